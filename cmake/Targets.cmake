@@ -210,7 +210,7 @@ endfunction()
 include(GoogleTest)
 # GUI test programs run in several shards: "<folder>=<count>".
 set(SW_GUI_TEST_SHARDS
-  editor/frame=16 editor/panels=4 editor/dialogs=8 styles/ui=4 app=3 editor/tools=3 ui=2 explorer/ui=5)
+  editor/frame=16 editor/panels=4 editor/dialogs=8 styles/ui=4 app=6 editor/tools=3 ui=2 explorer/ui=8 sprites/ui=2)
 function(sw_add_test_programs)
   # librsvg's pictures in process, as rsvg-convert draws them, for the tests
   # and scripts that compare against it over whole icon sets.
@@ -292,7 +292,9 @@ function(sw_add_test_programs)
       # display (and window manager), which also lets them run side by side:
       # gtest deals the program's tests out over the shards, so tests added to
       # a file land in one of them without a change here. The counts keep
-      # every shard under about 40 s on a quiet machine.
+      # every shard under about 20 s on a quiet machine, so that on one
+      # whose every core is busy with other work it still ends within its
+      # minute.
       set(shards 1)
       foreach(entry IN LISTS SW_GUI_TEST_SHARDS)
         string(REPLACE "=" ";" entry "${entry}")
@@ -734,12 +736,19 @@ function(sw_add_test_programs)
       set_tests_properties(editor/recovery-large-copy PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # SIGTERM while the window works on keys on a large icon: the copy
-      # holds the work.
-      add_test(NAME editor/recovery-signal-while-busy COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
-        --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery_busy" python3
-        "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright> busy)
-      set_tests_properties(editor/recovery-signal-while-busy PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
-        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # holds the work. One editor run per entry, with a second nudge or a
+      # Select All waiting when the signal comes.
+      foreach(second IN ITEMS nudge select-all)
+        set(key Right)
+        if(second STREQUAL "select-all")
+          set(key ctrl+a)
+        endif()
+        add_test(NAME editor/recovery-signal-while-busy/${second} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery_busy" python3
+          "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright> busy ${key})
+        set_tests_properties(editor/recovery-signal-while-busy/${second} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       # Text kept through an edit and a save, and no rounding at -1 through
       # a nudge and a save of a plain icon and of a sprite's icon.
       add_test(NAME editor/kept-content COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
@@ -855,12 +864,15 @@ function(sw_add_test_programs)
       if(TARGET Install)
         # Every control of the editor, the Explorer page and the installer's
         # wizard found, read and worked through the accessibility bus.
-        add_test(NAME platform/ui/every-control COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
-          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_every_control" /usr/bin/python3
-          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_every_control.py" $<TARGET_FILE:Shapewright>
-          $<TARGET_FILE:Install>)
-        set_tests_properties(platform/ui/every-control PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
-          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+        # One entry for the editor and one for the wizard.
+        foreach(part IN ITEMS editor wizard)
+          add_test(NAME platform/ui/every-control/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+            --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_every_control" /usr/bin/python3
+            "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_every_control.py" $<TARGET_FILE:Shapewright>
+            $<TARGET_FILE:Install> ${part})
+          set_tests_properties(platform/ui/every-control/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+        endforeach()
       endif()
       # The editor's and the Explorer's dialogs, opened and worked on the
       # same bus.
@@ -952,7 +964,7 @@ function(sw_add_test_programs)
       # The in-place batches add a fourth point: while staging, at the first
       # swap, in the middle and at the last.
       foreach(operation IN ITEMS rename delete paste group drag xcopy xcopy-third export optimize optimize-third
-                                 optimize-none)
+                                 optimize-none optimize-hand)
         set(points 0 1 2)
         if(operation MATCHES "^optimize")
           list(APPEND points 3)

@@ -359,8 +359,16 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                     error = std::make_error_code(std::errc::no_such_file_or_directory);
                     break;
                 }
+                // The old bytes too: a recovery tells an old file edited
+                // where it lies from one the batch never touched by them.
+                std::string bytes;
+                if (!m_hooks.readFile(file.item->path, bytes, error)) {
+                    if (!error)
+                        error = std::make_error_code(std::errc::io_error);
+                    break;
+                }
                 named.push_back({file.item->path, file.stagePath, file.backupPath, *original,
-                                 Sha256Hex(file.item->output)});
+                                 Sha256Hex(file.item->output), Sha256Hex(bytes)});
             }
             if (!error)
                 error = journal->Begin(plan.operation, named);

@@ -71,6 +71,7 @@ struct IconExplorerBatchJournalFile {
     wxString backupPath;
     IconExplorerBatchFileIdentity original;  // the target's file as the commit began
     std::string plannedSha256;               // of the bytes staged for it
+    std::string originalSha256;              // of the target's bytes as the commit began
 };
 
 // The record a commit keeps beside its files while they are under hidden

@@ -261,7 +261,11 @@ std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& it
     if (!info.twinFolder.empty())
         AppendRecord(text, "twin", {}, {&info.homeFolder, &info.twinFolder});
     for (const IconExplorerJournalItem& item : items) {
-        if (!item.backupName.empty())
+        if (!item.backupName.empty() && !item.originalDigest.empty())
+            AppendRecord(text, "swap", {item.device, item.inode},
+                         {&item.originalName, &item.temporaryName, &item.backupName, &item.stagedDigest,
+                          &item.originalDigest});
+        else if (!item.backupName.empty())
             AppendRecord(text, "swap", {item.device, item.inode},
                          {&item.originalName, &item.temporaryName, &item.backupName, &item.stagedDigest});
         else if (item.stagedCopy && !item.destinationFolder.empty())
@@ -322,7 +326,13 @@ bool DecodeExplorerJournal(const std::string& text, std::vector<IconExplorerJour
             if (!ReadNumber(rest, item.device) || !ReadLiteral(rest, " ") || !ReadNumber(rest, item.inode) ||
                 !ReadLiteral(rest, " ") || !ReadField(rest, item.originalName) || !ReadLiteral(rest, " ") ||
                 !ReadField(rest, item.temporaryName) || !ReadLiteral(rest, " ") || !ReadField(rest, item.backupName) ||
-                !ReadLiteral(rest, " ") || !ReadField(rest, item.stagedDigest) || !ReadLiteral(rest, "\n"))
+                !ReadLiteral(rest, " ") || !ReadField(rest, item.stagedDigest))
+                return false;
+            // The old bytes' digest came later: a journal without it is read
+            // as it was written.
+            if (ReadLiteral(rest, " ") && (!ReadField(rest, item.originalDigest) || !IsDigestText(item.originalDigest)))
+                return false;
+            if (!ReadLiteral(rest, "\n"))
                 return false;
             if (!IsPlainName(item.originalName, false) || !IsPlainName(item.temporaryName, false) ||
                 !IsPlainName(item.backupName, false) || !IsDigestText(item.stagedDigest) ||
@@ -717,13 +727,69 @@ std::string DigestIn(const swplatform::ScopedFileHandle& folder, const std::stri
     return Sha256Hex(bytes);
 }
 
-// Files rewritten in place: finished when the commit was marked and every
-// one of them can be (its new bytes already in place, or staged beside its
-// untouched old file), else every one is put back from its second name; the
-// staged files and second names of the run go. A file holding neither what
-// it held nor what the batch staged was changed by someone else: it stays as
-// it is, and so does its old file under the second name. Returns whether
-// the files were finished.
+// "<stem> (<tag>)<extension>", then "<stem> (<tag> 2)<extension>", ...: a
+// name a person sees (never hidden, even for a hidden file's name), beside
+// the file it comes from, keeping its extension so that it opens as before.
+std::string VisibleNameFrom(const std::string& name, const std::string& tag, std::uint64_t n)
+{
+    std::string base = name;
+    while (!base.empty() && base.front() == '.')
+        base.erase(base.begin());
+    const std::size_t dot = base.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+    const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
+    return stem + " (" + tag + (n > 1 ? " " + std::to_string(n) : std::string()) + ")" + extension;
+}
+
+// Moves `from` to the first free name VisibleNameFrom gives for `name`;
+// nothing at any of those names is ever replaced. The name given, or empty
+// with `error` set.
+std::string MoveToVisibleName(const swplatform::ScopedFileHandle& fromFolder, const std::string& from,
+                              const swplatform::ScopedFileHandle& toFolder, const std::string& name,
+                              const std::string& tag, std::error_code& error)
+{
+    constexpr std::uint64_t kTries = 10000;
+    for (std::uint64_t n = 1; n <= kTries; ++n) {
+        const std::string candidate = VisibleNameFrom(name, tag, n);
+        error = swplatform::RenameNoReplaceBetween(fromFolder, from, toFolder, candidate);
+        if (!error)
+            return candidate;
+        if (error != std::errc::file_exists)
+            return {};
+    }
+    return {};
+}
+
+// How one file of a rewrite in place was found. The swap gives the old file
+// its second name before the new one takes its name in one rename, so the
+// name is never empty while the batch runs: a name with nothing under it
+// was emptied by someone else.
+enum class SwapFound {
+    Old,      // its old file in place, holding the old bytes
+    New,      // the batch's new bytes in place
+    Changed,  // something else: changed, replaced or removed by someone else
+};
+
+SwapFound FindSwap(const swplatform::ScopedFileHandle& held, const IconExplorerJournalItem& item)
+{
+    const std::string& name = item.originalName;
+    const std::string digest = DigestIn(held, name);
+    if (!digest.empty() && digest == item.stagedDigest)
+        return SwapFound::New;
+    if (IsItem(held, name, item) && (item.originalDigest.empty() || digest == item.originalDigest))
+        return SwapFound::Old;
+    return SwapFound::Changed;
+}
+
+// Files rewritten in place. A file someone changed since (its name holds
+// neither its old file nor the batch's bytes) keeps that change whatever
+// happens to the others: its old file, when the batch still had it under
+// the second name, takes a visible name beside it, and the report says
+// which. Every other file ends the same way: finished when the commit was
+// marked and each of them can be (its new bytes in place or staged beside
+// its untouched old file), else put back from its second name. The staged
+// files and second names of the run go. Returns whether the files were
+// finished.
 bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<IconExplorerJournalItem>& items,
                  bool committing, IconExplorerRecoveryResult& result, IconExplorerRecoveryReport& report,
                  const std::function<void(const std::string&, const std::string&, std::error_code)>& problem)
@@ -731,21 +797,45 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
     auto holdsNew = [&](const std::string& name, const IconExplorerJournalItem& item) {
         return DigestIn(held, name) == item.stagedDigest;
     };
+    std::vector<SwapFound> found;
+    found.reserve(items.size());
     bool finishing = committing;
     for (const IconExplorerJournalItem& item : items) {
-        if (!finishing)
-            break;
-        if (item.backupName.empty())
-            continue;
-        const bool old = IsItem(held, item.originalName, item);
-        finishing = old ? holdsNew(item.temporaryName, item) : holdsNew(item.originalName, item);
+        found.push_back(item.backupName.empty() ? SwapFound::Changed : FindSwap(held, item));
+        if (finishing && found.back() == SwapFound::Old)
+            finishing = holdsNew(item.temporaryName, item);
     }
-    for (const IconExplorerJournalItem& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const IconExplorerJournalItem& item = items[i];
         if (item.backupName.empty())
             continue;
         const std::string& name = item.originalName;
-        if (finishing) {
-            if (IsItem(held, name, item)) {
+        if (found[i] == SwapFound::Changed) {
+            // The second name is the old file: a visible name of its own
+            // keeps it unless the change was made in that very file.
+            std::string keptAs;
+            if (IsItem(held, item.backupName, item)) {
+                std::error_code error;
+                if (IsItem(held, name, item)) {
+                    error = swplatform::RemoveFileIn(held, item.backupName);
+                } else {
+                    keptAs = MoveToVisibleName(held, item.backupName, held, name, "before batch", error);
+                }
+                if (error) {
+                    problem(name, "it was changed after the batch stopped; its content from before the batch stays "
+                                  "under " + item.backupName + " (" + ErrorText(error) + ")",
+                            error);
+                    continue;
+                }
+            }
+            const bool present = swplatform::QueryStatusIn(held, name).type != swplatform::PathType::NotFound;
+            std::string reason = present ? "changed after the batch stopped, kept as it is"
+                                         : "removed after the batch stopped, not made again";
+            reason += keptAs.empty() ? std::string("; no copy of its content from before the batch was left")
+                                     : "; its content from before the batch is in " + keptAs;
+            report.kept.push_back({name, reason});
+        } else if (finishing) {
+            if (found[i] == SwapFound::Old) {
                 // The new file takes the old one's permission bits, as the
                 // commit's own swap gives them.
                 swplatform::ScopedFileHandle staged;
@@ -767,23 +857,12 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                 ++result.filesFinished;
             }
             report.finished.push_back(name);
-        } else if (!IsItem(held, name, item)) {
+        } else if (found[i] != SwapFound::Old) {
             if (!IsItem(held, item.backupName, item)) {
                 problem(name, "neither it nor " + item.backupName + " holds its content from before the batch", {});
                 continue;
             }
-            const swplatform::PathStatus status = swplatform::QueryStatusIn(held, name);
-            std::error_code moved;
-            if (status.type == swplatform::PathType::NotFound && !status.error) {
-                moved = swplatform::RenameNoReplaceBetween(held, item.backupName, held, name);
-            } else if (holdsNew(name, item)) {
-                moved = swplatform::RenameReplacingIn(held, item.backupName, name);
-            } else {
-                problem(name, "it was changed after the batch wrote it; its content from before the batch stays under " +
-                                  item.backupName,
-                        {});
-                continue;
-            }
+            const std::error_code moved = swplatform::RenameReplacingIn(held, item.backupName, name);
             if (moved) {
                 problem(name, "its content from before the batch stays under " + item.backupName + " (" +
                                   ErrorText(moved) + ")",
@@ -797,24 +876,26 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
         }
         // What is left of the run beside the file: the second name of its
         // old file (once the name holds what the recovery leaves there: the
-        // new file when finishing, the old one when putting back) and the
-        // staged new bytes.
+        // new file when finishing, the old one when putting back, or a
+        // change of someone else's) and the staged new bytes.
         const bool oldInPlace = IsItem(held, name, item);
-        if (IsItem(held, item.backupName, item) && oldInPlace != finishing) {
+        if (found[i] != SwapFound::Changed && IsItem(held, item.backupName, item) && oldInPlace != finishing) {
             if (std::error_code removed = swplatform::RemoveFileIn(held, item.backupName))
                 problem(name, "its second name " + item.backupName + " stays (" + ErrorText(removed) + ")", removed);
         }
-        // Putting back, whatever lies under the staged name goes: the run
-        // may have died while writing it, and a staged file never holds
-        // anything but what the batch made.
-        const bool staged = finishing ? holdsNew(item.temporaryName, item)
-                                      : swplatform::QueryStatusIn(held, item.temporaryName).type ==
-                                            swplatform::PathType::Regular;
+        // Putting back, or beside a change of someone else's, whatever lies
+        // under the staged name goes: the run may have died while writing
+        // it, and a staged file never holds anything but what the batch
+        // made.
+        const bool staged = finishing && found[i] != SwapFound::Changed
+                                ? holdsNew(item.temporaryName, item)
+                                : swplatform::QueryStatusIn(held, item.temporaryName).type ==
+                                      swplatform::PathType::Regular;
         if (staged) {
             if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName))
                 problem(name, "its staged copy " + item.temporaryName + " stays (" + ErrorText(removed) + ")",
                         removed);
-            else if (!finishing)
+            else if (!finishing || found[i] == SwapFound::Changed)
                 ++result.stagedCopiesRemoved;
         }
     }
@@ -865,17 +946,37 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
         return in && item.temporaryName.rfind(ownTemporary, 0) == 0 &&
                swplatform::QueryStatusIn(*in, item.temporaryName).type == swplatform::PathType::Regular;
     };
+    // Gives a file under a hidden name the name it is to have. When someone
+    // took that name meanwhile, theirs stays and this file takes a free
+    // visible name beside it (`Elsewhere`), which the report tells: a
+    // recovery leaves no file hidden for a name it can never have.
+    enum class Given { AsWanted, Elsewhere, Failed };
+    auto give = [&](const swplatform::ScopedFileHandle& from, const std::string& fromName,
+                    const swplatform::ScopedFileHandle& to, const std::string& wanted, const std::string& told,
+                    std::error_code& error) {
+        error = swplatform::RenameNoReplaceBetween(from, fromName, to, wanted);
+        if (!error)
+            return Given::AsWanted;
+        if (error != std::errc::file_exists)
+            return Given::Failed;
+        const std::string given = MoveToVisibleName(from, fromName, to, wanted, "recovered", error);
+        if (given.empty())
+            return Given::Failed;
+        report.kept.push_back({told, wanted + " was taken meanwhile and was left as it is; the file is now " + given});
+        return Given::Elsewhere;
+    };
     // A moved source staged for removal goes back under its name.
     auto unstageSource = [&](const IconExplorerJournalItem& item) {
         if (!IsItem(held, item.temporaryName, item))
             return true;
-        if (std::error_code moved =
-                swplatform::RenameNoReplaceBetween(held, item.temporaryName, held, item.originalName)) {
+        std::error_code moved;
+        const Given given = give(held, item.temporaryName, held, item.originalName, item.originalName, moved);
+        if (given == Given::Failed) {
             problem(item.originalName, "it stays under " + item.temporaryName + " (" + ErrorText(moved) + ")", moved);
             return false;
         }
         ++result.filesRestored;
-        return true;
+        return given == Given::AsWanted;
     };
 
     bool swaps = false;
@@ -898,13 +999,15 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
                         problem(item.destinationName, "the copy was found neither staged nor in place", {});
                     continue;
                 }
-                if (std::error_code moved =
-                        swplatform::RenameNoReplaceBetween(*in, item.temporaryName, *in, item.destinationName)) {
+                std::error_code moved;
+                const Given given = give(*in, item.temporaryName, *in, item.destinationName, item.destinationName, moved);
+                if (given == Given::Failed) {
                     problem(item.destinationName,
                             "the checked copy stays under " + item.temporaryName + " (" + ErrorText(moved) + ")", moved);
                     continue;
                 }
-                report.finished.push_back(item.destinationName);
+                if (given == Given::AsWanted)
+                    report.finished.push_back(item.destinationName);
                 ++result.filesFinished;
                 continue;
             }
@@ -978,14 +1081,17 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
                 continue;
             }
             if (IsItem(held, item.temporaryName, item)) {
-                if (std::error_code moved =
-                        swplatform::RenameNoReplaceBetween(held, item.temporaryName, held, item.destinationName)) {
+                std::error_code moved;
+                const Given given =
+                    give(held, item.temporaryName, held, item.destinationName, item.originalName, moved);
+                if (given == Given::Failed) {
                     problem(item.originalName, "it stays under " + item.temporaryName + ": " + item.destinationName +
                                                    " could not be given (" + ErrorText(moved) + ")",
                             moved);
                     continue;
                 }
-                report.finished.push_back(item.destinationName);
+                if (given == Given::AsWanted)
+                    report.finished.push_back(item.destinationName);
                 ++result.filesFinished;
                 continue;
             }
@@ -1061,13 +1167,15 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
             if (it->stagedCopy || !it->destinationFolder.empty())
                 continue;
             if (IsItem(held, it->temporaryName, *it)) {
-                if (std::error_code moved =
-                        swplatform::RenameNoReplaceBetween(held, it->temporaryName, held, it->originalName)) {
+                std::error_code moved;
+                const Given given = give(held, it->temporaryName, held, it->originalName, it->originalName, moved);
+                if (given == Given::Failed) {
                     problem(it->originalName, "it stays under " + it->temporaryName + " (" + ErrorText(moved) + ")",
                             moved);
                 } else {
                     ++result.filesRestored;
-                    report.restored.push_back(it->originalName);
+                    if (given == Given::AsWanted)
+                        report.restored.push_back(it->originalName);
                 }
             } else if (IsItem(held, it->originalName, *it)) {
                 report.restored.push_back(it->originalName);
@@ -1203,9 +1311,21 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
             if (!result.error)
                 result.error = JournalErrno(EINVAL);
             report.outcome = IconExplorerRecoveryOutcome::Left;
-            report.journalKept = true;
-            report.problems.push_back({journal, "the record of the operation could not be read; its files were left "
-                                                "as they are"});
+            // A whole text that no reader of ours understands will never be
+            // replayed: it takes a visible name, for a person to look at,
+            // rather than be tried and told again at every opening.
+            std::error_code moved;
+            const std::string shown =
+                read ? MoveToVisibleName(held, journal, held, journal, "unreadable record", moved) : std::string();
+            if (!shown.empty()) {
+                (void)swplatform::SyncFolder(held);
+                report.problems.push_back({journal, "the record of the operation could not be read; its files were "
+                                                    "left as they are, and the record is now " + shown});
+            } else {
+                report.journalKept = true;
+                report.problems.push_back({journal, "the record of the operation could not be read; its files were "
+                                                    "left as they are"});
+            }
             result.reports.push_back(std::move(report));
             continue;
         }

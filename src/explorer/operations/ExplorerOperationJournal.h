@@ -41,6 +41,11 @@ struct IconExplorerJournalItem {
     // bytes.
     std::string backupName = {};
     std::string stagedDigest = {};
+    // The SHA-256 of the old file's bytes as the rewrite began (empty in a
+    // journal that does not name it): an old file edited where it lies
+    // keeps its identity, and only its bytes tell that it is no longer
+    // what the batch read.
+    std::string originalDigest = {};
 };
 
 // What the journal tells of the operation as a whole.
@@ -133,6 +138,11 @@ struct IconExplorerRecoveryReport {
     std::vector<std::string> finished;  // names that now have their new name (or were removed as asked)
     std::vector<std::string> restored;  // old names the files are back under
     std::vector<std::string> removed;   // staged copies and made folders taken away
+    // Files changed by someone else while the operation was cut short (or
+    // whose name was taken meanwhile): each stays as that person left it,
+    // and what the operation had of it went to a name of its own, which
+    // `reason` tells.
+    std::vector<IconExplorerRecoveryProblem> kept;
     std::vector<IconExplorerRecoveryProblem> problems;
     bool journalKept = false;
 };
@@ -152,9 +162,14 @@ struct IconExplorerRecoveryResult {
 // operation had marked its commit is finished; any other is undone. Files
 // rewritten in place are finished only when every one of them can be (its
 // new bytes in place or staged beside its untouched old file); otherwise
-// every one is put back, so that they all end the same way. A step
-// that cannot be proved (a file not where the journal says, a name taken)
-// leaves the files as they are and is named in the report.
+// every one is put back, so that they all end the same way. A file that
+// someone changed meanwhile is no part of that choice: it keeps their
+// change, the old file it replaced goes to a visible name beside it, and
+// the report's `kept` names both. A file whose name was taken meanwhile
+// takes a free visible name beside it. A step that fails (a file not where
+// the journal says, a move refused) leaves the files as they are and is
+// named in the report; the journal stays only while a file of it is still
+// under a hidden name.
 IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& folder);
 
 // Every recovery's report since the last call, oldest first: the window that

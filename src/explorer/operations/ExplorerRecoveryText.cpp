@@ -98,6 +98,13 @@ std::string FormatExplorerRecoveryMessage(const std::vector<IconExplorerRecovery
                     ", " + CountOfFiles(report.restored.size()) + ": " + SomeNames(report.restored) + ".";
         if (!report.removed.empty())
             text += "\nTaken away again (unfinished copies or the new folder): " + SomeNames(report.removed) + ".";
+        if (!report.kept.empty()) {
+            text += "\nChanged by someone else while it was cut short, and kept as they left it:";
+            for (std::size_t i = 0; i < report.kept.size() && i < kProblemsShown; ++i)
+                text += "\n  " + report.kept[i].name + ": " + report.kept[i].reason + ".";
+            if (report.kept.size() > kProblemsShown)
+                text += "\n  and " + std::to_string(report.kept.size() - kProblemsShown) + " more.";
+        }
         if (!report.problems.empty()) {
             text += "\nLeft as they are, since the step could not be proved or done:";
             for (std::size_t i = 0; i < report.problems.size() && i < kProblemsShown; ++i)

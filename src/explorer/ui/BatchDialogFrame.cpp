@@ -1,15 +1,18 @@
 #include "explorer/ui/BatchDialogFrame.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/arrstr.h>
 #include <wx/button.h>
+#include <wx/event.h>
 #include <wx/font.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include "ui/DialogFrame.h"
 #include "ui/SvgBitmaps.h"
@@ -95,6 +98,34 @@ wxButton* AddExplorerDialogActionRow(wxDialog* dialog, wxSizer* sizer, const Exp
     sizer->AddSpacer(spacing.bottomMargin);
     primary->SetDefault();
     return primary;
+}
+
+void SetExplorerDialogFirstFocus(wxDialog* dialog, wxWindow* first)
+{
+    wxWeakRef<wxWindow> wanted(first);
+    auto focus = [dialog, wanted] {
+        wxWindow* target = wanted && wanted->IsEnabled() ? wanted.get() : dialog->FindWindow(wxID_CANCEL);
+        if (target && target->IsEnabled())
+            target->SetFocus();
+    };
+    focus();
+    // One each: a later show or activation keeps whatever the person chose.
+    auto shown = std::make_shared<bool>(false);
+    auto activated = std::make_shared<bool>(false);
+    dialog->Bind(wxEVT_SHOW, [dialog, focus, shown](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || *shown)
+            return;
+        *shown = true;
+        dialog->CallAfter(focus);
+    });
+    dialog->Bind(wxEVT_ACTIVATE, [dialog, focus, activated](wxActivateEvent& event) {
+        event.Skip();
+        if (!event.GetActive() || *activated)
+            return;
+        *activated = true;
+        dialog->CallAfter(focus);
+    });
 }
 
 wxBoxSizer* AddExplorerBatchHeader(wxWindow* window, wxSizer* sizer, const ExplorerDialogSpacing& spacing,
@@ -258,11 +289,12 @@ IconExplorerBatchConfirmationDialog::IconExplorerBatchConfirmationDialog(wxWindo
     // Laid out by its own line breaks, not wrapped here.
     AddFrameText(this, sizer, spacing, summary, FromDIP(460), false);
     AddExplorerBatchModifyWarning(this, sizer, spacing);
-    AddExplorerDialogActionRow(this, sizer, spacing, _("Process"), true);
+    wxButton* process = AddExplorerDialogActionRow(this, sizer, spacing, _("Process"), true);
     SetSizerAndFit(sizer);
     SetMinSize(GetSize());
     SetEscapeId(wxID_CANCEL);
     Centre(wxBOTH);
+    SetExplorerDialogFirstFocus(this, process);
 }
 
 wxString ColourToHex(const wxColour& colour)

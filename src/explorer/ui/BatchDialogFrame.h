@@ -52,6 +52,12 @@ extern const char* const WarningIconSvg;
 // (wxID_CANCEL), and the bottom spacer. Returns the primary button.
 wxButton* AddExplorerDialogActionRow(wxDialog* dialog, wxSizer* sizer, const ExplorerDialogSpacing& spacing,
                                      const wxString& primaryLabel, bool showBack);
+// Gives the dialog's keyboard focus to `first` now and again once the
+// dialog is first shown and first activated (the toolkit and the window
+// manager each move it to the first button as the window appears), so that
+// Enter presses the button the focus is on from the start. When `first` is
+// disabled by then, Cancel takes the focus instead.
+void SetExplorerDialogFirstFocus(wxDialog* dialog, wxWindow* first);
 // The start every batch dialog makes: its colours and spacing, its own
 // sizer, and the header (its title and `subtitle`, wrapped at least at
 // `wrapWidthDip`) followed by the section gap.

@@ -312,22 +312,16 @@ IconExplorerReplaceColorsReviewDialog::IconExplorerReplaceColorsReviewDialog(
     m_panel->FitInside();
     SetEscapeId(wxID_CANCEL);
     Centre(wxBOTH);
-    if (m_focusTarget)
-        m_focusTarget->SetFocus();
+    SetExplorerDialogFirstFocus(this, m_focusTarget.get());
     m_panel->Scroll(0, 0);
 
-    // The toolkit moves the focus once more when it first shows the window;
-    // put it back on the chosen button after that.
+    // Showing the window scrolls the panel to the focused button.
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (!event.IsShown() || m_firstShowDone)
             return;
         m_firstShowDone = true;
-        CallAfter([this] {
-            if (m_focusTarget && m_focusTarget->IsEnabled())
-                m_focusTarget->SetFocus();
-            m_panel->Scroll(0, 0);
-        });
+        CallAfter([this] { m_panel->Scroll(0, 0); });
     });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/brush.h>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -127,12 +128,13 @@ IconExplorerExportConfirmationDialog::IconExplorerExportConfirmationDialog(wxWin
                 "fails, existing outputs are restored where possible; any recovery files will be reported."));
     WrapLabel(*note, FromDIP(kConfirmWrapDip));
     sizer->Add(note, 0, wxLEFT | wxRIGHT, spacing.sideMargin);
-    AddExplorerDialogActionRow(this, sizer, spacing, _("Make Bitmap Icons"), true);
+    wxButton* make = AddExplorerDialogActionRow(this, sizer, spacing, _("Make Bitmap Icons"), true);
 
     SetSizerAndFit(sizer);
     SetMinSize(GetSize());
     SetEscapeId(wxID_CANCEL);
     Centre(wxBOTH);
+    SetExplorerDialogFirstFocus(this, make);
 }
 
 }  // namespace sw

@@ -229,19 +229,13 @@ IconExplorerMakeVersionsConfirmationDialog::IconExplorerMakeVersionsConfirmation
     m_panel->FitInside();
     SetEscapeId(wxID_CANCEL);
     Centre(wxBOTH);
-    wxWindow* focus = m_previewReady ? static_cast<wxWindow*>(m_confirm) : FindWindow(wxID_CANCEL);
-    if (focus)
-        focus->SetFocus();
-    Bind(wxEVT_SHOW, [this, focus](wxShowEvent& event) {
+    SetExplorerDialogFirstFocus(this, m_confirm);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (!event.IsShown() || m_firstShowDone)
             return;
         m_firstShowDone = true;
-        CallAfter([this, focus] {
-            if (focus)
-                focus->SetFocus();
-            m_panel->Scroll(0, 0);
-        });
+        CallAfter([this] { m_panel->Scroll(0, 0); });
     });
 }
 

@@ -4,7 +4,7 @@ file within the auto-save interval, and after SIGKILL the next start offers
 the copy and opens it with the edit. Run under tests/gui-run.sh
 --window-manager; only the standard library and xdotool are used.
 
-Usage: check_recovery.py EDITOR [kill|signal|requested|large|busy]. kill (the default)
+Usage: check_recovery.py EDITOR [kill|signal|requested|large|busy [Right|ctrl+a]]. kill (the default)
 is the above; signal ends the editor with SIGTERM, then SIGINT, then SIGTERM
 over a large icon, while it asks about a copy an ended editor left (each
 must end cleanly), and each next start must ask again with
@@ -15,9 +15,10 @@ large edits a 15 MiB icon of plain paths twice (once just after it opens,
 once just after its first copy is written) at the shortest interval, and
 each edit must be in the copy on disk within the interval and one write of
 it, and in the copy a kill leaves; busy sends SIGTERM while the window is
-still working on keys on an icon of 15,000 paths (a nudge, then another
-nudge or a Select All) with no auto-save due, and the ended editor's copy
-must hold the whole icon with one nudge or both, never less.
+still working on keys on an icon of 10,000 paths (a nudge, then another
+nudge or a Select All, the second key given or both in turn) with no
+auto-save due, and the ended editor's copy must hold the whole icon with one
+nudge or both, never less.
 Exit 0 on success, 1 on a failed check, 77 without a display.
 """
 
@@ -76,19 +77,20 @@ def read(path):
 
 
 def main():
-    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and
-                                        sys.argv[2] not in ("kill", "signal", "requested", "large", "busy")):
+    if len(sys.argv) not in (2, 3, 4) or (len(sys.argv) >= 3 and
+                                           sys.argv[2] not in ("kill", "signal", "requested", "large", "busy")) or (
+            len(sys.argv) == 4 and (sys.argv[2] != "busy" or sys.argv[3] not in BUSY_SECOND_KEYS)):
         print(__doc__)
         return 2
     if not os.environ.get("DISPLAY"):
         print("no display")
         return 77
     program = sys.argv[1]
-    mode = sys.argv[2] if len(sys.argv) == 3 else "kill"
+    mode = sys.argv[2] if len(sys.argv) >= 3 else "kill"
     if mode == "large":
         return check_large_copy(program)
     if mode == "busy":
-        return check_signal_while_busy(program)
+        return check_signal_while_busy(program, sys.argv[3:] or BUSY_SECOND_KEYS)
     if mode != "kill":
         return check_left_copy(program, mode)
     folder = tempfile.TemporaryDirectory(prefix="sw-recovery-")
@@ -235,7 +237,12 @@ def check_large_copy(program):
     return 0
 
 
-BUSY_PATHS = 15000
+BUSY_PATHS = 10000
+# The key that waits behind the nudge when the signal comes.
+BUSY_SECOND_KEYS = ("Right", "ctrl+a")
+# What each step of one run may take at most on a busy machine; together
+# with the display's start they stay within the entry's minute.
+BUSY_WAITS = dict(document=36, keyboard=4, unsaved=9, ended=5)
 # The canvas's step for an arrow key without modifiers.
 NUDGE = 0.1
 
@@ -268,7 +275,7 @@ def first_path_start(text):
     return (float(found.group(1)), float(found.group(2))) if found else None
 
 
-def check_signal_while_busy(program):
+def check_signal_while_busy(program, second_keys):
     folder = tempfile.TemporaryDirectory(prefix="sw-recovery-busy-")
     config = os.path.join(folder.name, "config", "Shapewright")
     os.makedirs(config, mode=0o700)
@@ -282,30 +289,45 @@ def check_signal_while_busy(program):
     started = []
     began = time.monotonic()
     try:
-        for second in ("Right", "ctrl+a"):
+        for second in second_keys:
             # A data folder of its own: the last run's copy would be offered.
             data = os.path.join(folder.name, "data-" + second)
-            editor = subprocess.Popen([program, icon], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(free_port()),
+            port = free_port()
+            editor = subprocess.Popen([program, icon], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(port),
                                                                 XDG_DATA_HOME=data))
             started.append(editor)
-            found = wait_until(lambda: bool(windows_of(editor.pid, "busy")) or editor.poll() is not None, 40)
-            window = windows_of(editor.pid, "busy")
-            check(found and bool(window), "the editor shows the icon of %d paths" % BUSY_PATHS)
+            # The window's title comes before the icon is the document: keys
+            # sent then are lost. The bridge answers from the window's own
+            # events, so an answer naming the icon comes after the opening,
+            # with the window up.
+            window = []
+
+            def shown():
+                if "busy.svg" not in json.dumps(call_quietly(port, "document_getInfo")):
+                    return False
+                window[:] = windows_of(editor.pid, "busy")
+                return bool(window)
+            opened = wait_until(lambda: editor.poll() is not None or shown(), BUSY_WAITS["document"])
+            check(opened and bool(window), "the editor shows the icon of %d paths as its document (ended with %s)"
+                  % (BUSY_PATHS, editor.poll()))
             if not window:
                 break
             subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], timeout=30, check=False)
-            check(wait_until(lambda: window_pid(focused()) == editor.pid, 30), "the editor holds the keyboard")
+            check(wait_until(lambda: window_pid(focused()) == editor.pid, BUSY_WAITS["keyboard"]),
+                  "the editor holds the keyboard")
             subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+a", "Right"], timeout=30)
             title = lambda: subprocess.run(["xdotool", "getwindowname", window[0]], capture_output=True, text=True,
                                            timeout=30).stdout.strip()
-            check(wait_until(lambda: title().endswith("*"), 60), "the nudge makes the icon unsaved: " + title())
+            check(wait_until(lambda: title().endswith("*"), BUSY_WAITS["unsaved"]),
+                  "the nudge makes the icon unsaved: " + title())
             # The window is still at the nudge's work; the second key waits
             # behind it when the signal comes.
             subprocess.run(["xdotool", "key", "--clearmodifiers", second], timeout=30)
             shot("busy-before-signal-" + second)
             print("%.1f s: SIGTERM after %s" % (time.monotonic() - began, second), flush=True)
             editor.send_signal(signal.SIGTERM)
-            check(wait_until(lambda: editor.poll() is not None, 30), "SIGTERM after %s ends the editor" % second)
+            check(wait_until(lambda: editor.poll() is not None, BUSY_WAITS["ended"]),
+                  "SIGTERM after %s ends the editor" % second)
             print("%.1f s: the editor ended" % (time.monotonic() - began), flush=True)
             copy = read(os.path.join(data, "Shapewright", "AutoSave_%d.svg" % editor.pid))
             check(copy.count("<path") == BUSY_PATHS, "the copy after %s holds every path (%d)"

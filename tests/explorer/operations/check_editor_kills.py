@@ -10,8 +10,11 @@ came from nor the one they went to: the record the operation kept in the editor'
 it), export (Make PNG over the folder's icons, killed while it stages or commits) or optimize, optimize-third and
 optimize-none (Optimize SVG Files rewriting the icons in place, killed while it stages, at the first swap, in the
 middle and at the last; started again on the icons' folder, on a third folder, or on none with the settings
-forgotten). An in-place batch must leave every icon with its old bytes or with the bytes its journal named
-(SHA-256) for it, all of them the same way, and no hidden file.
+forgotten), or optimize-hand (the same on the icons' folder, with three icons changed by hand between the kill and
+the start: one saved over by a new file, one written where it lies, one removed). An in-place batch must leave
+every icon with its old bytes or with the bytes its journal named (SHA-256) for it, all of them the same way, and
+no hidden file; an icon changed by hand keeps the change, and the old bytes the batch held of it under a hidden
+second name are beside it as "<name> (before batch).svg".
 
 Each run makes 2,000 icons and starts the editor under strace, which holds a chosen system call of the
 operation's folder as it begins (the first step, one in the middle, the last), found by counting the operation's
@@ -343,6 +346,62 @@ def journal_digests(folder):
     return planned
 
 
+def journal_backups(folder):
+    """name -> the hidden second name the in-place batch's journal gives its
+    old file."""
+    backups = {}
+    for journal in journal_names(folder):
+        with open(os.path.join(folder, journal), "rb") as f:
+            data = f.read()
+        for line in data.split(b"\n"):
+            if not line.startswith(b"swap "):
+                continue
+            rest = line.split(b" ", 3)[3]
+            fields = []
+            while rest:
+                length, _, rest = rest.partition(b":")
+                fields.append(rest[:int(length)])
+                rest = rest[int(length) + 1:]
+            backups[fields[0].decode("utf-8", "surrogateescape")] = fields[2].decode("utf-8", "surrogateescape")
+    return backups
+
+
+# The icons changed by hand in optimize-hand, and how: early in the swap, at
+# its middle and at its end.
+HAND_EDITS = {"icon-0000.svg": "saved over", "icon-1000.svg": "written where it lies", "icon-1999.svg": "removed"}
+MINE = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><!-- changed by hand --></svg>\n'
+
+
+def edit_by_hand(folder):
+    """Changes the HAND_EDITS icons as a person's programs do; gives the
+    icons whose old bytes must be kept beside them (the batch held them
+    under a second name that is not the very file changed)."""
+    backups = journal_backups(folder)
+    copied = set()
+    for name, how in HAND_EDITS.items():
+        path = os.path.join(folder, name)
+        second = os.path.join(folder, backups.get(name, "")) if backups.get(name) else None
+        held = second is not None and os.path.exists(second)
+        if how == "saved over":
+            fresh = os.path.join(folder, "saved-by-hand.tmp")
+            with open(fresh, "w", encoding="utf-8") as f:
+                f.write(MINE)
+            os.rename(fresh, path)
+        elif how == "written where it lies":
+            held = held and os.stat(second).st_ino != os.stat(path).st_ino
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(MINE)
+        else:
+            os.remove(path)
+        if held:
+            copied.add(name)
+    return copied
+
+
+def before_batch(name):
+    return name[:-len(".svg")] + " (before batch).svg"
+
+
 def hidden_names(folder):
     return [n for n in os.listdir(folder) if n.startswith(".")]
 
@@ -434,6 +493,10 @@ OPERATIONS = {
                   kills=[("stages", ICONS // 100), ("strace", "linkat", 1), ("strace", "linkat", ICONS // 2),
                          ("strace", "linkat", ICONS)])
        for name, restart in (("optimize", "folder"), ("optimize-third", "third"), ("optimize-none", "none"))},
+    "optimize-hand": dict(run=op_optimize, word="The batch Optimize SVG Files", batch=True, make=make_spaced_icons,
+                          restart="folder", hand=True,
+                          kills=[("stages", ICONS // 100), ("strace", "linkat", 1), ("strace", "linkat", ICONS // 2),
+                                 ("strace", "linkat", ICONS)]),
     "drag": dict(run=op_drag, done=lambda d: {"into": None, **{"into/" + n: h for n, h in d.items()}},
                  word="A move", subfolder="into",
                  kills=[("strace", "renameat2", 2), ("strace", "renameat2", ICONS // 2),
@@ -550,6 +613,7 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
     if planned is not None:
         check(sorted(planned) == sorted(digests), "%s: the journal names every icon (%d of %d)"
               % (label, len(planned), len(digests)))
+    copied = edit_by_hand(folder) if plan.get("hand") else set()
     screenshot("editor_kills_%s_%d_killed" % (name, index))
 
     # Started again on the folder the files came from (for a copy onto
@@ -602,11 +666,23 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
         now = listing(folder)
         check(hidden_names(folder) == [], "%s: no hidden file is left: %s" % (label, hidden_names(folder)[:3]))
         check(operation_records() == [], "%s: no record of the batch is left: %s" % (label, operation_records()))
-        kept = sum(1 for n in digests if now.get(n) == digests[n])
-        rewritten = sum(1 for n in digests if now.get(n) == planned.get(n))
-        check(sorted(now) == sorted(digests) and (kept == len(digests) or rewritten == len(digests)),
+        hand = HAND_EDITS if plan.get("hand") else {}
+        rest = [n for n in digests if n not in hand]
+        kept = sum(1 for n in rest if now.get(n) == digests[n])
+        rewritten = sum(1 for n in rest if now.get(n) == planned.get(n))
+        expected = sorted([n for n in digests if hand.get(n) != "removed"] + [before_batch(n) for n in copied])
+        check(sorted(now) == expected, "%s: every icon once, and beside each one changed by hand the old bytes the "
+              "batch held of it: %s" % (label, sorted(set(now) ^ set(expected))[:5]))
+        check(kept == len(rest) or rewritten == len(rest),
               "%s: every icon holds its old bytes or its new ones, all the same way (%d old, %d new of %d)"
-              % (label, kept, rewritten, len(digests)))
+              % (label, kept, rewritten, len(rest)))
+        mine = hashlib.sha256(MINE.encode("utf-8")).hexdigest()
+        for name, how in hand.items():
+            check(now.get(name) == (None if how == "removed" else mine),
+                  "%s: %s, %s by hand, keeps the change" % (label, name, how))
+        for name in copied:
+            check(now.get(before_batch(name)) == digests[name],
+                  "%s: %s holds the old bytes of %s" % (label, before_batch(name), name))
         return
     now = listing(folder)
     for where in (folder, source) if plan.get("elsewhere") else (folder,):

@@ -555,55 +555,104 @@ TEST(ExplorerKillRecovery, DragMoveToAnotherVolumeRecoveredFromTheRecords)
 
 namespace {
 
-// A rename that had marked its commit finds its new name taken by someone
-// else's file: nothing is overwritten or undone, the file stays under its
-// temporary name with the journal, and the message names it and why.
-TEST(ExplorerKillRecovery, WhatCannotBeProvedIsLeftAndTold)
+// The number of a process that has ended, for journals of a dead run.
+std::string DeadProcess()
 {
-    ScratchFolder folder;
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0)
         ::_exit(0);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    const std::string dead = std::to_string(child);
-    const std::string staged = folder.WriteIcon(".shapewright-rename-" + dead + "-1.tmp");
-    const std::string theirs = folder.Write("star.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
-    struct stat st {};
-    ASSERT_EQ(::stat(staged.c_str(), &st), 0);
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return std::to_string(child);
+}
+
+// A name the operation was to give (or give back) was taken by someone
+// else's file while it was cut short: theirs stays as it is, the file of the
+// operation takes the first free visible name beside it, and the recovery
+// ends at once: no hidden name, no journal, told once with both names. The
+// names "(recovered)" and "(recovered 2)" may be taken too.
+TEST(ExplorerKillRecovery, ANameTakenMeanwhileGivesTheFileAFreeVisibleName)
+{
+    const std::string theirsText = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    const struct {
+        const char* what;
+        const char* kind;  // "rename", or "copy" for a staged copy
+        bool committed;
+        const char* taken;  // the name someone else's file holds
+        int alsoTaken;      // how many of the visible names are taken too
+        const char* given;
+    } cases[] = {
+        {"a finished rename's new name", "rename", true, "star.svg", 0, "star (recovered).svg"},
+        {"an undone rename's old name", "rename", false, "moon.svg", 0, "moon (recovered).svg"},
+        {"a finished copy's name", "copy", true, "star.svg", 0, "star (recovered).svg"},
+        {"with two visible names taken", "rename", true, "star.svg", 2, "star (recovered 3).svg"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        ScratchFolder folder;
+        const std::string dead = DeadProcess();
+        // Every operation's hidden names carry the same mark and its process.
+        const std::string temporary = ".shapewright-rename-" + dead + "-1.tmp";
+        const std::string staged = folder.WriteIcon(temporary);
+        const std::string theirs = folder.Write(one.taken, theirsText);
+        for (int n = 1; n <= one.alsoTaken; ++n)
+            folder.Write(n == 1 ? "star (recovered).svg" : "star (recovered " + std::to_string(n) + ").svg",
+                         theirsText);
+        struct stat st {};
+        ASSERT_EQ(::stat(staged.c_str(), &st), 0);
+        sw::IconExplorerJournalItem item{"moon.svg", temporary, "star.svg", static_cast<std::uint64_t>(st.st_dev),
+                                         static_cast<std::uint64_t>(st.st_ino)};
+        if (std::string(one.kind) == "copy") {
+            item.originalName.clear();
+            item.stagedCopy = true;
+        }
+        const std::string journal = ".shapewright-rename-" + dead + "-journal-1";
+        folder.Write(journal, sw::EncodeExplorerJournal({item}, {one.kind, {}, 0, 0}));
+        if (one.committed)
+            folder.Write(journal + ".commit", "");
+        const std::string bytes = ops_test::ReadText(staged);
+        const sw::IconExplorerRecoveryResult result = sw::RecoverExplorerFolderOperations(folder.Text());
+        (void)sw::TakeExplorerRecoveryReports();
+        ASSERT_EQ(result.reports.size(), 1u);
+        const sw::IconExplorerRecoveryReport& report = result.reports[0];
+        EXPECT_NE(report.outcome, sw::IconExplorerRecoveryOutcome::Left);
+        EXPECT_FALSE(report.journalKept);
+        EXPECT_TRUE(report.problems.empty());
+        ASSERT_EQ(report.kept.size(), 1u);
+        EXPECT_EQ(ops_test::ReadText(theirs), theirsText);
+        EXPECT_EQ(ops_test::ReadText(folder.PathOf(one.given)), bytes);
+        for (const auto& entry : fs::directory_iterator(folder.Text()))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+        const std::string message = sw::FormatExplorerRecoveryMessage(result.reports);
+        EXPECT_NE(message.find(std::string(one.taken) + " was taken meanwhile and was left as it is; the file is now " +
+                               one.given),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(message.find("was kept, so that"), std::string::npos) << message;
+        EXPECT_TRUE(sw::RecoverExplorerFolderOperations(folder.Text()).reports.empty()) << "told once";
+        (void)sw::TakeExplorerRecoveryReports();
+    }
+}
+
+// A whole journal that no reader understands is never replayed: it takes a
+// visible name, is told once, and leaves the files as they are.
+TEST(ExplorerKillRecovery, AnUnreadableJournalIsToldOnceUnderAVisibleName)
+{
+    ScratchFolder folder;
+    const std::string dead = DeadProcess();
     const std::string journal = ".shapewright-rename-" + dead + "-journal-1";
-    folder.Write(journal, sw::EncodeExplorerJournal({{"moon.svg", ".shapewright-rename-" + dead + "-1.tmp", "star.svg",
-                                                      static_cast<std::uint64_t>(st.st_dev),
-                                                      static_cast<std::uint64_t>(st.st_ino)}},
-                                                    {"rename", {}, 0, 0}));
-    folder.Write(journal + ".commit", "");
-    const std::string before = sw::Sha256Hex(ops_test::ReadText(staged));
+    folder.Write(journal, "shapewright-explorer-journal 1\nitem from a later version\nend\n");
     const sw::IconExplorerRecoveryResult result = sw::RecoverExplorerFolderOperations(folder.Text());
     (void)sw::TakeExplorerRecoveryReports();
     ASSERT_EQ(result.reports.size(), 1u);
-    const sw::IconExplorerRecoveryReport& report = result.reports[0];
-    EXPECT_EQ(report.outcome, sw::IconExplorerRecoveryOutcome::Left);
-    EXPECT_TRUE(report.journalKept);
-    ASSERT_EQ(report.problems.size(), 1u);
-    EXPECT_EQ(report.problems[0].name, "moon.svg");
-    EXPECT_EQ(sw::Sha256Hex(ops_test::ReadText(staged)), before);
-    EXPECT_EQ(ops_test::ReadText(theirs), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
-    EXPECT_TRUE(fs::exists(folder.PathOf(journal)));
-    const std::string message = sw::FormatExplorerRecoveryMessage(result.reports);
-    EXPECT_NE(message.find("could not be recovered whole"), std::string::npos) << message;
-    EXPECT_NE(message.find("moon.svg: it stays under .shapewright-rename-" + dead + "-1.tmp"), std::string::npos)
-        << message;
-    EXPECT_NE(message.find("was kept"), std::string::npos) << message;
-
-    // Once the name is free again, the next opening finishes it.
-    fs::remove(theirs);
-    const sw::IconExplorerRecoveryResult again = sw::RecoverExplorerFolderOperations(folder.Text());
+    EXPECT_EQ(result.reports[0].outcome, sw::IconExplorerRecoveryOutcome::Left);
+    EXPECT_FALSE(result.reports[0].journalKept);
+    const std::string shown = "shapewright-rename-" + dead + "-journal-1 (unreadable record)";
+    EXPECT_TRUE(fs::exists(folder.PathOf(shown)));
+    EXPECT_FALSE(fs::exists(folder.PathOf(journal)));
+    EXPECT_NE(sw::FormatExplorerRecoveryMessage(result.reports).find("the record is now " + shown), std::string::npos);
+    EXPECT_TRUE(sw::RecoverExplorerFolderOperations(folder.Text()).reports.empty()) << "told once";
     (void)sw::TakeExplorerRecoveryReports();
-    ASSERT_EQ(again.reports.size(), 1u);
-    EXPECT_EQ(again.reports[0].outcome, sw::IconExplorerRecoveryOutcome::Finished);
-    EXPECT_EQ(sw::Sha256Hex(ops_test::ReadText(folder.PathOf("star.svg"))), before);
-    EXPECT_EQ(ops_test::Picture(folder.Text()).size(), 1u);
 }
 
 std::string RecordText(const std::string& journal, const std::string& folder)
@@ -615,8 +664,9 @@ std::string RecordText(const std::string& journal, const std::string& folder)
 // A record lasts as long as its journal: an operation that ends takes its
 // record away; the start after a kill removes a record whose journal never
 // came (the kill fell between the two) or is gone, one cut short and one
-// that cannot be read, and keeps one whose journal could not be replayed
-// whole (the next start tries again) and one of an editor still running.
+// that cannot be read, and one whose recovery reached its end (a name taken
+// meanwhile included); it keeps one whose journal could not be read at all
+// (the next start tries again) and one of an editor still running.
 TEST(ExplorerKillRecovery, RecordsLastAsLongAsTheirJournals)
 {
     ScratchFolder folder;
@@ -637,28 +687,32 @@ TEST(ExplorerKillRecovery, RecordsLastAsLongAsTheirJournals)
     EXPECT_TRUE(fs::exists(folder.PathOf("into/moon.svg")));
     EXPECT_EQ(RecordsLeft(records), std::vector<std::string>{});
 
-    const pid_t ended = ::fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0)
-        ::_exit(0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+    const std::string dead = DeadProcess();
     const pid_t running = ::fork();
     ASSERT_GE(running, 0);
     if (running == 0) {
         ::pause();
         ::_exit(0);
     }
-    const std::string dead = std::to_string(ended);
+    // Ended however the checks below go.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper()
+        {
+            int status = 0;
+            ::kill(pid, SIGKILL);
+            (void)::waitpid(pid, &status, 0);
+        }
+    } reaper{running};
     const std::string live = std::to_string(running);
     auto record = [&](const std::string& name, const std::string& text) {
         std::error_code error;
         fs::create_directories(records, error);
         std::ofstream(fs::path(records) / name, std::ios::binary) << text;
     };
-    // The journal that cannot be replayed whole, as in the test above.
+    // A finished rename whose new name was taken meanwhile.
     const std::string staged = folder.WriteIcon(".shapewright-rename-" + dead + "-1.tmp");
-    const std::string theirs = folder.Write("star.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    folder.Write("star.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
     struct stat st {};
     ASSERT_EQ(::stat(staged.c_str(), &st), 0);
     const std::string journal = ".shapewright-rename-" + dead + "-journal-1";
@@ -667,8 +721,12 @@ TEST(ExplorerKillRecovery, RecordsLastAsLongAsTheirJournals)
                                                       static_cast<std::uint64_t>(st.st_ino)}},
                                                     {"rename", {}, 0, 0}));
     folder.Write(journal + ".commit", "");
-    const std::string kept = "operation-" + dead + "-1.run";
-    record(kept, RecordText(journal, folder.Text()));
+    record("operation-" + dead + "-1.run", RecordText(journal, folder.Text()));
+    // A journal that cannot be read (no regular file is there).
+    const std::string unread = ".shapewright-rename-" + dead + "-journal-5";
+    ASSERT_EQ(::mkfifo(folder.PathOf(unread).c_str(), 0600), 0);
+    const std::string kept = "operation-" + dead + "-5.run";
+    record(kept, RecordText(unread, folder.Text()));
     record("operation-" + dead + "-2.run", RecordText(".shapewright-rename-" + dead + "-journal-2", folder.Text()));
     record("operation-" + dead + "-3.run", RecordText(journal, folder.Text()).substr(0, 40));
     record("operation-" + dead + "-4.run", "not a record\n");
@@ -676,25 +734,23 @@ TEST(ExplorerKillRecovery, RecordsLastAsLongAsTheirJournals)
     record(theirsRunning, RecordText(".shapewright-rename-" + live + "-journal-1", folder.Text()));
 
     (void)sw::TakeExplorerRecoveryReports();
-    const sw::IconExplorerRecoveryResult left = sw::RecoverRecordedExplorerOperations(records);
-    ASSERT_EQ(left.reports.size(), 1u);
-    EXPECT_EQ(left.reports[0].outcome, sw::IconExplorerRecoveryOutcome::Left);
-    EXPECT_EQ(sw::TakeExplorerRecoveryReports().size(), 1u) << "told as every recovery is";
+    const sw::IconExplorerRecoveryResult first = sw::RecoverRecordedExplorerOperations(records);
+    EXPECT_EQ(sw::TakeExplorerRecoveryReports().size(), first.reports.size()) << "told as every recovery is";
     std::vector<std::string> now = RecordsLeft(records);
     std::sort(now.begin(), now.end());
     std::vector<std::string> expected{kept, theirsRunning};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(now, expected);
+    EXPECT_TRUE(fs::exists(folder.PathOf("star (recovered).svg")));
 
-    // Once the name is free, the next start finishes it and the record goes.
-    fs::remove(theirs);
+    // Once the journal reads, the next start replays it and the record goes.
+    fs::remove(folder.PathOf(unread));
+    folder.Write(unread, sw::EncodeExplorerJournal({}, {"rename", {}, 0, 0}));
     const sw::IconExplorerRecoveryResult again = sw::RecoverRecordedExplorerOperations(records);
     (void)sw::TakeExplorerRecoveryReports();
     ASSERT_EQ(again.reports.size(), 1u);
-    EXPECT_EQ(again.reports[0].outcome, sw::IconExplorerRecoveryOutcome::Finished);
+    EXPECT_NE(again.reports[0].outcome, sw::IconExplorerRecoveryOutcome::Left);
     EXPECT_EQ(RecordsLeft(records), std::vector<std::string>{theirsRunning});
-    ::kill(running, SIGKILL);
-    ASSERT_EQ(::waitpid(running, &status, 0), running);
     fs::remove_all(records);
 }
 

@@ -60,6 +60,36 @@ TEST(BatchConfirmation, BackCancelAndEscapeEndTheDialogTheirWay)
     }
 }
 
+// Enter presses the button the focus starts on, which is Process in every
+// confirmation and in every showing of one; with Process disabled (nothing
+// would change), Cancel.
+TEST(BatchConfirmation, TheFocusStartsOnProcessAndEnterProcesses)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "needs xdotool and the virtual display";
+    const struct {
+        const char* title;
+        bool processEnabled;
+    } cases[] = {
+        {"Apply Palette", true},       {"Resize Icons", true},  {"Change Line Stroke", true},
+        {"Change Line Stroke", true},  {"Resize Icons", false},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(testing::Message() << one.title << (one.processEnabled ? "" : ", nothing to change"));
+        sw::IconExplorerBatchConfirmationDialog dialog(nullptr, wxString::FromUTF8(one.title), wxS("Icons: 3"));
+        // The runner disables Process after making the dialog.
+        dialog.FindWindow(wxID_OK)->Enable(one.processEnabled);
+        wxWindow* expected = dialog.FindWindow(one.processEnabled ? wxID_OK : wxID_CANCEL);
+        const int result = RunModal(dialog, [&](wxDialog&) {
+            ASSERT_TRUE(real_input::Activate(&dialog));
+            EXPECT_TRUE(real_input::PumpUntil([&] { return wxWindow::FindFocus() == expected; }))
+                << "the focus is on " << (one.processEnabled ? "Process" : "Cancel");
+            real_input::Key("Return");
+        });
+        EXPECT_EQ(result, one.processEnabled ? wxID_OK : wxID_CANCEL);
+    }
+}
+
 TEST(BatchHeader, TitleNamesTheWindowAndTheWrapWidthHasAFloor)
 {
     wxDialog dialog(nullptr, wxID_ANY, wxS("untitled"));

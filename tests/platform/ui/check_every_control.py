@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Walks the editor, the Icon Explorer page and the installer's wizard as a screen reader does.
 
-Usage: check_every_control.py EDITOR INSTALLER, run under tests/gui-run.sh
---window-manager. Runs itself again inside a private session bus, on which
+Usage: check_every_control.py EDITOR INSTALLER [editor|wizard], run under
+tests/gui-run.sh --window-manager: the editor and its Explorer page, the
+wizard, or both in turn. Runs itself again inside a private session bus, on which
 the accessibility bus starts. Reads every showing object through AT-SPI
 (python3-pyatspi): no button, choice, field, list, tab, tool bar or
 owner-drawn panel goes without a name (one-pixel dividers excepted), and a
@@ -22,12 +23,28 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
-from check_bridge import check, wait_until, FAILURES  # noqa: E402
+from check_bridge import check, wait_until as wait_as_long_as, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
+
+# When this check runs as its own entry (main sets it): the time by which
+# every wait has given up, so that a slow step is told as the failure it is
+# before the entry's limit ends the run without a word.
+DEADLINE = None
+# What is kept back for the checks and the ending after the last wait.
+ENDING = 4
+
+
+def wait_until(condition, seconds):
+    """check_bridge's wait, never beyond the deadline."""
+    if DEADLINE is not None:
+        seconds = max(0.5, min(seconds, DEADLINE - ENDING - time.monotonic()))
+    return wait_as_long_as(condition, seconds)
+
 
 # Roles of what a user clicks, types into or reads as a control; an
 # owner-drawn panel is a panel with no children of its own.
@@ -525,11 +542,22 @@ def run_on_a_bus(script, usage, arguments, walk):
     return 0
 
 
+# The entry's limit less the start of the display, the window manager and
+# the session bus.
+BUDGET = 52
+
+
 def main():
+    parts = sys.argv[3:] if len(sys.argv) == 4 and sys.argv[3] in ("editor", "wizard") else ["editor", "wizard"]
+
     def walk(pyatspi):
-        run_editor(pyatspi, sys.argv[1])
-        run_wizard(pyatspi, sys.argv[2])
-    return run_on_a_bus(__file__, __doc__, 2, walk)
+        global DEADLINE
+        DEADLINE = time.monotonic() + BUDGET
+        if "editor" in parts:
+            run_editor(pyatspi, sys.argv[1])
+        if "wizard" in parts:
+            run_wizard(pyatspi, sys.argv[2])
+    return run_on_a_bus(__file__, __doc__, 3 if len(sys.argv) == 4 else 2, walk)
 
 
 if __name__ == "__main__":

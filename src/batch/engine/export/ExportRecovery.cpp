@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "batch/engine/export/ExportPaths.h"
 #include "common/files/SourceFile.h"
@@ -227,6 +228,9 @@ public:
     }
 
     const fs::path& Path() const { return m_path; }
+    // The destinations changed after the dead run, kept as they were found,
+    // each with the name its former file now has beside it.
+    const std::vector<std::pair<fs::path, std::string>>& Changed() const { return m_changed; }
 
     // True when the folder is gone; otherwise `message` says why it stays.
     bool Run(TextNote& summary, TextNote& message)
@@ -405,11 +409,23 @@ private:
                 return Refuse(message, TextNote(SW_TEXT("The former file of a destination no longer matches the "
                                                         "recovery journal: {path}"))
                                            .Value("path", ToGenericUtf8(destination)));
-            if (present && !holdsNew)
-                return Refuse(message, TextNote(SW_TEXT("A destination was changed after the interrupted export: {path}"))
-                                           .Value("path", ToGenericUtf8(destination)));
             if (!act)
                 return true;
+            if (present && !holdsNew) {
+                // Someone changed it after the dead run wrote it: their
+                // change stays, and its former file takes a visible name
+                // beside it rather than keep the staging folder for ever.
+                std::error_code error;
+                const std::string keptAs = MoveBesideUnderFreeName(parent, name, original, error);
+                if (keptAs.empty())
+                    return Refuse(message, TextNote(SW_TEXT("Cannot put back the former file of {path}: {error}"))
+                                               .Value("path", ToGenericUtf8(destination))
+                                               .Value("error", error.message()));
+                m_names.erase(original);
+                (void)swplatform::SyncFolder(parent);
+                m_changed.push_back({destination, keptAs});
+                return true;
+            }
             if (present) {
                 if (std::error_code error = swplatform::RemoveFileIn(parent, name))
                     return Refuse(message, InterruptedOutputNotRemoved(destination, error));
@@ -435,6 +451,28 @@ private:
             removed = true;
         }
         return true;
+    }
+
+    // Moves the staged `from` beside the destination `name` under the first
+    // free of "<stem> (before export)<extension>", "<stem> (before export
+    // 2)<extension>", ...; nothing there is ever replaced. The name given,
+    // or empty with `error` set.
+    std::string MoveBesideUnderFreeName(const swplatform::ScopedFileHandle& parent, const std::string& name,
+                                        const std::string& from, std::error_code& error)
+    {
+        const std::size_t dot = name.rfind('.');
+        const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+        const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+        for (int n = 1; n <= 10000; ++n) {
+            const std::string candidate =
+                stem + " (before export" + (n > 1 ? " " + std::to_string(n) : std::string()) + ")" + extension;
+            error = swplatform::RenameNoReplaceBetween(m_staging, from, parent, candidate);
+            if (!error)
+                return candidate;
+            if (error != std::errc::file_exists)
+                return {};
+        }
+        return {};
     }
 
     static bool Refuse(TextNote& message, TextNote text)
@@ -474,6 +512,7 @@ private:
     const std::vector<fs::path>& m_protected;
     swplatform::ScopedFileHandle m_staging;
     std::set<std::string> m_names;
+    std::vector<std::pair<fs::path, std::string>> m_changed;
 };
 
 }  // namespace
@@ -540,6 +579,14 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outpu
                                     .Value("folder", ToGenericUtf8(folder))
                                     .Part("summary", summary),
                                 recovery.Path()));
+            for (const auto& [destination, keptAs] : recovery.Changed())
+                result.diagnostics.push_back(RecoveryFinding(
+                    "interrupted_export_changed_kept", "warning",
+                    TextNote(SW_TEXT("{path} was changed after the interrupted export and was kept as it is; its "
+                                     "former file is now {name} beside it."))
+                        .Value("path", ToGenericUtf8(destination))
+                        .Value("name", keptAs),
+                    destination));
         } else {
             result.retained.push_back(recovery.Path());
             result.diagnostics.push_back(

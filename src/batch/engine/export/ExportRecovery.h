@@ -11,6 +11,8 @@
 // - a destination is changed only when it lies strictly inside the output
 //   folder, is reached without following a link, is none of the protected
 //   files, and holds exactly what the journal says the dead run left there;
+//   one that someone changed since keeps the change, and its former file
+//   takes a free visible name beside it ("<stem> (before export)<ext>");
 // - anything else keeps the folder whole, as the dead run left it, and is
 //   reported with the reason;
 // - every folder found is named in the diagnostics: recovered, removed,

@@ -36,6 +36,7 @@ public:
             item.temporaryName = stage.filename().string();
             item.backupName = backup.filename().string();
             item.stagedDigest = file.plannedSha256;
+            item.originalDigest = file.originalSha256;
             item.device = file.original.device;
             item.inode = file.original.inode;
             auto found = folders.begin();

@@ -205,13 +205,6 @@ TEST_F(ExportRecoveryTest, WhatCannotBeProvenIsKeptWhole)
         EXPECT_TRUE(fs::exists(left / "recovery.txt"));
     };
 
-    // A committed destination edited since: nothing is put back over it.
-    const std::string committed = Read(out / "a_16x16.png");
-    Write("out/a_16x16.png", "edited by someone");
-    keep("explorer.export.interrupted_export_retained");
-    EXPECT_EQ(Read(out / "a_16x16.png"), "edited by someone");
-    Write("out/a_16x16.png", committed);
-
     // A journal that names a protected input as its destination.
     const std::string journal = Read(left / "recovery.txt");
     std::string forged = journal;
@@ -240,6 +233,43 @@ TEST_F(ExportRecoveryTest, WhatCannotBeProvenIsKeptWhole)
     EXPECT_EQ(result.diagnostics[0].code, "explorer.export.interrupted_export_recovered")
         << result.diagnostics[0].message;
     EXPECT_EQ(Read(out / "a_16x16.png"), "former a16");
+}
+
+// A committed destination someone changed after the kill keeps the change:
+// nothing is put back over it, its former file takes a free visible name
+// beside it, the rest is rolled back, and the staging folder goes, so that
+// the next look has nothing to tell.
+TEST_F(ExportRecoveryTest, AnOutputChangedAfterTheKillKeepsTheChangeAndItsFormerFileBesideIt)
+{
+    for (const int taken : {0, 1, 2}) {
+        SCOPED_TRACE(::testing::Message() << taken << " of the visible names taken");
+        fs::remove_all(out);
+        Folder("out");
+        Write("out/a_16x16.png", "former a16");
+        Write("out/b_16x16.png", "former b16");
+        ApplyKilledAt(Point::commit, "b_16x16.png");
+        ASSERT_EQ(StagingFolders().size(), 1u);
+        Write("out/a_16x16.png", "edited by someone");
+        for (int n = 1; n <= taken; ++n)
+            Write(n == 1 ? "out/a_16x16 (before export).png" : "out/a_16x16 (before export 2).png", "theirs");
+        const std::string keptAs = taken == 0 ? "a_16x16 (before export).png"
+                                   : taken == 1 ? "a_16x16 (before export 2).png"
+                                                : "a_16x16 (before export 3).png";
+        const auto result = RecoverInterruptedExports(out, request.sources, false);
+        ASSERT_EQ(result.diagnostics.size(), 2u);
+        EXPECT_EQ(result.diagnostics[0].code, "explorer.export.interrupted_export_recovered")
+            << result.diagnostics[0].message;
+        EXPECT_EQ(result.diagnostics[1].code, "explorer.export.interrupted_export_changed_kept");
+        EXPECT_EQ(result.diagnostics[1].path, out / "a_16x16.png");
+        EXPECT_NE(result.diagnostics[1].message.find("its former file is now " + keptAs), std::string::npos)
+            << result.diagnostics[1].message;
+        EXPECT_TRUE(StagingFolders().empty());
+        EXPECT_EQ(Read(out / "a_16x16.png"), "edited by someone");
+        EXPECT_EQ(Read(out / keptAs), "former a16");
+        EXPECT_EQ(Read(out / "b_16x16.png"), "former b16");
+        EXPECT_FALSE(fs::exists(out / "a_32x32.png"));
+        EXPECT_TRUE(RecoverInterruptedExports(out, request.sources, false).diagnostics.empty()) << "told once";
+    }
 }
 
 TEST_F(ExportRecoveryTest, ALiveExportsFolderIsNotLookedInto)

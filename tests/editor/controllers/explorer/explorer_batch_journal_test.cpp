@@ -22,6 +22,7 @@
 #include "editor/controllers/explorer/ExplorerBatchJournal.h"
 #include "explorer/operations/ExplorerOperationJournal.h"
 #include "explorer/operations/ExplorerRecoveryText.h"
+#include "explorer/ui/BatchOutcomeTexts.h"
 
 namespace sw {
 namespace {
@@ -34,7 +35,7 @@ constexpr int kIcons = 4;
 std::string Spaced(int n)
 {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">\n\n    <path   d=\"M 2.000 " +
-           std::to_string(n) + ".000 L 20.000 2.000\"   fill=\"#FF0000\"/>\n\n</svg>";
+           std::to_string(n) + ".000 L 20.000 2.000\"   fill=\"#FF0000\" stroke=\"#000000\"/>\n\n</svg>";
 }
 
 std::string Name(int i) { return "icon" + std::to_string(i) + ".svg"; }
@@ -156,7 +157,7 @@ int CommitKilledAt(const IconExplorerBatchPlan& plan, int killAt)
         };
         const IconExplorerBatchEngine engine(std::move(hooks));
         const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
-        _exit(result.status == Status::completed ? 0 : 1);
+        _exit(result.status == Status::completed || result.status == Status::completed_with_diagnostics ? 0 : 1);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child)
@@ -164,28 +165,50 @@ int CommitKilledAt(const IconExplorerBatchPlan& plan, int killAt)
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-// Every in-place batch commits the same way; three of them, each with its
-// own transform, stand for the rest.
+// Every in-place batch commits through the same journal, each with its own
+// transform.
 TEST_F(ExplorerBatchJournalTest, KilledAtEveryStepIsFinishedOrRolledBackWhole)
 {
+    using Op = IconExplorerBatchOperation;
     IconExplorerBatchResizeOptions resize;
     resize.width = 48;
     resize.height = 48;
     IconExplorerBatchAdjustColorsOptions invert;
     invert.adjustment = 4;
+    IconExplorerBatchPaletteOptions palette;
+    palette.colors = {Colour(0, 0, 255, 255)};
+    palette.paletteName = "Blue";
+    IconExplorerBatchStrokeOptions stroke;
+    stroke.strokeWidth = 3.0f;
+    stroke.color = Colour(0, 128, 0, 255);
+    IconExplorerBatchReplaceColorsOptions replace;
+    replace.sourceColor = Colour(255, 0, 0, 255);
+    replace.replacementColor = Colour(0, 255, 0, 255);
+    IconExplorerBatchGeometryOptions rotate;
+    rotate.action = 3;
+    IconExplorerBatchAutoGradientOptions gradient;
     const struct {
         IconExplorerBatchOperation operation;
         IconExplorerBatchOptions options;
         const char* title;
     } batches[] = {
-        {IconExplorerBatchOperation::OptimizeSvgFiles, SvgBatchOptimizeOptions{}, "Optimize SVG Files"},
-        {IconExplorerBatchOperation::ResizeIcons, resize, "Resize Icons"},
-        {IconExplorerBatchOperation::AdjustColors, invert, "Adjust Icon Colors"},
+        {Op::OptimizeSvgFiles, SvgBatchOptimizeOptions{}, "Optimize SVG Files"},
+        {Op::ResizeIcons, resize, "Resize Icons"},
+        {Op::AdjustColors, invert, "Adjust Icon Colors"},
+        {Op::ApplyPalette, palette, nullptr},
+        {Op::ChangeLineStroke, stroke, nullptr},
+        {Op::ReplaceColors, replace, nullptr},
+        {Op::ConvertToCurrentColor, IconExplorerBatchCurrentColorOptions{}, nullptr},
+        {Op::RotateFlip, rotate, nullptr},
+        {Op::ApplyAutoGradient, gradient, nullptr},
     };
     for (const auto& batch : batches) {
-        SCOPED_TRACE(batch.title);
+        const std::string title =
+            batch.title ? std::string(batch.title)
+                        : ExplorerBatchOperationTitle(static_cast<std::int32_t>(batch.operation)).utf8_string();
+        SCOPED_TRACE(title);
         WriteOriginals();
-        KilledAtEveryStep(Plan(batch.operation, batch.options), batch.title);
+        KilledAtEveryStep(Plan(batch.operation, batch.options), title);
     }
 }
 
@@ -246,42 +269,109 @@ void ExplorerBatchJournalTest::KilledAtEveryStep(const IconExplorerBatchPlan& pl
     }
 }
 
-// The recovery never overwrites what another program put at an icon's name
-// after the kill: that icon stays as it was found, its old bytes stay under
-// the second name, the journal stays for the next try, and the message
-// names the file.
-TEST_F(ExplorerBatchJournalTest, AnIconChangedAfterTheKillIsLeftWithItsSecondName)
+// A person's change to an icon between the kill and the next start: the
+// icon keeps it whatever the others do, the old bytes the batch still held
+// of it (under the second name) take a visible name beside it, and the
+// others end as they would without it: finished from the first swap on,
+// put back while staging. Nothing hidden and no record stays, and the one
+// report names the icon and the copy, so that a later start has nothing
+// to do or tell.
+TEST_F(ExplorerBatchJournalTest, AnIconChangedAfterTheKillKeepsTheChangeAndTheRestEndsAsPlanned)
 {
+    const std::string mine = "<svg xmlns=\"http://www.w3.org/2000/svg\"><!-- mine --></svg>";
+    enum class Change { Rewritten, EditedInPlace, Removed };
+    const struct {
+        Change change;
+        const char* what;
+    } changes[] = {
+        {Change::Rewritten, "saved over by a new file"},
+        {Change::EditedInPlace, "written where it lies"},
+        {Change::Removed, "removed"},
+    };
     WriteOriginals();
     const IconExplorerBatchPlan plan = Plan();
-    // Killed once the first two icons hold their new bytes, before the
-    // third is swapped.
-    int killAt = 0;
-    for (int k = 1; k <= 4 * kIcons; ++k) {
-        WriteOriginals();
-        if (CommitKilledAt(plan, k) != 128 + SIGKILL)
-            break;
-        if (Read(1) == plan.planItems[0].output && Read(2) == plan.planItems[1].output) {
-            killAt = k;
-            break;
+    // The changed icon is the second: one swap before it, two after.
+    const int changed = 2;
+    const fs::path path = m_icons / Name(changed);
+    const fs::path copy = m_icons / "icon2 (before batch).svg";
+    // Steps: four stages, then a second name and a swap per icon, then the
+    // removal of each second name.
+    const int secondNameOfChanged = kIcons + 2 * (changed - 1) + 1;
+    const int swapOfChanged = secondNameOfChanged + 1;
+    const int removalOfChanged = 3 * kIcons + changed;
+    for (const auto& change : changes) {
+        for (const bool fromRecords : {true, false}) {
+            for (int killAt = 1;; ++killAt) {
+                SCOPED_TRACE(testing::Message() << change.what << ", " << (fromRecords ? "records" : "folder")
+                                                << ", killed at " << killAt);
+                WriteOriginals();
+                const int exit = CommitKilledAt(plan, killAt);
+                if (exit == 0)
+                    break;
+                ASSERT_EQ(exit, 128 + SIGKILL);
+                switch (change.change) {
+                case Change::Rewritten: {
+                    const fs::path fresh = m_icons / "saved.tmp";
+                    std::ofstream(fresh, std::ios::binary) << mine;
+                    fs::rename(fresh, path);
+                    break;
+                }
+                case Change::EditedInPlace:
+                    std::ofstream(path, std::ios::binary | std::ios::trunc) << mine;
+                    break;
+                case Change::Removed:
+                    fs::remove(path);
+                    break;
+                }
+                (void)(fromRecords ? RecoverRecordedExplorerOperations(m_records.string())
+                                   : RecoverExplorerFolderOperations(m_icons.string()));
+                const std::vector<IconExplorerRecoveryReport> reports = TakeExplorerRecoveryReports();
+                ASSERT_EQ(reports.size(), 1u);
+                const IconExplorerRecoveryReport& report = reports.front();
+                const bool finished = killAt > kIcons;
+                EXPECT_TRUE(report.problems.empty()) << report.problems.front().reason;
+                EXPECT_FALSE(report.journalKept);
+                EXPECT_EQ(report.outcome,
+                          finished ? IconExplorerRecoveryOutcome::Finished : IconExplorerRecoveryOutcome::RolledBack);
+                EXPECT_EQ((finished ? report.finished : report.restored).size(), static_cast<std::size_t>(kIcons - 1));
+                for (int i = 1; i <= kIcons; ++i)
+                    if (i != changed)
+                        EXPECT_EQ(Read(i), finished ? plan.planItems[static_cast<std::size_t>(i - 1)].output
+                                                    : Spaced(i))
+                            << Name(i);
+                if (change.change == Change::Removed)
+                    EXPECT_FALSE(fs::exists(path));
+                else
+                    EXPECT_EQ(Read(changed), mine);
+                // The batch held the old file under a second name from its
+                // link to that name's removal; an edit made in that very
+                // file while it was still in place leaves no old bytes.
+                const bool secondName = killAt > secondNameOfChanged && killAt <= removalOfChanged;
+                const bool sameFile = change.change == Change::EditedInPlace && killAt <= swapOfChanged;
+                const bool copied = secondName && !sameFile;
+                EXPECT_EQ(fs::exists(copy), copied);
+                if (copied) {
+                    std::ifstream in(copy, std::ios::binary);
+                    std::stringstream bytes;
+                    bytes << in.rdbuf();
+                    EXPECT_EQ(bytes.str(), Spaced(changed));
+                    fs::remove(copy);
+                }
+                EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+                ASSERT_EQ(report.kept.size(), 1u);
+                EXPECT_EQ(report.kept.front().name, Name(changed));
+                const std::string text = FormatExplorerRecoveryMessage(reports);
+                EXPECT_NE(text.find(finished ? "has been finished." : "has been rolled back."), std::string::npos)
+                    << text;
+                EXPECT_EQ(text.find("icon2 (before batch).svg") != std::string::npos, copied) << text;
+                EXPECT_EQ(text.find("was kept, so that"), std::string::npos) << text;
+                // Told once: the next start finds nothing.
+                (void)RecoverRecordedExplorerOperations(m_records.string());
+                EXPECT_TRUE(Names(m_records).empty());
+                EXPECT_TRUE(TakeExplorerRecoveryReports().empty());
+            }
         }
     }
-    ASSERT_NE(killAt, 0);
-    std::ofstream(m_icons / Name(1), std::ios::binary | std::ios::trunc) << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
-    // Its journal was marked: the recovery would finish, but icon1 no longer
-    // holds the batch's bytes, so every other icon is put back instead.
-    (void)RecoverExplorerFolderOperations(m_icons.string());
-    const std::vector<IconExplorerRecoveryReport> reports = TakeExplorerRecoveryReports();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports.front().outcome, IconExplorerRecoveryOutcome::Left);
-    ASSERT_EQ(reports.front().problems.size(), 1u);
-    EXPECT_EQ(reports.front().problems.front().name, Name(1));
-    EXPECT_TRUE(reports.front().journalKept);
-    EXPECT_EQ(Read(1), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
-    for (int i = 2; i <= kIcons; ++i)
-        EXPECT_EQ(Read(i), Spaced(i)) << Name(i);
-    const std::string text = FormatExplorerRecoveryMessage(reports);
-    EXPECT_NE(text.find("icon1.svg: it was changed after the batch wrote it"), std::string::npos) << text;
 }
 
 // A run that ends by itself, completed or rolled back by its own failure,
