@@ -6,20 +6,31 @@
 //
 // Callers may rely on:
 // - elements are judged by their namespace as resolved from the element up
-//   (an undeclared default counting as SVG) and their local name, ASCII
-//   case-folded: `script` and `handler` in any namespace; every XHTML element
-//   outside a short passive list (text structure, lists, tables, and `img`
-//   only with a data: raster source);
+//   (no default declared anywhere counting as SVG, one declared empty as
+//   none) and their local name, ASCII case-folded: `script` and `handler`
+//   in any namespace go;
+// - inside a foreign object (and, as a page reads a drawing, inside an
+//   unprefixed title or desc) only XHTML of a short passive list stays, in
+//   the XHTML namespace exactly and by its name as written (text structure,
+//   lists, tables, and `img` only with a data: raster source), with only
+//   the attributes class, style, id, lang, dir, title, width, height, alt,
+//   xml:lang, xml:space and an img's raster src;
+// - elsewhere an unprefixed name by which an HTML parser leaves the drawing
+//   (div, p, img, font with colour or face, ...) goes, so that a drawing
+//   inlined into a page stays a drawing; outside the SVG namespace only a
+//   prefixed name stays, of passive XHTML or of a vocabulary no browser
+//   reads (never MathML);
 // - attributes by their local name and value: every `on…` handler, `srcdoc`,
 //   any value that spells a script or HTML document URL anywhere in it (a
 //   list of animation values included, white space and control characters
-//   ignored), and a URL value (href, src and the other loading attributes,
-//   xml:base) that is neither a local fragment nor, on an image, a data: URL
-//   of a raster type;
+//   ignored), and a URL value (href, src, data, content and the other
+//   loading attributes, xml:base) that is neither a local fragment nor, on
+//   an image, a data: URL of a raster type;
 // - animation of a link or source attribute towards a value that is not a
 //   local fragment;
 // - CSS, in a style attribute, a presentation property that takes url() or a
-//   style element of any namespace, that fails IsPassiveCss;
+//   style element of any namespace, that the grammar of PassiveCss.h does
+//   not let through;
 // - processing instructions anywhere in the tree.
 #pragma once
 
