@@ -72,6 +72,21 @@ void WarnOutside(const wxXmlNode* element, const std::string& name, const std::s
                       {Wide(name), Quoted(value), element->GetName()});
 }
 
+// CSS the kept-CSS grammar does not let through: what holds a url() that
+// leaves the file (escaped or not) is named as such, anything else (a
+// function that fetches, an escape, a variable) as CSS that kept content
+// may not hold.
+void WarnCss(const wxXmlNode* element, const std::string& name, const std::string& value)
+{
+    if (CssReachesOutside(value)) {
+        WarnOutside(element, name, value);
+        return;
+    }
+    NoteImportWarning("svg.import.active_css",
+                      wxTRANSLATE("Removed CSS that kept content may not hold: %s=\"%s\" on the %s element."),
+                      {Wide(name), Quoted(value), element->GetName()});
+}
+
 // Takes the declarations that reach outside out of a style attribute.
 void CleanStyleAttribute(wxXmlNode* element, const wxString& style)
 {
@@ -111,7 +126,7 @@ void CleanActiveStyle(wxXmlNode* element, const wxString& style)
     std::string kept;
     for (std::string_view declaration : SplitDeclarations(text)) {
         if (!FindActiveCss(declaration, CssText::Declarations).empty()) {
-            WarnOutside(element, "style", Trimmed(declaration));
+            WarnCss(element, "style", Trimmed(declaration));
             continue;
         }
         if (!kept.empty())
@@ -121,6 +136,13 @@ void CleanActiveStyle(wxXmlNode* element, const wxString& style)
     DeleteAllAttributes(element, "style");
     if (!Trimmed(kept).empty() && FindActiveCss(kept, CssText::Declarations).empty())
         element->AddAttribute("style", Wide(kept));
+}
+
+// The presentation attributes whose value is CSS that may take url().
+bool IsPresentationCss(const std::string& local)
+{
+    return local == "fill" || local == "stroke" || local == "filter" || local == "mask" || local == "clip-path" ||
+           local == "cursor" || local.rfind("marker", 0) == 0;
 }
 
 void CleanActiveAttributes(wxXmlNode* element)
@@ -144,6 +166,8 @@ void CleanActiveAttributes(wxXmlNode* element)
                        wxTRANSLATE("Removed the %s attribute of the %s element, which could run script or "
                                    "load a document."),
                        {name, element->GetName()});
+        else if (IsPresentationCss(local))
+            WarnCss(element, Utf8(name), text);
         else
             WarnOutside(element, Utf8(name), text);
     }

@@ -396,6 +396,16 @@ TEST(SanitizeKeptContent, KeptTextAndCssReadTheSameInAPage)
         }
     }
     std::filesystem::remove(file);
+    // The open names the declaration it took out, and what it was.
+    swsvg::PixelSize size;
+    swsvg::SvgSourceDiagnostic diagnostic;
+    swsvg::ImportWarnings warnings;
+    ASSERT_FALSE(swsvg::SanitizeSvgBytesToUtf8(icon, size, &diagnostic, nullptr, &warnings).empty());
+    bool named = false;
+    for (const swsvg::SvgSourceDiagnostic& warning : warnings)
+        named = named || (warning.code == "svg.import.active_css" &&
+                          warning.message.utf8_string().find("style=\"background:image-set(") != std::string::npos);
+    EXPECT_TRUE(named);
 }
 
 // A sheet with an at-rule is refused whole, by name, on every door: taking
