@@ -61,6 +61,22 @@ bool LeavesDrawingInHtml(std::string_view lower, const wxXmlNode* element)
                            "strike", "sub", "sup",    "table", "tt",    "u",      "ul",   "var"});
 }
 
+// Whether a name equals a lower-case ASCII word, ASCII letters compared
+// without case.
+bool SameAsciiFolded(const wxString& name, std::string_view lower)
+{
+    if (name.length() != lower.size())
+        return false;
+    std::size_t i = 0;
+    for (const wxUniChar c : name) {
+        const wxUniChar::value_type v = c.GetValue();
+        const wxUniChar::value_type folded = v >= 'A' && v <= 'Z' ? v - 'A' + 'a' : v;
+        if (folded != static_cast<unsigned char>(lower[i++]))
+            return false;
+    }
+    return true;
+}
+
 enum class ContentReading {
     Drawing,  // as part of the drawing, in XML and in a page alike
     Page,     // as XHTML in XML and as HTML in a page
@@ -76,7 +92,7 @@ ContentReading ContentReadingOf(const wxXmlNode* element)
     const wxString& name = element->GetName();
     const std::size_t length = name.length();
     if (length == 13 || length == 5 || length == 4) {
-        if (name.CmpNoCase("foreignObject") == 0 || name.CmpNoCase("title") == 0 || name.CmpNoCase("desc") == 0)
+        if (SameAsciiFolded(name, "foreignobject") || SameAsciiFolded(name, "title") || SameAsciiFolded(name, "desc"))
             return ContentReading::Page;
         return ContentReading::Drawing;
     }
@@ -195,9 +211,10 @@ QualifiedElementName ResolveElementName(const wxXmlNode* element)
     }
     // No default declared anywhere up is the drawing's own; one declared
     // empty takes the element out of every namespace.
+    static const wxString xmlns("xmlns");
     for (const wxXmlNode* e = element; e && e->GetType() == wxXML_ELEMENT_NODE; e = e->GetParent()) {
         wxString value;
-        if (e->GetAttribute("xmlns", &value)) {
+        if (e->GetAttribute(xmlns, &value)) {
             name.uri = sw::ToUtf8(value);
             return name;
         }
