@@ -245,6 +245,11 @@ bool SpellsScriptUrl(std::string_view value)
     return false;
 }
 
+bool IsPageMarkup(const wxXmlNode* element)
+{
+    return element && element->GetType() == wxXML_ELEMENT_NODE && ReadingInside(element) != ContentReading::Drawing;
+}
+
 bool IsActiveElement(const wxXmlNode* element)
 {
     if (!element || element->GetType() != wxXML_ELEMENT_NODE)

@@ -53,6 +53,10 @@ QualifiedElementName ResolveElementName(const wxXmlNode* element);
 
 // An element that is removed with everything inside it.
 bool IsActiveElement(const wxXmlNode* element);
+// Whether a browser reads `element` as markup of a page (inside a foreign
+// object, or in a page a drawing's title or desc), where only the passive
+// XHTML list and its attributes stay.
+bool IsPageMarkup(const wxXmlNode* element);
 // An attribute of `element` that is removed.
 bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute);
 // A data: URL whose media type is a raster image (PNG, JPEG, GIF, BMP, WebP).

@@ -161,10 +161,15 @@ void CleanActiveAttributes(wxXmlNode* element)
         while (element->DeleteAttribute(name)) {
         }
         const std::string text = Utf8(value);
+        const bool page = IsPageMarkup(element);
         if (local.rfind("on", 0) == 0 || local == "srcdoc" || SpellsScriptUrl(text))
             WarnActive("svg.import.active_content",
                        wxTRANSLATE("Removed the %s attribute of the %s element, which could run script or "
                                    "load a document."),
+                       {name, element->GetName()});
+        else if (page && !(IsLinkAttribute(Utf8(name)) && LeavesFile(text, LowerNameOf(element) == "img")))
+            WarnActive("svg.import.active_content",
+                       wxTRANSLATE("Removed the %s attribute of the %s element, which kept markup may not carry."),
                        {name, element->GetName()});
         else if (IsPresentationCss(local))
             WarnCss(element, Utf8(name), text);

@@ -374,8 +374,8 @@ TEST(SanitizeKeptContent, KeptTextAndCssReadTheSameInAPage)
     const std::string icon =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">"
         "<title><![CDATA[Tom & Jerry <3]]></title><desc>a<![CDATA[><img src=x onerror=alert(1)>]]>b</desc>"
-        "<foreignObject width=\"8\" height=\"8\"><div xmlns=\"http://www.w3.org/1999/xhtml\" "
-        "style=\"font-family:'a;b';color:rgb(1,2,3);background:image-set('http://127.0.0.1:9/b.png' 1x)\">"
+        "<foreignObject width=\"8\" height=\"8\"><div xmlns=\"http://www.w3.org/1999/xhtml\" class=\"k\" "
+        "contenteditable=\"true\" style=\"font-family:'a;b';color:rgb(1,2,3);background:image-set('http://127.0.0.1:9/b.png' 1x)\">"
         "<!--><img src=x onerror=alert(1)>--><![CDATA[<b>]]>t</div></foreignObject>"
         "<text x=\"1\" y=\"9\" style=\"font-family:'c;d'\"><![CDATA[x<y]]></text>"
         "<path id=\"kept\" d=\"M0 0H4\"/></svg>";
@@ -388,7 +388,7 @@ TEST(SanitizeKeptContent, KeptTextAndCssReadTheSameInAPage)
         // The element model keeps no title: the writer's text has none.
         EXPECT_NE(sanitised.find("<title>Tom &amp; Jerry &lt;3</title>"), std::string::npos) << sanitised;
         for (const std::string& written : {sanitised, Written(sanitised)}) {
-            for (const char* kept : {"&lt;b&gt;", "font-family:'a;b'", "x&lt;y"})
+            for (const char* kept : {"&lt;b&gt;", "font-family:'a;b'", "x&lt;y", "class=\"k\""})
                 EXPECT_NE(written.find(kept), std::string::npos) << kept << "\n" << written;
             EXPECT_EQ(written.find("CDATA"), std::string::npos) << written;
             EXPECT_EQ(written.find("image-set"), std::string::npos) << written;
@@ -405,6 +405,11 @@ TEST(SanitizeKeptContent, KeptTextAndCssReadTheSameInAPage)
     for (const swsvg::SvgSourceDiagnostic& warning : warnings)
         named = named || (warning.code == "svg.import.active_css" &&
                           warning.message.utf8_string().find("style=\"background:image-set(") != std::string::npos);
+    EXPECT_TRUE(named);
+    named = false;
+    for (const swsvg::SvgSourceDiagnostic& warning : warnings)
+        named = named || warning.message.utf8_string().find("contenteditable attribute of the div element, which "
+                                                            "kept markup may not carry") != std::string::npos;
     EXPECT_TRUE(named);
 }
 
