@@ -728,7 +728,10 @@ wxString ExtractLeadingCommentsUtf8(std::string_view text)
             break;
         if (!collected.empty() && collected.back() != '\n')
             collected += '\n';
-        collected.append(text.substr(i, close + 3 - i));
+        // Spelled so that a page inlining the icon ends it where XML does.
+        collected += "<!--";
+        collected += sw::CommentTextForMarkup(text.substr(i + 4, close - i - 4));
+        collected += "-->";
         if (collected.back() != '\n')
             collected += '\n';
         i = close + 3;

@@ -245,6 +245,12 @@ bool SpellsScriptUrl(std::string_view value)
     return false;
 }
 
+bool PageEndsCommentEarly(std::string_view text)
+{
+    return (!text.empty() && text.front() == '>') || text.rfind("->", 0) == 0 ||
+           text.find("--!>") != std::string_view::npos;
+}
+
 bool IsPageMarkup(const wxXmlNode* element)
 {
     return element && element->GetType() == wxXML_ELEMENT_NODE && ReadingInside(element) != ContentReading::Drawing;
@@ -334,6 +340,14 @@ std::string FindActiveContent(const wxXmlNode* root)
         stack.pop_back();
         if (node->GetType() == wxXML_PI_NODE)
             return "the processing instruction " + sw::ToUtf8(node->GetName());
+        if (node->GetType() == wxXML_COMMENT_NODE && PageEndsCommentEarly(sw::ToUtf8(node->GetContent())))
+            return "a comment that a page ends early";
+        // A page ends the section at its first ">" and reads what follows
+        // as markup; without one inside, it ends at the section's own end.
+        if (node->GetType() == wxXML_CDATA_SECTION_NODE && node->GetParent() &&
+            node->GetContent().Find('>') != wxNOT_FOUND &&
+            (ContentReadingOf(node->GetParent()) != ContentReading::Drawing || IsPageMarkup(node->GetParent())))
+            return "a CDATA section in the " + sw::ToUtf8(node->GetParent()->GetName()) + " element";
         if (node->GetType() != wxXML_ELEMENT_NODE)
             continue;
         const std::string name = sw::ToUtf8(node->GetName());

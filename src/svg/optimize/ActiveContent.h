@@ -31,7 +31,10 @@
 // - CSS, in a style attribute, a presentation property that takes url() or a
 //   style element of any namespace, that the grammar of PassiveCss.h does
 //   not let through;
-// - processing instructions anywhere in the tree.
+// - processing instructions anywhere in the tree; and, since a page reads
+//   them otherwise than XML does, a comment it would end early and a CDATA
+//   section holding a ">" where it reads HTML (which it takes for a comment
+//   ending at the first ">").
 #pragma once
 
 #include <string>
@@ -63,6 +66,10 @@ bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute
 bool IsRasterDataUrl(std::string_view value);
 // True for a value that names a script or HTML document URL anywhere in it.
 bool SpellsScriptUrl(std::string_view value);
+
+// A comment text that an HTML parser ends before XML does ("<!-->",
+// "<!--->", or "--!>" inside), letting what follows it out as markup.
+bool PageEndsCommentEarly(std::string_view text);
 
 // The first thing in the tree that the rule removes, described in a short
 // phrase ("the h:script element", "the onclick attribute of the img

@@ -134,11 +134,28 @@ bool ScanSvgMarkup(std::string_view source, std::string& parserCopy, std::vector
             const std::size_t end = s.find("-->", lt + 4);
             if (end == std::string_view::npos)
                 return false;
+            // Written back as it stands: a page must end it where XML does.
+            if (PageEndsCommentEarly(s.substr(lt + 4, end - lt - 4))) {
+                message = SW_TEXT("Scripts, foreign content and animation are not supported.");
+                return false;
+            }
             pos = end + 3;
         } else if (ScanStartsAt(s, lt, "<![CDATA[")) {
             const std::size_t end = s.find("]]>", lt + 9);
             if (end == std::string_view::npos)
                 return false;
+            // Where a page reads HTML (in a title or desc) a section is a
+            // comment ending at its first ">": one inside lets the rest out.
+            const bool holdsEnd = s.substr(lt + 9, end - lt - 9).find('>') != std::string_view::npos;
+            for (const std::size_t at : open) {
+                if (!holdsEnd)
+                    break;
+                const std::string lower = LowerAsciiCopy(tags[at].name);
+                if (lower == "title" || lower == "desc" || lower == "foreignobject") {
+                    message = SW_TEXT("Scripts, foreign content and animation are not supported.");
+                    return false;
+                }
+            }
             if (!open.empty())
                 tags[open.back()].hasText = true;
             pos = end + 3;

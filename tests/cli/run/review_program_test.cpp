@@ -175,6 +175,8 @@ TEST_F(ReviewProgram, ActiveMarkupIsRefusedOnEveryRoad)
          "style"},
         {"no-namespace.svg", "<foreignObject width=\"4\" height=\"4\"><object xmlns=\"\" data=\"http://127.0.0.1:9/o\"/>"
                              "</foreignObject>", "object"},
+        {"comment.svg", "<!--><img src=x onerror=alert(1)>-->", "comment"},
+        {"title-section.svg", "<title><![CDATA[><img src=x onerror=alert(1)>]]></title>", "title"},
         {"slash-namespace.svg", "<foreignObject width=\"4\" height=\"4\"><object xmlns=\"" + xhtml +
                                 "/\" data=\"http://127.0.0.1:9/o\"/></foreignObject>", "object"},
     };

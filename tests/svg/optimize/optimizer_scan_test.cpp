@@ -92,6 +92,7 @@ TEST(OptimizerScan, StructuralRefusalsCarryTheirMessages)
     const std::string svgNs = " xmlns=\"http://www.w3.org/2000/svg\"";
     const char* pi = "Processing instructions and external stylesheets are not supported.";
     const char* declarations = "Custom entities, internal subsets and external XML declarations are not supported.";
+    const char* scripts = "Scripts, foreign content and animation are not supported.";
     const StructureCase cases[] = {
         {"plain", "<svg" + svgNs + "><g/></svg>", true, ""},
         {"no namespace at all", "<svg><g/></svg>", true, ""},
@@ -136,6 +137,16 @@ TEST(OptimizerScan, StructuralRefusalsCarryTheirMessages)
         {"root in another namespace", "<svg xmlns=\"http://example.com/ns\"/>", false,
          "The root must be in the SVG namespace."},
         {"unbound root prefix", "<x:svg/>", false, "The root must be in the SVG namespace."},
+        // Kept byte for byte, so a page inlining the icon must read them as
+        // XML does.
+        {"comment a page ends at once", "<!--><img src=x onerror=alert(1)>--><svg/>", false, scripts},
+        {"comment a page ends after one dash", "<svg><g/><!--->x--></svg>", false, scripts},
+        {"section holding markup in a title", "<svg><title><![CDATA[><img src=x onerror=alert(1)>]]></title></svg>",
+         false, scripts},
+        {"section of plain text in a title", "<svg><title><![CDATA[Tom & Jerry <3]]></title><!-- ok --></svg>", true,
+         ""},
+        {"section holding a combinator in a sheet", "<svg><style><![CDATA[g > path{fill:red}]]></style></svg>", true,
+         ""},
     };
     for (const StructureCase& c : cases) {
         OptimizerScan scan;

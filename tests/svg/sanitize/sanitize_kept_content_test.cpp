@@ -372,7 +372,7 @@ TEST(SanitizeKeptContent, GeneratedNamespaceSpellingsLeaveEveryDoorInert)
 TEST(SanitizeKeptContent, KeptTextAndCssReadTheSameInAPage)
 {
     const std::string icon =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">"
+        "<!--><img src=x onerror=alert(1)>--><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">"
         "<title><![CDATA[Tom & Jerry <3]]></title><desc>a<![CDATA[><img src=x onerror=alert(1)>]]>b</desc>"
         "<foreignObject width=\"8\" height=\"8\"><div xmlns=\"http://www.w3.org/1999/xhtml\" class=\"k\" "
         "contenteditable=\"true\" style=\"font-family:'a;b';color:rgb(1,2,3);background:image-set('http://127.0.0.1:9/b.png' 1x)\">"
