@@ -436,3 +436,55 @@ TEST(SanitizeKeptContent, SheetsWithAtRulesAreRefusedByName)
     }
     std::filesystem::remove(file);
 }
+
+// Generated CSS that fetches, in every place CSS stands, and CDATA in every
+// kept text: no door lets the CSS through, the check finds it first, and
+// every text keeps its characters as escaped text.
+TEST(SanitizeKeptContent, GeneratedCssAndSectionsLeaveEveryDoorInert)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "sw-generated-css.svg";
+    const std::vector<Door> doors = Doors(file);
+    const std::vector<std::string> functions = {"image-set", "-webkit-image-set", "\\69mage-set", "IMAGE-SET",
+                                                "cross-fade", "-webkit-cross-fade", "image", "element",
+                                                "var", "u\\72l", "url", "im/**/age-set"};
+    const std::vector<std::string> places = {
+        std::string("<foreignObject width=\"8\" height=\"8\"><div xmlns=\"") + kXhtml +
+            "\" style=\"color:red;background:V\">t</div></foreignObject>",
+        "<rect width=\"4\" height=\"4\" style=\"fill:#f00;background-image:V\"/>",
+        "<rect width=\"4\" height=\"4\" cursor=\"V, auto\"/>",
+        "<rect width=\"4\" height=\"4\" mask=\"V\"/>",
+        "<g style=\"cursor:V\"><rect width=\"4\" height=\"4\"/></g>",
+    };
+    for (const std::string& function : functions) {
+        const std::string value = function + "('http://127.0.0.1:9/c.png' 1x)";
+        for (const std::string& place : places) {
+            const std::string icon = HostileIcon(Replaced(place, "V", value));
+            const std::string label = value + " in " + place;
+            EXPECT_NE(CheckFinds(icon), "") << label;
+            for (const Door& door : doors) {
+                const std::string sanitised = door.sanitise(icon);
+                ASSERT_FALSE(sanitised.empty()) << label << " through " << door.door;
+                EXPECT_EQ(sanitised.find("127.0.0.1"), std::string::npos) << label << " through " << door.door;
+                EXPECT_EQ(swtest::FindActiveMarkup(sanitised), "") << label << " through " << door.door;
+                EXPECT_NE(sanitised.find("M0 0H4"), std::string::npos) << label << " through " << door.door;
+            }
+        }
+    }
+    const std::string hostile = "><img src=x onerror=alert(1)>";
+    const std::vector<std::string> texts = {
+        "<title>X</title>", "<desc>X</desc>", "<text x=\"1\" y=\"9\">X</text>",
+        "<text x=\"1\" y=\"9\">a<tspan>X</tspan></text>",
+        std::string("<foreignObject width=\"8\" height=\"8\"><p xmlns=\"") + kXhtml + "\">X</p></foreignObject>",
+    };
+    for (const std::string& text : texts) {
+        const std::string icon = HostileIcon(Replaced(text, "X", "<![CDATA[" + hostile + "]]>"));
+        for (const Door& door : doors) {
+            const std::string sanitised = door.sanitise(icon);
+            ASSERT_FALSE(sanitised.empty()) << text << " through " << door.door;
+            EXPECT_EQ(swtest::FindActiveMarkup(sanitised), "") << text << " through " << door.door << "\n" << sanitised;
+            EXPECT_NE(sanitised.find("&gt;&lt;img src=x onerror=alert(1)&gt;"), std::string::npos)
+                << text << " through " << door.door << "\n" << sanitised;
+        }
+    }
+    std::filesystem::remove(file);
+}
