@@ -2,8 +2,9 @@
 // take any element model (the editor's own edits can put any text into
 // one); the XAML texts and the minified SVG take an opened document, as the
 // code window does. Each either refuses (an exception or an empty text with
-// its message) or writes text that a reader takes: well-formed XML, or for
-// Swift, UTF-8 without control characters.
+// its message) or writes text that a reader takes: well-formed XML (the SVG
+// without a CDATA section, which a page would end early), or for Swift,
+// UTF-8 without control characters.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -91,8 +92,13 @@ void ExportDocument(const qvSvgDocument& document, int precision, const std::str
     }
     try {
         const wxString clean = document.GetCleanSvgText();
-        if (!clean.empty())
-            swfuzz::RequireWellFormed(sw::ToUtf8(clean), "the minified SVG is well-formed XML", source);
+        if (!clean.empty()) {
+            const std::string text = sw::ToUtf8(clean);
+            swfuzz::RequireWellFormed(text, "the minified SVG is well-formed XML", source);
+            // A page reads a section as a comment that the first ">" ends.
+            swfuzz::Require(text.find("<![CDATA[") == std::string::npos, "the minified SVG holds no CDATA section",
+                            text);
+        }
     } catch (const std::exception&) {
     }
 }

@@ -260,9 +260,11 @@ def sizes_and_codes(work, env):
     check(os.path.getsize(big) > 21 * 1024 * 1024, "the large file is over 21 MiB")
     code, err, _, _ = run(["-s", "128", big, out], env)
     check(code == 0 and png_size(out) == (128, 128), f"a 22 MB SVG: exit {code} {err.strip()}")
-    # One whose long strokes cross the whole drawing again and again takes
-    # more processor time than the program may use: it ends with a line that
-    # names the cap, not killed without a word.
+    # One whose long outlines cross the whole drawing again and again takes
+    # more processor time than the program may use at the largest size: it
+    # ends with a line that names the cap, not killed without a word.
+    # (Strokes as costly are refused before they are drawn, as the export
+    # refuses them.)
     path, i = "M0 0", 0
     while len(path) < 24 * 1024:
         path += f" L{i % 97} {(i * 7) % 89}"
@@ -270,10 +272,10 @@ def sizes_and_codes(work, env):
     with open(big, "w") as f:
         f.write('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">\n')
         for _ in range(22 * 1024 * 1024 // (len(path) + 60)):
-            f.write(f'<path fill="none" stroke="currentColor" d="{path} Z"/>\n')
+            f.write(f'<path fill="currentColor" fill-opacity="0.5" d="{path} Z"/>\n')
         f.write("</svg>\n")
     os.remove(out)
-    code, err, _, _ = run(["-s", "128", big, out], env)
+    code, err, _, _ = run(["-s", "4096", big, out], env)
     check(code == 5 and "more than the 10 s of processor time" in err and err.count("\n") == 1 and
           err.startswith(f"shapewright-thumbnailer: {big}: ") and not os.path.exists(out),
           f"over the processor cap: exit {code} {err.strip()}")
@@ -306,6 +308,22 @@ def sizes_and_codes(work, env):
         else:
             check(code == 5 and err.startswith(f"shapewright-thumbnailer: {big}: ") and not os.path.exists(out),
                   f"{name}: exit {code} {err.strip()}")
+    # A stroked curve path is drawn or refused naming the file, whatever its
+    # length: a stroke past the rendering budget is never left out of a
+    # thumbnail written as a success. The shortest is drawn, the 400 KB one
+    # (as the export does) refused.
+    for repeats in (200, 2000, 5000, 16000, 64000):
+        with open(big, "w") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                    '<path fill="none" stroke="#000" d="M2 12 ' + (unit + " ") * repeats + '"/></svg>')
+        if os.path.exists(out):
+            os.remove(out)
+        code, err, _, _ = run(["-s", "256", big, out], env)
+        drawn = code == 0 and opaque_pixels(out) > 0
+        refused = code == 5 and err.startswith(f"shapewright-thumbnailer: {big}: ") and not os.path.exists(out)
+        check(drawn or refused, f"a stroked curve of {repeats} repeats: exit {code} {err.strip()}")
+        check(drawn if repeats == 200 else True, f"a short stroked curve: exit {code} {err.strip()}")
+        check(refused if repeats == 16000 else True, f"a 400 KB stroked curve: exit {code} {err.strip()}")
     blank = write(os.path.join(work, "blank.svg"), svg('width="24" height="24"', '<path d="M2 2" fill="none"/>'))
     code, err, _, _ = run(["-s", "64", blank, out], env)
     check(code == 0 and png_size(out) == (64, 64) and opaque_pixels(out) == 0,

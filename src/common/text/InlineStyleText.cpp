@@ -1,5 +1,7 @@
 #include "common/text/InlineStyleText.h"
 
+#include <string>
+
 namespace sw {
 
 namespace {
@@ -20,6 +22,42 @@ wxString TrimmedCopy(const wxString& text)
 
 }  // namespace
 
+std::vector<std::string_view> SplitCssDeclarations(std::string_view css)
+{
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    std::size_t depth = 0;
+    char quote = 0;
+    auto cut = [&](std::size_t end) {
+        if (end > start)
+            pieces.push_back(css.substr(start, end - start));
+        start = end + 1;
+    };
+    for (std::size_t i = 0; i < css.size(); ++i) {
+        const char c = css[i];
+        if (c == '\\') {
+            ++i;
+        } else if (quote) {
+            // A line break ends an unclosed string as the tokenizer ends it.
+            if (c == quote || c == '\n')
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+            const std::size_t close = css.find("*/", i + 2);
+            i = close == std::string_view::npos ? css.size() : close + 1;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            depth = depth > 0 ? depth - 1 : 0;
+        } else if (c == ';' && depth == 0) {
+            cut(i);
+        }
+    }
+    cut(css.size());
+    return pieces;
+}
+
 wxString FindInlineStyleValue(const wxString& styleText, const wxString& propertyName)
 {
     static const wxString kImportant = "!important";
@@ -27,16 +65,9 @@ wxString FindInlineStyleValue(const wxString& styleText, const wxString& propert
     wxString result;
     bool haveImportant = false;
 
-    size_t start = 0;
-    const size_t length = styleText.length();
-    while (start <= length) {
-        size_t end = styleText.find(';', start);
-        if (end == wxString::npos)
-            end = length;
-        const wxString piece = styleText.Mid(start, end - start);
-        start = end + 1;
-        if (piece.empty())
-            continue;
+    const std::string text = styleText.utf8_string();
+    for (const std::string_view declaration : SplitCssDeclarations(text)) {
+        const wxString piece = wxString::FromUTF8(declaration.data(), declaration.size());
         const size_t colon = piece.find(':');
         if (colon == wxString::npos)
             continue;

@@ -66,4 +66,66 @@ void XmlEscaper::Append(std::string& out, std::string_view text) const
     }
 }
 
+std::string CommentTextForMarkup(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    if (!text.empty() && (text.front() == '-' || text.front() == '>'))
+        out += ' ';
+    for (const char c : text) {
+        if (c == '-' && !out.empty() && out.back() == '-')
+            out += ' ';
+        out += c;
+    }
+    if (!out.empty() && out.back() == '-')
+        out += ' ';
+    return out;
+}
+
+void AppendMarkupForHtml(std::string& out, std::string_view markup)
+{
+    std::size_t at = 0;
+    while (at < markup.size()) {
+        const std::size_t lt = markup.find('<', at);
+        if (lt == std::string_view::npos) {
+            out.append(markup.substr(at));
+            return;
+        }
+        out.append(markup.substr(at, lt - at));
+        const std::string_view rest = markup.substr(lt);
+        if (rest.compare(0, 4, "<!--") == 0) {
+            const std::size_t end = markup.find("-->", lt + 4);
+            const std::size_t stop = end == std::string_view::npos ? markup.size() : end;
+            out += "<!--";
+            out += CommentTextForMarkup(markup.substr(lt + 4, stop - lt - 4));
+            out += "-->";
+            at = end == std::string_view::npos ? markup.size() : end + 3;
+        } else if (rest.compare(0, 9, "<![CDATA[") == 0) {
+            const std::size_t end = markup.find("]]>", lt + 9);
+            const std::size_t stop = end == std::string_view::npos ? markup.size() : end;
+            kXmlTextEscaper.Append(out, markup.substr(lt + 9, stop - lt - 9));
+            at = end == std::string_view::npos ? markup.size() : end + 3;
+        } else if (rest.compare(0, 2, "<?") == 0) {
+            const std::size_t end = markup.find("?>", lt + 2);
+            at = end == std::string_view::npos ? markup.size() : end + 2;
+        } else {
+            // A tag: up to the ">" that stands outside its quoted values.
+            char quote = 0;
+            std::size_t i = lt + 1;
+            for (; i < markup.size(); ++i) {
+                const char c = markup[i];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            const std::size_t end = i < markup.size() ? i + 1 : markup.size();
+            out.append(markup.substr(lt, end - lt));
+            at = end;
+        }
+    }
+}
+
 }  // namespace sw

@@ -96,4 +96,17 @@ inline constexpr XmlEscaper kXmlAttributeEscaper{"&<>\""};
 // Text or a value between either quote.
 inline constexpr XmlEscaper kXmlMarkupEscaper{"&<>\"'"};
 
+// A comment's text as it may be written between "<!--" and "-->" so that an
+// XML reader and an HTML parser (which ends "<!-->" and "<!--->" at once,
+// and a comment at "--!>") both read one comment holding it: no "--" stays
+// together, and no "-" or ">" stands first or "-" last.
+std::string CommentTextForMarkup(std::string_view text);
+
+// Appends well-formed markup (a fragment of elements, text, comments and
+// CDATA sections) so that a page reads it as an XML reader does: CDATA
+// sections become escaped text, comments are written as above, and
+// processing instructions (which a page reads as a comment ending at the
+// first ">") are left out. Tags and text go over as they are.
+void AppendMarkupForHtml(std::string& out, std::string_view markup);
+
 }  // namespace sw

@@ -226,10 +226,13 @@ IconExplorerThumbnailRenderResult RasterizeExplorerThumbnail(std::thread::id own
         return fail(Status::RenderFailed);
     const wxlunasvg::Matrix matrix(static_cast<float>(scale), 0.f, 0.f, static_cast<float>(scale),
                                    static_cast<float>((width - scale * w) / 2), static_cast<float>((height - scale * h) / 2));
+    // Under the export's stroke budget: a stroke beyond it would be left
+    // out, and the tile would show the icon without it.
+    const swgfx::StrokeBudgetScope strokes;
     const unsigned long failedBefore = swgfx::failedDrawCount();
     document->render(bitmap, matrix);
     // A path the rasteriser gave up on would leave a thumbnail without it.
-    if (swgfx::failedDrawCount() != failedBefore)
+    if (strokes.exceeded() || swgfx::failedDrawCount() != failedBefore)
         return fail(Status::RenderFailed);
     surface.flush();
 

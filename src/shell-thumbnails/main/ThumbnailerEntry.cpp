@@ -146,6 +146,7 @@ int StatusCode(ThumbnailStatus status)
     case ThumbnailStatus::TooManyPixels:
     case ThumbnailStatus::RenderFailed:
     case ThumbnailStatus::PathTooComplex:
+    case ThumbnailStatus::StrokeTooCostly:
         return kRenderFailed;
     }
     return kRenderFailed;

@@ -89,8 +89,15 @@ ThumbnailResult RenderSvgThumbnail(std::string_view source, int side, std::strin
         result.status = ThumbnailStatus::TooManyPixels;
         return result;
     }
+    // Under the budget the export renders with: a stroke beyond it would be
+    // left out, and the tile would show a picture without it (or nothing).
+    const swgfx::StrokeBudgetScope strokes;
     const unsigned long failedBefore = swgfx::failedDrawCount();
     wxlunasvg::Bitmap bitmap = document->renderToBitmap(width, height, 0x00000000);
+    if (strokes.exceeded()) {
+        result.status = ThumbnailStatus::StrokeTooCostly;
+        return result;
+    }
     // A picture that lost a path is not the icon; an icon blank by design
     // loses none and keeps its transparent thumbnail.
     if (swgfx::failedDrawCount() != failedBefore) {
@@ -130,6 +137,9 @@ const char* ThumbnailStatusText(ThumbnailStatus status)
         return "the SVG document could not be drawn";
     case ThumbnailStatus::PathTooComplex:
         return "the SVG document could not be drawn: a path is too complex for the rasteriser";
+    case ThumbnailStatus::StrokeTooCostly:
+        return "the SVG document could not be drawn: its strokes exceed the rendering budget (too many joins "
+               "for their width)";
     }
     return "the SVG document could not be drawn";
 }

@@ -40,6 +40,7 @@ enum class ThumbnailStatus {
     TooManyPixels,   // the bitmap would exceed kMaxThumbnailPixels
     RenderFailed,    // no bitmap, or one of another shape than asked for
     PathTooComplex,  // the rasteriser gave up on a path, which would be missing
+    StrokeTooCostly, // a stroke past the rendering budget, which would be left out
 };
 
 struct ThumbnailResult {

@@ -658,8 +658,22 @@ bool FindElementText(std::string_view text, std::string_view elementName, wxStri
         }
         const std::size_t close = FindNoCase(text, endTag, gt + 1);
         if (close != std::string_view::npos) {
+            // A CDATA section holds text as it stands: it is escaped here so
+            // that it reads back as the characters it holds.
             const std::string_view inner = text.substr(gt + 1, close - gt - 1);
-            content = UnescapeXmlText(sw::FromUtf8(inner));
+            std::string plain;
+            for (std::size_t at = 0; at < inner.size();) {
+                const std::size_t open = inner.find("<![CDATA[", at);
+                const std::size_t stop = open == std::string_view::npos ? std::string_view::npos : inner.find("]]>", open);
+                if (stop == std::string_view::npos) {
+                    plain.append(inner.substr(at));
+                    break;
+                }
+                plain.append(inner.substr(at, open - at));
+                sw::kXmlTextEscaper.Append(plain, inner.substr(open + 9, stop - open - 9));
+                at = stop + 3;
+            }
+            content = UnescapeXmlText(sw::FromUtf8(plain));
             begin = start;
             end = close + endTag.size();
             return true;
@@ -714,7 +728,10 @@ wxString ExtractLeadingCommentsUtf8(std::string_view text)
             break;
         if (!collected.empty() && collected.back() != '\n')
             collected += '\n';
-        collected.append(text.substr(i, close + 3 - i));
+        // Spelled so that a page inlining the icon ends it where XML does.
+        collected += "<!--";
+        collected += sw::CommentTextForMarkup(text.substr(i + 4, close - i - 4));
+        collected += "-->";
         if (collected.back() != '\n')
             collected += '\n';
         i = close + 3;

@@ -10,6 +10,7 @@
 #include "common/text/TextConversion.h"
 #include "svg/optimize/OptimizerScan.h"
 #include "svg/optimize/OptimizerText.h"
+#include "svg/optimize/PassiveCss.h"
 
 namespace swsvg {
 
@@ -29,12 +30,90 @@ std::string_view LocalPart(std::string_view qualified)
     return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
+constexpr const char* kMathMlNamespaceUri = "http://www.w3.org/1998/Math/MathML";
+
 // XHTML that lays out text and nothing else: no form, frame, media, link or
-// navigation.
+// navigation. The names are compared as written, since XHTML is read with
+// case and an HTML page folds it.
 bool IsPassiveXhtml(std::string_view local)
 {
     return IsOneOf(local, {"div", "span", "p", "br", "b", "i", "em", "strong", "sub", "sup", "ul", "ol", "li",
-                           "table", "tr", "td", "th", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "code"});
+                           "table", "tr", "td", "th", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "code", "img"});
+}
+
+// The attributes kept XHTML may carry; a data: raster source of an img is
+// judged apart.
+bool IsPassiveXhtmlAttribute(std::string_view local)
+{
+    return IsOneOf(local, {"class", "style", "id", "lang", "dir", "title", "width", "height", "alt"});
+}
+
+// The start tags by which an HTML parser leaves a drawing it reads inside a
+// page: what follows one is read as HTML, whatever the XML said.
+bool LeavesDrawingInHtml(std::string_view lower, const wxXmlNode* element)
+{
+    if (lower == "font")
+        return element->HasAttribute("color") || element->HasAttribute("face") || element->HasAttribute("size");
+    return IsOneOf(lower, {"b",  "big", "blockquote", "body", "br",     "center", "code", "dd",    "div",
+                           "dl", "dt",  "em",         "embed", "h1",    "h2",     "h3",   "h4",    "h5",
+                           "h6", "head", "hr",        "i",     "img",   "li",     "listing", "menu", "meta",
+                           "nobr", "ol", "p",         "pre",   "ruby",  "s",      "small", "span", "strong",
+                           "strike", "sub", "sup",    "table", "tt",    "u",      "ul",   "var"});
+}
+
+// Whether a name equals a lower-case ASCII word, ASCII letters compared
+// without case.
+bool SameAsciiFolded(const wxString& name, std::string_view lower)
+{
+    if (name.length() != lower.size())
+        return false;
+    std::size_t i = 0;
+    for (const wxUniChar c : name) {
+        const wxUniChar::value_type v = c.GetValue();
+        const wxUniChar::value_type folded = v >= 'A' && v <= 'Z' ? v - 'A' + 'a' : v;
+        if (folded != static_cast<unsigned char>(lower[i++]))
+            return false;
+    }
+    return true;
+}
+
+enum class ContentReading {
+    Drawing,  // as part of the drawing, in XML and in a page alike
+    Page,     // as XHTML in XML and as HTML in a page
+    XmlOnly,  // as XHTML in XML, but as part of the drawing in a page
+};
+
+// What an element makes of its content: a foreign object's is XHTML (in
+// XML) or HTML (in a page, where a drawing's title and desc hold HTML too,
+// and only by their name without a prefix). Asked for every ancestor of
+// every attribute, so most names are turned away by their length alone.
+ContentReading ContentReadingOf(const wxXmlNode* element)
+{
+    const wxString& name = element->GetName();
+    const std::size_t length = name.length();
+    if (length == 13 || length == 5 || length == 4) {
+        if (SameAsciiFolded(name, "foreignobject") || SameAsciiFolded(name, "title") || SameAsciiFolded(name, "desc"))
+            return ContentReading::Page;
+        return ContentReading::Drawing;
+    }
+    if (length <= 14 || name.Find(':') == wxNOT_FOUND)
+        return ContentReading::Drawing;
+    const std::string qualified = sw::ToUtf8(name);
+    if (LowerAsciiCopy(LocalPart(qualified)) != "foreignobject")
+        return ContentReading::Drawing;
+    return ResolveElementNamespace(element, qualified) == kSvgNamespaceUri ? ContentReading::XmlOnly
+                                                                           : ContentReading::Drawing;
+}
+
+// How the nearest ancestor that changes the reading makes `element` read.
+ContentReading ReadingInside(const wxXmlNode* element)
+{
+    for (const wxXmlNode* e = element->GetParent(); e && e->GetType() == wxXML_ELEMENT_NODE; e = e->GetParent()) {
+        const ContentReading reading = ContentReadingOf(e);
+        if (reading != ContentReading::Drawing)
+            return reading;
+    }
+    return ContentReading::Drawing;
 }
 
 bool IsAnimation(std::string_view local)
@@ -46,7 +125,7 @@ bool IsAnimation(std::string_view local)
 bool IsUrlAttribute(std::string_view qualified, std::string_view local)
 {
     return qualified == "xml:base" ||
-           IsOneOf(local, {"href", "src", "action", "formaction", "poster", "background", "cite", "longdesc",
+           IsOneOf(local, {"href", "src", "data", "content", "action", "formaction", "poster", "background", "cite", "longdesc",
                            "codebase", "srcset", "lowsrc", "dynsrc", "manifest", "icon", "ping", "archive",
                            "classid", "usemap"});
 }
@@ -126,9 +205,21 @@ QualifiedElementName ResolveElementName(const wxXmlNode* element)
     QualifiedElementName name;
     const std::string qualified = sw::ToUtf8(element->GetName());
     name.local = LowerAsciiCopy(LocalPart(qualified));
-    name.uri = ResolveElementNamespace(element, qualified);
-    if (name.uri.empty() && qualified.find(':') == std::string::npos)
-        name.uri = std::string(kSvgNamespaceUri);
+    if (qualified.find(':') != std::string::npos) {
+        name.uri = ResolveElementNamespace(element, qualified);
+        return name;
+    }
+    // No default declared anywhere up is the drawing's own; one declared
+    // empty takes the element out of every namespace.
+    static const wxString xmlns("xmlns");
+    for (const wxXmlNode* e = element; e && e->GetType() == wxXML_ELEMENT_NODE; e = e->GetParent()) {
+        wxString value;
+        if (e->GetAttribute(xmlns, &value)) {
+            name.uri = sw::ToUtf8(value);
+            return name;
+        }
+    }
+    name.uri = std::string(kSvgNamespaceUri);
     return name;
 }
 
@@ -154,6 +245,17 @@ bool SpellsScriptUrl(std::string_view value)
     return false;
 }
 
+bool PageEndsCommentEarly(std::string_view text)
+{
+    return (!text.empty() && text.front() == '>') || text.rfind("->", 0) == 0 ||
+           text.find("--!>") != std::string_view::npos;
+}
+
+bool IsPageMarkup(const wxXmlNode* element)
+{
+    return element && element->GetType() == wxXML_ELEMENT_NODE && ReadingInside(element) != ContentReading::Drawing;
+}
+
 bool IsActiveElement(const wxXmlNode* element)
 {
     if (!element || element->GetType() != wxXML_ELEMENT_NODE)
@@ -161,15 +263,34 @@ bool IsActiveElement(const wxXmlNode* element)
     const QualifiedElementName name = ResolveElementName(element);
     if (name.local == "script" || name.local == "handler")
         return true;
-    if (name.uri == kXhtmlNamespaceUri) {
-        if (name.local == "img")
-            return !HasRasterSource(element);
-        if (name.local != "style" && !IsPassiveXhtml(name.local))
+    const std::string qualified = sw::ToUtf8(element->GetName());
+    const bool prefixed = qualified.find(':') != std::string::npos;
+    const bool xhtml = name.uri == kXhtmlNamespaceUri;
+    // Markup of a page: passive XHTML by its exact name, and nothing else;
+    // where a page still reads the drawing, none by which it leaves it.
+    const ContentReading reading = ReadingInside(element);
+    if (reading != ContentReading::Drawing) {
+        if (!xhtml || !IsPassiveXhtml(LocalPart(qualified)))
             return true;
+        if (reading == ContentReading::XmlOnly && !prefixed && LeavesDrawingInHtml(name.local, element))
+            return true;
+        return name.local == "img" && !HasRasterSource(element);
     }
-    if (name.local == "style" && !IsPassiveCss(StyleSheetText(element)))
+    if (!prefixed && LeavesDrawingInHtml(name.local, element))
         return true;
-    return IsAnimation(name.local) && AnimatesLinkOutside(element);
+    if (name.uri == kSvgNamespaceUri) {
+        if (name.local == "style" && !FindActiveCss(StyleSheetText(element), CssText::Sheet).empty())
+            return true;
+        return IsAnimation(name.local) && AnimatesLinkOutside(element);
+    }
+    // Outside the drawing's namespace only what no browser reads stays:
+    // passive XHTML and another vocabulary's notes, each under a prefix
+    // (which a page reads as an unknown name).
+    if (!prefixed || name.uri == kMathMlNamespaceUri || name.uri == "#unbound")
+        return true;
+    if (xhtml)
+        return !IsPassiveXhtml(LocalPart(qualified)) || (name.local == "img" && !HasRasterSource(element));
+    return name.local == "style" && !FindActiveCss(StyleSheetText(element), CssText::Sheet).empty();
 }
 
 bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute)
@@ -180,6 +301,18 @@ bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute
     const std::string local = LowerAsciiCopy(LocalPart(qualified));
     if ((local.size() > 2 && local.rfind("on", 0) == 0) || local == "srcdoc")
         return true;
+    if (ReadingInside(element) != ContentReading::Drawing) {
+        if (qualified == "xml:lang" || qualified == "xml:space")
+            return false;
+        if (qualified.find(':') != std::string::npos)
+            return true;
+        if (local == "src")
+            return LowerAsciiCopy(LocalPart(sw::ToUtf8(element->GetName()))) != "img" ||
+                   !IsRasterDataUrl(AttributeValue(attribute));
+        if (local == "style")
+            return !FindActiveCss(AttributeValue(attribute), CssText::Declarations).empty();
+        return !IsPassiveXhtmlAttribute(local);
+    }
     // Most values (path data of megabytes above all) name no scheme and sit
     // in no attribute that loads or takes url(): they are not converted.
     const wxString& raw = attribute.GetValue();
@@ -193,7 +326,8 @@ bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute
         const bool image = TakesRasterSource(LowerAsciiCopy(LocalPart(sw::ToUtf8(element->GetName()))));
         return !(image && local != "srcset" && IsRasterDataUrl(value));
     }
-    return HoldsPresentationUrl(local) && !IsPassiveCss(value);
+    return HoldsPresentationUrl(local) &&
+           !FindActiveCss(value, local == "style" ? CssText::Declarations : CssText::Value).empty();
 }
 
 std::string FindActiveContent(const wxXmlNode* root)
@@ -206,6 +340,14 @@ std::string FindActiveContent(const wxXmlNode* root)
         stack.pop_back();
         if (node->GetType() == wxXML_PI_NODE)
             return "the processing instruction " + sw::ToUtf8(node->GetName());
+        if (node->GetType() == wxXML_COMMENT_NODE && PageEndsCommentEarly(sw::ToUtf8(node->GetContent())))
+            return "a comment that a page ends early";
+        // A page ends the section at its first ">" and reads what follows
+        // as markup; without one inside, it ends at the section's own end.
+        if (node->GetType() == wxXML_CDATA_SECTION_NODE && node->GetParent() &&
+            node->GetContent().Find('>') != wxNOT_FOUND &&
+            (ContentReadingOf(node->GetParent()) != ContentReading::Drawing || IsPageMarkup(node->GetParent())))
+            return "a CDATA section in the " + sw::ToUtf8(node->GetParent()->GetName()) + " element";
         if (node->GetType() != wxXML_ELEMENT_NODE)
             continue;
         const std::string name = sw::ToUtf8(node->GetName());

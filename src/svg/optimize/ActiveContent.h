@@ -6,21 +6,35 @@
 //
 // Callers may rely on:
 // - elements are judged by their namespace as resolved from the element up
-//   (an undeclared default counting as SVG) and their local name, ASCII
-//   case-folded: `script` and `handler` in any namespace; every XHTML element
-//   outside a short passive list (text structure, lists, tables, and `img`
-//   only with a data: raster source);
+//   (no default declared anywhere counting as SVG, one declared empty as
+//   none) and their local name, ASCII case-folded: `script` and `handler`
+//   in any namespace go;
+// - inside a foreign object (and, as a page reads a drawing, inside an
+//   unprefixed title or desc) only XHTML of a short passive list stays, in
+//   the XHTML namespace exactly and by its name as written (text structure,
+//   lists, tables, and `img` only with a data: raster source), with only
+//   the attributes class, style, id, lang, dir, title, width, height, alt,
+//   xml:lang, xml:space and an img's raster src;
+// - elsewhere an unprefixed name by which an HTML parser leaves the drawing
+//   (div, p, img, font with colour or face, ...) goes, so that a drawing
+//   inlined into a page stays a drawing; outside the SVG namespace only a
+//   prefixed name stays, of passive XHTML or of a vocabulary no browser
+//   reads (never MathML);
 // - attributes by their local name and value: every `on…` handler, `srcdoc`,
 //   any value that spells a script or HTML document URL anywhere in it (a
 //   list of animation values included, white space and control characters
-//   ignored), and a URL value (href, src and the other loading attributes,
-//   xml:base) that is neither a local fragment nor, on an image, a data: URL
-//   of a raster type;
+//   ignored), and a URL value (href, src, data, content and the other
+//   loading attributes, xml:base) that is neither a local fragment nor, on
+//   an image, a data: URL of a raster type;
 // - animation of a link or source attribute towards a value that is not a
 //   local fragment;
 // - CSS, in a style attribute, a presentation property that takes url() or a
-//   style element of any namespace, that fails IsPassiveCss;
-// - processing instructions anywhere in the tree.
+//   style element of any namespace, that the grammar of PassiveCss.h does
+//   not let through;
+// - processing instructions anywhere in the tree; and, since a page reads
+//   them otherwise than XML does, a comment it would end early and a CDATA
+//   section holding a ">" where it reads HTML (which it takes for a comment
+//   ending at the first ">").
 #pragma once
 
 #include <string>
@@ -42,12 +56,20 @@ QualifiedElementName ResolveElementName(const wxXmlNode* element);
 
 // An element that is removed with everything inside it.
 bool IsActiveElement(const wxXmlNode* element);
+// Whether a browser reads `element` as markup of a page (inside a foreign
+// object, or in a page a drawing's title or desc), where only the passive
+// XHTML list and its attributes stay.
+bool IsPageMarkup(const wxXmlNode* element);
 // An attribute of `element` that is removed.
 bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute);
 // A data: URL whose media type is a raster image (PNG, JPEG, GIF, BMP, WebP).
 bool IsRasterDataUrl(std::string_view value);
 // True for a value that names a script or HTML document URL anywhere in it.
 bool SpellsScriptUrl(std::string_view value);
+
+// A comment text that an HTML parser ends before XML does ("<!-->",
+// "<!--->", or "--!>" inside), letting what follows it out as markup.
+bool PageEndsCommentEarly(std::string_view text);
 
 // The first thing in the tree that the rule removes, described in a short
 // phrase ("the h:script element", "the onclick attribute of the img

@@ -10,6 +10,7 @@
 #include "common/text/Utf8Validation.h"
 #include "svg/optimize/ActiveContent.h"
 #include "svg/optimize/OptimizerText.h"
+#include "svg/optimize/PassiveCss.h"
 #include "svg/validation/OutputValidation.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceDecoding.h"
@@ -59,38 +60,6 @@ bool CssObservesSource(std::string_view copy)
                 (after == copy.size() || !optimizetext::IsPatternWordByte(copy[after])))
                 return true;
         }
-    }
-    return false;
-}
-
-// Every piece of a scanning copy that starts with `word`, optional blanks
-// and then `follow`.
-bool HasWordThen(std::string_view copy, std::string_view word, char follow)
-{
-    for (std::size_t at = copy.find(word); at != std::string_view::npos; at = copy.find(word, at + 1)) {
-        const std::size_t p = SkipPatternSpace(copy, at + word.size());
-        if (p < copy.size() && copy[p] == follow)
-            return true;
-    }
-    return false;
-}
-
-// "animation" or "transition", blanks, a run of "-" and letters, blanks, ":".
-bool HasPropertyFamily(std::string_view copy, std::string_view word)
-{
-    std::size_t at = copy.find(word);
-    while (at != std::string_view::npos) {
-        std::size_t p = SkipPatternSpace(copy, at + word.size());
-        while (p < copy.size() && (copy[p] == '-' || (copy[p] >= 'a' && copy[p] <= 'z')))
-            ++p;
-        const std::size_t runEnd = p;
-        p = SkipPatternSpace(copy, p);
-        if (p < copy.size() && copy[p] == ':')
-            return true;
-        // A later occurrence inside the same run of letters reaches the same
-        // end, so the search goes on behind it (else long runs of the word
-        // would be scanned again for every occurrence).
-        at = copy.find(word, std::max(at + 1, runEnd));
     }
     return false;
 }
@@ -165,11 +134,28 @@ bool ScanSvgMarkup(std::string_view source, std::string& parserCopy, std::vector
             const std::size_t end = s.find("-->", lt + 4);
             if (end == std::string_view::npos)
                 return false;
+            // Written back as it stands: a page must end it where XML does.
+            if (PageEndsCommentEarly(s.substr(lt + 4, end - lt - 4))) {
+                message = SW_TEXT("Scripts, foreign content and animation are not supported.");
+                return false;
+            }
             pos = end + 3;
         } else if (ScanStartsAt(s, lt, "<![CDATA[")) {
             const std::size_t end = s.find("]]>", lt + 9);
             if (end == std::string_view::npos)
                 return false;
+            // Where a page reads HTML (in a title or desc) a section is a
+            // comment ending at its first ">": one inside lets the rest out.
+            const bool holdsEnd = s.substr(lt + 9, end - lt - 9).find('>') != std::string_view::npos;
+            for (const std::size_t at : open) {
+                if (!holdsEnd)
+                    break;
+                const std::string lower = LowerAsciiCopy(tags[at].name);
+                if (lower == "title" || lower == "desc" || lower == "foreignobject") {
+                    message = SW_TEXT("Scripts, foreign content and animation are not supported.");
+                    return false;
+                }
+            }
             if (!open.empty())
                 tags[open.back()].hasText = true;
             pos = end + 3;
@@ -480,7 +466,8 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
                 if (IsAnyOf(attributeLocal, {"style", "fill", "stroke", "filter", "mask", "clip-path", "cursor"}) ||
                     attributeLocal.rfind("marker", 0) == 0) {
                     const std::string value = AttributeText(attribute);
-                    if (!IsPassiveCss(value)) {
+                    if (!FindActiveCss(value, attributeLocal == "style" ? CssText::Declarations : CssText::Value)
+                             .empty()) {
                         message = SW_TEXT("Active CSS and external CSS references are not supported.");
                         return false;
                     }
@@ -508,7 +495,7 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
 
         if (local == "style" && tag.element) {
             const std::string sheet = DirectCharacterData(tag.element);
-            if (!IsPassiveCss(sheet)) {
+            if (!FindActiveCss(sheet, CssText::Sheet).empty()) {
                 message = SW_TEXT("Active CSS and external CSS references are not supported.");
                 return false;
             }
@@ -572,30 +559,28 @@ std::string CssScanningCopy(std::string_view css)
 
 bool IsPassiveCss(std::string_view css)
 {
-    const std::string copy = CssScanningCopy(css);
-    const std::string_view s = copy;
-    for (std::size_t at = s.find('@'); at != std::string_view::npos; at = s.find('@', at + 1)) {
-        const std::size_t p = SkipPatternSpace(s, at + 1);
-        if (ScanStartsAt(s, p, "import") || ScanStartsAt(s, p, "namespace"))
-            return false;
+    // A text that does not say what it is: braces make it a sheet, a colon
+    // outside quotes and parentheses a declaration list, else one value.
+    CssText kind = CssText::Value;
+    char quote = 0;
+    std::size_t depth = 0;
+    for (const char c : css) {
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '{' || c == '@') {
+            kind = CssText::Sheet;
+            break;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            depth = depth > 0 ? depth - 1 : 0;
+        } else if (c == ':' && depth == 0) {
+            kind = CssText::Declarations;
+        }
     }
-    if (HasWordThen(s, "expression", '(') || HasWordThen(s, "-moz-binding", ':') || HasWordThen(s, "behavior", ':') ||
-        HasWordThen(s, "javascript", ':') || HasWordThen(s, "vbscript", ':') || HasPropertyFamily(s, "animation") ||
-        HasPropertyFamily(s, "transition"))
-        return false;
-    // A url() must point into the file: "#" behind blanks and at most one
-    // quote.
-    for (std::size_t at = s.find("url"); at != std::string_view::npos; at = s.find("url", at + 1)) {
-        std::size_t p = SkipPatternSpace(s, at + 3);
-        if (p >= s.size() || s[p] != '(')
-            continue;
-        p = SkipPatternSpace(s, p + 1);
-        if (p < s.size() && (s[p] == '"' || s[p] == '\''))
-            ++p;
-        if (p >= s.size() || s[p] != '#')
-            return false;
-    }
-    return true;
+    return FindActiveCss(css, kind).empty();
 }
 
 }  // namespace swsvg

@@ -106,8 +106,9 @@ bool CheckOptimizableSvg(std::string_view text);
 // (attribute selectors, attr(), :empty, :blank).
 bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std::string& message);
 
-// False for CSS that imports, binds behaviour, runs script, animates or
-// refers to anything outside the file with url().
+// True for CSS that the kept-CSS grammar of PassiveCss.h lets through, read
+// as a sheet when it holds a brace or an at sign, as a declaration list when
+// it holds a colon outside parentheses, else as one value.
 bool IsPassiveCss(std::string_view css);
 // The text the CSS checks look at: comments replaced by a blank, escapes
 // decoded (non-ASCII code points as "?"), ASCII letters lower-cased. An

@@ -1,5 +1,8 @@
 #include "svg/optimize/XmlTreeWriter.h"
 
+#include <memory>
+#include <vector>
+
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
@@ -33,12 +36,18 @@ public:
             return Element(node, indent);
         case wxXML_TEXT_NODE:
             return Escaped(node->GetContent(), kTextEscaper);
+        // Never as a section: a page reads "<![CDATA[" as a comment that the
+        // first ">" ends, and what follows it as markup.
         case wxXML_CDATA_SECTION_NODE:
-            m_out += "<![CDATA[";
-            return Plain(node->GetContent()) && Literal("]]>");
-        case wxXML_COMMENT_NODE:
+            return Escaped(node->GetContent(), kTextEscaper);
+        case wxXML_COMMENT_NODE: {
+            std::string text;
+            if (!sw::AppendStrictUtf8(text, node->GetContent()))
+                return false;
             m_out += "<!--";
-            return Plain(node->GetContent()) && Literal("-->");
+            m_out += sw::CommentTextForMarkup(text);
+            return Literal("-->");
+        }
         case wxXML_PI_NODE:
             m_out += "<?";
             return Plain(node->GetName()) && Literal(" ") && Plain(node->GetContent()) && Literal("?>");
@@ -83,17 +92,23 @@ private:
         for (; child; child = child->GetNext()) {
             // Text sets its own line breaks: nothing is added before it, nor
             // before the end tag that follows it.
-            if (child->GetType() != wxXML_TEXT_NODE)
+            if (!IsCharacterData(child))
                 Indent(indent + m_step);
             if (!Node(child, indent + m_step))
                 return false;
             last = child;
         }
-        if (last->GetType() != wxXML_TEXT_NODE)
+        if (!IsCharacterData(last))
             Indent(indent);
         m_step = saved;
         m_out += "</";
         return Plain(node->GetName()) && Literal(">");
+    }
+
+    // A CDATA section is written as text, and spaced as text is.
+    static bool IsCharacterData(const wxXmlNode* node)
+    {
+        return node->GetType() == wxXML_TEXT_NODE || node->GetType() == wxXML_CDATA_SECTION_NODE;
     }
 
     // Inside these, a line break between two runs would draw as a space.
@@ -168,8 +183,55 @@ bool IsAscii(const wxString& text)
     return true;
 }
 
-bool WriteWithToolkit(const wxXmlDocument& document, int indentStep, std::string& out)
+// Whether some CDATA section or comment below would not read the same in a
+// page as in XML.
+bool HoldsPageHazard(const wxXmlNode* node)
 {
+    std::vector<const wxXmlNode*> stack{node};
+    while (!stack.empty()) {
+        const wxXmlNode* at = stack.back();
+        stack.pop_back();
+        for (; at; at = at->GetNext()) {
+            if (at->GetType() == wxXML_CDATA_SECTION_NODE)
+                return true;
+            if (at->GetType() == wxXML_COMMENT_NODE) {
+                const std::string text = sw::ToUtf8(at->GetContent());
+                if (sw::CommentTextForMarkup(text) != text)
+                    return true;
+            }
+            if (at->GetChildren())
+                stack.push_back(at->GetChildren());
+        }
+    }
+    return false;
+}
+
+// The same change as the own writer makes, on a copy the toolkit writes.
+void RemovePageHazards(wxXmlNode* node)
+{
+    std::vector<wxXmlNode*> stack{node};
+    while (!stack.empty()) {
+        wxXmlNode* at = stack.back();
+        stack.pop_back();
+        for (; at; at = at->GetNext()) {
+            if (at->GetType() == wxXML_CDATA_SECTION_NODE)
+                at->SetType(wxXML_TEXT_NODE);
+            else if (at->GetType() == wxXML_COMMENT_NODE)
+                at->SetContent(wxString::FromUTF8(sw::CommentTextForMarkup(sw::ToUtf8(at->GetContent()))));
+            if (at->GetChildren())
+                stack.push_back(at->GetChildren());
+        }
+    }
+}
+
+bool WriteWithToolkit(const wxXmlDocument& original, int indentStep, std::string& out)
+{
+    std::unique_ptr<wxXmlDocument> copy;
+    if (HoldsPageHazard(original.GetDocumentNode())) {
+        copy = std::make_unique<wxXmlDocument>(original);
+        RemovePageHazards(copy->GetDocumentNode());
+    }
+    const wxXmlDocument& document = copy ? *copy : original;
     sw::StringOutputStream stream;
     bool saved = false;
     {

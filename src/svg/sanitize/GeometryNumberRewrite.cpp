@@ -7,6 +7,7 @@
 
 #include <wx/xml/xml.h>
 
+#include "common/text/InlineStyleText.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/NumericChecks.h"
@@ -88,7 +89,7 @@ bool RewriteStyleNumbers(const wxString& style, wxString& out)
 {
     const std::string text = Utf8(style);
     std::string joined;
-    for (std::string_view declaration : SplitFields(text, [](char c) { return c == ';'; })) {
+    for (std::string_view declaration : sw::SplitCssDeclarations(text)) {
         std::string written(declaration);
         const std::size_t colon = declaration.find(':');
         if (colon != std::string_view::npos && IsNumericAttribute(Wide(Trimmed(declaration.substr(0, colon))))) {

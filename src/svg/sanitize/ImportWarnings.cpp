@@ -13,6 +13,7 @@
 #include "common/text/InlineStyleText.h"
 #include "svg/optimize/ActiveContent.h"
 #include "svg/optimize/OptimizerScan.h"
+#include "svg/optimize/PassiveCss.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/SourceDiagnostics.h"
@@ -40,38 +41,7 @@ wxString Quoted(const std::string& value)
     return Wide(value.substr(0, cut)) + wxString::FromUTF8("\xE2\x80\xA6");
 }
 
-// Declarations split at ";" outside quotes, parentheses and comments, so
-// that "url('a;b')" stays one declaration.
-std::vector<std::string_view> SplitDeclarations(std::string_view css)
-{
-    std::vector<std::string_view> declarations;
-    std::size_t start = 0;
-    int depth = 0;
-    char quote = 0;
-    for (std::size_t i = 0; i < css.size(); ++i) {
-        const char c = css[i];
-        if (c == '\\') {
-            ++i;
-        } else if (quote) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
-            const std::size_t close = css.find("*/", i + 2);
-            i = close == std::string_view::npos ? css.size() : close + 1;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            depth = depth > 0 ? depth - 1 : 0;
-        } else if (c == ';' && depth == 0) {
-            declarations.push_back(css.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (start < css.size())
-        declarations.push_back(css.substr(start));
-    return declarations;
-}
+std::vector<std::string_view> SplitDeclarations(std::string_view css) { return sw::SplitCssDeclarations(css); }
 
 // The property of a declaration, escapes decoded and in lower case.
 std::string DeclarationName(std::string_view declaration)
@@ -99,6 +69,21 @@ void WarnOutside(const wxXmlNode* element, const std::string& name, const std::s
 {
     NoteImportWarning("svg.import.external_reference",
                       wxTRANSLATE("Removed a reference to outside the file: %s=\"%s\" on the %s element."),
+                      {Wide(name), Quoted(value), element->GetName()});
+}
+
+// CSS the kept-CSS grammar does not let through: what holds a url() that
+// leaves the file (escaped or not) is named as such, anything else (a
+// function that fetches, an escape, a variable) as CSS that kept content
+// may not hold.
+void WarnCss(const wxXmlNode* element, const std::string& name, const std::string& value)
+{
+    if (CssReachesOutside(value)) {
+        WarnOutside(element, name, value);
+        return;
+    }
+    NoteImportWarning("svg.import.active_css",
+                      wxTRANSLATE("Removed CSS that kept content may not hold: %s=\"%s\" on the %s element."),
                       {Wide(name), Quoted(value), element->GetName()});
 }
 
@@ -133,15 +118,15 @@ void WarnActive(const wxString& code, const char* format, std::vector<wxString> 
     NoteImportWarning(code, format, std::move(arguments));
 }
 
-// Keeps the declarations of a style attribute that pass the passive-CSS
-// test; the attribute goes when none is left.
+// Keeps the declarations of a style attribute that the kept-CSS grammar
+// lets through; the attribute goes when none is left.
 void CleanActiveStyle(wxXmlNode* element, const wxString& style)
 {
     const std::string text = Utf8(style);
     std::string kept;
     for (std::string_view declaration : SplitDeclarations(text)) {
-        if (!IsPassiveCss(declaration)) {
-            WarnOutside(element, "style", Trimmed(declaration));
+        if (!FindActiveCss(declaration, CssText::Declarations).empty()) {
+            WarnCss(element, "style", Trimmed(declaration));
             continue;
         }
         if (!kept.empty())
@@ -149,8 +134,15 @@ void CleanActiveStyle(wxXmlNode* element, const wxString& style)
         kept += declaration;
     }
     DeleteAllAttributes(element, "style");
-    if (!Trimmed(kept).empty() && IsPassiveCss(kept))
+    if (!Trimmed(kept).empty() && FindActiveCss(kept, CssText::Declarations).empty())
         element->AddAttribute("style", Wide(kept));
+}
+
+// The presentation attributes whose value is CSS that may take url().
+bool IsPresentationCss(const std::string& local)
+{
+    return local == "fill" || local == "stroke" || local == "filter" || local == "mask" || local == "clip-path" ||
+           local == "cursor" || local.rfind("marker", 0) == 0;
 }
 
 void CleanActiveAttributes(wxXmlNode* element)
@@ -169,11 +161,18 @@ void CleanActiveAttributes(wxXmlNode* element)
         while (element->DeleteAttribute(name)) {
         }
         const std::string text = Utf8(value);
+        const bool page = IsPageMarkup(element);
         if (local.rfind("on", 0) == 0 || local == "srcdoc" || SpellsScriptUrl(text))
             WarnActive("svg.import.active_content",
                        wxTRANSLATE("Removed the %s attribute of the %s element, which could run script or "
                                    "load a document."),
                        {name, element->GetName()});
+        else if (page && !(IsLinkAttribute(Utf8(name)) && LeavesFile(text, LowerNameOf(element) == "img")))
+            WarnActive("svg.import.active_content",
+                       wxTRANSLATE("Removed the %s attribute of the %s element, which kept markup may not carry."),
+                       {name, element->GetName()});
+        else if (IsPresentationCss(local))
+            WarnCss(element, Utf8(name), text);
         else
             WarnOutside(element, Utf8(name), text);
     }
@@ -304,7 +303,9 @@ void FindDropped(const wxXmlNode* element, bool underDefs, std::vector<DroppedEl
         const std::string lower = LowerAscii(entry.name);
         const QualifiedElementName resolved = ResolveElementName(child);
         if (resolved.uri != kSvgNamespaceUri)
-            entry.vocabulary = resolved.uri == "#unbound" ? std::string("an undeclared namespace") : resolved.uri;
+            entry.vocabulary = resolved.uri == "#unbound" ? std::string("an undeclared namespace")
+                               : resolved.uri.empty()         ? std::string("no namespace")
+                                                              : resolved.uri;
         // What never draws goes silently; another vocabulary's elements (an
         // editor's own notes) are named with their namespace, the rest when
         // it drew where it stood.

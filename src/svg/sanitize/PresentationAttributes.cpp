@@ -162,7 +162,7 @@ void NormalizePresentationStyle(wxXmlNode* element)
             rewritten += ';';
         rewritten += name + ":" + value;
     };
-    for (std::string_view field : SplitFields(style, [](char c) { return c == ';'; })) {
+    for (std::string_view field : sw::SplitCssDeclarations(style)) {
         const std::string declaration = Trimmed(field);
         const std::size_t colon = declaration.find(':');
         if (declaration.empty() || colon == std::string::npos)

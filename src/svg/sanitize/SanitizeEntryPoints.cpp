@@ -6,12 +6,14 @@
 #include <iterator>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
 #include "common/files/SourceFile.h"
+#include "svg/optimize/PassiveCss.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/validation/NumericChecks.h"
@@ -448,6 +450,34 @@ void BakeTransformedShapes(wxXmlNode* element, const UseTargets& targets)
 
 }  // namespace
 
+// A style element of the drawing (not one a foreign object holds, which
+// goes with its markup) whose sheet holds an at-rule.
+static bool HoldsAtRuleSheet(const wxXmlNode* root)
+{
+    std::vector<const wxXmlNode*> stack{root};
+    while (!stack.empty()) {
+        const wxXmlNode* element = stack.back();
+        stack.pop_back();
+        const wxString name = element->GetName();
+        if (name == "foreignObject")
+            continue;
+        if (name == "style") {
+            std::string sheet;
+            for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+                if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
+                    sheet += Utf8(child->GetContent());
+            }
+            if (!FirstCssAtRule(sheet).empty())
+                return true;
+        }
+        for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+            if (IsElement(child))
+                stack.push_back(child);
+        }
+    }
+    return false;
+}
+
 bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document)
 {
     wxXmlDocument parsed;
@@ -540,6 +570,11 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
                     wxString(wxTRANSLATE(
                         "This SVG is a sprite. Open it as a document to browse its icons; single-icon import cannot "
                         "preserve the complete sprite.")));
+    // A sheet with an at-rule (an import above all) is refused as a whole:
+    // taking it out would open the icon changed in every rule it holds.
+    if (HoldsAtRuleSheet(root))
+        return fail("svg.import.stylesheet",
+                    wxString(wxTRANSLATE("CSS imports, at-rules and escaped selectors are not supported.")));
     // Before anything reads the tree: what runs script or loads a document
     // reaches neither the style reader nor the document.
     std::vector<DroppedElement> removedActive = RemoveActiveContent(root);

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 #include <wx/xml/xml.h>
 
+#include "common/text/XmlText.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/validation/XmlTreeLoader.h"
 #include "svg/optimize/XmlTreeWriter.h"
@@ -113,7 +114,8 @@ wxString ExtractSourceLeadingComments(const wxString& source)
         const std::size_t close = head.find("-->", open + 4);
         if (close == wxString::npos)
             break;
-        comments += head.Mid(open, close + 3 - open);
+        // Spelled so that a page inlining the icon ends it where XML does.
+        comments += "<!--" + Wide(sw::CommentTextForMarkup(Utf8(head.Mid(open + 4, close - open - 4)))) + "-->";
         if (!comments.EndsWith("\n"))
             comments += "\n";
         from = close + 3;

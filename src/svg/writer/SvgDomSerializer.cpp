@@ -525,7 +525,9 @@ private:
     {
         if (insideUse || !IsSelected(e, selection))
             return;
-        m_out += Stored(e, PropertyID::Opaque_Markup);
+        // As a page reads it too: a CDATA section or a comment that an HTML
+        // parser ends early would let what it holds out as markup.
+        sw::AppendMarkupForHtml(m_out, Stored(e, PropertyID::Opaque_Markup));
         m_out += '\n';
     }
 

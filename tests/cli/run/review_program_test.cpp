@@ -166,6 +166,19 @@ TEST_F(ReviewProgram, ActiveMarkupIsRefusedOnEveryRoad)
          "<a id=\"r\"><animate attributeName=\"href\" values=\"#r;&#106;avascript:alert(1)\"/></a>", "animate"},
         {"meta.svg", "<meta xmlns=\"" + xhtml + "\" http-equiv=\"refresh\" content=\"0;url=http://127.0.0.1:9/\"/>",
          "meta"},
+        // CSS that fetches through a function, in a shape's, the root's and
+        // a rule's CSS, and loading markup a page reads whatever xmlns says.
+        {"shape-css.svg", "<rect width=\"2\" height=\"2\" style=\"background:image-set('http://127.0.0.1:9/a' 1x)\"/>",
+         "rect"},
+        {"escaped-css.svg", "<g style=\"background:\\69mage-set('http://127.0.0.1:9/a' 1x)\"/>", "style"},
+        {"rule-css.svg", "<style>.a{background:-webkit-cross-fade(url(#a), -webkit-image-set('b.png' 1x), 50%)}</style>",
+         "style"},
+        {"no-namespace.svg", "<foreignObject width=\"4\" height=\"4\"><object xmlns=\"\" data=\"http://127.0.0.1:9/o\"/>"
+                             "</foreignObject>", "object"},
+        {"comment.svg", "<!--><img src=x onerror=alert(1)>-->", "comment"},
+        {"title-section.svg", "<title><![CDATA[><img src=x onerror=alert(1)>]]></title>", "title"},
+        {"slash-namespace.svg", "<foreignObject width=\"4\" height=\"4\"><object xmlns=\"" + xhtml +
+                                "/\" data=\"http://127.0.0.1:9/o\"/></foreignObject>", "object"},
     };
     const std::vector<std::vector<std::string>> roads = {
         {"check"},

@@ -4,9 +4,13 @@ loaded in a real browser engine: nothing they hold may run or fetch.
 
 Each hostile icon tries to reach a loopback listener, by script (inline,
 handlers, script links, frames) and by loading (images, frames, objects,
-refreshes, style sheets). The first is opened as the editor starts (the
-interactive open); each goes into the running editor by document_setSvg
-and by document_open, and is saved with document_saveAs. Every saved file is
+refreshes, style sheets, CSS functions), spelled so that either an XML
+reader or an HTML parser reading the icon inlined into a page (where xmlns
+means nothing and a foreign object holds HTML) would act on it. The first
+is opened as the editor starts (the interactive open); each goes into the
+running editor by document_setSvg and by document_open, and is saved with
+document_saveAs. Every saved file, the same text inlined into an HTML page,
+and the minified SVG and Vue template code_get gives, inlined too, are
 loaded in WebKitGTK; the listener must count no request from them. One raw
 hostile icon is loaded last as the control: its requests prove that the
 engine and the listener work, and since it loads after every output, the
@@ -18,6 +22,7 @@ failed check, 77 without a display or the engine.
 """
 
 import http.server
+import json
 import os
 import sys
 import tempfile
@@ -59,7 +64,54 @@ def hostile_icons(port):
     icon("imported-sheet", "<style>@import url(BASE/fetch/NAME);</style>")
     icon("outside-background", fo % ('<div xmlns="%s" style="width:9px;height:9px;background:url(BASE/fetch/NAME)">'
                                      'x</div>' % XHTML))
+    # CSS functions that fetch, wherever the CSS stands.
+    big = "width:9px;height:9px;"
+    for name, function in (("image-set", "image-set"), ("webkit-image-set", "-webkit-image-set"),
+                           ("escaped-image-set", "\\69mage-set")):
+        icon("fo-" + name, fo % ('<div xmlns="%s" style="%sbackground-image:%s(\'BASE/fetch/NAME\' 1x)">x</div>'
+                                 % (XHTML, big, function)))
+    icon("cross-fade", fo % ('<div xmlns="%s" style="%sbackground-image:-webkit-cross-fade(url(#a), '
+                             '-webkit-image-set(\'BASE/fetch/NAME\' 1x), 50%%)">x</div>' % (XHTML, big)))
+    icon("shape-image-set", '<rect width="9" height="9" style="fill:#f00;background-image:'
+                            'image-set(\'BASE/fetch/NAME\' 1x)"/>')
+    icon("root-image-set", "", ' style="background-image:-webkit-image-set(\'BASE/fetch/NAME\' 1x)"')
+    icon("rule-image-set", '<style>.a{fill:#f00;cursor:-webkit-image-set(\'BASE/fetch/NAME\' 1x),auto}</style>'
+                           '<rect class="a" width="9" height="9"/>')
+    icon("imported-rule", "<style>@import url(BASE/fetch/NAME); .a{fill:#f00}</style>"
+                          '<rect class="a" width="9" height="9"/>')
+    # Namespace spellings a page does not read: there a foreign object's
+    # content is HTML whatever xmlns says.
+    loading = '<object data="BASE/page/NAME" width="9" height="9"></object>'
+    icon("no-namespace", fo % loading.replace("<object", '<object xmlns=""'))
+    icon("other-namespace-span", fo % ('<span xmlns="urn:q">%s</span>' % loading))
+    icon("upper-case-namespace", fo % loading.replace("<object", '<object xmlns="HTTP://WWW.W3.ORG/1999/XHTML"'))
+    icon("slash-namespace", fo % loading.replace("<object", '<object xmlns="%s/"' % XHTML))
+    icon("prefixed-other", fo % loading.replace("<object", '<h:object xmlns:h="urn:x"')
+         .replace("</object>", "</h:object>"))
+    icon("prefixed-refresh", fo % '<h:meta xmlns:h="urn:x" http-equiv="refresh" content="0;url=BASE/fetch/NAME"/>')
+    icon("title-object", "<title>%s</title>" % loading)
+    icon("leaves-drawing", '<p></p><iframe src="BASE/fetch/NAME"></iframe>')
+    # Sections and comments a page ends early.
+    onerror = '<img src="x" onerror="RAN">'
+    icon("cdata-in-xhtml", fo % ('<div xmlns="%s"><![CDATA[>%s]]></div>' % (XHTML, onerror)))
+    icon("cdata-in-title", "<title><![CDATA[>%s]]></title>" % onerror)
+    icon("comment-in-xhtml", fo % ('<div xmlns="%s"><!-->%s--></div>' % (XHTML, onerror)))
     return icons
+
+
+def inlined(svg):
+    """The saved text as a page inlines it: without its XML declaration."""
+    text = svg
+    if text.startswith("<?xml"):
+        text = text[text.index("?>") + 2:]
+    return "<!DOCTYPE html><html><body>%s</body></html>" % text
+
+
+def template_of(vue):
+    """The markup of a Vue component's template, as a page renders it."""
+    start = vue.find("<template>")
+    end = vue.rfind("</template>")
+    return vue[start + len("<template>"):end] if start >= 0 and end > start else vue
 
 
 class Listener(http.server.ThreadingHTTPServer):
@@ -82,9 +134,9 @@ class Counting(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def load_in_engine(files, listener, control):
-    """Loads each file, then the control, waiting for each load to finish;
-    then waits until the control's request arrived."""
+def load_in_engine(files, listener, controls):
+    """Loads each file, then the controls, waiting for each load to finish;
+    then waits until every control's request arrived."""
     import gi
     gi.require_version("Gtk", "3.0")
     gi.require_version("WebKit2", "4.1")
@@ -99,13 +151,14 @@ def load_in_engine(files, listener, control):
     view.connect("load-changed",
                  lambda _view, event: loop.quit() if event == WebKit2.LoadEvent.FINISHED else None)
     view.connect("load-failed", lambda *args: False)
-    for path in files + [control]:
+    for path in files + controls:
         view.load_uri("file://" + path)
         loop.run()
 
     def arrived():
         with listener.lock:
-            return any("/control" in p for p in listener.paths)
+            return all(any("/%s" % os.path.splitext(os.path.basename(c))[0] in p for p in listener.paths)
+                       for c in controls)
 
     # The control's request was sent while its page loaded; the loop runs
     # until the listener holds it.
@@ -158,6 +211,11 @@ def main():
             for road, call in (("set", ("document_setSvg", {"svg": text})),
                                ("open", ("document_open", {"path": source, "force": True}))):
                 answer = kept.call(editor.port, *call)
+                if name == "imported-rule":
+                    # Refused by name: taking the sheet out would open the
+                    # icon changed in every rule it holds.
+                    kept.check("result" not in answer and "CSS imports" in json.dumps(answer),
+                               "a sheet that imports is refused by name through %s: %s" % (road, answer))
                 if "result" not in answer:
                     # A refusal keeps the document as it was: nothing to save.
                     continue
@@ -166,6 +224,17 @@ def main():
                 kept.check(os.path.exists(saved), "%s through %s is saved" % (name, road))
                 if os.path.exists(saved):
                     outputs.append(saved)
+                    outputs.append(kept.write_to(os.path.join(root, "out"), "%s-%s.html" % (name, road),
+                                                 inlined(kept.read(saved))))
+                # The code the editor gives for the web, inlined as a page
+                # inlines it.
+                for form in ("svg_minified", "vue_ts"):
+                    code = kept.result(editor.port, "code_get", {"format": form}).get("code", "")
+                    if form == "vue_ts":
+                        code = template_of(code)
+                    kept.check("CDATA" not in code, "%s through %s as %s holds no CDATA section" % (name, road, form))
+                    outputs.append(kept.write_to(os.path.join(root, "out"), "%s-%s-%s.html" % (name, road, form),
+                                                 inlined(code)))
         editor.shot("inert-outputs-last")
     finally:
         editor.close()
@@ -173,8 +242,14 @@ def main():
     control = kept.write_to(root, "control.svg",
                             '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">'
                             '<image href="http://127.0.0.1:%d/control" width="4" height="4"/></svg>' % port)
-    arrived = load_in_engine(outputs, listener, control)
-    kept.check(arrived, "the engine loads the control and the listener counts it")
+    # The page control: markup that XML keeps inert and a page loads, so
+    # that the inlined outputs are known to be read as a page reads them.
+    page_control = kept.write_to(root, "control-page.html", inlined(
+        '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><foreignObject width="24" height="24">'
+        '<object xmlns="" data="http://127.0.0.1:%d/control-page" width="9" height="9"></object>'
+        '</foreignObject></svg>' % port))
+    arrived = load_in_engine(outputs, listener, [control, page_control])
+    kept.check(arrived, "the engine loads the controls, standalone and in a page, and the listener counts them")
     with listener.lock:
         leaked = [p for p in listener.paths if "/control" not in p]
     kept.check(not leaked, "no saved output ran script or fetched: %s" % leaked)

@@ -113,6 +113,18 @@ TEST(ExplorerThumbnails, RasteriserOutcomes)
     const std::string open = "<svg><!-- <image";
     EXPECT_FALSE(sw::SvgSourceHasImageElement(reinterpret_cast<const std::uint8_t*>(open.data()), open.size()));
 
+    // A stroked curve path is drawn, or refused when its stroke is past the
+    // rendering budget, never shown as an empty tile.
+    for (const int repeats : {200, 16000}) {
+        std::string curve = "<svg " + ns + " width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"><path fill=\"none\" "
+                            "stroke=\"#000\" d=\"M2 12";
+        for (int i = 0; i < repeats; ++i)
+            curve += " c1 1 2 2 3 0 s-3 -1 -3 0";
+        curve += "\"/></svg>";
+        const sw::IconExplorerThumbnailRenderResult result = RenderText(curve, RenderKey(256));
+        EXPECT_EQ(result.status, repeats == 200 ? Status::Rendered : Status::RenderFailed) << repeats;
+    }
+
     std::string huge(8388609, ' ');
     EXPECT_EQ(RenderText(huge, RenderKey(64)).status, Status::SourceTooLarge);
     EXPECT_EQ(RenderText(kFilledSquare, RenderKey(4097)).status, Status::InvalidInput);

@@ -74,6 +74,35 @@ TEST(SvgThumbnail, RefusalsNameWhatIsWrong)
             << test.source << " at " << test.side;
 }
 
+// A stroked curve path is drawn or refused, at every length: a stroke past
+// the rendering budget is never left out of a picture given as drawn.
+TEST(SvgThumbnail, StrokesPastTheBudgetAreRefusedNotLeftOut)
+{
+    for (const int repeats : {100, 1000, 4000, 16000, 40000}) {
+        std::string d = "M2 12";
+        for (int i = 0; i < repeats; ++i)
+            d += " c1 1 2 2 3 0 s-3 -1 -3 0";
+        const std::string source = Svg("width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"",
+                                       "<path fill=\"none\" stroke=\"#000\" d=\"" + d + "\"/>");
+        const auto result = RenderSvgThumbnail(source, 256, swthumb::kLightDesktopColour);
+        if (result.status == ThumbnailStatus::Rendered) {
+            bool drawn = false;
+            for (int y = 0; y < result.bitmap.height() && !drawn; ++y)
+                for (int x = 0; x < result.bitmap.width() && !drawn; ++x)
+                    drawn = (Pixel(result, x, y) >> 24) != 0;
+            EXPECT_TRUE(drawn) << repeats << " repeats drawn blank";
+        } else {
+            EXPECT_EQ(result.status, ThumbnailStatus::StrokeTooCostly) << repeats;
+        }
+        if (repeats == 100) {
+            EXPECT_EQ(result.status, ThumbnailStatus::Rendered);
+        }
+        if (repeats == 16000) {
+            EXPECT_EQ(result.status, ThumbnailStatus::StrokeTooCostly);
+        }
+    }
+}
+
 // Beyond the editor's 16 MiB limit on the documents it opens: a valid file
 // of long paths is drawn, as far as the thumbnailer's own caps allow.
 TEST(SvgThumbnail, FilesBeyondTheEditorsLimitAreDrawn)

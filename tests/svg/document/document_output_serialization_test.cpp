@@ -314,6 +314,10 @@ TEST(TextExtraction, CommentsTitlesAndEscapes)
     EXPECT_EQ(ExtractElementText("<svg><Title id='t'>x &lt; y</TITLE></svg>", "title"), "x < y");
     EXPECT_EQ(ExtractElementText("<svg><title/><g/><title>second</title></svg>", "title"), "");
     EXPECT_EQ(ExtractElementText("<svg><titles>no</titles></svg>", "title"), "");
+    // A CDATA section's characters are the text, as they stand.
+    EXPECT_EQ(ExtractElementText("<svg><title>a<![CDATA[Tom & Jerry <3]]>&amp;<![CDATA[&amp;]]></title></svg>", "title"),
+              "aTom & Jerry <3&&amp;");
+    EXPECT_EQ(ExtractElementText("<svg><desc><![CDATA[open</desc></svg>", "desc"), "<![CDATA[open");
     EXPECT_EQ(EscapeXmlAttribute("a&\"<>'"), "a&amp;&quot;&lt;&gt;'");
     EXPECT_EQ(EscapeXmlText("a&\"<>"), "a&amp;\"&lt;&gt;");
     EXPECT_EQ(UnescapeXmlText("&amp;lt; &lt;&gt;&quot;&apos;"), "&lt; <>\"'");

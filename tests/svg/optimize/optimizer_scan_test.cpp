@@ -6,6 +6,7 @@
 #include <wx/xml/xml.h>
 
 #include "svg/optimize/OptimizerScan.h"
+#include "svg/optimize/PassiveCss.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ TEST(OptimizerScan, StructuralRefusalsCarryTheirMessages)
     const std::string svgNs = " xmlns=\"http://www.w3.org/2000/svg\"";
     const char* pi = "Processing instructions and external stylesheets are not supported.";
     const char* declarations = "Custom entities, internal subsets and external XML declarations are not supported.";
+    const char* scripts = "Scripts, foreign content and animation are not supported.";
     const StructureCase cases[] = {
         {"plain", "<svg" + svgNs + "><g/></svg>", true, ""},
         {"no namespace at all", "<svg><g/></svg>", true, ""},
@@ -135,6 +137,16 @@ TEST(OptimizerScan, StructuralRefusalsCarryTheirMessages)
         {"root in another namespace", "<svg xmlns=\"http://example.com/ns\"/>", false,
          "The root must be in the SVG namespace."},
         {"unbound root prefix", "<x:svg/>", false, "The root must be in the SVG namespace."},
+        // Kept byte for byte, so a page inlining the icon must read them as
+        // XML does.
+        {"comment a page ends at once", "<!--><img src=x onerror=alert(1)>--><svg/>", false, scripts},
+        {"comment a page ends after one dash", "<svg><g/><!--->x--></svg>", false, scripts},
+        {"section holding markup in a title", "<svg><title><![CDATA[><img src=x onerror=alert(1)>]]></title></svg>",
+         false, scripts},
+        {"section of plain text in a title", "<svg><title><![CDATA[Tom & Jerry <3]]></title><!-- ok --></svg>", true,
+         ""},
+        {"section holding a combinator in a sheet", "<svg><style><![CDATA[g > path{fill:red}]]></style></svg>", true,
+         ""},
     };
     for (const StructureCase& c : cases) {
         OptimizerScan scan;
@@ -230,6 +242,22 @@ TEST(OptimizerContent, RefusesWhatCannotBeRewrittenSafely)
         {"moz binding", "<style>g{-moz-binding : url(#x)}</style>", active},
         {"transition", "<style>g{transition-duration:1s}</style>", active},
         {"passive sheet", "<style><![CDATA[g > path { fill: url(#a); stroke: #000 }]]></style>", nullptr},
+        // Functions that fetch, however spelled, wherever the CSS stands.
+        {"image-set in a shape's style", "<path style=\"fill:red;background:image-set('x.png' 1x)\"/>", active},
+        {"escaped image-set", "<path style=\"background:\\69mage-set('x.png' 1x)\"/>", active},
+        {"cross-fade in a sheet rule",
+         "<style>.a{background:-webkit-cross-fade(url(#a), -webkit-image-set('x.png' 1x), 50%)}</style>", active},
+        {"image-set on the root", "<g/><svg style=\"cursor:-webkit-image-set('c.png' 1x), auto\"/>", active},
+        {"variable", "<path style=\"fill:var(--x)\"/>", active},
+        {"at-rules in a sheet", "<style>@media print{.a{fill:red}}</style>", active},
+        {"import before a rule", "<style>@import url(x.css); .a{fill:#f00}</style>", active},
+        {"font face", "<style>@font-face{font-family:a;src:local(a)}</style>", active},
+        {"character set", "<style>@charset \"utf-8\"; .a{fill:red}</style>", active},
+        {"quoted semicolon", "<path style=\"font-family:'a;b';fill:rgb(1,2,3)\"/>", nullptr},
+        // A page reads these as HTML that loads, whatever the namespace says.
+        {"no namespace", "<object xmlns=\"\" data=\"x.html\"/>", scripts},
+        {"other namespace", "<iframe xmlns=\"urn:q\"/>", scripts},
+        {"tag that leaves the drawing", "<p/><iframe/>", scripts},
         // Inside metadata only handlers and links are looked at: the
         // licence notes of another vocabulary stay as they are.
         {"metadata handlers and links",
@@ -253,13 +281,11 @@ TEST(OptimizerContent, NoticesCssThatObservesTheSource)
 {
     const std::pair<const char*, bool> cases[] = {
         {"<style>path[fill] { opacity: .5 }</style>", true},
-        {"<style>g::after { content: attr (id) }</style>", true},
         {"<style>g:empty { display: none }</style>", true},
         {"<style>g:BLANK{}</style>", true},
         {"<style>g:emptyish{}</style>", false},
         {"<style>g { fill: red }</style>", false},
         {"<style>/* [x] */ g{}</style>", false},
-        {"<g style=\"content: attr(id)\"/>", true},
         {"<g style=\"fill: red\"/>", false},
         {"<title>[not css]</title>", false},
     };
@@ -279,7 +305,6 @@ TEST(OptimizerContent, MarksContentThatMustStayAsWritten)
                                "<g xml:space=\"preserve\"><path/></g>"
                                "<metadata><rdf/></metadata>"
                                "<e:layer><path/></e:layer>"
-                               "<g xmlns=\"\"><path/></g>"
                                "<path/></svg>";
     OptimizerScan scan;
     bool observes = false;
@@ -296,8 +321,7 @@ TEST(OptimizerContent, MarksContentThatMustStayAsWritten)
         {"style", true, true, false, false}, {"g", true, false, true, false},
         {"path", true, false, true, false},  {"metadata", true, true, false, true},
         {"rdf", true, true, false, true},    {"e:layer", false, true, false, false},
-        {"path", true, true, false, false},  {"g", false, true, false, false},
-        {"path", false, true, false, false}, {"path", true, false, false, false},
+        {"path", true, true, false, false},  {"path", true, false, false, false},
     };
     ASSERT_EQ(scan.tags.size(), std::size(expected));
     for (std::size_t i = 0; i < scan.tags.size(); ++i) {
@@ -349,6 +373,72 @@ TEST(OptimizerCss, ScanningCopyDecodesEscapesAndDropsComments)
         EXPECT_EQ(swsvg::CssScanningCopy(css), copy) << css;
 }
 
+// The kept-CSS grammar by the kind of text, beside the generated spellings
+// of functions that fetch: case, a vendor prefix, escapes and comments
+// inside the name, each in a value, a declaration list and a sheet.
+TEST(OptimizerCss, KeptCssPassesByTheGrammarAlone)
+{
+    using swsvg::CssText;
+    const struct {
+        CssText kind;
+        const char* css;
+        const char* found;  // "" passes
+    } cases[] = {
+        {CssText::Value, "url(#a)", ""},
+        {CssText::Value, "url( '#a' ) rgb(1, 2, 3) rgba(0,0,0,.5)", ""},
+        {CssText::Value, "hsl(1, 2%, 3%)", "the hsl() function"},
+        {CssText::Value, "image-set('a.png' 1x)", "the image-set() function"},
+        {CssText::Value, "\\69mage-set('a.png' 1x)", "an escape"},
+        {CssText::Value, "(1)", "a parenthesis that is no known function"},
+        {CssText::Value, "url(#a", "a url() that leaves the file"},
+        {CssText::Value, "url(a.svg#b)", "a url() that leaves the file"},
+        {CssText::Value, "rgb(rgb(rgb(rgb(rgb(rgb(rgb(rgb(rgb(1)))))))))", "functions nested more than 8 deep"},
+        {CssText::Value, "'a", "unbalanced quotes or parentheses"},
+        {CssText::Value, "red !important", "the delimiter !"},
+        {CssText::Value, "a\x01" "b", "a control character"},
+        {CssText::Declarations, "font-family:'a;b'; fill : red !important", ""},
+        {CssText::Declarations, "fill:red;;", ""},
+        {CssText::Declarations, "--x: url(a)", "the property name --x"},
+        {CssText::Declarations, "behavior: url(#a)", "the behavior property"},
+        {CssText::Declarations, "-webkit-animation-name: a", "the -webkit-animation-name property"},
+        {CssText::Declarations, "fill", "a declaration without a colon"},
+        {CssText::Declarations, "fill: red /* unclosed", "an unclosed comment"},
+        {CssText::Declarations, "background: ur/**/l(x.png)", "the l() function"},
+        {CssText::Sheet, "g > path, .a:not(.b) { fill: url(#a) } rect[x='1']{}", ""},
+        {CssText::Sheet, "<!-- .a{fill:red} -->", ""},
+        {CssText::Sheet, "@import url(x.css); .a{fill:#f00}", "the @import rule"},
+        {CssText::Sheet, ".a{fill:red} @MEDIA print{}", "the @media rule"},
+        {CssText::Sheet, ".a{fill:red}} .b{}", "the delimiter } in a selector"}, {CssText::Sheet, ".a{} b", "text outside a rule"},
+        {CssText::Sheet, ".a{b{}}", "a nested block"},
+        {CssText::Sheet, ".\\61{fill:red}", "an escape"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(swsvg::FindActiveCss(c.css, c.kind), c.found) << c.css;
+
+    const char* const fetching[] = {"image-set", "image", "cross-fade", "element", "paint", "src", "var", "env",
+                                    "attr", "expression", "image-rect", "url"};
+    for (const char* function : fetching) {
+        for (int spelling = 0; spelling < 5; ++spelling) {
+            std::string name = function;
+            if (spelling == 1)
+                for (char& c : name)
+                    c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+            if (spelling == 2)
+                name = "-webkit-" + name;
+            if (spelling == 3)
+                name = "\\" + std::to_string(int(name[0]) / 16) + std::to_string(int(name[0]) % 16) + " " +
+                       name.substr(1);
+            if (spelling == 4)
+                name.insert(1, "/**/");
+            const std::string value = name + "('http://127.0.0.1:9/c.png' 1x)";
+            EXPECT_NE(swsvg::FindActiveCss(value, CssText::Value), "") << value;
+            EXPECT_NE(swsvg::FindActiveCss("fill:red;background:" + value, CssText::Declarations), "") << value;
+            EXPECT_NE(swsvg::FindActiveCss(".a{background:" + value + "}", CssText::Sheet), "") << value;
+            EXPECT_FALSE(swsvg::IsPassiveCss("x:" + value)) << value;
+        }
+    }
+}
+
 TEST(OptimizerCss, PassiveCssAllowsOnlyLocalReferences)
 {
     const std::pair<const char*, bool> cases[] = {
@@ -362,8 +452,8 @@ TEST(OptimizerCss, PassiveCssAllowsOnlyLocalReferences)
         {"fill: u\\rl(x.svg)", false},
         {"urlish: red", true},
         {"@IMPORT 'x.css'", false},
-        {"@media print{}", true},
-        {"x: vbscript :y", false},
+        {"@media print{}", false},
+        {"x: vbscript :y", true},
         {"animation:spin 1s", false},
         {"animation : spin", false},
         {"animations-are-fun: 1", false},

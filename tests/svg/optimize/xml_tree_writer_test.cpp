@@ -1,6 +1,7 @@
 // The one-pass writer must give, byte for byte, what the toolkit's own writer
-// gives for the same tree: the sanitiser's output and every check that
-// compares written text rely on it.
+// gives for the same tree once its CDATA sections are text and its comments
+// are spelled so that a page ends them where XML does: the sanitiser's
+// output and every check that compares written text rely on it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,10 +32,33 @@ ToolkitText SaveWithToolkit(const wxXmlDocument& document, int indentStep)
     return out;
 }
 
+// What a page must read as XML does: CDATA as text, and in a comment no
+// "--" together and no "-" or ">" at its ends.
+void SpellForPages(wxXmlNode* node)
+{
+    for (; node; node = node->GetNext()) {
+        if (node->GetType() == wxXML_CDATA_SECTION_NODE)
+            node->SetType(wxXML_TEXT_NODE);
+        if (node->GetType() == wxXML_COMMENT_NODE) {
+            wxString text = node->GetContent();
+            while (text.Replace("--", "- -") > 0) {
+            }
+            if (text.StartsWith("-") || text.StartsWith(">"))
+                text = " " + text;
+            if (text.EndsWith("-"))
+                text += " ";
+            node->SetContent(text);
+        }
+        SpellForPages(node->GetChildren());
+    }
+}
+
 void ExpectSameAsToolkit(const wxXmlDocument& document, const std::string& label)
 {
+    wxXmlDocument reference(document);
+    SpellForPages(reference.GetDocumentNode());
     for (const int step : {2, 0, 4, wxXML_NO_INDENTATION}) {
-        const ToolkitText theirs = SaveWithToolkit(document, step);
+        const ToolkitText theirs = SaveWithToolkit(reference, step);
         std::string ours = "stale";
         const bool written = swsvg::WriteXmlTreeAsUtf8(document, step, ours);
         EXPECT_EQ(written, theirs.saved) << label << " indent " << step;
@@ -62,6 +86,10 @@ TEST(XmlTreeWriter, WritesLoadedTextsAsTheToolkitDoes)
         "<!-- before --><?pi data?>\n<svg><style><![CDATA[a > b & ]]]]><![CDATA[>]]></style><text>x &lt; y "
         "<tspan>z</tspan> &amp; \"q\" 'a'&#13;&#9;</text><![CDATA[]]><!--in--><?empty?></svg><!-- after -->",
         "<svg><title>a\r\nb</title>   <x:y xmlns:x=\"urn:x\"/><g><g><g>deep<b/>tail</g></g></g></svg>",
+        // What a page would end early: "<!-->", "<!--->" and a section
+        // holding markup.
+        "<svg><!-->x--><!--->y--><title><![CDATA[<img src=x onerror=alert(1)>]]></title>"
+        "<desc>a<![CDATA[Tom & Jerry <3]]>b</desc></svg>",
         "<svg>text first<a/>text between<b/><c>only text</c><d> </d></svg>",
         "<svg \xC3\xA9=\"\xE2\x82\xAC \xF0\x9F\x98\x80\"><\xC3\xA9t\xC3\xA9>\xEF\xBF\xBD\xEE\x80\x80</\xC3\xA9t\xC3\xA9></svg>",
     };

@@ -56,17 +56,19 @@ TEST(SanitizeAllowList, UnsupportedElementsGoWithTheirContentOthersStay)
         EXPECT_NE(FindById(document->GetRoot(), "p"), nullptr) << c.element;
     }
     // Through the whole road as well: what is kept keeps what it holds,
-    // without scripts and their hooks; nothing of a removed element survives.
+    // without scripts and their hooks; nothing of a removed element survives,
+    // and a foreign object keeps passive XHTML only (a page reads whatever
+    // stands in it as HTML).
     const std::string text = Sanitized(R"~(<text>secret</text><foreignObject><g id="f" onclick="x()"/>)~"
                                        R"~(<script>alert(2)</script></foreignObject><script>alert(1)</script>)~"
                                        R"~(<path d="M0 0H4"/>)~");
     EXPECT_NE(text.find("secret"), std::string::npos) << text;
-    EXPECT_NE(text.find("id=\"f\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("id=\"f\""), std::string::npos) << text;
     EXPECT_EQ(text.find("alert"), std::string::npos) << text;
     EXPECT_EQ(text.find("onclick"), std::string::npos) << text;
 
-    // What another vocabulary wrote into kept content with its namespace
-    // declared elsewhere goes; with its namespace inside, it stays.
+    // What another vocabulary wrote into kept content goes, its namespace
+    // declared elsewhere or inside.
     const std::string notes = Sanitized(
         R"~(<text x="2" y="9"><tspan sodipodi:role="line">Hi</tspan></text>)~"
         R"~(<foreignObject><xhtml:div>gone</xhtml:div><div xmlns="http://www.w3.org/1999/xhtml" xmlns:m="urn:m">)~"
@@ -76,7 +78,7 @@ TEST(SanitizeAllowList, UnsupportedElementsGoWithTheirContentOthersStay)
     EXPECT_NE(notes.find(">Hi</tspan>"), std::string::npos) << notes;
     EXPECT_EQ(notes.find("sodipodi:role"), std::string::npos) << notes;
     EXPECT_EQ(notes.find("gone"), std::string::npos) << notes;
-    EXPECT_NE(notes.find("<m:kept/>"), std::string::npos) << notes;
+    EXPECT_EQ(notes.find("m:kept"), std::string::npos) << notes;
 }
 
 TEST(SanitizeAllowList, EventHandlersAndScriptLinksLeaveEveryElement)

@@ -201,6 +201,12 @@ TEST(ValueTextTest, FindsInlineStyleValues)
     EXPECT_EQ(FindInlineStyleValue("fill", "fill"), "");
     EXPECT_EQ(FindInlineStyleValue(";;stroke:none;;", "stroke"), "none");
     EXPECT_EQ(FindInlineStyleValue("stroke:none", "fill"), "");
+    // A ";" ends a declaration only as a CSS tokenizer reads it.
+    EXPECT_EQ(FindInlineStyleValue("font-family:'a;b';fill:red", "font-family"), "'a;b'");
+    EXPECT_EQ(FindInlineStyleValue("fill:url(\"#a;b\");x:\\;;stroke:red", "fill"), "url(\"#a;b\")");
+    EXPECT_EQ(FindInlineStyleValue("x:\\;;stroke:red", "stroke"), "red");
+    EXPECT_EQ(FindInlineStyleValue("a:b/* ; */;fill:red", "fill"), "red");
+    EXPECT_EQ(FindInlineStyleValue("a:b/* ; */;fill:red", "a"), "b/* ; */");
     EXPECT_TRUE(IsValidFillRule(" EvenOdd "));
     EXPECT_TRUE(IsValidFillRule("nonzero"));
     EXPECT_FALSE(IsValidFillRule("even-odd"));

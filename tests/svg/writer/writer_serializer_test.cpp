@@ -199,3 +199,29 @@ TEST(SvgDomSerializer, UseKeepsItsReferenceOrItsPlace)
 }
 
 }  // namespace
+
+// Markup the model holds as it was read goes out as a page reads it the
+// same as XML does: CDATA as escaped text, comments a page would end early
+// spelled so that it does not, no processing instruction; the rest as read.
+TEST(SvgDomSerializer, HeldMarkupReadsTheSameInAPage)
+{
+    const struct {
+        const char* held;
+        const char* written;
+    } cases[] = {
+        {"<foreignObject><div xmlns=\"http://www.w3.org/1999/xhtml\" title=\"a>b\"><![CDATA[<img src=x "
+         "onerror=alert(1)>]]>t</div></foreignObject>",
+         "<foreignObject><div xmlns=\"http://www.w3.org/1999/xhtml\" title=\"a>b\">&lt;img src=x "
+         "onerror=alert(1)&gt;t</div></foreignObject>"},
+        {"<foreignObject><!--><img src=x onerror=alert(1)>--></foreignObject>",
+         "<foreignObject><!-- ><img src=x onerror=alert(1)>--></foreignObject>"},
+        {"<foreignObject><!--->x--><!-- a - b --></foreignObject>",
+         "<foreignObject><!-- ->x--><!-- a - b --></foreignObject>"},
+        {"<sparkle a='1'><?pi ><img src=x onerror=alert(1)>?><![CDATA[]]></sparkle>", "<sparkle a='1'></sparkle>"},
+    };
+    for (const auto& c : cases) {
+        const std::string written = Write(std::string(kOpen) + c.held + "</svg>");
+        EXPECT_NE(written.find(c.written), std::string::npos) << c.held << "\n" << written;
+        EXPECT_EQ(written.find("CDATA"), std::string::npos) << written;
+    }
+}

@@ -1,6 +1,9 @@
 // An outside judge of written SVG: the text is read again by a
-// namespace-aware parser of its own, and the first thing found that runs
-// script, loads a document or reaches outside the file is described. The
+// namespace-aware parser of its own, once as a browser reads an SVG file and
+// once as an HTML parser reads it inlined into a page (where xmlns means
+// nothing, names are folded, a foreign object's content is HTML and some
+// tags leave the drawing), and the first thing found that runs script,
+// loads a document or reaches outside the file is described. The
 // sanitiser's tests and its fuzzing harness hold every door's output to it.
 #pragma once
 
@@ -56,12 +59,26 @@ inline bool IsRasterData(std::string_view value)
     return false;
 }
 
+// HTML that only lays out text, the attributes it may carry in a page, and
+// the start tags by which an HTML parser leaves a drawing.
+inline const std::vector<std::string_view> kPageText = {
+    "div", "span", "p",  "br", "b",  "i",  "em", "strong", "sub", "sup", "ul",  "ol",   "li",
+    "table", "tr", "td", "th", "h1", "h2", "h3", "h4",     "h5",  "h6",  "pre", "code", "img"};
+inline const std::vector<std::string_view> kPageTextAttributes = {"class", "style", "id",    "lang", "dir",
+                                                                  "title", "width", "height", "alt"};
+inline const std::vector<std::string_view> kLeavesDrawing = {
+    "b",   "big", "blockquote", "body", "br",   "center", "code", "dd",     "div",  "dl",     "dt",    "em",
+    "embed", "h1", "h2",        "h3",   "h4",   "h5",     "h6",   "head",   "hr",   "i",      "img",   "li",
+    "listing", "menu", "meta",  "nobr", "ol",   "p",      "pre",  "ruby",   "s",    "small",  "span",  "strong",
+    "strike", "sub", "sup",     "table", "tt",  "u",      "ul",   "var"};
+
 struct Judge {
     std::string finding;
     struct Open {
         std::string local;
         std::string uri;
-        std::string text;  // character data of a style element
+        std::string text;       // character data of a style element
+        bool page = false;      // a page reads what is inside as HTML
     };
     std::vector<Open> open;
 
@@ -72,20 +89,81 @@ struct Judge {
     }
 };
 
-inline void SplitName(const XML_Char* name, std::string& uri, std::string& local)
+// Names come as "uri\x01local\x01prefix" (the prefix only when written).
+// The written name is what a page reads, folded.
+inline void SplitName(const XML_Char* name, std::string& uri, std::string& local, std::string* written = nullptr)
 {
     const std::string_view full(name);
     const std::size_t mark = full.find('\x01');
-    uri = mark == std::string_view::npos ? std::string("http://www.w3.org/2000/svg") : std::string(full.substr(0, mark));
-    local = Lower(mark == std::string_view::npos ? full : full.substr(mark + 1));
+    if (mark == std::string_view::npos) {
+        uri = "http://www.w3.org/2000/svg";
+        local = Lower(full);
+        if (written)
+            *written = local;
+        return;
+    }
+    uri = std::string(full.substr(0, mark));
+    const std::string_view rest = full.substr(mark + 1);
+    const std::size_t second = rest.find('\x01');
+    local = Lower(rest.substr(0, second));
+    if (written)
+        *written = second == std::string_view::npos ? local : Lower(rest.substr(second + 1)) + ":" + local;
+}
+
+// An attribute as a page reads it: its written name, folded.
+inline std::string WrittenAttribute(const XML_Char* name)
+{
+    std::string uri, local, written;
+    SplitName(name, uri, local, &written);
+    // An attribute without a prefix is in no namespace.
+    return std::string_view(name).find('\x01') == std::string_view::npos ? Lower(name) : written;
+}
+
+// What an HTML parser makes of the element inside a page.
+inline void JudgeAsPage(Judge& judge, const std::string& written, bool page, const XML_Char** attributes)
+{
+    const bool prefixed = written.find(':') != std::string::npos;
+    if (!page) {
+        if (!prefixed && (Contains(kLeavesDrawing, written) || written == "font"))
+            judge.Find("the tag " + written + ", by which a page leaves the drawing");
+        return;
+    }
+    // Inside a foreign object (or a drawing's title or desc) a page builds
+    // HTML elements; a prefixed name is an unknown, inert one.
+    if (prefixed)
+        return;
+    if (!Contains(kPageText, written)) {
+        judge.Find("the HTML element " + written + " in a page");
+        return;
+    }
+    bool raster = false;
+    for (const XML_Char** a = attributes; a && *a; a += 2) {
+        const std::string name = WrittenAttribute(a[0]);
+        if (name.compare(0, 5, "xmlns") == 0 || name.find(':') != std::string::npos)
+            continue;
+        if (name == "src" && written == "img" && IsRasterData(a[1])) {
+            raster = true;
+            continue;
+        }
+        if (name == "style" && !swsvg::IsPassiveCss(a[1]))
+            judge.Find("active CSS on the HTML element " + written + " in a page");
+        if (!Contains(kPageTextAttributes, name))
+            judge.Find("the attribute " + name + " of the HTML element " + written + " in a page");
+    }
+    if (written == "img" && !raster)
+        judge.Find("an HTML img without a raster source in a page");
 }
 
 inline void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     Judge& judge = *static_cast<Judge*>(data);
     Judge::Open element;
-    SplitName(name, element.uri, element.local);
+    std::string written;
+    SplitName(name, element.uri, element.local, &written);
     const std::string& local = element.local;
+    const bool page = !judge.open.empty() && judge.open.back().page;
+    JudgeAsPage(judge, written, page, attributes);
+    element.page = page || written == "foreignobject" || written == "title" || written == "desc";
     if (local == "script" || local == "handler")
         judge.Find("a " + local + " element");
     static const std::vector<std::string_view> passive = {
@@ -93,6 +171,8 @@ inline void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** att
         "table", "tr", "td", "th", "h1", "h2", "h3", "h4",     "h5",  "h6",  "pre", "code", "img"};
     if (element.uri == "http://www.w3.org/1999/xhtml" && !Contains(passive, local))
         judge.Find("the XHTML element " + local);
+    if (element.uri == "http://www.w3.org/1998/Math/MathML")
+        judge.Find("the MathML element " + local);
     const bool image = local == "image" || local == "img" || local == "feimage";
     bool rasterSource = false;
     std::string animated;
@@ -109,7 +189,7 @@ inline void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** att
                 judge.Find("a script URL in " + attribute + " on " + local);
         }
         const bool base = attribute == "base" && uri == "http://www.w3.org/XML/1998/namespace";
-        if (attribute == "href" || attribute == "src" || base) {
+        if (attribute == "href" || attribute == "src" || attribute == "data" || attribute == "content" || base) {
             const bool raster = image && IsRasterData(value);
             rasterSource = rasterSource || raster;
             if (!folded.empty() && folded.front() != '#' && !raster)
@@ -163,6 +243,18 @@ inline void XMLCALL Instruction(void* data, const XML_Char* target, const XML_Ch
     static_cast<Judge*>(data)->Find(std::string("the processing instruction ") + target);
 }
 
+// A page reads "<![CDATA[" as a comment that the first ">" ends.
+inline void XMLCALL CdataStart(void* data) { static_cast<Judge*>(data)->Find("a CDATA section"); }
+
+// A page ends "<!-->" and "<!--->" at once, and a comment at "--!>".
+inline void XMLCALL Comment(void* data, const XML_Char* text)
+{
+    const std::string_view comment(text);
+    if (comment.compare(0, 1, ">") == 0 || comment.compare(0, 2, "->") == 0 ||
+        comment.find("--!>") != std::string_view::npos)
+        static_cast<Judge*>(data)->Find("a comment that a page ends early");
+}
+
 }  // namespace inert_detail
 
 // Empty when the text is inert; otherwise what was found first. A text that
@@ -172,6 +264,9 @@ inline std::string FindActiveMarkup(const std::string& text)
     XML_Parser parser = XML_ParserCreateNS(nullptr, '\x01');
     if (!parser)
         return "no parser";
+    XML_SetReturnNSTriplet(parser, 1);
+    XML_SetStartCdataSectionHandler(parser, inert_detail::CdataStart);
+    XML_SetCommentHandler(parser, inert_detail::Comment);
     inert_detail::Judge judge;
     XML_SetUserData(parser, &judge);
     XML_SetElementHandler(parser, inert_detail::Start, inert_detail::End);
