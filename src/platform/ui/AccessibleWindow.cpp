@@ -1,6 +1,7 @@
 #include "platform/ui/AccessibleWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <map>
 #include <utility>
@@ -56,7 +57,8 @@ using Native = swplatform::AccessibleWindow::Native;
 
 struct SwAccessibleList {
     GtkWidgetAccessible parent;
-    Native* native;
+    Native* native;  // null once the control went
+    AtkRole role;    // what it answers from then on
     gchar* name;
     gchar* description;
     gchar* action;
@@ -336,6 +338,9 @@ const gchar* ListName(AtkObject* object)
     }
     if (list->native != nullptr && list->native->control.known)
         return Keep(list->name, list->native->control.name);
+    // The widget is gone: the toolkit would read it.
+    if (list->native == nullptr)
+        return list->name != nullptr ? list->name : object->name;
     return ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->get_name(object);
 }
 
@@ -347,6 +352,8 @@ const gchar* ListDescription(AtkObject* object)
         return Keep(list->description, answers->Description(0));
     if (list->native != nullptr && list->native->control.known)
         return Keep(list->description, list->native->control.description);
+    if (list->native == nullptr)
+        return list->description != nullptr ? list->description : object->description;
     return ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->get_description(object);
 }
 
@@ -356,13 +363,20 @@ AtkRole ListRole(AtkObject* object)
     swplatform::AccessibleAnswers* answers = AnswersOf(native);
     if (answers != nullptr)
         return RoleOf(answers->Role(0));
-    return native != nullptr ? native->role : ATK_ROLE_LIST;
+    return native != nullptr ? native->role : AsList(object)->role;
 }
 
 AtkStateSet* ListStates(AtkObject* object)
 {
-    AtkStateSet* states = ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->ref_state_set(object);
     Native* native = AsList(object)->native;
+    // A control that went has no widget to ask (the toolkit's states read
+    // it): the object is defunct, whoever still holds it.
+    if (native == nullptr || native->widget == nullptr || gtk_accessible_get_widget(GTK_ACCESSIBLE(object)) == nullptr) {
+        AtkStateSet* defunct = atk_state_set_new();
+        atk_state_set_add_state(defunct, ATK_STATE_DEFUNCT);
+        return defunct;
+    }
+    AtkStateSet* states = ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->ref_state_set(object);
     swplatform::AccessibleAnswers* answers = AskedAnswersOf(native);
     if (answers == nullptr && native != nullptr && native->control.known) {
         swplatform::AccessibleState known = native->control.state;
@@ -414,6 +428,7 @@ void sw_accessible_list_class_init(SwAccessibleListClass* klass)
 void sw_accessible_list_init(SwAccessibleList* list)
 {
     list->native = nullptr;
+    list->role = ATK_ROLE_LIST;
     list->name = nullptr;
     list->description = nullptr;
     list->action = nullptr;
@@ -976,6 +991,42 @@ void DropItems(Native& native)
     native.announcedItems.clear();
 }
 
+// The control goes (its widget is destroyed, or the program lets go of the
+// object first): the bus hears the object and its items go defunct and
+// leave their parent, the widget forgets the object, and the object forgets
+// the widget. A client or the bridge's cache may hold the object longer;
+// all it answers from then on comes from the object alone, never from the
+// widget, whose memory may be freed by then.
+void LetGo(Native& native)
+{
+    DropItems(native);
+    AtkObject* list = native.list;
+    GtkWidget* widget = native.widget;
+    native.list = nullptr;
+    native.widget = nullptr;
+    if (widget != nullptr) {
+        g_signal_handlers_disconnect_by_data(widget, &native);
+        g_object_remove_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&native.widget));
+    }
+    if (list == nullptr)
+        return;
+    // The widget's data held the object: it is kept through the signals.
+    g_object_ref(list);
+    SwAccessibleList* own = AsList(list);
+    own->native = nullptr;
+    own->role = native.role;
+    if (widget != nullptr && g_object_get_qdata(G_OBJECT(widget), AccessibleQuark()) == list)
+        g_object_set_qdata(G_OBJECT(widget), AccessibleQuark(), nullptr);
+    if (gtk_accessible_get_widget(GTK_ACCESSIBLE(list)) != nullptr)
+        gtk_accessible_set_widget(GTK_ACCESSIBLE(list), nullptr);
+    atk_object_notify_state_change(list, ATK_STATE_DEFUNCT, TRUE);
+    if (AtkObject* parent = list->accessible_parent)
+        g_signal_emit_by_name(parent, "children-changed::remove", -1, list);
+    g_object_unref(list);
+}
+
+void WidgetDestroyed(GtkWidget*, gpointer data) { LetGo(*static_cast<Native*>(data)); }
+
 // One object's changes since the bus was last told of it.
 void AnnounceObject(AtkObject* object, AnnouncedObject& announced, const std::string& name,
                     const std::string& description, const swplatform::AccessibleState& state, bool withFocus)
@@ -1201,6 +1252,82 @@ void GuardToolkitNotebookPages()
     klass->ref_state_set = HeldPageStates;
 }
 
+// ---- the toolkit's objects of widgets that went
+
+// The toolkit's object for a widget lives on while a client or the bridge's
+// cache holds it, and some of its kinds (the text fields') then answer a
+// state query with no state set at all, which the bridge reads as one: a
+// new client listing the cache met a critical warning for each. Every
+// toolkit object whose widget is gone answers "defunct" from the object
+// alone; the others answer as the toolkit does.
+// Each kind's own query is kept in a slot of its own, and the kind is given
+// the guard of that slot: a kind that asks its parent kind's query (as the
+// toolkit's kinds do) goes through the parent's guard to the parent's query.
+constexpr std::size_t kGuardedKinds = 160;
+std::array<ToolkitStates, kGuardedKinds> g_toolkitStateQueries{};
+std::size_t g_guardedKinds = 0;
+
+template <std::size_t Slot>
+AtkStateSet* GuardedToolkitStates(AtkObject* object)
+{
+    if (GTK_IS_ACCESSIBLE(object) && gtk_accessible_get_widget(GTK_ACCESSIBLE(object)) == nullptr) {
+        AtkStateSet* states = atk_state_set_new();
+        atk_state_set_add_state(states, ATK_STATE_DEFUNCT);
+        return states;
+    }
+    return g_toolkitStateQueries[Slot](object);
+}
+
+template <std::size_t... Slots>
+constexpr std::array<ToolkitStates, sizeof...(Slots)> MakeStateGuards(std::index_sequence<Slots...>)
+{
+    return {&GuardedToolkitStates<Slots>...};
+}
+
+const std::array<ToolkitStates, kGuardedKinds>& StateGuards()
+{
+    static const std::array<ToolkitStates, kGuardedKinds> guards =
+        MakeStateGuards(std::make_index_sequence<kGuardedKinds>());
+    return guards;
+}
+
+bool IsStateGuard(ToolkitStates query)
+{
+    const auto& guards = StateGuards();
+    return std::find(guards.begin(), guards.end(), query) != guards.end();
+}
+
+void GuardToolkitStates(GType type)
+{
+    // Kept for the life of the program: the class must not go.
+    auto* klass = static_cast<AtkObjectClass*>(g_type_class_ref(type));
+    // A kind that inherited a guard, or one of ours, keeps what it has.
+    if (klass != nullptr && klass->ref_state_set != nullptr && !IsStateGuard(klass->ref_state_set) &&
+        klass->ref_state_set != ListStates && g_guardedKinds < kGuardedKinds) {
+        g_toolkitStateQueries[g_guardedKinds] = klass->ref_state_set;
+        klass->ref_state_set = StateGuards()[g_guardedKinds];
+        ++g_guardedKinds;
+    }
+    guint count = 0;
+    GType* children = g_type_children(type, &count);
+    for (guint i = 0; i < count; ++i)
+        GuardToolkitStates(children[i]);
+    g_free(children);
+}
+
+void GuardToolkitObjectsOfGoneWidgets()
+{
+    // The kinds a dialog's fields are read through are made first, so
+    // that the walk below meets them.
+    const GType fields[] = {GTK_TYPE_ENTRY_ACCESSIBLE,     GTK_TYPE_SPIN_BUTTON_ACCESSIBLE,
+                            GTK_TYPE_TEXT_VIEW_ACCESSIBLE, GTK_TYPE_COMBO_BOX_ACCESSIBLE,
+                            GTK_TYPE_SCALE_ACCESSIBLE,     GTK_TYPE_TREE_VIEW_ACCESSIBLE,
+                            GTK_TYPE_LABEL_ACCESSIBLE,     GTK_TYPE_SCROLLED_WINDOW_ACCESSIBLE};
+    for (GType type : fields)
+        g_type_class_unref(g_type_class_ref(type));
+    GuardToolkitStates(GTK_TYPE_WIDGET_ACCESSIBLE);
+}
+
 void DeferToolkitButtonActions()
 {
     static bool done = false;
@@ -1208,6 +1335,7 @@ void DeferToolkitButtonActions()
         return;
     done = true;
     GuardToolkitNotebookPages();
+    GuardToolkitObjectsOfGoneWidgets();
     const GType types[] = {GTK_TYPE_BUTTON_ACCESSIBLE, GTK_TYPE_TOGGLE_BUTTON_ACCESSIBLE,
                            GTK_TYPE_RADIO_BUTTON_ACCESSIBLE, GTK_TYPE_LINK_BUTTON_ACCESSIBLE,
                            GTK_TYPE_MENU_BUTTON_ACCESSIBLE, GTK_TYPE_MENU_ITEM_ACCESSIBLE,
@@ -1258,6 +1386,9 @@ AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleA
     m_native->list = ATK_OBJECT(list);
     atk_object_initialize(ATK_OBJECT(list), widget);
     g_object_set_qdata_full(G_OBJECT(widget), AccessibleQuark(), list, g_object_unref);
+    // The widget may go before this object does (a dialog the toolkit
+    // destroys with its children): the object goes with it.
+    g_signal_connect(widget, "destroy", G_CALLBACK(WidgetDestroyed), m_native);
     if (m_answers->ItemsFollowOwnChildren() && GTK_IS_CONTAINER(widget)) {
         g_signal_connect(widget, "add", G_CALLBACK(OwnChildAdded), m_native);
         g_signal_connect(widget, "remove", G_CALLBACK(OwnChildRemoved), m_native);
@@ -1337,14 +1468,7 @@ AccessibleWindow::~AccessibleWindow()
     m_native->owner = nullptr;
     m_timer.reset();
     m_window->Unbind(wxEVT_IDLE, &AccessibleWindow::OnIdle, this);
-    DropItems(*m_native);
-    if (m_native->list != nullptr)
-        AsList(m_native->list)->native = nullptr;
-    if (m_native->widget != nullptr) {
-        g_signal_handlers_disconnect_by_data(m_native->widget, m_native);
-        g_object_remove_weak_pointer(G_OBJECT(m_native->widget), reinterpret_cast<gpointer*>(&m_native->widget));
-        g_object_set_qdata(G_OBJECT(m_native->widget), AccessibleQuark(), nullptr);
-    }
+    LetGo(*m_native);
     delete m_native;
 }
 
