@@ -1017,11 +1017,9 @@ void LetGo(Native& native)
     own->role = native.role;
     if (widget != nullptr && g_object_get_qdata(G_OBJECT(widget), AccessibleQuark()) == list)
         g_object_set_qdata(G_OBJECT(widget), AccessibleQuark(), nullptr);
+    // The toolkit tells the bus that the object went defunct.
     if (gtk_accessible_get_widget(GTK_ACCESSIBLE(list)) != nullptr)
         gtk_accessible_set_widget(GTK_ACCESSIBLE(list), nullptr);
-    atk_object_notify_state_change(list, ATK_STATE_DEFUNCT, TRUE);
-    if (AtkObject* parent = list->accessible_parent)
-        g_signal_emit_by_name(parent, "children-changed::remove", -1, list);
     g_object_unref(list);
 }
 

@@ -153,6 +153,97 @@ def check_preferences_order(pyatspi, app, frame):
     check(wait_until(lambda: not other_windows(pyatspi, app, frame), 10), "Escape closes Preferences")
 
 
+LIBRARY_SWITCH = re.compile(r"Filled or Line: (Filled|Line) selected")
+
+
+def popup_of(pyatspi, app, frame):
+    for i in range(app.childCount):
+        window = app[i]
+        if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING) and \
+                window.name == "Element Library":
+            return window
+    return None
+
+
+def shown_group(pyatspi, popup):
+    """The name of the selected group tab of the popup."""
+    for node, role, name, _ in walk(pyatspi, popup):
+        if role == "page tab" and state(pyatspi, node, pyatspi.STATE_SELECTED):
+            return name
+    return None
+
+
+def check_element_library(pyatspi, app, frame):
+    """The Element Library from the keyboard: Tab and Shift+Tab go round
+    the switch, the folder and close buttons, the search, the group tabs
+    and the tiles; Ctrl+Page Down shows the next group, Ctrl+Page Up the
+    previous; Space flips the Filled/Line switch; Up from the
+    first row of tiles goes back to the search."""
+    xdotool("key", "--clearmodifiers", "shift+ctrl+e")
+    found = []
+    check(wait_until(lambda: bool(found.__setitem__(slice(None), [popup_of(pyatspi, app, frame)]) or found[0]), 10),
+          "Shift+Ctrl+E opens the Element Library")
+    popup = found[0] if found else None
+    if popup is None:
+        return
+    check(wait_until(lambda: (focused(pyatspi, popup) or ("",))[0] == "text", 10),
+          "the search field holds the focus: %s" % (focused(pyatspi, popup),))
+    check(wait_until(lambda: find(pyatspi, popup, "push button", "Circle") is not None, 10),
+          "the group's tiles show")
+    start = focused(pyatspi, popup)
+    forward = cycle(pyatspi, popup, start, "Tab")
+    print("Element Library Tab stops: %s" % forward)
+    check(forward is not None, "Tab goes round the Element Library back to the search: %s" % forward)
+    forward = forward or []
+    roles = [stop[0] for stop in forward if stop]
+    names = [stop[1] for stop in forward if stop]
+    check(any(LIBRARY_SWITCH.fullmatch(name) for name in names), "Tab reaches the Filled/Line switch: %s" % forward)
+    for wanted in (("push button", "Open Element Library in Explorer"), ("push button", "Close")):
+        check(wanted in forward, "Tab reaches %s %s: %s" % (wanted + (forward,)))
+    check("page tab" in roles or ("page tab list", "Element Library") in forward,
+          "Tab reaches the group tabs: %s" % forward)
+    check(any(stop == ("push button", name) for stop in forward for name in ("Circle", "Square")),
+          "Tab reaches the tiles: %s" % forward)
+    backward = cycle(pyatspi, popup, start, "shift+Tab")
+    check(backward is not None and sorted(map(str, backward)) == sorted(map(str, forward)) and
+          backward[1:] == list(reversed(forward[1:])), "Shift+Tab goes the same stops back: %s" % backward)
+    # The groups by Ctrl+Page Down and Up.
+    first = shown_group(pyatspi, popup)
+    for ahead, back in (("ctrl+Next", "ctrl+Prior"),):
+        xdotool("key", "--clearmodifiers", ahead)
+        check(wait_until(lambda: shown_group(pyatspi, popup) not in (None, first), 10),
+              "%s shows the next group: %s after %s" % (ahead, shown_group(pyatspi, popup), first))
+        xdotool("key", "--clearmodifiers", back)
+        check(wait_until(lambda: shown_group(pyatspi, popup) == first, 10),
+              "%s shows the group before again: %s" % (back, shown_group(pyatspi, popup)))
+    # The switch by Space, with its focus mark.
+    stop = focused(pyatspi, popup)
+    for _ in range(MOST_STOPS):
+        if stop is not None and LIBRARY_SWITCH.fullmatch(stop[1] or ""):
+            break
+        stop = press(pyatspi, popup, "Tab", stop)
+    check(stop is not None and LIBRARY_SWITCH.fullmatch(stop[1] or ""), "Tab reaches the switch: %s" % (stop,))
+    screenshot("keyboard_cycle_library_switch")
+    if stop is not None and LIBRARY_SWITCH.fullmatch(stop[1] or ""):
+        before = stop[1]
+        flipped = press(pyatspi, popup, "space", stop)
+        check(flipped is not None and LIBRARY_SWITCH.fullmatch(flipped[1] or "") and flipped[1] != before,
+              "Space flips the Filled/Line switch: %s to %s" % (before, flipped))
+        back = press(pyatspi, popup, "space", flipped)
+        check(back is not None and back[1] == before, "Space flips it back: %s" % (back,))
+    # Up from the first row of tiles goes back to the search.
+    for _ in range(MOST_STOPS):
+        if stop is not None and stop[0] == "text":
+            break
+        stop = press(pyatspi, popup, "Tab", stop)
+    tile = press(pyatspi, popup, "Down", stop)
+    check(tile is not None and tile[0] == "push button", "Down in the search reaches a tile: %s" % (tile,))
+    back = press(pyatspi, popup, "Up", tile)
+    check(back is not None and back[0] == "text", "Up from the first row goes back to the search: %s" % (back,))
+    xdotool("key", "--clearmodifiers", "Escape")
+    check(wait_until(lambda: not state(pyatspi, popup, pyatspi.STATE_SHOWING), 10), "Escape closes the library")
+
+
 def run_editor(pyatspi, program, appearance):
     scratch = tempfile.mkdtemp(prefix="sw-keys-")
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
@@ -164,8 +255,17 @@ def run_editor(pyatspi, program, appearance):
     other = os.path.join(scratch, "more")
     os.makedirs(folder)
     os.makedirs(other)
-    make_icons("", folder, 3)
+    icons = make_icons("", folder, 3)
     make_icons("", other, 2)
+    # Two groups of the Element Library, for the keys that switch groups.
+    library = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(scratch, "data")), "Shapewright",
+                           "Element Library")
+    for group, shapes in (("Basic", ("circle", "square")), ("More", ("triangle", "diamond"))):
+        os.makedirs(os.path.join(library, group), exist_ok=True)
+        for shape in shapes:
+            with open(os.path.join(library, group, shape + ".svg"), "w", encoding="utf-8") as f:
+                f.write('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><circle cx="12" cy="12" '
+                        'r="8"/></svg>\n')
     editor, record = start_editor(program, os.path.join(scratch, "bridge"))
     try:
         if not record:
@@ -229,6 +329,15 @@ def run_editor(pyatspi, program, appearance):
               "Return in the folder path opens the folder typed")
         screenshot("keyboard_cycle_path_" + appearance)
         check_preferences_order(pyatspi, app, frame)
+        # The editor's page with an icon open.
+        check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30), "an icon opens")
+        bridge.ok("app_set_workspace", {"workspace": "editor"})
+        check(wait_until(lambda: find(pyatspi, frame, "toggle button", SWITCH) is not None and
+                         find(pyatspi, frame, "toggle button", SWITCH).name.endswith("Editor selected"), 10),
+              "the Editor shows")
+        if window:
+            xdotool("windowactivate", "--sync", window[0])
+        check_element_library(pyatspi, app, frame)
     finally:
         editor.kill()
         editor.wait()
