@@ -153,6 +153,60 @@ def check_preferences_order(pyatspi, app, frame):
     check(wait_until(lambda: not other_windows(pyatspi, app, frame), 10), "Escape closes Preferences")
 
 
+# The key that leaves the canvas, which takes Tab for Focus Mode, forwards
+# (with Shift backwards).
+LEAVE_CANVAS = "F6"
+
+
+def editor_cycle(pyatspi, frame, start, key):
+    """The focus stops of the editor's page from `start` pressing `key`
+    (the canvas left by F6, or Shift+F6 going back) until the focus is back
+    on `start`; None when it does not come back."""
+    stops = [start]
+    for _ in range(MOST_STOPS):
+        here = stops[-1]
+        if here is not None and here[0] == "canvas" and CANVAS.fullmatch(here[1] or ""):
+            stop = press(pyatspi, frame, ("shift+" if key.startswith("shift+") else "") + LEAVE_CANVAS, here)
+        else:
+            stop = press(pyatspi, frame, key, here)
+        if stop == start:
+            return stops
+        stops.append(stop)
+    return None
+
+
+def check_editor_cycle(pyatspi, frame, appearance):
+    """One cycle through the editor's page forwards and the same stops
+    backwards, every pane reached, each stop named."""
+    switch = find(pyatspi, frame, "toggle button", SWITCH)
+    if switch is None:
+        check(False, "the switch is on the bus")
+        return
+    switch.queryComponent().grabFocus()
+    check(wait_until(lambda: focused(pyatspi, frame) is not None and
+                     SWITCH.fullmatch(focused(pyatspi, frame)[1] or ""), 10),
+          "the switch holds the focus on the editor page: %s" % (focused(pyatspi, frame),))
+    start = focused(pyatspi, frame)
+    forward = editor_cycle(pyatspi, frame, start, "Tab")
+    print("Editor Tab stops: %s" % forward)
+    check(forward is not None, "Tab (F6 from the canvas) comes back to the switch: %s" % forward)
+    forward = forward or []
+    check(all(stop is not None and stop[1] for stop in forward),
+          "every stop of the editor is on the bus with a name: %s" % forward)
+    for role, name in (("canvas", CANVAS), ("tree", "Layers"), ("canvas", "Icon preview"),
+                       ("text", "Zoom level"), ("push button", FILL)):
+        check(any(stop is not None and stop[0] == role and
+                  (name.fullmatch(stop[1]) if hasattr(name, "fullmatch") else stop[1] == name) for stop in forward),
+              "the editor's cycle reaches %s %s: %s" % (role, getattr(name, "pattern", name), forward))
+    backward = editor_cycle(pyatspi, frame, start, "shift+Tab")
+    print("Editor Shift+Tab stops: %s" % backward)
+    check(backward is not None and backward[1:] == list(reversed(forward[1:])),
+          "Shift+Tab (Shift+F6 from the canvas) goes the same stops back: %s" % backward)
+    screenshot("keyboard_cycle_editor_" + appearance)
+
+
+CANVAS = re.compile(r"Canvas: .+")
+FILL = re.compile(r"Fill Color: .+")
 LIBRARY_SWITCH = re.compile(r"Filled or Line: (Filled|Line) selected")
 
 
@@ -338,6 +392,7 @@ def run_editor(pyatspi, program, appearance):
         if window:
             xdotool("windowactivate", "--sync", window[0])
         check_element_library(pyatspi, app, frame)
+        check_editor_cycle(pyatspi, frame, appearance)
     finally:
         editor.kill()
         editor.wait()
