@@ -1805,6 +1805,37 @@ std::string AccessibleName(wxWindow& window)
     return name != nullptr ? std::string(name) : std::string();
 }
 
+namespace {
+
+void FindToggleButton(GtkWidget* widget, gpointer data)
+{
+    auto** found = static_cast<GtkWidget**>(data);
+    if (*found == nullptr && GTK_IS_TOGGLE_BUTTON(widget))
+        *found = widget;
+}
+
+// A drop-down list takes the focus on the button inside it, which the bus
+// would read as an unnamed toggle button: the button is named by the
+// list's label (the list itself reads out its choice) and labelled by it.
+void NameDropDownButton(GtkWidget* list, const std::string& name, AtkObject* labelObject)
+{
+    if (list == nullptr || !GTK_IS_COMBO_BOX(list))
+        return;
+    GtkWidget* button = nullptr;
+    gtk_container_forall(GTK_CONTAINER(list), FindToggleButton, &button);
+    AtkObject* buttonObject = button != nullptr ? gtk_widget_get_accessible(button) : nullptr;
+    if (buttonObject == nullptr)
+        return;
+    if (!name.empty())
+        atk_object_set_name(buttonObject, name.c_str());
+    if (labelObject != nullptr) {
+        DropRelations(buttonObject, ATK_RELATION_LABELLED_BY, labelObject);
+        atk_object_add_relationship(buttonObject, ATK_RELATION_LABELLED_BY, labelObject);
+    }
+}
+
+}  // namespace
+
 void TieLabel(wxWindow& label, wxWindow* field)
 {
     NativeAccessible(label);
@@ -1836,6 +1867,7 @@ void TieLabel(wxWindow& label, wxWindow* field)
         atk_object_set_name(fieldObject, AccessibleNameFromLabel(label.GetLabel().utf8_string()).c_str());
     atk_object_add_relationship(fieldObject, ATK_RELATION_LABELLED_BY, labelObject);
     atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, fieldObject);
+    NameDropDownButton(target, AccessibleNameFromLabel(label.GetLabel().utf8_string()), labelObject);
 }
 
 void NameByToolTip(wxWindow& window)
