@@ -1807,31 +1807,62 @@ std::string AccessibleName(wxWindow& window)
 
 namespace {
 
+// The first toggle button at or inside `widget`, internal parts included.
 void FindToggleButton(GtkWidget* widget, gpointer data)
 {
     auto** found = static_cast<GtkWidget**>(data);
-    if (*found == nullptr && GTK_IS_TOGGLE_BUTTON(widget))
+    if (*found != nullptr)
+        return;
+    if (GTK_IS_TOGGLE_BUTTON(widget))
         *found = widget;
+    else if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), FindToggleButton, data);
 }
 
 // A drop-down list takes the focus on the button inside it, which the bus
 // would read as an unnamed toggle button: the button is named by the
 // list's label (the list itself reads out its choice) and labelled by it.
-void NameDropDownButton(GtkWidget* list, const std::string& name, AtkObject* labelObject)
+// The toolkit makes the button when the list first shows.
+struct DropDownName {
+    std::string name;
+    AtkObject* label = nullptr;  // weak: cleared when the label's object goes
+};
+
+void ForgetDropDownName(gpointer data, GClosure*)
 {
-    if (list == nullptr || !GTK_IS_COMBO_BOX(list))
-        return;
+    auto* tie = static_cast<DropDownName*>(data);
+    if (tie->label != nullptr)
+        g_object_remove_weak_pointer(G_OBJECT(tie->label), reinterpret_cast<gpointer*>(&tie->label));
+    delete tie;
+}
+
+void NameDropDownButtonNow(GtkWidget* list, const DropDownName& tie)
+{
     GtkWidget* button = nullptr;
     gtk_container_forall(GTK_CONTAINER(list), FindToggleButton, &button);
     AtkObject* buttonObject = button != nullptr ? gtk_widget_get_accessible(button) : nullptr;
     if (buttonObject == nullptr)
         return;
-    if (!name.empty())
-        atk_object_set_name(buttonObject, name.c_str());
-    if (labelObject != nullptr) {
-        DropRelations(buttonObject, ATK_RELATION_LABELLED_BY, labelObject);
-        atk_object_add_relationship(buttonObject, ATK_RELATION_LABELLED_BY, labelObject);
+    if (!tie.name.empty())
+        atk_object_set_name(buttonObject, tie.name.c_str());
+    if (tie.label != nullptr) {
+        DropRelations(buttonObject, ATK_RELATION_LABELLED_BY, tie.label);
+        atk_object_add_relationship(buttonObject, ATK_RELATION_LABELLED_BY, tie.label);
     }
+}
+
+void DropDownShown(GtkWidget* list, gpointer data) { NameDropDownButtonNow(list, *static_cast<DropDownName*>(data)); }
+
+void NameDropDownButton(GtkWidget* list, const std::string& name, AtkObject* labelObject)
+{
+    if (list == nullptr || !GTK_IS_COMBO_BOX(list))
+        return;
+    auto* tie = new DropDownName{name, labelObject};
+    if (tie->label != nullptr)
+        g_object_add_weak_pointer(G_OBJECT(tie->label), reinterpret_cast<gpointer*>(&tie->label));
+    NameDropDownButtonNow(list, *tie);
+    // Named again each time it shows: the toolkit may make the button anew.
+    g_signal_connect_data(list, "map", G_CALLBACK(DropDownShown), tie, ForgetDropDownName, G_CONNECT_AFTER);
 }
 
 }  // namespace
@@ -1867,7 +1898,10 @@ void TieLabel(wxWindow& label, wxWindow* field)
         atk_object_set_name(fieldObject, AccessibleNameFromLabel(label.GetLabel().utf8_string()).c_str());
     atk_object_add_relationship(fieldObject, ATK_RELATION_LABELLED_BY, labelObject);
     atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, fieldObject);
-    NameDropDownButton(target, AccessibleNameFromLabel(label.GetLabel().utf8_string()), labelObject);
+    // The list is the field's widget or the one around it.
+    auto* handle = static_cast<GtkWidget*>(field->GetHandle());
+    NameDropDownButton(target != nullptr && GTK_IS_COMBO_BOX(target) ? target : handle,
+                       AccessibleNameFromLabel(label.GetLabel().utf8_string()), labelObject);
 }
 
 void NameByToolTip(wxWindow& window)

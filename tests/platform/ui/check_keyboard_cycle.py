@@ -2,7 +2,8 @@
 """Walks the Icon Explorer page with the keyboard alone, as a screen reader
 user does, and reads where the focus is on the accessibility bus.
 
-Usage: check_keyboard_cycle.py EDITOR [light|dark], run under
+Usage: check_keyboard_cycle.py EDITOR [light|dark] (or --wizard INSTALLER
+for the installer's first page), run under
 tests/gui-run.sh --window-manager; the appearance is light unless dark is
 given. Runs itself again inside a private session bus. With a
 folder open in the Explorer, real Tab presses from the Editor/Explorer
@@ -29,7 +30,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
-from check_every_control import act, find, run_on_a_bus, state, wait_application, walk, xdotool  # noqa: E402
+from check_every_control import (act, find, labelled_by, run_on_a_bus, state, wait_application, walk,  # noqa: E402
+                                 xdotool)
 
 SWITCH = re.compile(r"Editor and Explorer workspace switch: (Editor|Explorer) selected")
 # The longest the page's Tab cycle may be before it counts as a trap.
@@ -399,7 +401,84 @@ def run_editor(pyatspi, program, appearance):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def run_wizard(pyatspi, installer):
+    """The installer's first page from the keyboard: Tab goes round the
+    language list (its button named by the label beside it), the help link
+    (labelled by no paragraph) and the buttons, and Shift+Tab the same way
+    back."""
+    base = tempfile.mkdtemp(prefix="sw-keys-wizard-")
+    home = os.path.join(base, "home")
+    os.makedirs(os.path.join(home, ".config"))
+    os.makedirs(os.path.join(base, "runtime"), mode=0o700)
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_RUNTIME_DIR=os.path.join(base, "runtime"),
+               LANG="C.UTF-8", PATH="/usr/bin:/bin")
+    # The drop-down's button is not a child on the bus: the focus is read
+    # from what the bus hears, as a reader does.
+    events = FocusEvents(pyatspi)
+
+    def heard_press(key, previous):
+        mark = events.mark()
+        xdotool("key", "--clearmodifiers", key)
+        gained = []
+
+        def moved():
+            gained[:] = [(role, name) for kind, detail, role, name in events.since(mark)
+                         if kind == "object:state-changed:focused" and detail == 1]
+            return bool(gained) and gained[-1] != previous
+        wait_until(moved, 5)
+        return gained[-1] if gained else previous
+
+    def heard_cycle(start, key):
+        stops = [start]
+        for _ in range(MOST_STOPS):
+            stop = heard_press(key, stops[-1])
+            if stop == start:
+                return stops
+            stops.append(stop)
+        return None
+    wizard = subprocess.Popen([installer], env=env, cwd=base, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        app = wait_application(pyatspi, wizard.pid)
+        if app is None:
+            return
+        found = []
+
+        def shown():
+            found[:] = [app[i] for i in range(app.childCount) if app[i] is not None and
+                        state(pyatspi, app[i], pyatspi.STATE_SHOWING) and
+                        find(pyatspi, app[i], "link", "Command-line Help") is not None]
+            return bool(found)
+        check(wait_until(shown, 30), "the wizard's first page shows")
+        if not found:
+            return
+        frame = found[0]
+        link = find(pyatspi, frame, "link", "Command-line Help")
+        check(labelled_by(pyatspi, link) in ([], ["Command-line Help"]),
+              "the help link is labelled by no paragraph: %s" % labelled_by(pyatspi, link))
+        check(wait_until(lambda: focused(pyatspi, frame) is not None, 10), "a control of the wizard has the focus")
+        start = focused(pyatspi, frame)
+        forward = heard_cycle(start, "Tab")
+        print("Wizard Tab stops: %s" % forward)
+        check(forward is not None, "Tab goes round the wizard's page: %s" % forward)
+        forward = forward or []
+        check(all(stop is not None and stop[1] for stop in forward), "every stop is named: %s" % forward)
+        check(("link", "Command-line Help") in forward, "Tab reaches the help link: %s" % forward)
+        check(any(stop is not None and stop[1] == "Application Language" for stop in forward),
+              "Tab reaches the language list, named by its label: %s" % forward)
+        backward = heard_cycle(start, "shift+Tab")
+        check(backward is not None and backward[1:] == list(reversed(forward[1:])),
+              "Shift+Tab goes the same stops back: %s" % backward)
+        screenshot("keyboard_cycle_wizard")
+    finally:
+        wizard.kill()
+        wizard.wait()
+        shutil.rmtree(base, ignore_errors=True)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--wizard":
+        return run_on_a_bus(__file__, __doc__, 2, lambda pyatspi: run_wizard(pyatspi, sys.argv[2]))
     if len(sys.argv) == 2:
         sys.argv.append("light")
     return run_on_a_bus(__file__, __doc__, 2, lambda pyatspi: run_editor(pyatspi, sys.argv[1], sys.argv[2]))
