@@ -900,6 +900,14 @@ function(sw_add_test_programs)
         set_tests_properties(platform/ui/keyboard-cycle/${appearance} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
+      # The installer's first page from the keyboard alone.
+      if(TARGET Install)
+        add_test(NAME platform/ui/keyboard-cycle/wizard COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_keyboard_cycle" /usr/bin/python3
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_keyboard_cycle.py" --wizard $<TARGET_FILE:Install>)
+        set_tests_properties(platform/ui/keyboard-cycle/wizard PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endif()
       # The Element Library popup from the keyboard alone: search, tiles
       # picked with the arrows and inserted with Return, each step on the bus.
       add_test(NAME platform/ui/library-keys COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"

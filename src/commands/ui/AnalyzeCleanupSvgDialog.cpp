@@ -16,6 +16,7 @@
 #include "commands/EditorHost.h"
 #include "commands/cleanup/CleanupFixes.h"
 #include "commands/history/CommandHistory.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -270,6 +271,10 @@ void AnalyzeCleanupSvgDialog::SetDetails(const wxString& title, const wxString& 
     m_detailsTitle->Wrap(width);
     m_detailsBody->SetLabel(text);
     m_detailsBody->Wrap(width);
+    // The area takes the focus while it holds no control: it is read as
+    // the finding it shows.
+    swplatform::SetAccessibleName(*m_detailsPanel, title.utf8_string());
+    swplatform::SetAccessibleDescription(*m_detailsPanel, text.utf8_string());
     m_detailsPanel->Layout();
     Layout();
 }

@@ -23,6 +23,7 @@
 #include <wx/utils.h>
 #include <wx/wrapsizer.h>
 
+#include "platform/ui/AccessibleToolBar.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/ColourTextButton.h"
 #include "ui/DialogFrame.h"
@@ -276,7 +277,10 @@ void qvDlgExportToBitmap::BuildLayout()
     left->Add(m_pathField, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2 * border);
     // Neither has a label beside it on the screen: the tree and the path
     // below it say what they are.
-    swplatform::SetAccessibleName(*dirCtrl->GetTreeCtrl(), _("Output folders").utf8_string());
+    // The tree draws its rows itself: each folder is an item a reader can
+    // read, select and open. The control around it is named alike.
+    swplatform::MakeAccessibleTree(*dirCtrl->GetTreeCtrl(), _("Output folders").utf8_string());
+    swplatform::SetAccessibleName(*dirCtrl, _("Output folders").utf8_string());
     swplatform::SetAccessibleName(*m_pathField->GetTextCtrl(), _("Output folder path").utf8_string());
     mainRow->Add(left, 1, wxEXPAND);
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
@@ -89,6 +90,80 @@
 namespace sw {
 
 namespace {
+
+// The controls the keyboard stops at under `root`, in the order the window
+// holds them: every shown, enabled window that takes the focus from the
+// keyboard and holds none that does (a window that holds such controls,
+// a pane or a book of pages, passes the focus on to them).
+void CollectFocusStops(wxWindow& root, std::vector<wxWindow*>& stops)
+{
+    for (wxWindow* child : root.GetChildren()) {
+        if (child == nullptr || child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled())
+            continue;
+        // A tool bar docked on the window itself (the tool palette) is left
+        // out: the toolkit takes a plain Tab from it before the window
+        // hears of it, so the cycle would end there. Its tools have keys.
+        if (root.IsTopLevel() && dynamic_cast<wxAuiToolBar*>(child) != nullptr)
+            continue;
+        const std::size_t inner = stops.size();
+        CollectFocusStops(*child, stops);
+        if (child->CanAcceptFocusFromKeyboard() && stops.size() == inner)
+            stops.push_back(child);
+    }
+}
+
+// The stop that holds `focus`: the focused window itself, else the
+// innermost stop around it, else the first stop inside it (a composite
+// control that reports itself focused while its field has the keys);
+// `stops.size()` for none.
+std::size_t StopHolding(const std::vector<wxWindow*>& stops, wxWindow* focus)
+{
+    std::size_t around = stops.size();
+    std::size_t inside = stops.size();
+    for (std::size_t i = 0; i < stops.size() && focus != nullptr; ++i) {
+        if (stops[i] == focus)
+            return i;
+        if (stops[i]->IsDescendant(focus))
+            around = i;
+        else if (inside == stops.size() && focus->IsDescendant(stops[i]))
+            inside = i;
+    }
+    return around != stops.size() ? around : inside;
+}
+
+// Whether the focus is on a stop of the window other than `canvas`.
+bool IsOtherFocusStop(wxWindow& window, wxWindow* canvas)
+{
+    std::vector<wxWindow*> stops;
+    CollectFocusStops(window, stops);
+    const std::size_t at = StopHolding(stops, wxWindow::FindFocus());
+    return at != stops.size() && stops[at] != canvas;
+}
+
+// Moves the focus to the next (or previous) stop of the window, round
+// again after the last, from the stop that holds the focus now; false when
+// the window has none.
+bool MoveFocusInCycle(wxWindow& window, bool forward)
+{
+    std::vector<wxWindow*> stops;
+    CollectFocusStops(window, stops);
+    if (stops.empty())
+        return false;
+    const std::size_t count = stops.size();
+    const std::size_t at = StopHolding(stops, wxWindow::FindFocus());
+    // A stop whose window does not end up holding the focus (a frame that
+    // gives it back to the field it came from, a bar whose focus the
+    // toolkit gives to the window it sits on) is stepped over.
+    for (std::size_t step = 1; step <= count; ++step) {
+        const std::size_t next = at == count ? (forward ? step - 1 : count - step)
+                                             : (forward ? at + step : at + count - step) % count;
+        stops[next]->SetFocus();
+        const std::size_t now = StopHolding(stops, wxWindow::FindFocus());
+        if (now == next)
+            return true;
+    }
+    return true;
+}
 
 // The toolkit's window persistence, kept in the editor's settings file rather
 // than the toolkit's global configuration object.
@@ -473,11 +548,27 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     m_documents->Bind();
     BuildDocumentOperations();
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        // The canvas takes Tab for Focus Mode: F6 leaves it for the next
+        // control of the window's Tab order, Shift+F6 for the one before,
+        // so that the keyboard reaches every control in one round.
+        if (event.GetKeyCode() == WXK_F6 && !event.ControlDown() && !event.AltDown() && m_canvas &&
+            wxWindow::FindFocus() == m_canvas) {
+            MoveFocusInCycle(*this, !event.ShiftDown());
+            return;
+        }
         // Tab toggles Focus Mode, Shift+Tab as well; Ctrl+Tab switches
         // workspaces and Alt+Tab belongs to the desktop.
-        if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() ||
-            !m_focus->CanToggleWorkspacePanes()) {
+        if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown()) {
             event.Skip();
+            return;
+        }
+        // Elsewhere on the editor's page Tab goes round every control in
+        // one cycle, Shift+Tab the same way back, whichever pane or bar
+        // holds them. A stop of its own inside the canvas's window (the tool
+        // palette docked on it) is such a control, not the canvas.
+        if (!m_focus->CanToggleWorkspacePanes() || IsOtherFocusStop(*this, m_canvas)) {
+            if (m_workspaces->IsExplorerShown() || !MoveFocusInCycle(*this, !event.ShiftDown()))
+                event.Skip();
             return;
         }
         if (m_paneLayout->IsFocusModeActive())

@@ -13,6 +13,7 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/window.h>
 #include <wx/textdlg.h>
 
 #include "common/palette/PaletteCommands.h"
@@ -52,6 +53,13 @@ private:
 };
 
 namespace {
+
+// The line under the pane's header: drawn, never a stop of the keyboard.
+class PaletteSeparator final : public wxWindow {
+public:
+    using wxWindow::wxWindow;
+    bool AcceptsFocus() const override { return false; }
+};
 
 // A pointing hand, white with a black outline, its finger tip at (9, 2) of 24.
 const char* const kHandCursorSvg =
@@ -229,7 +237,7 @@ void ColorPalettesPanel::BuildUi()
     header->SetSizer(row);
     sizer->Add(header, 0, wxEXPAND);
 
-    auto* separator = new wxPanel(this, wxID_ANY);
+    auto* separator = new PaletteSeparator(this, wxID_ANY);
     separator->SetBackgroundColour(ThemeSeparatorColour());
     separator->SetMinSize(wxSize(-1, 1));
     separator->SetMaxSize(wxSize(-1, 1));

@@ -22,6 +22,7 @@
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfacePalette.h"
+#include "ui/PanelColours.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThemedIndicators.h"
@@ -175,6 +176,26 @@ std::size_t ElementPreviewRenderCount()
     return RenderCount();
 }
 
+namespace {
+
+// The search field's background is the border colour where the text reads
+// on it; where it does not (the light appearance's grey), it is lightened
+// or darkened, away from the text, until the text does.
+wxColour ReadableSearchBackground(const wxColour& border, const wxColour& text)
+{
+    if (ContrastRatio(text, border) >= kMinimumTextContrast)
+        return border;
+    const wxColour away = ContrastRatio(text, *wxWHITE) >= ContrastRatio(text, *wxBLACK) ? *wxWHITE : *wxBLACK;
+    for (int percent = 1; percent <= 100; ++percent) {
+        const wxColour step = MixColours(border, away, percent);
+        if (ContrastRatio(text, step) >= kMinimumTextContrast)
+            return step;
+    }
+    return away;
+}
+
+}  // namespace
+
 PaletteIconButton::PaletteIconButton(wxWindow* parent, const wxString& iconSvg, const wxString& toolTip,
                                      std::function<void()> action)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(ScaleForDpi(24), ScaleForDpi(24)),
@@ -193,8 +214,31 @@ PaletteIconButton::PaletteIconButton(wxWindow* parent, const wxString& iconSvg, 
         const wxBitmap icon = RenderSvgToBitmap(InkSvg(m_icon), side, side, 0);
         if (icon.IsOk())
             dc.DrawBitmap(icon, (rect.width - side) / 2, (rect.height - side) / 2, true);
+        if (HasFocus()) {
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.SetPen(wxPen(ThemeTextColour(), 1, wxPENSTYLE_DOT));
+            dc.DrawRectangle(wxRect(rect).Deflate(ScaleForDpi(1)));
+        }
     });
     TrackHover(*this, m_hovered);
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        Refresh();
+        event.Skip();
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        Refresh();
+        event.Skip();
+    });
+    // Space and Return press the focused button, as a click does.
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        if (m_action && !event.HasAnyModifiers() &&
+            (key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER)) {
+            m_action();
+            return;
+        }
+        event.Skip();
+    });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         if (m_action)
             m_action();
@@ -311,17 +355,21 @@ void InsertVectorElementPalette::BuildUi()
     m_switch->SetBackgroundColour(ThemePanelBackgroundColour());
     m_switch->Bind(wxEVT_BUTTON, &InsertVectorElementPalette::OnLineSwitch, this);
     header->Add(m_switch, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForDpi(4));
-    header->Add(new PaletteIconButton(this, wxString::FromUTF8(kFolderIconSvg), _("Open Element Library in Explorer"),
-                                      [this] { OpenLibraryFolder(); }),
-                0, wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForDpi(6));
-    header->Add(new PaletteIconButton(this, wxString::FromUTF8(kCloseIconSvg), _("Close"), [this] { Dismiss(); }), 0,
-                wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForDpi(6));
+    // The title is the popup's, not the switch's: the switch says what it
+    // switches by itself.
+    swplatform::TieLabel(*title, nullptr);
+    swplatform::UntieToolkitLabels(*m_switch);
+    m_folderButton = new PaletteIconButton(this, wxString::FromUTF8(kFolderIconSvg),
+                                           _("Open Element Library in Explorer"), [this] { OpenLibraryFolder(); });
+    header->Add(m_folderButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForDpi(6));
+    m_closeButton = new PaletteIconButton(this, wxString::FromUTF8(kCloseIconSvg), _("Close"), [this] { Dismiss(); });
+    header->Add(m_closeButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForDpi(6));
     sizer->Add(header, 0, wxEXPAND | wxALL, ScaleForDpi(10));
 
     m_search = new wxSearchCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER,
                                 wxDefaultValidator, wxS("searchCtrl"));
     m_search->SetName(wxS("Search elements"));
-    m_search->SetBackgroundColour(ThemeBorderColour());
+    m_search->SetBackgroundColour(ReadableSearchBackground(ThemeBorderColour(), ThemeTextColour()));
     m_search->SetForegroundColour(ThemeTextColour());
     SetPaletteSearchHint(m_search, _("Search by name or filename"));
     m_search->SetMinSize(wxSize(0, m_search->GetBestSize().y));
@@ -614,11 +662,17 @@ void InsertVectorElementPalette::OnCharHook(wxKeyEvent& event)
     if (tile && !event.HasAnyModifiers() && MoveTileFocus(*tile, key))
         return;
     // Tab keys stay in the popup: the main window under it must not take
-    // them (Ctrl+Tab would switch its workspace, Tab its Focus Mode). A plain
-    // Tab still moves the focus inside the popup.
-    if (key == WXK_TAB) {
-        if (!event.ControlDown() && !event.AltDown())
-            event.DoAllowNextEvent();
+    // them (Ctrl+Tab would switch its workspace, Tab its Focus Mode).
+    if (key == WXK_TAB && !event.AltDown()) {
+        if (event.ControlDown())
+            ShowNextGroup(!event.ShiftDown());
+        else
+            MoveFocusToNextStop(!event.ShiftDown());
+        return;
+    }
+    if ((key == WXK_PAGEDOWN || key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEDOWN || key == WXK_NUMPAD_PAGEUP) &&
+        event.GetModifiers() == wxMOD_CONTROL) {
+        ShowNextGroup(key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN);
         return;
     }
     event.Skip();
@@ -669,8 +723,50 @@ bool InsertVectorElementPalette::MoveTileFocus(ElementTile& from, int key)
     }
     if (target)
         target->SetFocus();
-    // An arrow at the edge of the grid keeps the focus where it is.
+    // Up from the first row goes back to the search; an arrow at another
+    // edge of the grid keeps the focus where it is.
+    else if ((key == WXK_UP || key == WXK_NUMPAD_UP) && m_search)
+        m_search->SetFocus();
     return true;
+}
+
+void InsertVectorElementPalette::MoveFocusToNextStop(bool forward)
+{
+    // The tiles are one stop, entered at their first; the arrows move
+    // among them.
+    const std::vector<ElementTile*> tiles = SelectedTiles();
+    wxWindow* grid = tiles.empty() ? nullptr : tiles.front();
+    const std::vector<wxWindow*> stops = {m_switch, m_folderButton, m_closeButton, m_search, m_notebook, grid};
+    wxWindow* focus = wxWindow::FindFocus();
+    const auto holds = [focus](wxWindow* stop) {
+        return stop != nullptr && focus != nullptr && (focus == stop || stop->IsDescendant(focus));
+    };
+    std::size_t at = stops.size();
+    for (std::size_t i = 0; i < stops.size(); ++i)
+        if (holds(stops[i]) || (i + 1 == stops.size() && dynamic_cast<ElementTile*>(focus) != nullptr))
+            at = i;
+    const std::size_t count = stops.size();
+    for (std::size_t step = 1; step <= count; ++step) {
+        const std::size_t next =
+            at == count ? (forward ? step - 1 : count - step) : (forward ? at + step : at + count - step) % count;
+        wxWindow* stop = stops[next];
+        if (stop != nullptr && stop->IsShownOnScreen() && stop->IsEnabled()) {
+            stop->SetFocus();
+            return;
+        }
+    }
+}
+
+void InsertVectorElementPalette::ShowNextGroup(bool forward)
+{
+    if (!m_notebook || m_notebook->GetPageCount() < 2)
+        return;
+    // A tile of the group that goes would keep the focus hidden: the
+    // focus goes to the group tabs, where the arrows go on.
+    const bool onTile = dynamic_cast<ElementTile*>(wxWindow::FindFocus()) != nullptr;
+    m_notebook->AdvanceSelection(forward);
+    if (onTile)
+        m_notebook->SetFocus();
 }
 
 void InsertVectorElementPalette::OnLineSwitch(wxCommandEvent&)

@@ -125,6 +125,13 @@ private:
     // Moves the focus from `from` to the tile an arrow key points at; false
     // for any other key.
     bool MoveTileFocus(ElementTile& from, int key);
+    // Tab and Shift+Tab: the next or previous of the popup's stops (the
+    // switch, the folder and close buttons, the search, the group tabs and
+    // the tiles of the group shown), round again after the last.
+    void MoveFocusToNextStop(bool forward);
+    // Ctrl+Tab and Ctrl+Page Down show the next group, with Shift or Page
+    // Up the previous one.
+    void ShowNextGroup(bool forward);
     void OnLineSwitch(wxCommandEvent& event);
     void OpenLibraryFolder();
     void UpdateFooterWrap();
@@ -133,6 +140,8 @@ private:
     std::shared_ptr<ElementLibraryOwner> m_owner;
     std::function<bool()> m_guard;
     qvToggleButton* m_switch = nullptr;
+    PaletteIconButton* m_folderButton = nullptr;
+    PaletteIconButton* m_closeButton = nullptr;
     wxNotebook* m_notebook = nullptr;
     wxSearchCtrl* m_search = nullptr;
     wxStaticText* m_footer = nullptr;

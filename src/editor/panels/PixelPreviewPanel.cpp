@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/window.h>
 #include <wx/wrapsizer.h>
 
 #include "common/settings/Settings.h"
@@ -32,6 +33,13 @@
 namespace sw {
 
 namespace {
+
+// The line under the pane's header: drawn, never a stop of the keyboard.
+class PreviewSeparator final : public wxWindow {
+public:
+    using wxWindow::wxWindow;
+    bool AcceptsFocus() const override { return false; }
+};
 
 // A circle whose lower right half is filled.
 const char* const kBackgroundIconSvg =
@@ -211,7 +219,7 @@ void PixelPreviewPanel::BuildUi()
     header->SetSizer(row);
     sizer->Add(header, 0, wxEXPAND);
 
-    auto* separator = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 1));
+    auto* separator = new PreviewSeparator(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 1));
     separator->SetBackgroundColour(ThemeSeparatorColour());
     sizer->Add(separator, 0, wxEXPAND);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/dirdlg.h>
@@ -22,6 +23,7 @@
 #include "platform/FileIo.h"
 #include "platform/InstallationPaths.h"
 #include "platform/ProcessSpawn.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfaceState.h"
 #include "ui/ThemedItemControls.h"
@@ -34,6 +36,17 @@ namespace {
 const char* const kMoreInfoAddress = "https://www.quorvel.com/shapewright/help/vscode-extension.html";
 
 wxString Padded(const wxString& label) { return wxS("  ") + label + wxS("  "); }
+
+// The choice's "Custom ... installation..." item without the dots that say
+// a choice follows, as the name of the field the choice is made in.
+std::string CustomInstallationName(const wxString& item)
+{
+    wxString name = item;
+    name.Trim();
+    while (name.EndsWith(wxS(".")) || name.EndsWith(wxString::FromUTF8("\u2026")))
+        name.RemoveLast();
+    return name.Trim().utf8_string();
+}
 
 std::map<std::string, std::string> ProcessEnvironment()
 {
@@ -154,6 +167,8 @@ DialogIdeIntegrations::Impl::Impl(DialogIdeIntegrations& owner, bool automatic, 
     rootText->SetToolTip(_("Installation folder containing VS Code, or its .app bundle on macOS. This is not your "
                            "project folder."));
     row->Add(rootText, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, dialog.FromDIP(8));
+    // No label of its own beside it: the field is the choice it serves.
+    swplatform::SetAccessibleName(*rootText, CustomInstallationName(choices[2]));
     browseButton = new wxButton(body, wxID_ANY, _("Browse..."), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, wxS("ide.browse"));
     row->Add(browseButton, 0);

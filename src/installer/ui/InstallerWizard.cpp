@@ -373,6 +373,8 @@ void InstallerWizard::BuildWelcome() {
         CallAfter([this] { EndModal(wxID_CANCEL); });
     });
     row->Add(m_languages, 0, wxALIGN_CENTER_VERTICAL);
+    // Named by the label beside it, on the button that takes the focus too.
+    swplatform::TieLabel(*label, m_languages);
     page->body->Add(row, 0, wxBOTTOM, panel->FromDIP(12));
     AddText(panel, page->body, _("Click Cancel to quit Install.\nClick Next to continue."), InstallerFontRole::Text, 450);
     auto* link = new wxGenericHyperlinkCtrl(panel, kIdHelpLink, _("Command-line Help"), "#help");
@@ -388,6 +390,8 @@ void InstallerWizard::BuildWelcome() {
             wxHyperlinkEvent opened(link, link->GetId(), link->GetURL());
             link->HandleWindowEvent(opened);
         });
+    // The link says what it opens: the paragraph above is not its label.
+    swplatform::UntieToolkitLabels(*link);
     if (!Environment("SW_INSTALLER_TRACE").empty()) {
         // The colour the link was last painted in, for the trace.
         link->Bind(wxEVT_PAINT, [this, link](wxPaintEvent& event) {

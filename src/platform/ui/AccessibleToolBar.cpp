@@ -14,6 +14,7 @@
 #include <wx/menu.h>
 #include <wx/toplevel.h>
 #include <wx/translation.h>
+#include <wx/treectrl.h>
 
 #include "platform/ui/AccessibleWindow.h"
 
@@ -317,6 +318,96 @@ bool PressToolBarTool(wxAuiToolBar& bar, int toolId)
 void MakeAccessibleToolBar(wxAuiToolBar& bar, const std::string& name)
 {
     AttachAccessible(bar, std::make_unique<ToolBarAnswers>(bar, name));
+}
+
+namespace {
+
+class TreeAnswers final : public DescribedAnswers {
+public:
+    TreeAnswers(wxTreeCtrl& tree, std::string name) : DescribedAnswers(tree), m_tree(tree), m_name(std::move(name)) {}
+
+    void Describe(std::vector<AccessibleItem>& items) override
+    {
+        AccessibleItem self;
+        self.role = AccessibleRole::Tree;
+        self.name = m_name;
+        self.state.unavailable = !m_tree.IsEnabled();
+        items.push_back(self);
+        m_rows.clear();
+        const wxTreeItemId root = m_tree.GetRootItem();
+        if (!root.IsOk())
+            return;
+        if (m_tree.HasFlag(wxTR_HIDE_ROOT))
+            AddChildren(root, items);
+        else
+            AddRow(root, items);
+    }
+
+    bool Act(int child, int index) override
+    {
+        if (child < 1 || static_cast<std::size_t>(child) > m_rows.size() || !m_tree.IsEnabled())
+            return false;
+        const wxTreeItemId row = m_rows[static_cast<std::size_t>(child - 1)];
+        if (!row.IsOk())
+            return false;
+        if (index == 0) {
+            m_tree.SelectItem(row);
+            m_tree.EnsureVisible(row);
+            return true;
+        }
+        if (index == 1 && m_tree.ItemHasChildren(row)) {
+            m_tree.Toggle(row);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void AddRow(const wxTreeItemId& row, std::vector<AccessibleItem>& items)
+    {
+        AccessibleItem item;
+        item.role = AccessibleRole::OutlineItem;
+        item.name = m_tree.GetItemText(row).utf8_string();
+        const bool parent = m_tree.ItemHasChildren(row);
+        item.actions = {wxTRANSLATE("select")};
+        if (parent)
+            item.actions.push_back(wxTRANSLATE("toggle"));
+        item.state.selectable = true;
+        item.state.selected = m_tree.IsSelected(row);
+        item.state.focusable = true;
+        item.state.focused = m_tree.HasFocus() && m_tree.GetFocusedItem() == row;
+        item.state.expandable = parent;
+        item.state.expanded = parent && m_tree.IsExpanded(row);
+        item.state.unavailable = !m_tree.IsEnabled();
+        wxRect r;
+        item.state.offScreen = !m_tree.IsShownOnScreen() || !m_tree.IsVisible(row) ||
+                               !m_tree.GetBoundingRect(row, r, true);
+        item.rect = ScreenRectOf(r.x, r.y, r.width, r.height);
+        items.push_back(item);
+        m_rows.push_back(row);
+        if (parent && m_tree.IsExpanded(row))
+            AddChildren(row, items);
+    }
+
+    void AddChildren(const wxTreeItemId& parent, std::vector<AccessibleItem>& items)
+    {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = m_tree.GetFirstChild(parent, cookie); child.IsOk();
+             child = m_tree.GetNextChild(parent, cookie))
+            AddRow(child, items);
+    }
+
+    wxTreeCtrl& m_tree;
+    std::string m_name;
+    // The rows in the order of the items last described.
+    std::vector<wxTreeItemId> m_rows;
+};
+
+}  // namespace
+
+void MakeAccessibleTree(wxTreeCtrl& tree, const std::string& name)
+{
+    AttachAccessible(tree, std::make_unique<TreeAnswers>(tree, name));
 }
 
 void MakeAccessibleNotebook(wxAuiNotebook& notebook, const std::string& name)

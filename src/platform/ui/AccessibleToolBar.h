@@ -10,6 +10,7 @@
 class wxAuiManager;
 class wxAuiNotebook;
 class wxAuiToolBar;
+class wxTreeCtrl;
 
 namespace swplatform {
 
@@ -29,6 +30,13 @@ void MakeAccessibleNotebook(wxAuiNotebook& notebook, const std::string& name);
 // the captions following them. Call once, when the manager has its window.
 void MakeAccessiblePaneCaptions(wxAuiManager& manager,
                                 std::function<std::string(const std::string& caption)> closeName);
+
+// A tree the toolkit draws itself (a folder tree) as a tree named `name`
+// (UTF-8): one tree item per row shown (the children of expanded rows),
+// named by its text, selected, expandable and expanded as the row is; its
+// actions select the row as a click does and expand or collapse it. The
+// tree keeps its object as long as it lives.
+void MakeAccessibleTree(wxTreeCtrl& tree, const std::string& name);
 
 // What a click on the tool does: a check tool flips (a radio tool becomes
 // the checked one of its group), then the bar sends the tool's command.

@@ -1,6 +1,7 @@
 #include "platform/ui/AccessibleWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <map>
 #include <utility>
@@ -56,7 +57,8 @@ using Native = swplatform::AccessibleWindow::Native;
 
 struct SwAccessibleList {
     GtkWidgetAccessible parent;
-    Native* native;
+    Native* native;  // null once the control went
+    AtkRole role;    // what it answers from then on
     gchar* name;
     gchar* description;
     gchar* action;
@@ -336,6 +338,9 @@ const gchar* ListName(AtkObject* object)
     }
     if (list->native != nullptr && list->native->control.known)
         return Keep(list->name, list->native->control.name);
+    // The widget is gone: the toolkit would read it.
+    if (list->native == nullptr)
+        return list->name != nullptr ? list->name : object->name;
     return ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->get_name(object);
 }
 
@@ -347,6 +352,8 @@ const gchar* ListDescription(AtkObject* object)
         return Keep(list->description, answers->Description(0));
     if (list->native != nullptr && list->native->control.known)
         return Keep(list->description, list->native->control.description);
+    if (list->native == nullptr)
+        return list->description != nullptr ? list->description : object->description;
     return ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->get_description(object);
 }
 
@@ -356,13 +363,20 @@ AtkRole ListRole(AtkObject* object)
     swplatform::AccessibleAnswers* answers = AnswersOf(native);
     if (answers != nullptr)
         return RoleOf(answers->Role(0));
-    return native != nullptr ? native->role : ATK_ROLE_LIST;
+    return native != nullptr ? native->role : AsList(object)->role;
 }
 
 AtkStateSet* ListStates(AtkObject* object)
 {
-    AtkStateSet* states = ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->ref_state_set(object);
     Native* native = AsList(object)->native;
+    // A control that went has no widget to ask (the toolkit's states read
+    // it): the object is defunct, whoever still holds it.
+    if (native == nullptr || native->widget == nullptr || gtk_accessible_get_widget(GTK_ACCESSIBLE(object)) == nullptr) {
+        AtkStateSet* defunct = atk_state_set_new();
+        atk_state_set_add_state(defunct, ATK_STATE_DEFUNCT);
+        return defunct;
+    }
+    AtkStateSet* states = ATK_OBJECT_CLASS(sw_accessible_list_parent_class)->ref_state_set(object);
     swplatform::AccessibleAnswers* answers = AskedAnswersOf(native);
     if (answers == nullptr && native != nullptr && native->control.known) {
         swplatform::AccessibleState known = native->control.state;
@@ -414,6 +428,7 @@ void sw_accessible_list_class_init(SwAccessibleListClass* klass)
 void sw_accessible_list_init(SwAccessibleList* list)
 {
     list->native = nullptr;
+    list->role = ATK_ROLE_LIST;
     list->name = nullptr;
     list->description = nullptr;
     list->action = nullptr;
@@ -976,6 +991,40 @@ void DropItems(Native& native)
     native.announcedItems.clear();
 }
 
+// The control goes (its widget is destroyed, or the program lets go of the
+// object first): the bus hears the object and its items go defunct and
+// leave their parent, the widget forgets the object, and the object forgets
+// the widget. A client or the bridge's cache may hold the object longer;
+// all it answers from then on comes from the object alone, never from the
+// widget, whose memory may be freed by then.
+void LetGo(Native& native)
+{
+    DropItems(native);
+    AtkObject* list = native.list;
+    GtkWidget* widget = native.widget;
+    native.list = nullptr;
+    native.widget = nullptr;
+    if (widget != nullptr) {
+        g_signal_handlers_disconnect_by_data(widget, &native);
+        g_object_remove_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&native.widget));
+    }
+    if (list == nullptr)
+        return;
+    // The widget's data held the object: it is kept through the signals.
+    g_object_ref(list);
+    SwAccessibleList* own = AsList(list);
+    own->native = nullptr;
+    own->role = native.role;
+    if (widget != nullptr && g_object_get_qdata(G_OBJECT(widget), AccessibleQuark()) == list)
+        g_object_set_qdata(G_OBJECT(widget), AccessibleQuark(), nullptr);
+    // The toolkit tells the bus that the object went defunct.
+    if (gtk_accessible_get_widget(GTK_ACCESSIBLE(list)) != nullptr)
+        gtk_accessible_set_widget(GTK_ACCESSIBLE(list), nullptr);
+    g_object_unref(list);
+}
+
+void WidgetDestroyed(GtkWidget*, gpointer data) { LetGo(*static_cast<Native*>(data)); }
+
 // One object's changes since the bus was last told of it.
 void AnnounceObject(AtkObject* object, AnnouncedObject& announced, const std::string& name,
                     const std::string& description, const swplatform::AccessibleState& state, bool withFocus)
@@ -1201,6 +1250,82 @@ void GuardToolkitNotebookPages()
     klass->ref_state_set = HeldPageStates;
 }
 
+// ---- the toolkit's objects of widgets that went
+
+// The toolkit's object for a widget lives on while a client or the bridge's
+// cache holds it, and some of its kinds (the text fields') then answer a
+// state query with no state set at all, which the bridge reads as one: a
+// new client listing the cache met a critical warning for each. Every
+// toolkit object whose widget is gone answers "defunct" from the object
+// alone; the others answer as the toolkit does.
+// Each kind's own query is kept in a slot of its own, and the kind is given
+// the guard of that slot: a kind that asks its parent kind's query (as the
+// toolkit's kinds do) goes through the parent's guard to the parent's query.
+constexpr std::size_t kGuardedKinds = 160;
+std::array<ToolkitStates, kGuardedKinds> g_toolkitStateQueries{};
+std::size_t g_guardedKinds = 0;
+
+template <std::size_t Slot>
+AtkStateSet* GuardedToolkitStates(AtkObject* object)
+{
+    if (GTK_IS_ACCESSIBLE(object) && gtk_accessible_get_widget(GTK_ACCESSIBLE(object)) == nullptr) {
+        AtkStateSet* states = atk_state_set_new();
+        atk_state_set_add_state(states, ATK_STATE_DEFUNCT);
+        return states;
+    }
+    return g_toolkitStateQueries[Slot](object);
+}
+
+template <std::size_t... Slots>
+constexpr std::array<ToolkitStates, sizeof...(Slots)> MakeStateGuards(std::index_sequence<Slots...>)
+{
+    return {&GuardedToolkitStates<Slots>...};
+}
+
+const std::array<ToolkitStates, kGuardedKinds>& StateGuards()
+{
+    static const std::array<ToolkitStates, kGuardedKinds> guards =
+        MakeStateGuards(std::make_index_sequence<kGuardedKinds>());
+    return guards;
+}
+
+bool IsStateGuard(ToolkitStates query)
+{
+    const auto& guards = StateGuards();
+    return std::find(guards.begin(), guards.end(), query) != guards.end();
+}
+
+void GuardToolkitStates(GType type)
+{
+    // Kept for the life of the program: the class must not go.
+    auto* klass = static_cast<AtkObjectClass*>(g_type_class_ref(type));
+    // A kind that inherited a guard, or one of ours, keeps what it has.
+    if (klass != nullptr && klass->ref_state_set != nullptr && !IsStateGuard(klass->ref_state_set) &&
+        klass->ref_state_set != ListStates && g_guardedKinds < kGuardedKinds) {
+        g_toolkitStateQueries[g_guardedKinds] = klass->ref_state_set;
+        klass->ref_state_set = StateGuards()[g_guardedKinds];
+        ++g_guardedKinds;
+    }
+    guint count = 0;
+    GType* children = g_type_children(type, &count);
+    for (guint i = 0; i < count; ++i)
+        GuardToolkitStates(children[i]);
+    g_free(children);
+}
+
+void GuardToolkitObjectsOfGoneWidgets()
+{
+    // The kinds a dialog's fields are read through are made first, so
+    // that the walk below meets them.
+    const GType fields[] = {GTK_TYPE_ENTRY_ACCESSIBLE,     GTK_TYPE_SPIN_BUTTON_ACCESSIBLE,
+                            GTK_TYPE_TEXT_VIEW_ACCESSIBLE, GTK_TYPE_COMBO_BOX_ACCESSIBLE,
+                            GTK_TYPE_SCALE_ACCESSIBLE,     GTK_TYPE_TREE_VIEW_ACCESSIBLE,
+                            GTK_TYPE_LABEL_ACCESSIBLE,     GTK_TYPE_SCROLLED_WINDOW_ACCESSIBLE};
+    for (GType type : fields)
+        g_type_class_unref(g_type_class_ref(type));
+    GuardToolkitStates(GTK_TYPE_WIDGET_ACCESSIBLE);
+}
+
 void DeferToolkitButtonActions()
 {
     static bool done = false;
@@ -1208,6 +1333,7 @@ void DeferToolkitButtonActions()
         return;
     done = true;
     GuardToolkitNotebookPages();
+    GuardToolkitObjectsOfGoneWidgets();
     const GType types[] = {GTK_TYPE_BUTTON_ACCESSIBLE, GTK_TYPE_TOGGLE_BUTTON_ACCESSIBLE,
                            GTK_TYPE_RADIO_BUTTON_ACCESSIBLE, GTK_TYPE_LINK_BUTTON_ACCESSIBLE,
                            GTK_TYPE_MENU_BUTTON_ACCESSIBLE, GTK_TYPE_MENU_ITEM_ACCESSIBLE,
@@ -1258,6 +1384,9 @@ AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleA
     m_native->list = ATK_OBJECT(list);
     atk_object_initialize(ATK_OBJECT(list), widget);
     g_object_set_qdata_full(G_OBJECT(widget), AccessibleQuark(), list, g_object_unref);
+    // The widget may go before this object does (a dialog the toolkit
+    // destroys with its children): the object goes with it.
+    g_signal_connect(widget, "destroy", G_CALLBACK(WidgetDestroyed), m_native);
     if (m_answers->ItemsFollowOwnChildren() && GTK_IS_CONTAINER(widget)) {
         g_signal_connect(widget, "add", G_CALLBACK(OwnChildAdded), m_native);
         g_signal_connect(widget, "remove", G_CALLBACK(OwnChildRemoved), m_native);
@@ -1337,14 +1466,7 @@ AccessibleWindow::~AccessibleWindow()
     m_native->owner = nullptr;
     m_timer.reset();
     m_window->Unbind(wxEVT_IDLE, &AccessibleWindow::OnIdle, this);
-    DropItems(*m_native);
-    if (m_native->list != nullptr)
-        AsList(m_native->list)->native = nullptr;
-    if (m_native->widget != nullptr) {
-        g_signal_handlers_disconnect_by_data(m_native->widget, m_native);
-        g_object_remove_weak_pointer(G_OBJECT(m_native->widget), reinterpret_cast<gpointer*>(&m_native->widget));
-        g_object_set_qdata(G_OBJECT(m_native->widget), AccessibleQuark(), nullptr);
-    }
+    LetGo(*m_native);
     delete m_native;
 }
 
@@ -1683,6 +1805,68 @@ std::string AccessibleName(wxWindow& window)
     return name != nullptr ? std::string(name) : std::string();
 }
 
+namespace {
+
+// The first toggle button at or inside `widget`, internal parts included.
+void FindToggleButton(GtkWidget* widget, gpointer data)
+{
+    auto** found = static_cast<GtkWidget**>(data);
+    if (*found != nullptr)
+        return;
+    if (GTK_IS_TOGGLE_BUTTON(widget))
+        *found = widget;
+    else if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), FindToggleButton, data);
+}
+
+// A drop-down list takes the focus on the button inside it, which the bus
+// would read as an unnamed toggle button: the button is named by the
+// list's label (the list itself reads out its choice) and labelled by it.
+// The toolkit makes the button when the list first shows.
+struct DropDownName {
+    std::string name;
+    AtkObject* label = nullptr;  // weak: cleared when the label's object goes
+};
+
+void ForgetDropDownName(gpointer data, GClosure*)
+{
+    auto* tie = static_cast<DropDownName*>(data);
+    if (tie->label != nullptr)
+        g_object_remove_weak_pointer(G_OBJECT(tie->label), reinterpret_cast<gpointer*>(&tie->label));
+    delete tie;
+}
+
+void NameDropDownButtonNow(GtkWidget* list, const DropDownName& tie)
+{
+    GtkWidget* button = nullptr;
+    gtk_container_forall(GTK_CONTAINER(list), FindToggleButton, &button);
+    AtkObject* buttonObject = button != nullptr ? gtk_widget_get_accessible(button) : nullptr;
+    if (buttonObject == nullptr)
+        return;
+    if (!tie.name.empty())
+        atk_object_set_name(buttonObject, tie.name.c_str());
+    if (tie.label != nullptr) {
+        DropRelations(buttonObject, ATK_RELATION_LABELLED_BY, tie.label);
+        atk_object_add_relationship(buttonObject, ATK_RELATION_LABELLED_BY, tie.label);
+    }
+}
+
+void DropDownShown(GtkWidget* list, gpointer data) { NameDropDownButtonNow(list, *static_cast<DropDownName*>(data)); }
+
+void NameDropDownButton(GtkWidget* list, const std::string& name, AtkObject* labelObject)
+{
+    if (list == nullptr || !GTK_IS_COMBO_BOX(list))
+        return;
+    auto* tie = new DropDownName{name, labelObject};
+    if (tie->label != nullptr)
+        g_object_add_weak_pointer(G_OBJECT(tie->label), reinterpret_cast<gpointer*>(&tie->label));
+    NameDropDownButtonNow(list, *tie);
+    // Named again each time it shows: the toolkit may make the button anew.
+    g_signal_connect_data(list, "map", G_CALLBACK(DropDownShown), tie, ForgetDropDownName, G_CONNECT_AFTER);
+}
+
+}  // namespace
+
 void TieLabel(wxWindow& label, wxWindow* field)
 {
     NativeAccessible(label);
@@ -1714,6 +1898,10 @@ void TieLabel(wxWindow& label, wxWindow* field)
         atk_object_set_name(fieldObject, AccessibleNameFromLabel(label.GetLabel().utf8_string()).c_str());
     atk_object_add_relationship(fieldObject, ATK_RELATION_LABELLED_BY, labelObject);
     atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, fieldObject);
+    // The list is the field's widget or the one around it.
+    auto* handle = static_cast<GtkWidget*>(field->GetHandle());
+    NameDropDownButton(target != nullptr && GTK_IS_COMBO_BOX(target) ? target : handle,
+                       AccessibleNameFromLabel(label.GetLabel().utf8_string()), labelObject);
 }
 
 void NameByToolTip(wxWindow& window)

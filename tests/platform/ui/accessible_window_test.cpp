@@ -14,11 +14,16 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/stdpaths.h>
+#include <wx/textctrl.h>
 #include <wx/translation.h>
 #include <wx/window.h>
 
@@ -731,10 +736,47 @@ TEST_F(AccessibleWindowTest, AControlGoingAwayIsNotAskedAboutAfterItsDestruction
         EXPECT_EQ(listener.namesHeard, (std::vector<std::string>{"Strip", "Strip"}));
         EXPECT_TRUE(HasState(first, ATK_STATE_DEFUNCT));
         EXPECT_EQ(NameOf(second), "");
+        // The object the client still holds has let go of the widget,
+        // which the toolkit frees: it answers from itself alone.
+        EXPECT_EQ(gtk_accessible_get_widget(GTK_ACCESSIBLE(list)), nullptr);
+        EXPECT_TRUE(HasState(list, ATK_STATE_DEFUNCT));
+        EXPECT_EQ(atk_object_get_n_accessible_children(list), 0);
         g_signal_handler_disconnect(list, handler);
         g_object_unref(first);
         g_object_unref(second);
         g_object_unref(list);
+    }
+}
+
+// The toolkit's own objects of a dialog's fields, held by a client after
+// their controls went: each answers a state query with "defunct" (some
+// kinds of the toolkit answer none at all, which a client reads as a set).
+TEST_F(AccessibleWindowTest, AToolkitFieldHeldAfterItsControlWentAnswersDefunct)
+{
+    // Our objects are made first, as in the program: the guard is set then.
+    const std::vector<std::function<wxWindow*(wxWindow*)>> makers = {
+        [](wxWindow* parent) { return new wxTextCtrl(parent, wxID_ANY, "text"); },
+        [](wxWindow* parent) { return new wxSpinCtrl(parent, wxID_ANY, "3"); },
+        [](wxWindow* parent) { return new wxSpinButton(parent, wxID_ANY); },
+        [](wxWindow* parent) { return new wxTextCtrl(parent, wxID_ANY, "lines", wxDefaultPosition, wxDefaultSize,
+                                                      wxTE_MULTILINE); },
+        [](wxWindow* parent) { return new wxSlider(parent, wxID_ANY, 5, 0, 10); },
+        [](wxWindow* parent) { return new wxChoice(parent, wxID_ANY); },
+    };
+    for (std::size_t i = 0; i < makers.size(); ++i) {
+        SCOPED_TRACE(i);
+        wxWindow* field = makers[i](m_frame);
+        swplatform::SetAccessibleName(*field, "Field");
+        AtkObject* object = gtk_widget_get_accessible(field->GetConnectWidget());
+        g_object_ref(object);
+        ASSERT_FALSE(HasState(object, ATK_STATE_DEFUNCT));
+        delete field;
+        real_input::Drain();
+        AtkStateSet* states = atk_object_ref_state_set(object);
+        ASSERT_NE(states, nullptr);
+        EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_DEFUNCT));
+        g_object_unref(states);
+        g_object_unref(object);
     }
 }
 

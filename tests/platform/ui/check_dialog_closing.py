@@ -10,7 +10,13 @@ the windows' destruction included, and the bus asks back about the objects
 concerned. Each row of the table is opened through the bus or the keyboard
 and closed with Escape (or its Cancel button) ROUNDS times (1 by default):
 the editor must still answer on the bridge after each close and print no
-critical toolkit warning. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
+critical toolkit warning. After each close a second client connects to the
+bus, as a screen reader started then would: it fetches the editor's whole
+cache of objects (which the editor's bridge answers by asking every object
+it keeps for its states) and lists the editor's windows. The editor prints
+nothing critical for it (an object whose control went answers from itself,
+never from the freed widget) and no window of the closed dialog is
+listed. `check_dialog_closing.py --list PID` is that client. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
 success, 1 on a failed check, 77 when no display, session bus or pyatspi is
 there.
 """
@@ -170,6 +176,31 @@ DIALOGS = [
 ] + [("the batch dialog " + item, batch(item), "explorer") for item in BATCH_ITEMS]
 
 
+def push(button):
+    """A button's own action, whichever name the toolkit gives it."""
+    names = [button.queryAction().getName(i) for i in range(button.queryAction().nActions)]
+    act(button, "click" if "click" in names else "press")
+
+
+CLOSINGS = ["Escape", "the window manager", "Cancel"]
+
+
+def close(pyatspi, window, way):
+    """Closes the window as a user would: Escape, the window manager's
+    close (Alt+F4 goes to the manager, not to the program), or its Cancel
+    (or Close) button; a window without that button, or a pop-up, which no
+    manager handles, takes Escape."""
+    if way == "the window manager" and window.getRoleName() != "window":
+        xdotool("key", "--clearmodifiers", "alt+F4")
+        return
+    button = find(pyatspi, window, "push button", "Cancel") or find(pyatspi, window, "push button", "Close") \
+        if way == "Cancel" else None
+    if button is not None:
+        push(button)
+    else:
+        xdotool("key", "Escape")
+
+
 def select_first_icon(pyatspi, frame):
     """The first icon of the Explorer's grid selected through the bus (a
     batch works on the selection)."""
@@ -191,6 +222,70 @@ def select_first_icon(pyatspi, frame):
         grid[0].querySelection().selectChild(first)
     check(wait_until(lambda: state(pyatspi, grid[0][first], pyatspi.STATE_SELECTED), 10),
           "an icon is selected on the bus")
+
+
+def list_windows(pid):
+    """The second client: the editor's cached objects fetched from its
+    bridge as a new client's library does, and its windows listed. Prints
+    one JSON object: {"cached": n, "windows": [[role,
+    name, showing]] (the windows but the main one)}."""
+    import json
+    import pyatspi
+    from gi.repository import Gio, GLib
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NONE, 20000, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+
+    def ask(name, path, interface, method, arguments=None):
+        return bus.call_sync(name, path, interface, method, arguments, None, Gio.DBusCallFlags.NONE, 20000,
+                             None).unpack()
+    owner = None
+    for name in ask("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames")[0]:
+        if name.startswith(":") and ask("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                        "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)))[0] == pid:
+            owner = name
+            break
+    result = {"cached": 0, "windows": []}
+    if owner is not None:
+        # The bridge asks every object it keeps for its name, role and
+        # states before it answers.
+        result["cached"] = len(ask(owner, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", "GetItems")[0])
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is None or app.get_process_id() != pid:
+                continue
+            # The main window (the first) changes its title with the page.
+            for i in range(1, app.childCount):
+                window = app[i]
+                result["windows"].append([window.getRoleName(), window.name or "",
+                                          window.getState().contains(pyatspi.STATE_SHOWING)])
+        except Exception as error:  # noqa: BLE001 - the client reports what it met
+            result["windows"].append(["error", str(error), False])
+    print(json.dumps(result))
+    return 0
+
+
+def second_client(pid, errors_path):
+    """Runs the second client against the editor and gives (its listing,
+    the critical lines the editor printed while it listed). The editor's
+    standard error is read through a handle of its own (the editor's shares
+    its offset with the test's)."""
+    import json
+    start = os.path.getsize(errors_path)
+    listed = subprocess.run([sys.executable, os.path.abspath(__file__), "--list", str(pid)], capture_output=True,
+                            text=True, timeout=50)
+    # The bridge answered the client after asking every object, so all the
+    # editor printed for it is in the file once the client has its answer.
+    with open(errors_path, encoding="utf-8", errors="replace") as printed:
+        printed.seek(start)
+        critical = [line.strip() for line in printed.read().splitlines() if "CRITICAL" in line]
+    try:
+        return json.loads(listed.stdout.strip().splitlines()[-1]), critical
+    except (ValueError, IndexError):
+        return {"error": listed.stdout + listed.stderr}, critical
 
 
 def run_editor(pyatspi, program, rounds, part=(0, 1)):
@@ -246,8 +341,14 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
         check(wait_until(lambda: bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
               "the folder's listing completes")
         context = {"focus_editor": focus_editor, "show_explorer": show_page("explorer")}
-        for what, opener, page in DIALOGS[part[0]::part[1]]:
+        baseline, critical = second_client(editor.pid, errors_path)
+        check(not critical and "windows" in baseline, "a client that connects first lists the editor's windows "
+              "with no critical warning: %s %s" % (baseline, critical[:3]))
+        known_windows = {(role, name) for role, name, _ in baseline.get("windows", [])}
+        for row, (what, opener, page) in enumerate(DIALOGS[part[0]::part[1]]):
             for turn in range(rounds):
+                # Each way of closing in turn, row by row.
+                way = CLOSINGS[(row + turn) % len(CLOSINGS)]
                 show_page(page)()
                 if page == "explorer":
                     select_first_icon(pyatspi, frame)
@@ -269,15 +370,17 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
                     xdotool("key", "Escape")
                     break
                 window = shown[0]
-                print("%s: %s open (round %d)" % (time.strftime("%H:%M:%S"), what, turn + 1), flush=True)
+                window_name = window.name or ""
+                print("%s: %s open (round %d), closed by %s" % (time.strftime("%H:%M:%S"), what, turn + 1, way),
+                      flush=True)
                 if turn == 0:
                     screenshot("closing_" + re.sub(r"[^a-z0-9]+", "_", what.lower()).strip("_"))
-                xdotool("key", "Escape")
+                close(pyatspi, window, way)
                 if not wait_until(lambda: not state(pyatspi, window, pyatspi.STATE_SHOWING), 5):
                     cancel = find(pyatspi, window, "push button", "Cancel") or \
                         find(pyatspi, window, "push button", "Close")
                     if cancel is not None:
-                        act(cancel, "click")
+                        push(cancel)
                 check(wait_until(lambda: not state(pyatspi, window, pyatspi.STATE_SHOWING), 10),
                       "%s closes (round %d)" % (what, turn + 1))
                 check(wait_until(lambda: not [w for w in showing_windows(pyatspi, app, frame) if w not in before], 10),
@@ -286,6 +389,17 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
                 check(alive, "the editor lives on after %s closed (round %d)" % (what, turn + 1))
                 if not alive:
                     return
+                listing, critical = second_client(editor.pid, errors_path)
+                check(not critical, "a client connecting after %s closed (round %d) makes the editor print no "
+                      "critical warning: %d lines, %s" % (what, turn + 1, len(critical), critical[:3]))
+                check(listing.get("cached", 0) > 0 and "windows" in listing,
+                      "the new client reads the editor's objects after %s closed (round %d): %s"
+                      % (what, turn + 1, listing))
+                closed_name = window_name
+                left = [w for w in listing.get("windows", [])
+                        if (w[0], w[1]) not in known_windows and (w[2] or (closed_name and w[1] == closed_name))]
+                check(not left, "the new client lists no window of %s after it closed (round %d): %s"
+                      % (what, turn + 1, left))
         check(bool(heard), "the client heard the editor's events")
     finally:
         if editor.poll() is None:
@@ -299,6 +413,8 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--list":
+        return list_windows(int(sys.argv[2]))
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 1
     # With K/N, only every N-th row of the table from the K-th (counting
     # from 0): the parts are ctest entries of their own.

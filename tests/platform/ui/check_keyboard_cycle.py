@@ -2,7 +2,8 @@
 """Walks the Icon Explorer page with the keyboard alone, as a screen reader
 user does, and reads where the focus is on the accessibility bus.
 
-Usage: check_keyboard_cycle.py EDITOR [light|dark], run under
+Usage: check_keyboard_cycle.py EDITOR [light|dark] (or --wizard INSTALLER
+for the installer's first page), run under
 tests/gui-run.sh --window-manager; the appearance is light unless dark is
 given. Runs itself again inside a private session bus. With a
 folder open in the Explorer, real Tab presses from the Editor/Explorer
@@ -29,7 +30,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
-from check_every_control import act, find, run_on_a_bus, state, wait_application, walk, xdotool  # noqa: E402
+from check_every_control import (act, find, labelled_by, run_on_a_bus, state, wait_application, walk,  # noqa: E402
+                                 xdotool)
 
 SWITCH = re.compile(r"Editor and Explorer workspace switch: (Editor|Explorer) selected")
 # The longest the page's Tab cycle may be before it counts as a trap.
@@ -153,6 +155,151 @@ def check_preferences_order(pyatspi, app, frame):
     check(wait_until(lambda: not other_windows(pyatspi, app, frame), 10), "Escape closes Preferences")
 
 
+# The key that leaves the canvas, which takes Tab for Focus Mode, forwards
+# (with Shift backwards).
+LEAVE_CANVAS = "F6"
+
+
+def editor_cycle(pyatspi, frame, start, key):
+    """The focus stops of the editor's page from `start` pressing `key`
+    (the canvas left by F6, or Shift+F6 going back) until the focus is back
+    on `start`; None when it does not come back."""
+    stops = [start]
+    for _ in range(MOST_STOPS):
+        here = stops[-1]
+        if here is not None and here[0] == "canvas" and CANVAS.fullmatch(here[1] or ""):
+            stop = press(pyatspi, frame, ("shift+" if key.startswith("shift+") else "") + LEAVE_CANVAS, here)
+        else:
+            stop = press(pyatspi, frame, key, here)
+        if stop == start:
+            return stops
+        stops.append(stop)
+    return None
+
+
+def check_editor_cycle(pyatspi, frame, appearance):
+    """One cycle through the editor's page forwards and the same stops
+    backwards, every pane reached, each stop named."""
+    switch = find(pyatspi, frame, "toggle button", SWITCH)
+    if switch is None:
+        check(False, "the switch is on the bus")
+        return
+    switch.queryComponent().grabFocus()
+    check(wait_until(lambda: focused(pyatspi, frame) is not None and
+                     SWITCH.fullmatch(focused(pyatspi, frame)[1] or ""), 10),
+          "the switch holds the focus on the editor page: %s" % (focused(pyatspi, frame),))
+    start = focused(pyatspi, frame)
+    forward = editor_cycle(pyatspi, frame, start, "Tab")
+    print("Editor Tab stops: %s" % forward)
+    check(forward is not None, "Tab (F6 from the canvas) comes back to the switch: %s" % forward)
+    forward = forward or []
+    check(all(stop is not None and stop[1] for stop in forward),
+          "every stop of the editor is on the bus with a name: %s" % forward)
+    for role, name in (("canvas", CANVAS), ("tree", "Layers"), ("canvas", "Icon preview"),
+                       ("text", "Zoom level"), ("push button", FILL)):
+        check(any(stop is not None and stop[0] == role and
+                  (name.fullmatch(stop[1]) if hasattr(name, "fullmatch") else stop[1] == name) for stop in forward),
+              "the editor's cycle reaches %s %s: %s" % (role, getattr(name, "pattern", name), forward))
+    backward = editor_cycle(pyatspi, frame, start, "shift+Tab")
+    print("Editor Shift+Tab stops: %s" % backward)
+    check(backward is not None and backward[1:] == list(reversed(forward[1:])),
+          "Shift+Tab (Shift+F6 from the canvas) goes the same stops back: %s" % backward)
+    screenshot("keyboard_cycle_editor_" + appearance)
+
+
+CANVAS = re.compile(r"Canvas: .+")
+FILL = re.compile(r"Fill Color: .+")
+LIBRARY_SWITCH = re.compile(r"Filled or Line: (Filled|Line) selected")
+
+
+def popup_of(pyatspi, app, frame):
+    for i in range(app.childCount):
+        window = app[i]
+        if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING) and \
+                window.name == "Element Library":
+            return window
+    return None
+
+
+def shown_group(pyatspi, popup):
+    """The name of the selected group tab of the popup."""
+    for node, role, name, _ in walk(pyatspi, popup):
+        if role == "page tab" and state(pyatspi, node, pyatspi.STATE_SELECTED):
+            return name
+    return None
+
+
+def check_element_library(pyatspi, app, frame):
+    """The Element Library from the keyboard: Tab and Shift+Tab go round
+    the switch, the folder and close buttons, the search, the group tabs
+    and the tiles; Ctrl+Page Down shows the next group, Ctrl+Page Up the
+    previous; Space flips the Filled/Line switch; Up from the
+    first row of tiles goes back to the search."""
+    xdotool("key", "--clearmodifiers", "shift+ctrl+e")
+    found = []
+    check(wait_until(lambda: bool(found.__setitem__(slice(None), [popup_of(pyatspi, app, frame)]) or found[0]), 10),
+          "Shift+Ctrl+E opens the Element Library")
+    popup = found[0] if found else None
+    if popup is None:
+        return
+    check(wait_until(lambda: (focused(pyatspi, popup) or ("",))[0] == "text", 10),
+          "the search field holds the focus: %s" % (focused(pyatspi, popup),))
+    check(wait_until(lambda: find(pyatspi, popup, "push button", "Circle") is not None, 10),
+          "the group's tiles show")
+    start = focused(pyatspi, popup)
+    forward = cycle(pyatspi, popup, start, "Tab")
+    print("Element Library Tab stops: %s" % forward)
+    check(forward is not None, "Tab goes round the Element Library back to the search: %s" % forward)
+    forward = forward or []
+    roles = [stop[0] for stop in forward if stop]
+    names = [stop[1] for stop in forward if stop]
+    check(any(LIBRARY_SWITCH.fullmatch(name) for name in names), "Tab reaches the Filled/Line switch: %s" % forward)
+    for wanted in (("push button", "Open Element Library in Explorer"), ("push button", "Close")):
+        check(wanted in forward, "Tab reaches %s %s: %s" % (wanted + (forward,)))
+    check("page tab" in roles or ("page tab list", "Element Library") in forward,
+          "Tab reaches the group tabs: %s" % forward)
+    check(any(stop == ("push button", name) for stop in forward for name in ("Circle", "Square")),
+          "Tab reaches the tiles: %s" % forward)
+    backward = cycle(pyatspi, popup, start, "shift+Tab")
+    check(backward is not None and sorted(map(str, backward)) == sorted(map(str, forward)) and
+          backward[1:] == list(reversed(forward[1:])), "Shift+Tab goes the same stops back: %s" % backward)
+    # The groups by Ctrl+Page Down and Up.
+    first = shown_group(pyatspi, popup)
+    for ahead, back in (("ctrl+Next", "ctrl+Prior"),):
+        xdotool("key", "--clearmodifiers", ahead)
+        check(wait_until(lambda: shown_group(pyatspi, popup) not in (None, first), 10),
+              "%s shows the next group: %s after %s" % (ahead, shown_group(pyatspi, popup), first))
+        xdotool("key", "--clearmodifiers", back)
+        check(wait_until(lambda: shown_group(pyatspi, popup) == first, 10),
+              "%s shows the group before again: %s" % (back, shown_group(pyatspi, popup)))
+    # The switch by Space, with its focus mark.
+    stop = focused(pyatspi, popup)
+    for _ in range(MOST_STOPS):
+        if stop is not None and LIBRARY_SWITCH.fullmatch(stop[1] or ""):
+            break
+        stop = press(pyatspi, popup, "Tab", stop)
+    check(stop is not None and LIBRARY_SWITCH.fullmatch(stop[1] or ""), "Tab reaches the switch: %s" % (stop,))
+    screenshot("keyboard_cycle_library_switch")
+    if stop is not None and LIBRARY_SWITCH.fullmatch(stop[1] or ""):
+        before = stop[1]
+        flipped = press(pyatspi, popup, "space", stop)
+        check(flipped is not None and LIBRARY_SWITCH.fullmatch(flipped[1] or "") and flipped[1] != before,
+              "Space flips the Filled/Line switch: %s to %s" % (before, flipped))
+        back = press(pyatspi, popup, "space", flipped)
+        check(back is not None and back[1] == before, "Space flips it back: %s" % (back,))
+    # Up from the first row of tiles goes back to the search.
+    for _ in range(MOST_STOPS):
+        if stop is not None and stop[0] == "text":
+            break
+        stop = press(pyatspi, popup, "Tab", stop)
+    tile = press(pyatspi, popup, "Down", stop)
+    check(tile is not None and tile[0] == "push button", "Down in the search reaches a tile: %s" % (tile,))
+    back = press(pyatspi, popup, "Up", tile)
+    check(back is not None and back[0] == "text", "Up from the first row goes back to the search: %s" % (back,))
+    xdotool("key", "--clearmodifiers", "Escape")
+    check(wait_until(lambda: not state(pyatspi, popup, pyatspi.STATE_SHOWING), 10), "Escape closes the library")
+
+
 def run_editor(pyatspi, program, appearance):
     scratch = tempfile.mkdtemp(prefix="sw-keys-")
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
@@ -164,8 +311,17 @@ def run_editor(pyatspi, program, appearance):
     other = os.path.join(scratch, "more")
     os.makedirs(folder)
     os.makedirs(other)
-    make_icons("", folder, 3)
+    icons = make_icons("", folder, 3)
     make_icons("", other, 2)
+    # Two groups of the Element Library, for the keys that switch groups.
+    library = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(scratch, "data")), "Shapewright",
+                           "Element Library")
+    for group, shapes in (("Basic", ("circle", "square")), ("More", ("triangle", "diamond"))):
+        os.makedirs(os.path.join(library, group), exist_ok=True)
+        for shape in shapes:
+            with open(os.path.join(library, group, shape + ".svg"), "w", encoding="utf-8") as f:
+                f.write('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><circle cx="12" cy="12" '
+                        'r="8"/></svg>\n')
     editor, record = start_editor(program, os.path.join(scratch, "bridge"))
     try:
         if not record:
@@ -229,13 +385,100 @@ def run_editor(pyatspi, program, appearance):
               "Return in the folder path opens the folder typed")
         screenshot("keyboard_cycle_path_" + appearance)
         check_preferences_order(pyatspi, app, frame)
+        # The editor's page with an icon open.
+        check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30), "an icon opens")
+        bridge.ok("app_set_workspace", {"workspace": "editor"})
+        check(wait_until(lambda: find(pyatspi, frame, "toggle button", SWITCH) is not None and
+                         find(pyatspi, frame, "toggle button", SWITCH).name.endswith("Editor selected"), 10),
+              "the Editor shows")
+        if window:
+            xdotool("windowactivate", "--sync", window[0])
+        check_element_library(pyatspi, app, frame)
+        check_editor_cycle(pyatspi, frame, appearance)
     finally:
         editor.kill()
         editor.wait()
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def run_wizard(pyatspi, installer):
+    """The installer's first page from the keyboard: Tab goes round the
+    language list (its button named by the label beside it), the help link
+    (labelled by no paragraph) and the buttons, and Shift+Tab the same way
+    back."""
+    base = tempfile.mkdtemp(prefix="sw-keys-wizard-")
+    home = os.path.join(base, "home")
+    os.makedirs(os.path.join(home, ".config"))
+    os.makedirs(os.path.join(base, "runtime"), mode=0o700)
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_RUNTIME_DIR=os.path.join(base, "runtime"),
+               LANG="C.UTF-8", PATH="/usr/bin:/bin")
+    # The drop-down's button is not a child on the bus: the focus is read
+    # from what the bus hears, as a reader does.
+    events = FocusEvents(pyatspi)
+
+    def heard_press(key, previous):
+        mark = events.mark()
+        xdotool("key", "--clearmodifiers", key)
+        gained = []
+
+        def moved():
+            gained[:] = [(role, name) for kind, detail, role, name in events.since(mark)
+                         if kind == "object:state-changed:focused" and detail == 1]
+            return bool(gained) and gained[-1] != previous
+        wait_until(moved, 5)
+        return gained[-1] if gained else previous
+
+    def heard_cycle(start, key):
+        stops = [start]
+        for _ in range(MOST_STOPS):
+            stop = heard_press(key, stops[-1])
+            if stop == start:
+                return stops
+            stops.append(stop)
+        return None
+    wizard = subprocess.Popen([installer], env=env, cwd=base, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        app = wait_application(pyatspi, wizard.pid)
+        if app is None:
+            return
+        found = []
+
+        def shown():
+            found[:] = [app[i] for i in range(app.childCount) if app[i] is not None and
+                        state(pyatspi, app[i], pyatspi.STATE_SHOWING) and
+                        find(pyatspi, app[i], "link", "Command-line Help") is not None]
+            return bool(found)
+        check(wait_until(shown, 30), "the wizard's first page shows")
+        if not found:
+            return
+        frame = found[0]
+        link = find(pyatspi, frame, "link", "Command-line Help")
+        check(labelled_by(pyatspi, link) in ([], ["Command-line Help"]),
+              "the help link is labelled by no paragraph: %s" % labelled_by(pyatspi, link))
+        check(wait_until(lambda: focused(pyatspi, frame) is not None, 10), "a control of the wizard has the focus")
+        start = focused(pyatspi, frame)
+        forward = heard_cycle(start, "Tab")
+        print("Wizard Tab stops: %s" % forward)
+        check(forward is not None, "Tab goes round the wizard's page: %s" % forward)
+        forward = forward or []
+        check(all(stop is not None and stop[1] for stop in forward), "every stop is named: %s" % forward)
+        check(("link", "Command-line Help") in forward, "Tab reaches the help link: %s" % forward)
+        check(any(stop is not None and stop[1] == "Application Language" for stop in forward),
+              "Tab reaches the language list, named by its label: %s" % forward)
+        backward = heard_cycle(start, "shift+Tab")
+        check(backward is not None and backward[1:] == list(reversed(forward[1:])),
+              "Shift+Tab goes the same stops back: %s" % backward)
+        screenshot("keyboard_cycle_wizard")
+    finally:
+        wizard.kill()
+        wizard.wait()
+        shutil.rmtree(base, ignore_errors=True)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--wizard":
+        return run_on_a_bus(__file__, __doc__, 2, lambda pyatspi: run_wizard(pyatspi, sys.argv[2]))
     if len(sys.argv) == 2:
         sys.argv.append("light")
     return run_on_a_bus(__file__, __doc__, 2, lambda pyatspi: run_editor(pyatspi, sys.argv[1], sys.argv[2]))

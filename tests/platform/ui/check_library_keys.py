@@ -71,7 +71,8 @@ def tile_origin(pyatspi, popup, name):
 
 def check_rows(pyatspi, popup):
     """Down from the search field reaches the first tile, Down and Up move
-    between rows in the same column."""
+    between rows in the same column, and Up from the first row goes back to
+    the search."""
     stop = press(pyatspi, popup, "Down", None)
     check(stop == ("push button", "Circle"), "Down in the search field focuses the first tile: %s" % (stop,))
     below = press(pyatspi, popup, "Down", stop)
@@ -80,7 +81,8 @@ def check_rows(pyatspi, popup):
           under[0] == first[0] and under[1] > first[1],
           "Down moves to the tile below: %s at %s, the first at %s" % (below, under, first))
     check(press(pyatspi, popup, "Up", below) == stop, "Up moves back to the first tile")
-    check(press(pyatspi, popup, "Up", stop) == stop, "Up on the first row stays there")
+    back = press(pyatspi, popup, "Up", stop)
+    check(back is not None and back[0] == "text", "Up on the first row goes back to the search: %s" % (back,))
 
 
 CANVAS = re.compile(r"Canvas: .*")

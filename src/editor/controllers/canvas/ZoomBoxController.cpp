@@ -34,6 +34,9 @@ ZoomBoxController::ZoomBoxController(wxStatusBar& status, Host host) : m_status(
     m_box->Bind(wxEVT_COMBOBOX, &ZoomBoxController::OnChoice, this);
     m_box->Bind(wxEVT_CHAR_HOOK, &ZoomBoxController::OnCharHook, this);
     m_box->Bind(wxEVT_KILL_FOCUS, &ZoomBoxController::OnKillFocus, this);
+    // The field inside the box hears its own focus leave.
+    if (wxTextCtrl* field = m_box->GetTextCtrl())
+        field->Bind(wxEVT_KILL_FOCUS, &ZoomBoxController::OnKillFocus, this);
     m_status.Bind(wxEVT_SIZE, &ZoomBoxController::OnStatusSize, this);
     Position();
     Update();
@@ -47,6 +50,8 @@ ZoomBoxController::~ZoomBoxController()
     m_box->Unbind(wxEVT_COMBOBOX, &ZoomBoxController::OnChoice, this);
     m_box->Unbind(wxEVT_CHAR_HOOK, &ZoomBoxController::OnCharHook, this);
     m_box->Unbind(wxEVT_KILL_FOCUS, &ZoomBoxController::OnKillFocus, this);
+    if (wxTextCtrl* field = m_box->GetTextCtrl())
+        field->Unbind(wxEVT_KILL_FOCUS, &ZoomBoxController::OnKillFocus, this);
 }
 
 void ZoomBoxController::OnEnter(wxCommandEvent&)
@@ -86,6 +91,9 @@ void ZoomBoxController::OnCharHook(wxKeyEvent& event)
 void ZoomBoxController::OnKillFocus(wxFocusEvent& event)
 {
     Update();
+    // A selection left behind reads as the focus still being here.
+    if (wxTextCtrl* field = m_box->GetTextCtrl())
+        field->SelectNone();
     event.Skip();
 }
 
