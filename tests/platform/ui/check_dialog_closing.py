@@ -355,22 +355,32 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
                 before = showing_windows(pyatspi, app, frame)
                 opener(pyatspi, app, frame, context)
                 shown = []
+                earlier = []
 
                 # A new window with its controls on the bus (the client has
                 # asked about them) before it closes; a window that comes
                 # and goes first (a scan's progress, which holds a progress
-                # bar and a Cancel button of its own) is not it.
+                # bar and a Cancel button of its own, or one already gone
+                # when its name is read) is not it: the window is the one
+                # found again, with its name, at the next look.
                 def appeared():
-                    shown[:] = [w for w in showing_windows(pyatspi, app, frame) if w not in before and
-                                find(pyatspi, w, "push button", re.compile(r".+")) is not None and
-                                find(pyatspi, w, "progress bar", re.compile(r".*")) is None]
+                    now = []
+                    for w in showing_windows(pyatspi, app, frame):
+                        if w in before or find(pyatspi, w, "push button", re.compile(r".+")) is None or \
+                                find(pyatspi, w, "progress bar", re.compile(r".*")) is not None:
+                            continue
+                        try:
+                            now.append((w, w.name or ""))
+                        except Exception:  # noqa: BLE001 - it went while it was read
+                            continue
+                    shown[:] = [pair for pair in now if pair[0] in [w for w, _ in earlier]]
+                    earlier[:] = now
                     return bool(shown)
                 check(wait_until(appeared, 15), "%s opens with its controls (round %d)" % (what, turn + 1))
                 if not shown:
                     xdotool("key", "Escape")
                     break
-                window = shown[0]
-                window_name = window.name or ""
+                window, window_name = shown[0]
                 print("%s: %s open (round %d), closed by %s" % (time.strftime("%H:%M:%S"), what, turn + 1, way),
                       flush=True)
                 if turn == 0:
