@@ -18,7 +18,8 @@ in English do not share one in translation. Entries the template no longer
 has are reported, and every catalogue passes msgfmt --check. The header's
 plural rule gives every count the form the language's grammar gives it, and
 a form the grammar marks in every sentence (the Arabic dual) is never the
-same words as another form of its entry.
+same words as another form of its entry. Japanese puts no space after
+its punctuation.
 """
 import argparse
 import os
@@ -117,6 +118,11 @@ PLURALS = {
 # another form of its entry is a form left untranslated: the Arabic dual.
 DISTINCT_FORMS = {"arabic": {2: "the dual"}}
 COUNTS = list(range(0, 1201)) + [10 ** 6 + k for k in range(0, 130)]
+
+# One typography per language: what a translation never has.
+TYPOGRAPHY = {
+    "ja": [(re.compile(r"[、。] "), "puts a space after 、 or 。")],
+}
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 CONVERSION = re.compile(r"%(?:\d+\$)?[-+#0']*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|zu|z|j|t|L)?[diouxXeEfFgGcsp%]")
@@ -234,6 +240,9 @@ def check_entry(language, original, translation, problems):
         problems.append("%s is left in English (add it to the keep list if that is right)" % where)
     sources = [original.msgid] + ([original.plural] if original.plural is not None else [])
     for form in forms:
+        for pattern, fault in TYPOGRAPHY.get(language, []):
+            if pattern.search(form):
+                problems.append("%s %s: %r" % (where, fault, form))
         if placeholders(form) not in [placeholders(s) for s in sources]:
             problems.append("%s changes the placeholders: %r" % (where, form))
         for escape, name in (("\\n", "line breaks"), ("\\t", "tabs")):

@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "installer/ui/DocumentView.h"
 #include "installer/ui/InstallerCatalogue.h"
 #include "installer/ui/InstallerResources.h"
 #include "installer/ui/InstallerTheme.h"
@@ -187,7 +188,7 @@ void ShowCommandLineHelp(wxWindow* owner) {
     title->SetFont(InstallerFont(InstallerFontRole::Title, &dialog));
     title->SetForegroundColour(Colours().title);
     column->Add(title, 0, wxBOTTOM, 8);
-    auto* document = new wxHtmlWindow(&dialog, 1011, wxDefaultPosition, dialog.FromDIP(wxSize(600, 360)));
+    auto* document = new DocumentView(&dialog, 1011, wxDefaultPosition, dialog.FromDIP(wxSize(600, 360)));
     const wxString html = ThemedDocument("Help.html");
     document->SetPage(html);
     column->Add(document, 1, wxEXPAND | wxBOTTOM, 8);

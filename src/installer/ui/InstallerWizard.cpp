@@ -30,6 +30,7 @@
 
 #include "installer/engine/InstallerLanguages.h"
 #include "installer/engine/InstallerText.h"
+#include "installer/ui/DocumentView.h"
 #include "installer/ui/InstallerCatalogue.h"
 #include "installer/ui/InstallerCheckBox.h"
 #include "installer/ui/InstallerDialogs.h"
@@ -223,7 +224,7 @@ private:
 
 wxHtmlWindow* AddDocument(wxPanel* panel, wxSizer* sizer, const std::string& base, int languageIndex,
                           const wxString& name) {
-    auto* document = new wxHtmlWindow(panel, kIdDocument, wxDefaultPosition, panel->FromDIP(wxSize(560, 200)),
+    auto* document = new DocumentView(panel, kIdDocument, wxDefaultPosition, panel->FromDIP(wxSize(560, 200)),
                                       wxHW_SCROLLBAR_AUTO | wxBORDER_SIMPLE);
     document->SetBackgroundColour(Colours().documentBackground);
     // A language without its own document shows the English one rather

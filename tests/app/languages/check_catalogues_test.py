@@ -39,6 +39,14 @@ FAULTS = [
     ("Width: {width}", "Breite: {breite}", False, "changes the placeholders"),
 ]
 
+# (language, translation of "Saved %s in %d ms.\\nDone.", what the check says or None)
+TYPOGRAPHY_CASES = [
+    ("ja", "%s を %d ミリ秒で保存しました。\\n完了。", None),
+    ("ja", "%s を保存しました。 %d ミリ秒。\\n完了。", "puts a space after"),
+    ("ja", "%s、 %d ミリ秒で保存しました。\\n完了。", "puts a space after"),
+    ("zh", "已保存 %s，用时 %d 毫秒。 \\n完成。", None),
+]
+
 
 def write(path, entries, fuzzy=()):
     with open(path, "w", encoding="utf-8") as f:
@@ -71,6 +79,13 @@ with tempfile.TemporaryDirectory() as scratch:
         code, out = run(pot, good)
         if code == 0 or said not in out:
             failures.append("%r as %r: expected %r, got:\n%s" % (msgid, bad, said, out))
+    for language, text, said in TYPOGRAPHY_CASES:
+        po = os.path.join(scratch, language + ".po")
+        write(po, [(f, m, text if m.startswith("Saved") else t) for f, m, t in TEMPLATE])
+        code, out = run(pot, po)
+        faults = [line for line in out.splitlines() if "Saved" in line]
+        if (said is None and faults) or (said is not None and not any(said in line for line in faults)):
+            failures.append("%s %r: expected %r, got:\n%s" % (language, text, said, out))
     # An entry the template no longer has.
     write(good, TEMPLATE + [("gone.cpp", "Old text", "Alter Text")])
     code, out = run(pot, good)
