@@ -19,7 +19,8 @@ has are reported, and every catalogue passes msgfmt --check. The header's
 plural rule gives every count the form the language's grammar gives it, and
 a form the grammar marks in every sentence (the Arabic dual) is never the
 same words as another form of its entry. Japanese puts no space after
-its punctuation.
+its punctuation nor around its quotes, and Japanese and Polish quote names
+with their own marks.
 """
 import argparse
 import os
@@ -120,8 +121,13 @@ DISTINCT_FORMS = {"arabic": {2: "the dual"}}
 COUNTS = list(range(0, 1201)) + [10 ** 6 + k for k in range(0, 130)]
 
 # One typography per language: what a translation never has.
+# Quotes around a name are the language's own (an attribute's code value,
+# name="value", keeps ASCII ones).
+ASCII_QUOTES = re.compile(r"""(?<![=\w])(?:\\"[^"\\]*\\"|'[^'\n]+'(?!\w))""")
 TYPOGRAPHY = {
-    "ja": [(re.compile(r"[、。] "), "puts a space after 、 or 。")],
+    "ja": [(re.compile(r"[、。] "), "puts a space after 、 or 。"), (re.compile(r" 「|」 "), "puts a space around 「」"),
+           (ASCII_QUOTES, "quotes with ASCII marks where Japanese uses 「」")],
+    "pl": [(ASCII_QUOTES, "quotes with ASCII marks where Polish uses „”")],
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')

@@ -44,6 +44,13 @@ TYPOGRAPHY_CASES = [
     ("ja", "%s を %d ミリ秒で保存しました。\\n完了。", None),
     ("ja", "%s を保存しました。 %d ミリ秒。\\n完了。", "puts a space after"),
     ("ja", "%s、 %d ミリ秒で保存しました。\\n完了。", "puts a space after"),
+    ("ja", "「%s」を %d ミリ秒で保存しました。\\n完了。", None),
+    ("ja", "\\\"%s\\\" を %d ミリ秒で保存しました。\\n完了。", "ASCII marks"),
+    ("ja", "'%s' を %d ミリ秒で保存しました。\\n完了。", "ASCII marks"),
+    ("ja", "id=\\\"%s\\\" を %d ミリ秒で保存しました。\\n完了。", None),
+    ("pl", "Zapisano „%s” w %d ms.\\nGotowe.", None),
+    ("pl", "Zapisano '%s' w %d ms sprite'a.\\nGotowe.", "ASCII marks"),
+    ("pl", "Zapisano %s sprite'a w %d ms.\\nGotowe.", None),
     ("zh", "已保存 %s，用时 %d 毫秒。 \\n完成。", None),
 ]
 
