@@ -242,6 +242,9 @@ def check_entry(language, original, translation, problems):
     keep = KEEP["*"] | KEEP.get(language, set())
     if not re.search(r"[A-Za-z]{3,}", NAMED.sub("", CONVERSION.sub("", original.msgid))):
         keep = keep | {original.msgid}
+    # A key's name may be its English key cap, as keyboards print it.
+    if original.context == "keyboard label":
+        keep = keep | {original.msgid}
     if language != "en" and original.plural is None and forms[0] == original.msgid and original.msgid not in keep:
         problems.append("%s is left in English (add it to the keep list if that is right)" % where)
     sources = [original.msgid] + ([original.plural] if original.plural is not None else [])

@@ -355,4 +355,43 @@ TEST_F(LanguageFit, CodeValuesLeftToRight)
     Check(frame, "code-values-main-window");
 }
 
+// The shortcut column's key names are the catalogue's key caps, never GTK's
+// raw key symbols ("Page_Up") or its bare keypad prefix ("KP /").
+TEST_F(LanguageFit, ShortcutKeyNames)
+{
+    using Label = char* (*)(unsigned, unsigned);
+    using Release = void (*)(void*);
+    const auto label = reinterpret_cast<Label>(::dlsym(RTLD_DEFAULT, "gtk_accelerator_get_label"));
+    const auto release = reinterpret_cast<Release>(::dlsym(RTLD_DEFAULT, "g_free"));
+    ASSERT_TRUE(label && release) << "GTK is not in the process";
+    constexpr unsigned kControl = 1u << 2;  // GDK_CONTROL_MASK
+    const struct {
+        unsigned key;  // GDK's key symbol
+        const char* name;
+    } keys[] = {{0xff55, "Page_Up"}, {0xff56, "Page_Down"}, {0xff50, "Home"}, {0xff57, "End"},
+                {0xffff, "Delete"},  {0xff0d, "Return"},    {0xffaf, "KP"}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        char* text = label(key.key, kControl);
+        const std::string shown = text ? text : "";
+        release(text);
+        const std::string own =
+            wxGetTranslation(wxString::FromUTF8(key.name), wxString(), wxS("keyboard label")).utf8_string();
+        EXPECT_EQ(shown.find('_'), std::string::npos) << shown;
+        // A name the catalogue keeps in English is GTK's to give.
+        if (own != key.name)
+            EXPECT_NE(shown.find(own), std::string::npos) << shown << " is not named " << own;
+    }
+    // The Element menu, with Ctrl+Home and Ctrl+Page Up, for the eye.
+    const wxString title = wxGetTranslation(wxS("E&lement"));
+    const int at = title.Find('&');
+    if (at != wxNOT_FOUND && at + 1 < static_cast<int>(title.length()) && title[at + 1] < 0x80) {
+        real_input::Key("alt+" + std::string(1, static_cast<char>(wxTolower(title[at + 1]))));
+        real_input::Drain();
+        Check(frame, "element-menu");
+        real_input::Key("Escape");
+        real_input::Drain();
+    }
+}
+
 }  // namespace language_fit_test
