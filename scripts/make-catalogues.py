@@ -134,7 +134,8 @@ def looked_up_literals(text, lookups):
     i = 0
     while i < len(toks):
         name = toks[i][0]
-        if name.split("::")[-1] in lookups and i + 1 < len(toks) and toks[i + 1][0] == "(":
+        marker = name == "_"  # its literal is marked; a constant it is given need not be
+        if (marker or name.split("::")[-1] in lookups) and i + 1 < len(toks) and toks[i + 1][0] == "(":
             # Walk the arguments: a literal counts when every call around it
             # inside the arguments hands it on unchanged.
             stack = []
@@ -166,7 +167,8 @@ def looked_up_literals(text, lookups):
             # before the count); later arguments name a domain or a context.
             plural = len(firsts) >= 3 and not firsts[2].startswith('"')
             texts = (0, 1) if plural else (0,)
-            found += [(at, value) for argument, at, value, _ in pieces if argument in texts]
+            if not marker:
+                found += [(at, value) for argument, at, value, _ in pieces if argument in texts]
             names = [toks[k][0] for k in range(i + 2, j - 1) if toks[k][0] not in TRANSPARENT + ("(", ")")]
             if len(names) == 1 and re.match(r"(?:\w+::)*[A-Za-z_]\w*$", names[0]):
                 found.append((toks[i][1], names[0]))

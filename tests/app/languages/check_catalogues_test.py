@@ -164,6 +164,7 @@ LOOKUPS = [
     ('wxString Tr(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }\n'
      's = Tr("Through a helper");', {"Through a helper"}),
     ('const char kCaption[] = "Named caption";\ns = wxGetTranslation(kCaption);', {"Named caption"}),
+    ('const char kTitle[] = "Named title";\ns = _(kTitle);', {"Named title"}),
     # Marked, or not looked up: nothing to refuse.
     ('s = wxGetTranslation(wxTRANSLATE("Marked"));', set()),
     ('s = _("Marked") + wxGetTranslation(text, wxString(), wxS("element"));', set()),
