@@ -6,7 +6,7 @@
 #include <wx/html/htmlcell.h>
 #include <wx/html/winpars.h>
 
-#include "installer/engine/DocumentLineBreaks.h"
+#include "common/text/LineBreaks.h"
 
 namespace swinstall {
 
@@ -63,7 +63,7 @@ protected:
             m_last = 0;
             return;
         }
-        const BrokenText broken = BreakDocumentText(ToCodePoints(text), m_last);
+        const sw::BrokenText broken = sw::BreakIntoLinePieces(ToCodePoints(text), m_last);
         for (std::size_t i = 0; i < broken.pieces.size(); ++i) {
             auto* word = new BreakableWord(FromCodePoints(broken.pieces[i]), *GetDC(), i > 0 || broken.firstMayBreak);
             ApplyStateToCell(word);

@@ -3,7 +3,7 @@
 // toolkit's view ends lines only at spaces, so a Japanese or Chinese
 // paragraph, which has none between its words, would run on to the next
 // space and leave lines short; here such text may end a line between its
-// characters, by the rules of installer/engine/DocumentLineBreaks.h.
+// characters, by the rules of common/text/LineBreaks.h.
 #pragma once
 
 #include <wx/html/htmlwin.h>

@@ -16,6 +16,7 @@
 #include "installer/ui/InstallerCatalogue.h"
 #include "installer/ui/InstallerResources.h"
 #include "installer/ui/InstallerTheme.h"
+#include "ui/WrappedLabel.h"
 #include "ui/ShownNote.h"
 
 namespace swinstall {
@@ -31,7 +32,7 @@ wxStaticText* AddDialogText(wxWindow* parent, wxSizer* sizer, const wxString& te
     auto* label = new wxStaticText(parent, wxID_ANY, text);
     label->SetFont(InstallerFont(role, parent));
     label->SetForegroundColour(Colours().text);
-    if (wrap > 0) label->Wrap(wrap);
+    if (wrap > 0) sw::WrapLabel(*label, wrap);
     sizer->Add(label, 0, wxBOTTOM | wxEXPAND, 8);
     return label;
 }

@@ -66,7 +66,7 @@ int IndexOfCatalogue(const std::string& catalogue)
 
 // The faults of a document's lines: a line that is not the last of its
 // paragraph ends further from the paragraph's edge than the next line's
-// first word needs (the view broke too early, as one that breaks Japanese
+// first words that cannot be parted need (the view broke too early, as one that breaks Japanese
 // only at spaces does), or runs past the edge with more than one word on it.
 void AddLineFaults(const wxHtmlCell* cell, int shown, const std::string& where, std::vector<std::string>& faults)
 {
@@ -96,7 +96,13 @@ void AddLineFaults(const wxHtmlCell* cell, int shown, const std::string& where, 
         if (lines[i].size() > 1 && end > edge + 2)
             faults.push_back(where + ": a line runs " + std::to_string(end - edge) + " px past the edge at \"" + text +
                              "\"");
-        if (i + 1 < lines.size() && edge - end > lines[i + 1].front()->GetWidth() + 2)
+        // What the next line starts with that cannot be parted: its words up
+        // to the first a line may end before.
+        int run = 0;
+        if (i + 1 < lines.size())
+            for (std::size_t k = 0; k < lines[i + 1].size() && (k == 0 || !lines[i + 1][k]->IsLinebreakAllowed()); ++k)
+                run += lines[i + 1][k]->GetWidth();
+        if (i + 1 < lines.size() && edge - end > run + 2)
             faults.push_back(where + ": a line ends " + std::to_string(edge - end) + " px short at \"" + text +
                              "\", before \"" + lines[i + 1].front()->ConvertToText(nullptr).utf8_string() + "\"");
     }

@@ -1,9 +1,9 @@
-#include "installer/engine/DocumentLineBreaks.h"
+#include "common/text/LineBreaks.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace swinstall {
+namespace sw {
 
 namespace {
 
@@ -41,7 +41,7 @@ bool MayBreakBetween(char32_t before, char32_t after)
     return IsWrittenWithoutSpaces(before) || IsWrittenWithoutSpaces(after);
 }
 
-BrokenText BreakDocumentText(const std::u32string& text, char32_t previous)
+BrokenText BreakIntoLinePieces(const std::u32string& text, char32_t previous)
 {
     BrokenText out;
     std::u32string piece;
@@ -90,4 +90,4 @@ BrokenText BreakDocumentText(const std::u32string& text, char32_t previous)
     return out;
 }
 
-}  // namespace swinstall
+}  // namespace sw

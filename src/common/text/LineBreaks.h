@@ -1,13 +1,14 @@
-// Where a line of a document may end in a language written without spaces
-// between its words (Japanese, Chinese): the wizard's document view breaks
-// such text between characters, as a browser does, instead of only at the
-// spaces it would otherwise wait for.
+// Where a line may end in a text of a language written without spaces
+// between its words (Japanese, Chinese): between its characters, as a
+// browser breaks such text, instead of only at the spaces a Latin text
+// waits for. The wizard's document view and the editor's wrapped labels
+// break their lines here.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace swinstall {
+namespace sw {
 
 // An ideograph, kana, CJK punctuation or a full-width form: a character
 // after or before which a line may end even without a space.
@@ -32,6 +33,6 @@ struct BrokenText {
     std::vector<std::u32string> pieces;
     bool firstMayBreak = true;
 };
-BrokenText BreakDocumentText(const std::u32string& text, char32_t previous);
+BrokenText BreakIntoLinePieces(const std::u32string& text, char32_t previous);
 
-}  // namespace swinstall
+}  // namespace sw

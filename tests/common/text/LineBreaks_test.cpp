@@ -1,4 +1,4 @@
-// Where the wizard's document view may end a line: between the characters
+// Where a line may end: between the characters
 // of Japanese and Chinese text, never before closing punctuation or small
 // kana nor after an opening bracket, and in Latin text only at its spaces.
 #include <gtest/gtest.h>
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "installer/engine/DocumentLineBreaks.h"
+#include "common/text/LineBreaks.h"
 
-namespace document_line_breaks_test {
+namespace line_breaks_test {
 
-using swinstall::BreakDocumentText;
+using sw::BreakIntoLinePieces;
 
 std::string Utf8(const std::u32string& text)
 {
@@ -39,14 +39,14 @@ std::string Utf8(const std::u32string& text)
 // The pieces joined with "|" where a line may end.
 std::string Cut(const std::u32string& text, char32_t previous = 0)
 {
-    const swinstall::BrokenText broken = BreakDocumentText(text, previous);
+    const sw::BrokenText broken = BreakIntoLinePieces(text, previous);
     std::u32string joined;
     for (std::size_t i = 0; i < broken.pieces.size(); ++i)
         joined += (i ? U"|" : U"") + broken.pieces[i];
     return (broken.firstMayBreak ? "" : "~") + Utf8(joined);
 }
 
-TEST(DocumentLineBreaks, EndsLinesWhereTheLanguageLetsThem)
+TEST(LineBreaks, EndsLinesWhereTheLanguageLetsThem)
 {
     const struct {
         std::u32string text;
@@ -76,7 +76,7 @@ TEST(DocumentLineBreaks, EndsLinesWhereTheLanguageLetsThem)
         EXPECT_EQ(Cut(c.text), c.cut) << Utf8(c.text);
 }
 
-TEST(DocumentLineBreaks, TheRunsFirstPieceFollowsWhatCameBefore)
+TEST(LineBreaks, TheRunsFirstPieceFollowsWhatCameBefore)
 {
     // After a bold word, a closing mark may not begin the line; a kana may.
     EXPECT_EQ(Cut(U"」です", U'a'), "~」|で|す");
@@ -91,7 +91,7 @@ TEST(DocumentLineBreaks, TheRunsFirstPieceFollowsWhatCameBefore)
 // give back the text (blanks folded), no piece begins with a mark that may
 // not begin a line, none but the last ends with an opening bracket, and a
 // Latin word is never cut.
-TEST(DocumentLineBreaks, GeneratedRunsKeepTheRules)
+TEST(LineBreaks, GeneratedRunsKeepTheRules)
 {
     const std::u32string alphabet = U"あいうかきゃっーアイウ漢字語、。「」（）SVGabc12 \n";
     const std::u32string noStart = U"、。ー」）ゃっ";
@@ -102,7 +102,7 @@ TEST(DocumentLineBreaks, GeneratedRunsKeepTheRules)
         const int length = static_cast<int>(random() % 24);
         for (int i = 0; i < length; ++i)
             text += alphabet[random() % alphabet.size()];
-        const swinstall::BrokenText broken = BreakDocumentText(text, 0);
+        const sw::BrokenText broken = BreakIntoLinePieces(text, 0);
         std::u32string joined;
         for (std::size_t i = 0; i < broken.pieces.size(); ++i) {
             const std::u32string& piece = broken.pieces[i];
@@ -129,4 +129,4 @@ TEST(DocumentLineBreaks, GeneratedRunsKeepTheRules)
     }
 }
 
-}  // namespace document_line_breaks_test
+}  // namespace line_breaks_test
