@@ -101,22 +101,62 @@ def literal_text(token):
     return out.decode("utf-8", errors="replace")
 
 
+def first_arguments(body, name):
+    """The text of the first argument of each call of `name` in `body` (the
+    text a lookup translates)."""
+    found = []
+    for match in re.finditer(r"\b%s\s*\(" % name, body):
+        depth, at = 1, match.end()
+        while at < len(body) and depth:
+            c = body[at]
+            if c in "([{":
+                depth += 1
+            elif c in ")]}":
+                depth -= 1
+            elif c == "," and depth == 1:
+                break
+            at += 1
+        found.append(body[match.end():at])
+    return found
+
+
 def lookup_helpers(sources_text):
-    """The tree's functions that take one text and return it looked up: a
-    literal given to one of them is looked up as surely as one given to the
-    toolkit."""
-    helpers = set()
-    signature = re.compile(r"\b(\w+)\s*\(\s*(?:const\s+)?(?:char\s*\*|wxString\s*&|std::string\s*&)\s*(?:const\s+)?\w+\s*\)"
-                           r"\s*(?:const\s*)?\{")
+    """The tree's functions that look up a text they are given, with the
+    places of the parameters they look up: a literal given there is looked
+    up as surely as one given to the toolkit. A parameter counts when the
+    body hands it, or a local made from it, to wxGetTranslation."""
+    helpers = {}
+    signature = re.compile(r"\b(\w+)\s*\(([^()]*)\)\s*(?:const\s*)?\{")
+    text_parameter = re.compile(r"(?:const\s+)?(?:char\s*\*|wxString\s*&|std::string\s*&)\s*(?:const\s+)?(\w+)(?:\s*=.*)?$")
     for text in sources_text:
         for match in signature.finditer(text):
+            parameters = [part.strip() for part in match.group(2).split(",")] if match.group(2).strip() else []
+            named = [text_parameter.match(part) for part in parameters]
+            if not any(named) or match.group(1) in ("if", "while", "for", "switch", "catch"):
+                continue
             depth, at = 1, match.end()
             while depth and at < len(text):
                 depth += {"{": 1, "}": -1}.get(text[at], 0)
                 at += 1
-            if re.search(r"\bwxGetTranslation\s*\(", text[match.end():at]):
-                helpers.add(match.group(1))
-    return helpers - set(MARKERS)
+            body = text[match.end():at]
+            arguments = " ".join(first_arguments(body, "wxGetTranslation"))
+            if not arguments:
+                continue
+            places = set()
+            for place, name in enumerate(named):
+                if not name:
+                    continue
+                made = {name.group(1)}
+                # One step through a local: "const wxString base = ...(label...)".
+                for local in re.finditer(r"\b(\w+)\s*(?:=|\()[^;=]*\b%s\b" % re.escape(name.group(1)), body):
+                    made.add(local.group(1))
+                if any(re.search(r"\b%s\b" % re.escape(m), arguments) for m in made):
+                    places.add(place)
+            if places:
+                helpers.setdefault(match.group(1), set()).update(places)
+    for marker in MARKERS:
+        helpers.pop(marker, None)
+    return helpers
 
 
 def looked_up_literals(text, lookups):
@@ -135,7 +175,8 @@ def looked_up_literals(text, lookups):
     while i < len(toks):
         name = toks[i][0]
         marker = name == "_"  # its literal is marked; a constant it is given need not be
-        if (marker or name.split("::")[-1] in lookups) and i + 1 < len(toks) and toks[i + 1][0] == "(":
+        callee = name.split("::")[-1]
+        if (marker or callee in lookups) and i + 1 < len(toks) and toks[i + 1][0] == "(":
             # Walk the arguments: a literal counts when every call around it
             # inside the arguments hands it on unchanged.
             stack = []
@@ -147,8 +188,8 @@ def looked_up_literals(text, lookups):
             while j < len(toks) and depth:
                 t, at = toks[j]
                 if t in ("(", "[", "{"):
-                    callee = toks[j - 1][0] if t == "(" else ""
-                    stack.append(callee if re.match(r"[\w:]+$", callee) else "")
+                    inner = toks[j - 1][0] if t == "(" else ""
+                    stack.append(inner if re.match(r"[\w:]+$", inner) else "")
                     depth += 1
                 elif t in (")", "]", "}"):
                     depth -= 1
@@ -166,7 +207,7 @@ def looked_up_literals(text, lookups):
             # The toolkit's lookup takes its texts first (a plural second,
             # before the count); later arguments name a domain or a context.
             plural = len(firsts) >= 3 and not firsts[2].startswith('"')
-            texts = (0, 1) if plural else (0,)
+            texts = lookups.get(callee) or ((0, 1) if plural else (0,))
             if not marker:
                 found += [(at, value) for argument, at, value, _ in pieces if argument in texts]
             names = [toks[k][0] for k in range(i + 2, j - 1) if toks[k][0] not in TRANSPARENT + ("(", ")")]
@@ -205,7 +246,8 @@ def check_lookups(tree, pot):
     template cannot have, or has only by chance of another mark."""
     files = sources(tree)
     texts = {name: open(os.path.join(tree, name), encoding="utf-8").read() for name in files}
-    lookups = set(LOOKUPS) | lookup_helpers(texts.values())
+    lookups = dict.fromkeys(LOOKUPS, None)
+    lookups.update(lookup_helpers(texts.values()))
     template = read_template(pot)
     problems = []
     # A named constant looked up (the tree names them kSomething): its text
@@ -217,6 +259,8 @@ def check_lookups(tree, pot):
             constants[match.group(1)] = value if constants.get(match.group(1), value) == value else None
     for name in files:
         for line, literal in looked_up_literals(texts[name], lookups):
+            if literal == '"':
+                continue  # an empty text is never looked up
             if not literal.startswith('"') and constants.get(literal.split("::")[-1]) is not None:
                 literal = constants[literal.split("::")[-1]]
             elif not literal.startswith('"'):

@@ -164,6 +164,9 @@ LOOKUPS = [
     ('wxString Tr(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }\n'
      's = Tr("Through a helper");', {"Through a helper"}),
     ('const char kCaption[] = "Named caption";\ns = wxGetTranslation(kCaption);', {"Named caption"}),
+    ('wxString Label(int id, const char* label, const char* key)\n{\n    const wxString base = wxString::FromUTF8(label);\n'
+     '    return wxGetTranslation(base) + key;\n}\ns = Label(3, "Second place", "Ctrl+R") + Label(4, "", "");',
+     {"Second place"}),
     ('const char kTitle[] = "Named title";\ns = _(kTitle);', {"Named title"}),
     # Marked, or not looked up: nothing to refuse.
     ('s = wxGetTranslation(wxTRANSLATE("Marked"));', set()),
