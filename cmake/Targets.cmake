@@ -380,7 +380,8 @@ function(sw_add_test_programs)
         # Japanese and in Persian (written right to left, in joined
         # letters), at 1280 x 720: one window group per entry.
         foreach(language IN ITEMS widest ja fa)
-          foreach(windows IN ITEMS MainWindowInBothWorkspaces EveryPreferencesPage ExportToBitmap ThreeBatchDialogs)
+          foreach(windows IN ITEMS MainWindowInBothWorkspaces EveryPreferencesPage ExportToBitmap ThreeBatchDialogs
+                               CodeValuesLeftToRight ShortcutKeyNames)
             add_test(NAME ${folder}/language-fit-1280x720/${language}/${windows} COMMAND bash
               "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager ${gui_options}
               "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_language_fit_1280x720"

@@ -15,7 +15,12 @@ that read the same). A translation keeps its original's placeholders
 a tab, and exactly one accelerator where the original has one; within one
 source file (one dialog, page or panel) two texts whose accelerators differ
 in English do not share one in translation. Entries the template no longer
-has are reported, and every catalogue passes msgfmt --check.
+has are reported, and every catalogue passes msgfmt --check. The header's
+plural rule gives every count the form the language's grammar gives it, and
+a form the grammar marks in every sentence (the Arabic dual) is never the
+same words as another form of its entry. Japanese puts no space after
+its punctuation nor around its quotes, and Japanese and Polish quote names
+with their own marks.
 """
 import argparse
 import os
@@ -35,7 +40,8 @@ KEEP = {
     "de": {"Installation", "&Filter:", "&Position:", "Code", "Cyan", "E&xplorer", "Editor", "Ellipse", "Explorer", "Format:",
            "Horizontal:", "Internet", "Linear", "M&atrix...", "Magenta", "Original", "Polygon", "Radial", "Text:",
            "Updates", "ViewBox:", "Zoom (Num /)", "Name", "Name:", "Text", "Text (T)", "Zoom", "&Zoom", "Element", "E&lement", "Export", "Status", "Info",
-           "Design", "Start", "Filter", "Layout", "Stop", "Normal", "Optimum", "Icon", "Icons", "Sprite", "Sprites",
+           "Design", "Start", "Filter", "Layout", "Stop", "Normal", "Optimum", "Icon", "Icons", "&Icon", "Icon:", "Icons:",
+           "Sprite", "Sprites",
            "Offset", "Offset:", "Radius", "Radius:", "Pixel", "Opacity", "Tool", "Hot", "Preview"},
     "fr": {"Informations", "Installation", "Auto", "Code", "Cyan", "Diagnostic", "Documents", "Ellipse", "Internet",
            "Magenta", "Monochrome", "Original", "Palettes", "Pixel", "Pixels (px)", "Radial", "Rectangle",
@@ -84,6 +90,44 @@ KEEP = {
     "bg": {"ViewBox:"},
     "sl": {"%s (element %u)", "&Filter:", "E&lement", "Internet", "ViewBox:"},
     "fa": {"ViewBox:"},
+}
+
+# Each language's plural rule as its grammar gives it: the form a count takes.
+PLURAL_RULES = {
+    "none": lambda n: 0,
+    "one": lambda n: 0 if n == 1 else 1,
+    "zero-one": lambda n: 0 if n in (0, 1) else 1,
+    "east-slavic": lambda n: 0 if n % 10 == 1 and n % 100 != 11 else 1 if 2 <= n % 10 <= 4 and not 12 <= n % 100 <= 14 else 2,
+    "czech": lambda n: 0 if n == 1 else 1 if 2 <= n <= 4 else 2,
+    "polish": lambda n: 0 if n == 1 else 1 if 2 <= n % 10 <= 4 and not 12 <= n % 100 <= 14 else 2,
+    "lithuanian": lambda n: 0 if n % 10 == 1 and n % 100 != 11 else 1 if n % 10 >= 2 and not 10 <= n % 100 <= 19 else 2,
+    "latvian": lambda n: 0 if n % 10 == 1 and n % 100 != 11 else 1 if n != 0 else 2,
+    "romanian": lambda n: 0 if n == 1 else 1 if n == 0 or 1 <= n % 100 <= 19 else 2,
+    "slovenian": lambda n: 0 if n % 100 == 1 else 1 if n % 100 == 2 else 2 if n % 100 in (3, 4) else 3,
+    "arabic": lambda n: 0 if n == 0 else 1 if n == 1 else 2 if n == 2 else 3 if 3 <= n % 100 <= 10 else 4 if n % 100 >= 11 else 5,
+}
+PLURALS = {
+    "ja": "none", "ko": "none", "zh": "none",
+    "bg": "one", "da": "one", "de": "one", "el": "one", "en": "one", "es": "one", "et": "one", "fi": "one", "he": "one",
+    "hi": "one", "hu": "one", "it": "one", "nl": "one", "no": "one", "pt": "one", "sv": "one", "tr": "one",
+    "fa": "zero-one", "fr": "zero-one",
+    "hr": "east-slavic", "ru": "east-slavic", "sr": "east-slavic", "sr@latin": "east-slavic", "uk": "east-slavic",
+    "cz": "czech", "cs": "czech", "sk": "czech", "pl": "polish", "lt": "lithuanian", "lv": "latvian", "ro": "romanian",
+    "sl": "slovenian", "ar": "arabic",
+}
+# Forms a language's grammar marks in every sentence, so that one equal to
+# another form of its entry is a form left untranslated: the Arabic dual.
+DISTINCT_FORMS = {"arabic": {2: "the dual"}}
+COUNTS = list(range(0, 1201)) + [10 ** 6 + k for k in range(0, 130)]
+
+# One typography per language: what a translation never has.
+# Quotes around a name are the language's own (an attribute's code value,
+# name="value", keeps ASCII ones).
+ASCII_QUOTES = re.compile(r"""(?<![=\w])(?:\\"[^"\\]*\\"|'[^'\n]+'(?!\w))""")
+TYPOGRAPHY = {
+    "ja": [(re.compile(r"[、。] "), "puts a space after 、 or 。"), (re.compile(r" 「|」 "), "puts a space around 「」"),
+           (ASCII_QUOTES, "quotes with ASCII marks where Japanese uses 「」")],
+    "pl": [(ASCII_QUOTES, "quotes with ASCII marks where Polish uses „”")],
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
@@ -198,10 +242,16 @@ def check_entry(language, original, translation, problems):
     keep = KEEP["*"] | KEEP.get(language, set())
     if not re.search(r"[A-Za-z]{3,}", NAMED.sub("", CONVERSION.sub("", original.msgid))):
         keep = keep | {original.msgid}
+    # A key's name may be its English key cap, as keyboards print it.
+    if original.context == "keyboard label":
+        keep = keep | {original.msgid}
     if language != "en" and original.plural is None and forms[0] == original.msgid and original.msgid not in keep:
         problems.append("%s is left in English (add it to the keep list if that is right)" % where)
     sources = [original.msgid] + ([original.plural] if original.plural is not None else [])
     for form in forms:
+        for pattern, fault in TYPOGRAPHY.get(language, []):
+            if pattern.search(form):
+                problems.append("%s %s: %r" % (where, fault, form))
         if placeholders(form) not in [placeholders(s) for s in sources]:
             problems.append("%s changes the placeholders: %r" % (where, form))
         for escape, name in (("\\n", "line breaks"), ("\\t", "tabs")):
@@ -274,6 +324,53 @@ def check_accelerator_clashes(language, template, translated, problems, menus=No
             seen.setdefault(letter, (original, text))
 
 
+def header_field(path, name):
+    """A field of the catalogue's header, None without one."""
+    text = open(path, encoding="utf-8").read().split("\n\n", 1)[0]
+    header = "".join(LITERAL.findall(text)).replace("\\n", "\n")
+    for line in header.split("\n"):
+        if line.startswith(name + ":"):
+            return line[len(name) + 1:].strip()
+    return None
+
+
+def check_plurals(language, path, entries, problems):
+    """The header's rule is the language's own, every count takes the form
+    it gives, and each form the grammar always marks has its own words."""
+    rule_name = PLURALS.get(language)
+    if rule_name is None:
+        problems.append("%s: no plural rule is known for the language (add it to PLURALS)" % language)
+        return
+    rule = PLURAL_RULES[rule_name]
+    field = header_field(path, "Plural-Forms")
+    match = re.match(r"nplurals\s*=\s*(\d+)\s*;\s*plural\s*=\s*(.+?);?\s*$", field or "")
+    if not match:
+        problems.append("%s: the header has no Plural-Forms rule" % language)
+        return
+    wanted = max(rule(n) for n in COUNTS) + 1
+    try:
+        import gettext
+        given = gettext.c2py(match.group(2))
+        wrong = [n for n in COUNTS if given(n) != rule(n)]
+    except (ValueError, SyntaxError, RecursionError) as error:
+        problems.append("%s: the Plural-Forms rule cannot be read: %s" % (language, error))
+        return
+    if int(match.group(1)) != wanted:
+        problems.append("%s: Plural-Forms gives %s forms where the language has %d" % (language, match.group(1), wanted))
+    if wrong:
+        problems.append("%s: Plural-Forms gives the wrong form for the counts %s" %
+                        (language, ", ".join(str(n) for n in wrong[:8])))
+    for entry in entries:
+        if entry.plural is None or entry.obsolete:
+            continue
+        forms = [entry.msgstr.get(i, "") for i in range(wanted)]
+        for index, name in DISTINCT_FORMS.get(rule_name, {}).items():
+            same = [i for i, form in enumerate(forms) if i != index and form and form == forms[index]]
+            if forms[index] and same:
+                problems.append("%s: %r gives %s (form [%d]) the words of form %s: %r" %
+                                (language, entry.msgid, name, index, ", ".join("[%d]" % i for i in same), forms[index]))
+
+
 def check_catalogue(pot_entries, path, menus=None):
     language = os.path.basename(path)[:-3]
     problems = []
@@ -281,6 +378,7 @@ def check_catalogue(pot_entries, path, menus=None):
     if done.returncode != 0:
         problems.append("%s: msgfmt --check fails: %s" % (language, done.stderr.strip()))
     entries = read_catalogue(path)
+    check_plurals(language, path, entries, problems)
     translated = {e.key(): e for e in entries if not e.obsolete}
     wanted = {e.key() for e in pot_entries}
     for original in pot_entries:

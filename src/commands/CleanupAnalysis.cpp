@@ -322,7 +322,7 @@ wxString ElementDisplayName(const wxlunasvg::SVGElement* element)
     const std::string& id = element->getAttribute(std::string_view("id"));
     if (!id.empty())
         return wxString::FromUTF8(id);
-    return FillPlaceholders(CleanupTr("%s #%d"),
+    return FillPlaceholders(wxString(wxS("%s #%d")),
                             {ElementKindLabel(element), wxString::Format("%d", element->serial())});
 }
 
@@ -341,9 +341,11 @@ wxString DescribeIssueElements(const std::vector<std::int32_t>& serials)
     return FillCountPlaceholder(CleanupTr(wxTRANSLATE("%zu elements")), serials.size());
 }
 
-wxString DescribeLineCap(int kind) { return CleanupTr(kind == 1 ? "round" : kind == 2 ? "square" : "butt"); }
+// The attribute's own value, as the suggestion's code reads it in every
+// language.
+wxString DescribeLineCap(int kind) { return wxString::FromUTF8(kind == 1 ? "round" : kind == 2 ? "square" : "butt"); }
 
-wxString DescribeLineJoin(int kind) { return CleanupTr(kind == 1 ? "round" : kind == 2 ? "bevel" : "miter"); }
+wxString DescribeLineJoin(int kind) { return wxString::FromUTF8(kind == 1 ? "round" : kind == 2 ? "bevel" : "miter"); }
 
 namespace {
 struct CleanupActionName {

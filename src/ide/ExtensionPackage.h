@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include <wx/translation.h>
+
 #include "ide/IdeDiagnostic.h"
 
 namespace swide {
@@ -35,7 +37,7 @@ struct VSCodeExtensionPackage {
 // What every window and switch says when the installation carries no VS
 // Code extension package at all (a damaged one is told apart).
 inline constexpr const char* kVSCodePackageNotIncludedText =
-    "The Visual Studio Code extension package is not part of this installation.";
+    wxTRANSLATE("The Visual Studio Code extension package is not part of this installation.");
 
 // Whether the folder holds either file of the package: without both, the
 // installation does not include one, rather than one that was damaged.

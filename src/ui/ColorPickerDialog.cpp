@@ -1,6 +1,7 @@
 #include "ui/ColorPickerDialog.h"
 
 #include "platform/ui/AccessibleWindow.h"
+#include "platform/ui/InterfaceDirection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +191,7 @@ ColorPickerDialog::ColorPickerDialog(wxWindow* parent, const wxColour& colour, c
     htmlRow->Add(htmlLabel, 0, wxTOP, ScaleForDpi(7));
     m_html = new wxQvTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(ScaleForDpi(55), ScaleForDpi(22)),
                               0, wxDefaultValidator, "wxQvTextCtrl");
+    swplatform::ShowLeftToRight(*m_html);
     htmlRow->Add(m_html, 0, wxTOP, ScaleForDpi(4));
     m_html->SetAccessibleLabel(*htmlLabel);
     third->Add(htmlRow, 0, wxBOTTOM, ScaleForDpi(10));

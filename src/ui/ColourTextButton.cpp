@@ -1,6 +1,7 @@
 #include "ui/ColourTextButton.h"
 
 #include "platform/ui/AccessibleWindow.h"
+#include "platform/ui/InterfaceDirection.h"
 #include "ui/ColourPickerControls.h"
 
 #include <algorithm>
@@ -157,6 +158,8 @@ QvPreferenceColorButton::QvPreferenceColorButton(wxWindow* parent, wxTextEntry* 
     Initialize();
     SetName(name);
     if (auto* window = dynamic_cast<wxWindow*>(m_field)) {
+        // The colour's text is code ("#3366CC", "rgb(…)") in every language.
+        swplatform::ShowLeftToRight(*window);
         window->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
             UpdateSwatch();
             event.Skip();

@@ -122,6 +122,17 @@ qvCustomTabArt::~qvCustomTabArt() = default;
 
 wxAuiTabArt* qvCustomTabArt::Clone() { return new qvCustomTabArt(*this); }
 
+wxSize qvCustomTabArt::GetTabSize(wxDC& dc, wxWindow* window, const wxString& caption, const wxBitmapBundle& bitmap,
+                                  bool active, int closeButtonState, int* extent)
+{
+    wxSize size = wxAuiSimpleTabArt::GetTabSize(dc, window, caption, bitmap, active, closeButtonState, extent);
+    const int clearance = size.y;
+    size.x += clearance;
+    if (extent)
+        *extent += clearance;
+    return size;
+}
+
 void qvCustomTabArt::DrawBorder(wxDC& dc, wxWindow* /*window*/, const wxRect& rect)
 {
     const int rowHeight = sw::SourceTabRowHeight();

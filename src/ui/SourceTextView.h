@@ -33,6 +33,11 @@ public:
 
     wxAuiTabArt* Clone() override;
     void DrawBorder(wxDC& dc, wxWindow* window, const wxRect& rect) override;
+    // Wider than the simple art's by a tab's height: the next tab's slanted
+    // edge starts under the end of this tab's caption, which a caption whose
+    // letters fill the whole line (Japanese, Chinese) would run into.
+    wxSize GetTabSize(wxDC& dc, wxWindow* window, const wxString& caption, const wxBitmapBundle& bitmap, bool active,
+                      int closeButtonState, int* extent) override;
 
     const wxColour& GetBorderColour() const { return m_borderColour; }
 

@@ -1,6 +1,7 @@
 #include "ui/ThemedEntries.h"
 
 #include "platform/ui/AccessibleWindow.h"
+#include "platform/ui/InterfaceDirection.h"
 #include "ui/InterfaceState.h"
 #include "ui/ToolkitTheme.h"
 
@@ -167,6 +168,8 @@ wxQvSpinCtrlDouble::wxQvSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wx
 {
     m_spin = new sw::SpinField(this, wxID_ANY, value, style, min, max, initial, increment, name);
     FinishFrame(m_spin, 1, 1, sw::FramedSpinEntryColours(sw::FramedEntriesAreDark(*this)));
+    // A number reads left to right in every interface ("-4" is not "4-").
+    swplatform::ShowLeftToRight(*this);
     m_spin->Bind(wxEVT_SPINCTRLDOUBLE, &wxQvSpinCtrlDouble::OnInnerSpin, this);
     Bind(wxEVT_SET_FOCUS, &wxQvSpinCtrlDouble::OnFocus, this);
     Bind(wxEVT_KEY_DOWN, &wxQvSpinCtrlDouble::OnKeyDown, this);

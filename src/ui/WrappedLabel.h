@@ -13,9 +13,12 @@ class wxWindow;
 
 namespace sw {
 
-// The text broken at spaces into lines no wider than `width` pixels in the
-// window's font; a word wider than that stands alone on its line. Line
-// breaks already in the text stay; a negative width leaves it as it is.
+// The text broken into lines no wider than `width` pixels in the window's
+// font, where its language lets a line end (at spaces; between the
+// characters of Japanese and Chinese, by common/text/LineBreaks.h); a word
+// wider than that stands alone on its line. Line breaks already in the text
+// stay, and so does a paragraph that fits; a negative width leaves the text
+// as it is.
 wxString WrappedText(const wxWindow& window, const wxString& text, int width);
 
 // Re-labels the label with its text wrapped to `width` pixels.

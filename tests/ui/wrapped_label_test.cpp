@@ -4,11 +4,14 @@
 // the next word, and the words stay as they were, in their order.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <wx/arrstr.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
 #include "bitmaps_wx_app.h"
+#include "common/text/LineBreaks.h"
 #include "ui/WrappedLabel.h"
 
 namespace {
@@ -107,6 +110,54 @@ INSTANTIATE_TEST_SUITE_P(Scripts, WrappedLabel, ::testing::ValuesIn(kCases),
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
+
+// The start of a line up to where it could first end.
+wxString FirstPiece(const wxString& line)
+{
+    std::u32string points;
+    for (wxString::const_iterator at = line.begin(); at != line.end(); ++at)
+        points += static_cast<char32_t>((*at).GetValue());
+    const sw::BrokenText broken = sw::BreakIntoLinePieces(points, 0);
+    wxString piece;
+    if (!broken.pieces.empty())
+        for (const char32_t c : broken.pieces.front())
+            piece += wxUniChar(static_cast<wxUint32>(c));
+    return piece.Trim(true);
+}
+
+// Japanese, which puts no spaces between its words: the lines end between
+// characters where the language lets them, each fits the width, none could
+// take the next piece, none begins with closing punctuation, and the lines
+// joined give the text back (a line end adds no space).
+TEST(WrappedText, JapaneseEndsLinesBetweenCharacters)
+{
+    const wxString text = wxString::FromUTF8(
+        "選択した基本アイコンとオーバーレイの組み合わせごとに SVG コピーを 1 つ作成します。各オーバーレイを基本アイコン"
+        "の上に重ね、必要ならバッジの切り抜きを作り、すべての結果を確認します。元の基本ファイルとオーバーレイ "
+        "ファイルは変わりません。");
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("wrap"));
+    for (const int width : {120, 200, 300, 451}) {
+        SCOPED_TRACE(width);
+        const wxArrayString lines = wxSplit(sw::WrappedText(*frame, text, width), '\n', '\0');
+        ASSERT_GE(lines.size(), 2u);
+        wxString rejoined;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(lines[i].utf8_string());
+            EXPECT_LE(frame->GetTextExtent(lines[i]).x, width);
+            EXPECT_EQ(wxString::FromUTF8("、。」ーっゃ").Find(lines[i][0]), wxNOT_FOUND);
+            if (i + 1 < lines.size()) {
+                // A line that ended at a space gives it back.
+                const wxString joint = text.Find(lines[i] + wxS(" ")) != wxNOT_FOUND ? wxS(" ") : wxS("");
+                EXPECT_GT(frame->GetTextExtent(lines[i] + joint + FirstPiece(lines[i + 1])).x, width);
+                rejoined += lines[i] + joint;
+            } else {
+                rejoined += lines[i];
+            }
+        }
+        EXPECT_EQ(rejoined.utf8_string(), text.utf8_string());
+    }
+    frame->Destroy();
+}
 
 // A negative width leaves the text as it is.
 TEST(WrappedText, NegativeWidthKeepsTheText)

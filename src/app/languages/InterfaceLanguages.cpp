@@ -14,6 +14,7 @@
 #include "platform/ui/ButtonLabelText.h"
 #include "platform/ui/DesktopLanguage.h"
 #include "platform/ui/InterfaceDirection.h"
+#include "platform/ui/KeyLabels.h"
 
 namespace sw {
 
@@ -156,6 +157,7 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
     // The choosers and dialogs of the desktop speak the interface language
     // too; English until a catalogue is in.
     swplatform::SpeakDesktopTextsIn("en");
+    swplatform::NameKeysInInterfaceLanguage(false);
     if (language == wxLANGUAGE_ENGLISH)
         return false;
     std::vector<wxString> names;
@@ -191,10 +193,15 @@ bool InitInterfaceLanguage(long& language, const wxString& folder)
     const sw::InterfaceLanguage* row = InterfaceLanguageOfToolkit(ListedLanguage(language));
     swplatform::SetInterfaceRightToLeft(row ? row->rightToLeft : info->LayoutDirection == wxLayout_RightToLeft);
     swplatform::SpeakDesktopTextsIn(row ? row->canonical : info->CanonicalName.BeforeFirst('_').utf8_string());
+    swplatform::NameKeysInInterfaceLanguage(true);
     return true;
 }
 
-void ReleaseInterfaceLanguage() { wxTranslations::Set(nullptr); }
+void ReleaseInterfaceLanguage()
+{
+    swplatform::NameKeysInInterfaceLanguage(false);
+    wxTranslations::Set(nullptr);
+}
 
 bool InterfaceIsRightToLeft() { return swplatform::InterfaceIsRightToLeft(); }
 

@@ -37,7 +37,7 @@ namespace {
 
 using wxlunasvg::SVGElement;
 
-const char kFixCaption[] = "Analyze/Clean Up Icon";
+const char kFixCaption[] = wxTRANSLATE("Analyze/Clean Up Icon");
 const char kSnapTransaction[] = "analyze_cleanup_svg_snap_to_grid";
 const char kLowRiskTransaction[] = "analyze_cleanup_svg_fix_all";
 const char kFixAllTransaction[] = "analyze_cleanup_icon_fix_all";

@@ -17,6 +17,7 @@
 #include "common/settings/Settings.h"
 #include "platform/ui/AccessibleToolBar.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "platform/ui/InterfaceDirection.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/PaintSwatches.h"
@@ -370,6 +371,7 @@ void ControlBar::BuildControls()
         new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(ScaleForDpi(70), ScaleForDpi(16)),
                          wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
     m_infoLabel->SetForegroundColour(label);
+    swplatform::ShowLeftToRight(*m_infoLabel);
     AddEditorWindow(m_infoLabel, 0);
 
     m_viewToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,

@@ -10,6 +10,7 @@
 #include "editor/dialogs/DialogChecks.h"
 #include "editor/dialogs/DialogRows.h"
 #include "ui/DialogFrame.h"
+#include "platform/ui/InterfaceDirection.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
@@ -83,6 +84,7 @@ SpriteIconPropertiesDialog::SpriteIconPropertiesDialog(wxWindow* parent, const w
     };
     const wxSize field(ScaleForDpi(300), ScaleForDpi(22));
     m_id = new wxQvTextCtrl(this, wxID_ANY, id, wxDefaultPosition, field);
+    swplatform::ShowLeftToRight(*m_id);
     addPropertyRow(_("SVG ID:"), m_id, wxS("sprite.icon.properties.id"));
     m_name = new wxQvTextCtrl(this, wxID_ANY, name, wxDefaultPosition, field);
     addPropertyRow(_("Name:"), m_name, wxS("sprite.icon.properties.name"));
@@ -97,6 +99,7 @@ SpriteIconPropertiesDialog::SpriteIconPropertiesDialog(wxWindow* parent, const w
                                      wxTE_READONLY, wxDefaultValidator, wxS("text"));
         shown->SetForegroundColour(ThemeTextColour());
         shown->SetBackgroundColour(ThemePanelBackgroundColour());
+        swplatform::ShowLeftToRight(*shown);
         return shown;
     };
     addPropertyRow(_("ViewBox:"), readOnly(viewBox), wxS("sprite.icon.properties.viewBox"));

@@ -1,5 +1,6 @@
 #include "editor/dialogs/SvgDocumentPropertiesDialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/button.h>
@@ -10,6 +11,7 @@
 
 #include "editor/dialogs/DialogChecks.h"
 #include "editor/dialogs/DialogRows.h"
+#include "platform/ui/InterfaceDirection.h"
 #include "ui/DialogFrame.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
@@ -91,7 +93,9 @@ SvgDocumentPropertiesDialog::SvgDocumentPropertiesDialog(wxWindow* parent, int c
         return value;
     };
     AddLabelledRow(this, canvas, _("Canvas:"), valueText(wxString::Format(_("%d x %d px"), canvasWidth, canvasHeight)));
-    AddLabelledRow(this, canvas, _("ViewBox:"), valueText(viewBox));
+    wxStaticText* viewBoxText = valueText(viewBox);
+    swplatform::ShowLeftToRight(*viewBoxText);
+    AddLabelledRow(this, canvas, _("ViewBox:"), viewBoxText);
     main->Add(canvas, 0, wxEXPAND | wxLEFT | wxRIGHT, side);
     main->AddSpacer(ScaleForDpi(8));
 
@@ -147,6 +151,9 @@ SvgDocumentPropertiesDialog::SvgDocumentPropertiesDialog(wxWindow* parent, int c
                                         wxDefaultValidator, wxS("choice"));
     m_aspectChoice->SetName(wxS("svg.properties.aspect.ratio"));
     ApplyThemedComboItemHeight(m_aspectChoice);
+    // Never narrower than its longest item ("Default (xMidYMid meet)" runs
+    // longer in translation).
+    m_aspectChoice->SetMinSize(wxSize(std::max(ScaleForDpi(220), m_aspectChoice->GetBestSize().x), -1));
     wxString policy = preserveAspectRatio;
     policy.Trim(true).Trim(false);
     int selected = 0;
@@ -161,6 +168,7 @@ SvgDocumentPropertiesDialog::SvgDocumentPropertiesDialog(wxWindow* parent, int c
     AddSectionHeading(this, main, _("Metadata"));
     wxFlexGridSizer* metadata = MakeGrid();
     m_idField = new wxQvTextCtrl(this, wxID_ANY, id, wxDefaultPosition, ScaledDialogSize(220, 22));
+    swplatform::ShowLeftToRight(*m_idField);
     m_idField->SetName(wxS("svg.properties.id"));
     m_titleField = new wxQvTextCtrl(this, wxID_ANY, title, wxDefaultPosition, ScaledDialogSize(220, 22));
     m_titleField->SetName(wxS("svg.properties.title"));

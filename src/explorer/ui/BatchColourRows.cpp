@@ -10,6 +10,7 @@
 #include "explorer/ui/BatchColourButton.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "explorer/ui/BatchSettings.h"
+#include "platform/ui/InterfaceDirection.h"
 #include "ui/ThemedItemControls.h"
 
 namespace sw {
@@ -43,6 +44,7 @@ ExplorerColourPairRow AddExplorerColourPairRow(wxWindow* dialog, wxSizer* column
     right->Add(pair.button, 0, wxEXPAND);
     right->AddSpacer(spacing.innerGap);
     pair.hexText = MakeExplorerDialogLabel(dialog, ColourToHex(colour));
+    swplatform::ShowLeftToRight(*pair.hexText);
     *hexText = pair.hexText;
     right->Add(pair.hexText, 0, wxALIGN_CENTER_HORIZONTAL);
     columns->Add(right, 1, wxEXPAND);

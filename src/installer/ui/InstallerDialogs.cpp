@@ -12,9 +12,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "installer/ui/DocumentView.h"
 #include "installer/ui/InstallerCatalogue.h"
 #include "installer/ui/InstallerResources.h"
 #include "installer/ui/InstallerTheme.h"
+#include "ui/WrappedLabel.h"
 #include "ui/ShownNote.h"
 
 namespace swinstall {
@@ -30,7 +32,7 @@ wxStaticText* AddDialogText(wxWindow* parent, wxSizer* sizer, const wxString& te
     auto* label = new wxStaticText(parent, wxID_ANY, text);
     label->SetFont(InstallerFont(role, parent));
     label->SetForegroundColour(Colours().text);
-    if (wrap > 0) label->Wrap(wrap);
+    if (wrap > 0) sw::WrapLabel(*label, wrap);
     sizer->Add(label, 0, wxBOTTOM | wxEXPAND, 8);
     return label;
 }
@@ -187,7 +189,7 @@ void ShowCommandLineHelp(wxWindow* owner) {
     title->SetFont(InstallerFont(InstallerFontRole::Title, &dialog));
     title->SetForegroundColour(Colours().title);
     column->Add(title, 0, wxBOTTOM, 8);
-    auto* document = new wxHtmlWindow(&dialog, 1011, wxDefaultPosition, dialog.FromDIP(wxSize(600, 360)));
+    auto* document = new DocumentView(&dialog, 1011, wxDefaultPosition, dialog.FromDIP(wxSize(600, 360)));
     const wxString html = ThemedDocument("Help.html");
     document->SetPage(html);
     column->Add(document, 1, wxEXPAND | wxBOTTOM, 8);

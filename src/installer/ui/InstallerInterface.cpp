@@ -112,15 +112,26 @@ bool ConfirmUninstall(const std::string& locale, const std::string& settingsText
     return answer == wxID_YES;
 }
 
-std::string UninstallStayText(const UninstallStayItem& item) {
-    wxString why;
-    switch (item.why) {
-    case UninstallStay::Changed: why = _("changed since the installation"); break;
-    case UninstallStay::Settings: why = _("your settings"); break;
-    case UninstallStay::SampleIcons: why = _("the sample icons, now yours"); break;
-    case UninstallStay::DataFolder: why = _("what you made or changed there: icons, palettes, styles"); break;
+namespace {
+
+const char* StayReason(UninstallStay why) {
+    switch (why) {
+    case UninstallStay::Changed: return wxTRANSLATE("changed since the installation");
+    case UninstallStay::Settings: return wxTRANSLATE("your settings");
+    case UninstallStay::SampleIcons: return wxTRANSLATE("the sample icons, now yours");
+    case UninstallStay::DataFolder: return wxTRANSLATE("what you made or changed there: icons, palettes, styles");
     }
-    return item.path + " (" + why.utf8_string() + ")";
+    return "";
+}
+
+}  // namespace
+
+std::string UninstallStayText(const UninstallStayItem& item) {
+    return item.path + " (" + wxGetTranslation(wxString::FromUTF8(StayReason(item.why))).utf8_string() + ")";
+}
+
+std::string UninstallStayEnglish(const UninstallStayItem& item) {
+    return item.path + " (" + StayReason(item.why) + ")";
 }
 
 std::string UninstallResultText(const std::vector<InstallerNote>& failures,

@@ -44,6 +44,9 @@ bool ConfirmUninstall(const std::string& locale, const std::string& settingsText
 
 // The text a window gives a place that stays, in the interface language.
 std::string UninstallStayText(const UninstallStayItem& item);
+// The same in English, as standard error writes it whatever the window's
+// language.
+std::string UninstallStayEnglish(const UninstallStayItem& item);
 
 // What the window tells the user, in the interface language: that the suite
 // was removed, what could not be removed (one line each; may be none) and

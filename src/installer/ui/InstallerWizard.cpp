@@ -30,6 +30,7 @@
 
 #include "installer/engine/InstallerLanguages.h"
 #include "installer/engine/InstallerText.h"
+#include "installer/ui/DocumentView.h"
 #include "installer/ui/InstallerCatalogue.h"
 #include "installer/ui/InstallerCheckBox.h"
 #include "installer/ui/InstallerDialogs.h"
@@ -37,6 +38,7 @@
 #include "installer/ui/InstallerTheme.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/WrappedLabel.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ShownNote.h"
 
@@ -183,7 +185,7 @@ wxStaticText* AddText(wxPanel* panel, wxSizer* sizer, const wxString& text,
     auto* label = new wxStaticText(panel, wxID_ANY, text);
     label->SetFont(InstallerFont(role, panel));
     label->SetForegroundColour(Colours().text);
-    if (wrap > 0) label->Wrap(panel->FromDIP(wrap));
+    if (wrap > 0) sw::WrapLabel(*label, panel->FromDIP(wrap));
     sizer->Add(label, 0, wxBOTTOM | wxEXPAND, panel->FromDIP(8));
     return label;
 }
@@ -223,7 +225,7 @@ private:
 
 wxHtmlWindow* AddDocument(wxPanel* panel, wxSizer* sizer, const std::string& base, int languageIndex,
                           const wxString& name) {
-    auto* document = new wxHtmlWindow(panel, kIdDocument, wxDefaultPosition, panel->FromDIP(wxSize(560, 200)),
+    auto* document = new DocumentView(panel, kIdDocument, wxDefaultPosition, panel->FromDIP(wxSize(560, 200)),
                                       wxHW_SCROLLBAR_AUTO | wxBORDER_SIMPLE);
     document->SetBackgroundColour(Colours().documentBackground);
     // A language without its own document shows the English one rather
@@ -605,7 +607,7 @@ void InstallerWizard::ShowPage(WizardPageId id) {
         // (its menu item and set-up switches): the page says the same and
         // promises nothing for later.
         m_visualStudioStatus->SetLabel(_("The Visual Studio extension is not available on this platform."));
-        m_visualStudioStatus->Wrap(FromDIP(600));
+        sw::WrapLabel(*m_visualStudioStatus, FromDIP(600));
         RefreshVsCodeStatus();
         break;
     case WizardPageId::Destination:
@@ -629,7 +631,7 @@ void InstallerWizard::ShowPage(WizardPageId id) {
                 text += wxS("\n") + wxString::Format(_("and %d more"), static_cast<int>(kept.size() - kNamed));
             }
             m_keptSamples->SetLabel(text);
-            m_keptSamples->Wrap(FromDIP(610));
+            sw::WrapLabel(*m_keptSamples, FromDIP(610));
         }
         m_keptSamples->Show(!kept.empty());
         if (!kept.empty()) {
@@ -715,7 +717,7 @@ void InstallerWizard::RefreshVsCodeStatus() {
         m_vsCode->Enable(false);
         m_vsCode->SetValue(false);
         m_vsCodeStatus->SetLabel(_("The Visual Studio Code extension package is not part of this installation."));
-        m_vsCodeStatus->Wrap(FromDIP(480));
+        sw::WrapLabel(*m_vsCodeStatus, FromDIP(480));
         m_vsCodeBrowse->Enable(false);
         if (m_book->GetCurrentPage()) m_book->GetCurrentPage()->Layout();
         Trace();
@@ -748,7 +750,7 @@ void InstallerWizard::RefreshVsCodeStatus() {
         break;
     }
     m_vsCodeStatus->SetLabel(text);
-    m_vsCodeStatus->Wrap(FromDIP(480));
+    sw::WrapLabel(*m_vsCodeStatus, FromDIP(480));
     m_vsCodeBrowse->Enable(m_state.lastVsCodeCheck.status != VsCodeStatus::CouldNotCheck);
     if (m_book->GetCurrentPage()) m_book->GetCurrentPage()->Layout();
     Trace();

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     const swinstall::UninstallOutcome outcome = swinstall::RunUninstall(places);
     for (const auto& note : outcome.notes) std::fprintf(stderr, "UnInstall: %s\n", note.c_str());
     for (const auto& stay : outcome.stays) {
-        std::fprintf(stderr, "UnInstall: stays: %s\n", swinstall::UninstallStayText(stay).c_str());
+        std::fprintf(stderr, "UnInstall: stays: %s\n", swinstall::UninstallStayEnglish(stay).c_str());
     }
     for (const auto& failure : outcome.failures) {
         std::fprintf(stderr, "UnInstall: %s\n", swinstall::EnglishNote(failure).c_str());

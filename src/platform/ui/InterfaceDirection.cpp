@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <wx/window.h>
+
 namespace swplatform {
 
 namespace {
@@ -17,5 +19,12 @@ void SetInterfaceRightToLeft(bool rightToLeft)
 }
 
 bool InterfaceIsRightToLeft() { return g_rightToLeft; }
+
+void ShowLeftToRight(wxWindow& window)
+{
+    window.SetLayoutDirection(wxLayout_LeftToRight);
+    for (wxWindow* child : window.GetChildren())
+        ShowLeftToRight(*child);
+}
 
 }  // namespace swplatform

@@ -3,6 +3,8 @@
 // as the toolkit does for a right-to-left language.
 #pragma once
 
+class wxWindow;
+
 namespace swplatform {
 
 // Sets the direction of every widget created from now on; call it before
@@ -15,5 +17,13 @@ void SetInterfaceRightToLeft(bool rightToLeft);
 // and keeps the locale as it is (left to right when it names no language),
 // so the application answers with this instead.
 bool InterfaceIsRightToLeft();
+
+// Lays out the window (and what it is made of) left to right whatever the
+// interface direction, for a value that is code or numbers: a viewBox, a
+// coordinate, a colour, a path or a file name. In a right-to-left row the
+// bidirectional rules would put the numbers and separators of such a value
+// in reverse order ("0 0 48 32" read as "32 48 0 0", "-4" as "4-"). The
+// window keeps its place in the mirrored row; only its own text turns.
+void ShowLeftToRight(wxWindow& window);
 
 }  // namespace swplatform

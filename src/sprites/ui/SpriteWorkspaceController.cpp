@@ -267,9 +267,9 @@ private:
             return;
         wxMenu* menu = BuildSpriteMenu(session, true);
         // After the Icon menu, where the icon's own commands are.
-        const int icon = bar->FindMenu(wxGetTranslation("&Icon"));
+        const int icon = bar->FindMenu(_("&Icon"));
         bar->Insert(icon == wxNOT_FOUND ? bar->GetMenuCount() : static_cast<std::size_t>(icon) + 1, menu,
-                    wxGetTranslation("&Sprite"));
+                    _("&Sprite"));
         m_menu = menu;
     }
 

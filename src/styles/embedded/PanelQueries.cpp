@@ -150,8 +150,8 @@ bool DescribeEmbeddedStyles(const qvSvgDocument& document, EmbeddedStyleOverview
     for (const std::string& token : tokens)
         summary += (summary.empty() ? "." : ", .") + token;
     if (overridden)
-        summary = summary.empty() ? sw::ToUtf8(wxGetTranslation("Local overrides"))
-                                  : summary + " \xE2\x80\x94 " + sw::ToUtf8(wxGetTranslation("locally overridden"));
+        summary = summary.empty() ? sw::ToUtf8(_("Local overrides"))
+                                  : summary + " \xE2\x80\x94 " + sw::ToUtf8(_("locally overridden"));
     overview.selectionSummary = summary;
     return true;
 }

@@ -338,7 +338,7 @@ bool ParseDashArray(const wxString& text, std::vector<double>& out, wxString* me
         ok = std::any_of(values.begin(), values.end(), [](double v) { return v > 0.0; });
     if (!ok) {
         if (message)
-            *message = wxGetTranslation("Invalid dash pattern.");
+            *message = _("Invalid dash pattern.");
         return false;
     }
     out = std::move(values);

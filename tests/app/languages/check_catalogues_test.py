@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """The catalogue check against small catalogues: a complete one passes, and
-each kind of fault it must catch is reported for the entry that has it."""
+each kind of fault it must catch is reported for the entry that has it. And
+the extraction against a small tree: every text handed to a lookup without a
+mark stops the build, named with its file and line."""
+import itertools
 import os
 import subprocess
 import sys
 import tempfile
 
 CHECKER = os.path.join(sys.argv[1], "scripts", "check-catalogues.py")
+EXTRACTOR = os.path.join(sys.argv[1], "scripts", "make-catalogues.py")
 
 HEADER = 'msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n"Plural-Forms: nplurals=2; plural=(n != 1);\\n"\n\n'
 
@@ -33,6 +37,21 @@ FAULTS = [
     ("Saved %s in %d ms.\\nDone.", "%s in %d ms gespeichert. Fertig.", False, "changes the line breaks"),
     ("Save &As...\\tShift+Ctrl+S", "Speichern &unter...\\tUmschalt+Strg+S", False, "changes the key after the tab"),
     ("Width: {width}", "Breite: {breite}", False, "changes the placeholders"),
+]
+
+# (language, translation of "Saved %s in %d ms.\\nDone.", what the check says or None)
+TYPOGRAPHY_CASES = [
+    ("ja", "%s を %d ミリ秒で保存しました。\\n完了。", None),
+    ("ja", "%s を保存しました。 %d ミリ秒。\\n完了。", "puts a space after"),
+    ("ja", "%s、 %d ミリ秒で保存しました。\\n完了。", "puts a space after"),
+    ("ja", "「%s」を %d ミリ秒で保存しました。\\n完了。", None),
+    ("ja", "\\\"%s\\\" を %d ミリ秒で保存しました。\\n完了。", "ASCII marks"),
+    ("ja", "'%s' を %d ミリ秒で保存しました。\\n完了。", "ASCII marks"),
+    ("ja", "id=\\\"%s\\\" を %d ミリ秒で保存しました。\\n完了。", None),
+    ("pl", "Zapisano „%s” w %d ms.\\nGotowe.", None),
+    ("pl", "Zapisano '%s' w %d ms sprite'a.\\nGotowe.", "ASCII marks"),
+    ("pl", "Zapisano %s sprite'a w %d ms.\\nGotowe.", None),
+    ("zh", "已保存 %s，用时 %d 毫秒。 \\n完成。", None),
 ]
 
 
@@ -67,11 +86,124 @@ with tempfile.TemporaryDirectory() as scratch:
         code, out = run(pot, good)
         if code == 0 or said not in out:
             failures.append("%r as %r: expected %r, got:\n%s" % (msgid, bad, said, out))
+    for language, text, said in TYPOGRAPHY_CASES:
+        po = os.path.join(scratch, language + ".po")
+        write(po, [(f, m, text if m.startswith("Saved") else t) for f, m, t in TEMPLATE])
+        code, out = run(pot, po)
+        faults = [line for line in out.splitlines() if "Saved" in line]
+        if (said is None and faults) or (said is not None and not any(said in line for line in faults)):
+            failures.append("%s %r: expected %r, got:\n%s" % (language, text, said, out))
     # An entry the template no longer has.
     write(good, TEMPLATE + [("gone.cpp", "Old text", "Alter Text")])
     code, out = run(pot, good)
     if code == 0 or "no longer in the template" not in out:
         failures.append("a stale entry passes:\n" + out)
+
+
+# Plural rules, by language: the header's rule and the forms of an entry.
+AR = "nplurals=6; plural=(n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5);"
+RU = "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"
+PL = "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"
+AR_FORMS = ["%d أيقونة", "أيقونة واحدة (%d)", "أيقونتان (%d)", "%d أيقونات", "%d أيقونةً", "%d أيقونة"]
+# (language, Plural-Forms or None, forms, what the check says or None)
+PLURAL_CASES = [
+    ("ar", AR, AR_FORMS, None),
+    ("ar", AR, AR_FORMS[:2] + ["%d أيقونات"] + AR_FORMS[3:], "gives the dual (form [2]) the words of form [3]"),
+    ("ar", AR, AR_FORMS[:2] + ["%d أيقونة"] + AR_FORMS[3:], "the words of form [0], [5]"),
+    ("ru", RU, ["%d значок", "%d значка", "%d значков"], None),
+    ("ru", RU.replace(" && n%100!=11", ""), ["%d значок", "%d значка", "%d значков"], "wrong form for the counts 11, 111"),
+    ("pl", "nplurals=2; plural=(n != 1);", ["%d ikona", "%d ikony"], "gives 2 forms where the language has 3"),
+    ("pl", PL, ["%d ikona", "%d ikony", "%d ikon"], None),
+    ("pl", None, ["%d ikona", "%d ikony", "%d ikon"], "no Plural-Forms rule"),
+    ("xx", "nplurals=2; plural=(n != 1);", ["%d a", "%d b"], "no plural rule is known"),
+]
+
+
+def write_plural(path, rule, forms):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n')
+        if rule:
+            f.write('"Plural-Forms: %s\\n"\n' % rule)
+        f.write('\n#: icons.cpp\n#, c-format\nmsgid "%d icon"\nmsgid_plural "%d icons"\n')
+        f.write("".join('msgstr[%d] "%s"\n' % (i, form) for i, form in enumerate(forms)))
+
+
+with tempfile.TemporaryDirectory() as scratch:
+    pot = os.path.join(scratch, "template.pot")
+    write_plural(pot, "nplurals=2; plural=(n != 1);", ["", ""])
+    cases = list(PLURAL_CASES)
+    # Every shipped rule against every other language's grammar: a header
+    # copied from a language with other plurals is caught.
+    shipped = {}
+    folder = os.path.join(sys.argv[1], "src", "app", "languages", "po")
+    for name in sorted(os.listdir(folder)):
+        header = open(os.path.join(folder, name), encoding="utf-8").read().split("\n\n", 1)[0]
+        for line in header.splitlines():
+            if line.startswith('"Plural-Forms:'):
+                shipped.setdefault(line[len('"Plural-Forms: '):-len('\\n"')], name[:-3])
+    for rule, owner in shipped.items():
+        count = int(rule.split("nplurals=")[1].split(";")[0])
+        for other_rule, other in shipped.items():
+            forms = ["%%d form %d" % i for i in range(count)]
+            cases.append((other, rule, forms, None if rule == other_rule else "Plural-Forms gives"))
+    for language, rule, forms, said in cases:
+        po = os.path.join(scratch, language + ".po")
+        write_plural(po, rule, forms)
+        code, out = run(pot, po)
+        if (said is None) != (code == 0) or (said is not None and said not in out):
+            failures.append("%s plurals %r %r: expected %r, got:\n%s" % (language, rule, forms, said, out))
+
+# (source lines, the texts the extraction must refuse)
+LOOKUPS = [
+    ('bar->Insert(1, menu, wxGetTranslation("&Sprite"));', {"&Sprite"}),
+    ('s = ToUtf8(wxGetTranslation(wxS("Local overrides")));', {"Local overrides"}),
+    ('s = wxGetTranslation(wxString::FromUTF8("Two " "pieces"));', {"Two pieces"}),
+    ('s = wxGetTranslation(flag ? "Shown one" : "Shown two");', {"Shown one", "Shown two"}),
+    ('s = wxGetTranslation(one, "Many files", n);', {"Many files"}),
+    ('s = wxGetTranslation(wxString::FromUTF8("Deg\\xC2\\xB0"));', {"Deg\u00b0"}),
+    ('wxString Tr(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }\n'
+     's = Tr("Through a helper");', {"Through a helper"}),
+    ('const char kCaption[] = "Named caption";\ns = wxGetTranslation(kCaption);', {"Named caption"}),
+    ('wxString Label(int id, const char* label, const char* key)\n{\n    const wxString base = wxString::FromUTF8(label);\n'
+     '    return wxGetTranslation(base) + key;\n}\ns = Label(3, "Second place", "Ctrl+R") + Label(4, "", "");',
+     {"Second place"}),
+    ('const char kTitle[] = "Named title";\ns = _(kTitle);', {"Named title"}),
+    # Marked, or not looked up: nothing to refuse.
+    ('s = wxGetTranslation(wxTRANSLATE("Marked"));', set()),
+    ('s = _("Marked") + wxGetTranslation(text, wxString(), wxS("element"));', set()),
+    ('s = wxString::Format(_("Saved %s"), "not looked up");', set()),
+    ('const char kMarked[] = wxTRANSLATE("Marked caption");\ns = wxGetTranslation(kMarked);', set()),
+    ('// wxGetTranslation("In a comment")\n/* wxGetTranslation("In a block") */', set()),
+    ('s = wxGetTranslation(Describe("made elsewhere"));', set()),
+]
+# Every chain of calls that hands a literal on unchanged, with and without a
+# mark inside it.
+WRAPPERS = ["wxS", "wxT", "wxString", "wxString::FromUTF8"]
+for depth in (1, 2):
+    for chain in itertools.product(WRAPPERS, repeat=depth):
+        for marked in (False, True):
+            inner = 'wxTRANSLATE("Chain %s")' if marked else '"Chain %s"'
+            text = "-".join(chain) + ("+" if marked else "")
+            call = inner % text
+            for name in reversed(chain):
+                call = "%s(%s)" % (name, call)
+            LOOKUPS.append(("s = wxGetTranslation(%s);" % call, set() if marked else {"Chain " + text}))
+
+with tempfile.TemporaryDirectory() as scratch:
+    for number, (code, refused) in enumerate(LOOKUPS):
+        tree = os.path.join(scratch, "tree%d" % number)
+        os.makedirs(os.path.join(tree, "src", "part"))
+        with open(os.path.join(tree, "src", "part", "Window.cpp"), "w", encoding="utf-8") as f:
+            f.write("void Show()\n{\n" + code + "\n}\n")
+        done = subprocess.run([sys.executable, EXTRACTOR, "--source", tree, "--out", os.path.join(tree, "locale"),
+                               "--pot", os.path.join(tree, "t.pot")], capture_output=True, text=True)
+        named = set()
+        for line in done.stderr.splitlines():
+            if line.startswith("error: src/part/Window.cpp:"):
+                named.add(eval(line.split(": ", 2)[2].split(" is looked up")[0]))
+        if named != refused or (done.returncode != 0) != bool(refused):
+            failures.append("extraction of %r: expected %r refused, got %r (exit %d):\n%s"
+                            % (code, sorted(refused), sorted(named), done.returncode, done.stderr))
 
 for failure in failures:
     print("FAIL:", failure)

@@ -881,7 +881,7 @@ TEST_F(IconMenuInGermanTest, ABadgeCutoutRefusalReadsInGerman)
     }
     EXPECT_EQ(english, "The badge mask or a shape to cut is no longer in the icon.");
     EXPECT_EQ(ShownMessage(sw::TextNote(), english),
-              wxString::FromUTF8("Die Maske des Abzeichens oder eine auszuschneidende Form ist nicht mehr im Symbol."));
+              wxString::FromUTF8("Die Maske des Abzeichens oder eine auszuschneidende Form ist nicht mehr im Icon."));
 }
 
 // The bridge's badge refusals stay English with a German interface; the

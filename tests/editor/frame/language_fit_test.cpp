@@ -8,8 +8,12 @@
 // folder name of the built catalogues, or "widest" for the language whose
 // texts are widest in the interface font, measured here over every editor
 // catalogue of the tree. Screenshots: <window>-<language>.png. Registered as
-// the "language-fit-1280x720" entries.
+// the "language-fit-1280x720" entries. In every language, a right-to-left
+// one included, values that are code or numbers (the viewBox, an SVG ID, the
+// path's coordinates in the control bar) read left to right.
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +30,8 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/propdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include "app/EditorServices.h"
@@ -36,7 +42,9 @@
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/IconExplorerController.h"
+#include "editor/controlbar/ControlBar.h"
 #include "frame_wx_app.h"
+#include "platform/ui/InterfaceDirection.h"
 #include "sprites/ui/SpriteWorkspaceController.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/support/ModalDriver.h"
@@ -48,8 +56,67 @@ namespace language_fit_test {
 namespace fs = std::filesystem;
 
 constexpr const char* kIcon =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"icon-1\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
     "<path d=\"M4 4h10v10H4z\" fill=\"#3366cc\" stroke=\"#000\"/></svg>\n";
+
+// Where the toolkit drew the first and the last character of the text of a
+// label or a single-line field, in the order the text is stored (x of each
+// character's leading edge, in Pango units). False when the window is
+// neither, or GTK is not in the process.
+bool StoredEndsDrawnAt(wxWindow* window, int& first, int& last)
+{
+    struct Rectangle {
+        int x, y, width, height;
+    };
+    using Layout = void* (*)(void*);
+    using Text = const char* (*)(void*);
+    using Position = void (*)(void*, int, Rectangle*);
+    using IsA = int (*)(void*, unsigned long);
+    using TypeOf = unsigned long (*)();
+    const auto labelLayout = reinterpret_cast<Layout>(::dlsym(RTLD_DEFAULT, "gtk_label_get_layout"));
+    const auto entryLayout = reinterpret_cast<Layout>(::dlsym(RTLD_DEFAULT, "gtk_entry_get_layout"));
+    const auto layoutText = reinterpret_cast<Text>(::dlsym(RTLD_DEFAULT, "pango_layout_get_text"));
+    const auto position = reinterpret_cast<Position>(::dlsym(RTLD_DEFAULT, "pango_layout_index_to_pos"));
+    const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    const auto labelType = reinterpret_cast<TypeOf>(::dlsym(RTLD_DEFAULT, "gtk_label_get_type"));
+    const auto entryType = reinterpret_cast<TypeOf>(::dlsym(RTLD_DEFAULT, "gtk_entry_get_type"));
+    if (!labelLayout || !entryLayout || !layoutText || !position || !isA || !labelType || !entryType || !window)
+        return false;
+    void* widget = window->GetHandle();
+    void* layout = nullptr;
+    if (widget && isA(widget, labelType()))
+        layout = labelLayout(widget);
+    else if (widget && isA(widget, entryType()))
+        layout = entryLayout(widget);
+    if (!layout)
+        return false;
+    const std::string text = layoutText(layout);
+    if (text.size() < 2)
+        return false;
+    std::size_t lastStart = text.size() - 1;
+    while (lastStart > 0 && (static_cast<unsigned char>(text[lastStart]) & 0xC0) == 0x80)
+        --lastStart;
+    Rectangle at{};
+    position(layout, 0, &at);
+    first = at.x;
+    position(layout, static_cast<int>(lastStart), &at);
+    last = at.x;
+    return true;
+}
+
+// The window under `top` that shows exactly `text`.
+wxWindow* ShowingText(wxWindow* top, const wxString& text)
+{
+    for (wxWindow* child : top->GetChildren()) {
+        if (auto* label = wxDynamicCast(child, wxStaticText); label && label->GetLabel() == text)
+            return label;
+        if (auto* field = wxDynamicCast(child, wxTextCtrl); field && field->GetValue() == text)
+            return field;
+        if (wxWindow* found = ShowingText(child, text))
+            return found;
+    }
+    return nullptr;
+}
 
 // The folder name of the editor catalogue whose texts are widest.
 std::string WidestLanguage() { return window_fit::WidestCatalogue(fs::path(SW_SOURCE_DIR) / "src/app/languages/po"); }
@@ -252,6 +319,78 @@ TEST_F(LanguageFit, ThreeBatchDialogs)
                                         std::pair{sw::kCommandBatchBitmapIcons, "batch-bitmap-icons"}}) {
         SCOPED_TRACE(name);
         InDialogOf(command, [&, name = std::string(name)](wxTopLevelWindow* dialog) { Check(dialog, name); });
+    }
+}
+
+// Each value is drawn from its first character on the left to its last on
+// the right, as it is stored; in a right-to-left interface the window around
+// it stays mirrored.
+TEST_F(LanguageFit, CodeValuesLeftToRight)
+{
+    const auto readsLeftToRight = [&](wxWindow* shown, const std::string& what) {
+        ASSERT_NE(shown, nullptr) << what << " is not shown";
+        int first = 0;
+        int last = 0;
+        ASSERT_TRUE(StoredEndsDrawnAt(shown, first, last)) << what << " has no text layout";
+        EXPECT_LT(first, last) << what << " in " << language << " is drawn right to left";
+    };
+    wxLayoutDirection mirrored = wxLayout_Default;
+    InDialogOf(sw::kCommandSvgProperties, [&](wxTopLevelWindow* dialog) {
+        Check(dialog, "svg-properties");
+        mirrored = dialog->GetLayoutDirection();
+        readsLeftToRight(ShowingText(dialog, wxS("0 0 24 24")), "the viewBox");
+        readsLeftToRight(ShowingText(dialog, wxS("icon-1")), "the SVG ID");
+    });
+    EXPECT_EQ(mirrored == wxLayout_RightToLeft, swplatform::InterfaceIsRightToLeft())
+        << "the dialog does not follow the interface direction";
+    // The path's coordinates as the control bar shows them.
+    sw::ControlBar* bar = frame->ControlBarControls().Bar();
+    ASSERT_NE(bar, nullptr);
+    wxQvSpinCtrlDouble* x = bar->GetBoundsSpin(0);
+    x->SetValue(-4.0);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return x->GetSpinCtrl()->GetTextCtrl()->GetValue().StartsWith("-4"); },
+                                      3000));
+    wx_gui_test::PaintFrames(frame);
+    readsLeftToRight(x->GetSpinCtrl()->GetTextCtrl(), "the X coordinate");
+    Check(frame, "code-values-main-window");
+}
+
+// The shortcut column's key names are the catalogue's key caps, never GTK's
+// raw key symbols ("Page_Up") or its bare keypad prefix ("KP /").
+TEST_F(LanguageFit, ShortcutKeyNames)
+{
+    using Label = char* (*)(unsigned, unsigned);
+    using Release = void (*)(void*);
+    const auto label = reinterpret_cast<Label>(::dlsym(RTLD_DEFAULT, "gtk_accelerator_get_label"));
+    const auto release = reinterpret_cast<Release>(::dlsym(RTLD_DEFAULT, "g_free"));
+    ASSERT_TRUE(label && release) << "GTK is not in the process";
+    constexpr unsigned kControl = 1u << 2;  // GDK_CONTROL_MASK
+    const struct {
+        unsigned key;  // GDK's key symbol
+        const char* name;
+    } keys[] = {{0xff55, "Page_Up"}, {0xff56, "Page_Down"}, {0xff50, "Home"}, {0xff57, "End"},
+                {0xffff, "Delete"},  {0xff0d, "Return"},    {0xffaf, "KP"}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        char* text = label(key.key, kControl);
+        const std::string shown = text ? text : "";
+        release(text);
+        const std::string own =
+            wxGetTranslation(wxString::FromUTF8(key.name), wxString(), wxS("keyboard label")).utf8_string();
+        EXPECT_EQ(shown.find('_'), std::string::npos) << shown;
+        // A name the catalogue keeps in English is GTK's to give.
+        if (own != key.name)
+            EXPECT_NE(shown.find(own), std::string::npos) << shown << " is not named " << own;
+    }
+    // The Element menu, with Ctrl+Home and Ctrl+Page Up, for the eye.
+    const wxString title = wxGetTranslation(wxS("E&lement"));
+    const int at = title.Find('&');
+    if (at != wxNOT_FOUND && at + 1 < static_cast<int>(title.length()) && title[at + 1] < 0x80) {
+        real_input::Key("alt+" + std::string(1, static_cast<char>(wxTolower(title[at + 1]))));
+        real_input::Drain();
+        Check(frame, "element-menu");
+        real_input::Key("Escape");
+        real_input::Drain();
     }
 }
 

@@ -390,7 +390,7 @@ TEST_F(SourceFindingsInGerman, TheFileServicesReasonsReadInGermanInTheOpenAndSav
     qvSvgDocument empty;
     wxString width, height, refusal;
     EXPECT_FALSE(empty.GetExplicitDimensions(width, height, &refusal));
-    EXPECT_EQ(refusal, wxString::FromUTF8("Es ist kein SVG-Symbol geöffnet."));
+    EXPECT_EQ(refusal, wxString::FromUTF8("Es ist kein SVG-Icon geöffnet."));
     EXPECT_FALSE(empty.SaveForAutoSave(wxString(), &refusal));
     EXPECT_EQ(refusal, wxString::FromUTF8("Kein Dokument oder kein Speicherziel."));
 
@@ -431,7 +431,7 @@ TEST_F(SourceFindingsInGerman, TheBridgesSaveAndPlaceRefusalsStayEnglishWhileThe
          "The original SVG file changed, is unavailable, or cannot be compared with this document.\nSave the icon "
          "under another name, or explicitly replace the original file.",
          "Die ursprüngliche SVG-Datei hat sich geändert, ist nicht verfügbar oder kann nicht mit diesem Dokument "
-         "verglichen werden.\nSpeichern Sie das Symbol unter einem anderen Namen oder ersetzen Sie die ursprüngliche "
+         "verglichen werden.\nSpeichern Sie das Icon unter einem anderen Namen oder ersetzen Sie die ursprüngliche "
          "Datei ausdrücklich."},
         {"a destination that cannot be inspected",
          [&](wxString& reply) { return frame->Documents().SaveDocumentAsFromMcp(shelfPath, &reply); },
@@ -500,7 +500,7 @@ TEST_F(SourceFindingsInGerman, TheBridgesSaveAndPlaceRefusalsStayEnglishWhileThe
     // the English, the export windows show it looked up.
     EXPECT_EQ(sw::ExportController::SpriteTargetMessage(), wxS("Choose a different file to export the selected icon."));
     EXPECT_EQ(wxGetTranslation(sw::ExportController::SpriteTargetMessage()),
-              wxString::FromUTF8("Wählen Sie eine andere Datei, um das ausgewählte Symbol zu exportieren."));
+              wxString::FromUTF8("Wählen Sie eine andere Datei, um das ausgewählte Icon zu exportieren."));
 }
 
 }  // namespace source_finding_language_test

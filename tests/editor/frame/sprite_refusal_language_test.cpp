@@ -189,7 +189,7 @@ TEST_F(SpriteRefusalInGerman, ARemovalRefusedForItsUsersNamesThemInGerman)
               wxS("This icon is referenced by \"Second\". Remove or change those references first."));
     Command(sw::SpriteCommandBase() + sw::kSpriteRemoveIcon);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], wxString::FromUTF8("Dieses Symbol wird von \"Second\" referenziert. Entfernen oder ändern Sie "
+    EXPECT_EQ(boxes[0], wxString::FromUTF8("Dieses Icon wird von \"Second\" referenziert. Entfernen oder ändern Sie "
                                            "zuerst diese Verweise."));
     EXPECT_EQ(Session()->EntryCount(), 2u);
 }
@@ -207,18 +207,18 @@ TEST_F(SpriteRefusalInGerman, PastedArtworkTheSessionRefusesIsToldInGerman)
     const Case cases[] = {
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><?note kept?><path d=\"M0 0L9 9\"/></svg>",
          "SVG processing instructions cannot be inserted into a sprite icon.",
-         "SVG-Verarbeitungsanweisungen können nicht in ein Sprite-Symbol eingefügt werden."},
+         "SVG-Verarbeitungsanweisungen können nicht in ein Sprite-Icon eingefügt werden."},
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><!-- open <path d=\"M0 0L9 9\"/></svg>",
          "The SVG contains an unfinished XML construct.", "Das SVG enthält ein unvollständiges XML-Konstrukt."},
         {"<!DOCTYPE svg [<!ENTITY word \"w\">]><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
          "<path d=\"M0 0L9 9\"/></svg>",
          "Custom XML declarations, internal DTD subsets and entities cannot be inserted into a sprite icon.",
-         "Eigene XML-Deklarationen, interne DTD-Teilmengen und Entitäten können nicht in ein Sprite-Symbol "
+         "Eigene XML-Deklarationen, interne DTD-Teilmengen und Entitäten können nicht in ein Sprite-Icon "
          "eingefügt werden."},
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\" viewBox=\"0 0 24 24\">"
          "<path d=\"M0 0L9 9\"/></svg>",
          "A complete SVG sprite cannot be inserted as artwork into one icon.",
-         "Ein vollständiges SVG-Sprite kann nicht als Grafik in ein einzelnes Symbol eingefügt werden."},
+         "Ein vollständiges SVG-Sprite kann nicht als Grafik in ein einzelnes Icon eingefügt werden."},
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 0 24\"><path d=\"M0 0L9 9\"/></svg>",
          "The artwork needs a finite positive viewBox.", "Die Grafik benötigt eine endliche positive viewBox."},
     };
@@ -259,7 +259,7 @@ TEST_F(SpriteRefusalInGerman, AnExportRefusalIsShownInGermanAndKeptInEnglish)
     const Case cases[] = {
         {"b", "protected_entry",
          "Icon 'b' cannot be exported safely: Text content outside a title or description requires protected mode.",
-         "Symbol „b“ kann nicht sicher exportiert werden: Textinhalt außerhalb eines Titels oder einer Beschreibung "
+         "Icon „b“ kann nicht sicher exportiert werden: Textinhalt außerhalb eines Titels oder einer Beschreibung "
          "erfordert den geschützten Modus."},
         {"missing", "entry_not_found", "The selected sprite entry does not exist, or the sprite is empty.",
          "Der ausgewählte Sprite-Eintrag existiert nicht, oder das Sprite ist leer."},
@@ -296,10 +296,10 @@ TEST_F(SpriteRefusalInGerman, ALegacySheetTheConversionRefusesIsToldInGerman)
     const Case cases[] = {
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 24\"><path d=\"M0 0L48 24\"/></svg>", 10,
          "Icon width and height must divide the SVG sheet into a whole grid.",
-         "Breite und Höhe eines Symbols müssen das SVG-Blatt in ein ganzzahliges Raster teilen."},
+         "Breite und Höhe eines Icons müssen das SVG-Blatt in ein ganzzahliges Raster teilen."},
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M0 0L24 24\"/></svg>", 24,
          "A legacy sprite grid must contain between 2 and 1,000 icons.",
-         "Ein Raster eines alten Sprites muss zwischen 2 und 1.000 Symbole enthalten."},
+         "Ein Raster eines alten Sprites muss zwischen 2 und 1.000 Icons enthalten."},
         {"<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0L24 24\"/></svg>", 12,
          "The legacy sprite needs a viewBox or explicit width and height in pixels.",
          "Das alte Sprite benötigt eine viewBox oder eine ausdrückliche Breite und Höhe in Pixeln."},
@@ -338,7 +338,7 @@ TEST_F(SpriteRefusalInGerman, AnIconChangeTheSpriteRefusesIsToldInGerman)
         {swsprite::StructureKind::Rename, "", "a", "", "Choose an unused valid SVG ID.",
          "Wählen Sie eine unbenutzte gültige SVG-ID."},
         {swsprite::StructureKind::Rename, longName.c_str(), "", "", "The icon name is too long.",
-         "Der Symbolname ist zu lang."},
+         "Der Icon-Name ist zu lang."},
         {swsprite::StructureKind::Insert, "New", "", "<svg", "Import requires a valid standalone SVG.",
          "Der Import erfordert ein gültiges eigenständiges SVG."},
         {swsprite::StructureKind::Insert, "New", "two words", "",
@@ -382,7 +382,7 @@ TEST_F(SpriteRefusalInGerman, AnIconEditTheSpriteCannotTakeIsToldInGerman)
          "Die Sprite-Bearbeitung hat einen ungültigen oder wiederholten Eintrag."},
         {0, "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"a\" viewBox=\"0 0 0 24\"><path d=\"M0 0L9 9\"/></svg>",
          "An edited sprite icon must retain a finite positive viewBox.",
-         "Ein bearbeitetes Sprite-Symbol muss eine endliche positive viewBox behalten."},
+         "Ein bearbeitetes Sprite-Icon muss eine endliche positive viewBox behalten."},
         {0, "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"z\" viewBox=\"0 0 24 24\"><path d=\"M0 0L9 9\"/></svg>",
          "Changing a sprite's public SVG ID requires the sprite rename command.",
          "Das Ändern der öffentlichen SVG-ID eines Sprites erfordert den Befehl zum Umbenennen des Sprites."},
@@ -452,11 +452,11 @@ TEST_F(SpriteRefusalInGerman, AnIconThatCannotStandAloneIsToldInGerman)
     };
     const Case cases[] = {
         {"dormant", "Icon 'dormant': Dormant SVG geometry cannot be flattened without losing its authored shape.",
-         "Symbol „dormant“: Ruhende SVG-Geometrie kann nicht aufgelöst werden, ohne ihre verfasste Form zu "
+         "Icon „dormant“: Ruhende SVG-Geometrie kann nicht aufgelöst werden, ohne ihre verfasste Form zu "
          "verlieren."},
         {"inherit",
          "Icon 'inherit': An inherited root opacity requires an explicit appearance before standalone export.",
-         "Symbol „inherit“: Eine geerbte Deckkraft der Wurzel erfordert vor dem eigenständigen Export ein "
+         "Icon „inherit“: Eine geerbte Deckkraft der Wurzel erfordert vor dem eigenständigen Export ein "
          "ausdrückliches Aussehen."},
     };
     ASSERT_NO_FATAL_FAILURE(Open(kPlainIconSprite));
@@ -559,12 +559,12 @@ TEST_F(SpriteRefusalInGerman, ARefusedSpriteChangeIsToldInGerman)
         wxString text, error;
         EXPECT_FALSE(swsprite::Source::CreateEmpty(settings, text, &error));
         cases.push_back({"Create between 1 and 1,000 icons in a new sprite.",
-                         "Erstellen Sie zwischen 1 und 1.000 Symbole in einem neuen Sprite.", error});
+                         "Erstellen Sie zwischen 1 und 1.000 Icons in einem neuen Sprite.", error});
         settings.iconCount = 2;
         settings.iconWidth = 4;
         EXPECT_FALSE(swsprite::Source::CreateEmpty(settings, text, &error));
         cases.push_back({"Icon dimensions must be between 8 and 1,024 pixels.",
-                         "Die Symbolabmessungen müssen zwischen 8 und 1.024 Pixel liegen.", error});
+                         "Die Icon-Abmessungen müssen zwischen 8 und 1.024 Pixel liegen.", error});
     }
     {
         swsprite::StructureRequest request;
@@ -614,7 +614,7 @@ TEST_F(SpriteRefusalInGerman, ARefusedSharedEditIsToldInGerman)
     const swsprite::SharedResource symbol = source.QualifySharedSymbol(0);
     EXPECT_FALSE(symbol.editable);
     cases.push_back({"This icon has no remaining shared consumers.",
-                     "Dieses Symbol hat keine verbleibenden gemeinsamen Nutzer.", symbol.reason});
+                     "Dieses Icon hat keine verbleibenden gemeinsamen Nutzer.", symbol.reason});
     for (const Case& one : cases) {
         SCOPED_TRACE(one.english);
         EXPECT_EQ(one.made, wxString::FromUTF8(one.english));
@@ -693,12 +693,12 @@ TEST_F(SpriteRefusalInGerman, ASpriteCreationRefusalReadsInGerman)
     };
     const Case cases[] = {
         {wxS("Set"), {{wxS("a"), icon}}, "Select between 2 and 1,000 SVG icons to create a sprite.",
-         "Wählen Sie zwischen 2 und 1.000 SVG-Symbole aus, um ein Sprite zu erstellen."},
+         "Wählen Sie zwischen 2 und 1.000 SVG-Icons aus, um ein Sprite zu erstellen."},
         {wxS(" "), {{wxS("a"), icon}, {wxS("b"), icon}}, "Choose a valid sprite name.",
          "Wählen Sie einen gültigen Sprite-Namen."},
         {wxS("Set"), {{wxS("a"), icon}, {wxS("b"), wxString::FromUTF8(kPlainIconSprite)}},
          "An SVG sprite cannot be added as a standalone icon.",
-         "Ein SVG-Sprite kann nicht als eigenständiges Symbol hinzugefügt werden."},
+         "Ein SVG-Sprite kann nicht als eigenständiges Icon hinzugefügt werden."},
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.english);
@@ -764,7 +764,7 @@ TEST_F(SpriteRefusalInGerman, ADrawingResizeRefusalIsShownInGerman)
          "Grafiken noch nicht unterstützt."},
         {"no viewBox", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>",
          "The icon needs a finite positive viewBox before its drawing can be resized.",
-         "Das Symbol benötigt eine endliche positive viewBox, bevor seine Zeichnung skaliert werden kann."},
+         "Das Icon benötigt eine endliche positive viewBox, bevor seine Zeichnung skaliert werden kann."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -799,7 +799,7 @@ TEST_F(SpriteRefusalInGerman, TheHistorysRefusalsOfASpriteChangeAreGerman)
              return done;
          },
          "Finish the current editing transaction before changing sprite icons.",
-         "Schließen Sie den laufenden Bearbeitungsvorgang ab, bevor Sie Sprite-Symbole ändern."},
+         "Schließen Sie den laufenden Bearbeitungsvorgang ab, bevor Sie Sprite-Icons ändern."},
         {"without a prepared change",
          [&](std::string& error) { return history.SubmitSpriteStructureChange(session, {}, error); },
          "The prepared sprite transaction is no longer available.",
@@ -833,8 +833,8 @@ TEST(SpriteCountsInSentences, TheStatusCountsTheIconsInEachLanguagesForm)
     const Case cases[] = {
         {wxLANGUAGE_UNKNOWN, 1, "SVG Sprite - 1 icon. Save updates the entire sprite."},
         {wxLANGUAGE_UNKNOWN, 2, "SVG Sprite - 2 icons. Save updates the entire sprite."},
-        {wxLANGUAGE_GERMAN, 1, "SVG-Sprite - 1 Symbol. Speichern aktualisiert das gesamte Sprite."},
-        {wxLANGUAGE_GERMAN, 2, "SVG-Sprite - 2 Symbole. Speichern aktualisiert das gesamte Sprite."},
+        {wxLANGUAGE_GERMAN, 1, "SVG-Sprite - 1 Icon. Speichern aktualisiert das gesamte Sprite."},
+        {wxLANGUAGE_GERMAN, 2, "SVG-Sprite - 2 Icons. Speichern aktualisiert das gesamte Sprite."},
         {wxLANGUAGE_POLISH, 5, "Sprite SVG - ikony: 5. Zapis aktualizuje cały sprite."},
     };
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Sprite counts", wxPoint(40, 40), wxSize(640, 320));

@@ -359,7 +359,7 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
          "Als important markierte Farbdeklarationen werden vom SVG-Renderer nicht unterstützt."},
         {"a brightness past its range", sw::IconExplorerBatchOperation::AdjustColors, bright,
          "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/>", "Invalid icon color adjustment parameters.",
-         "Ungültige Parameter für die Anpassung der Symbolfarben."},
+         "Ungültige Parameter für die Anpassung der Icon-Farben."},
         {"a shared instance", sw::IconExplorerBatchOperation::ReplaceColors, replace,
          "<rect id=\"a\" width=\"2\" height=\"2\"/><use href=\"#a\"/>",
          "Shared use instances, foreign content, scripts, animation and textPath are not supported.",
@@ -1275,8 +1275,8 @@ TEST(BatchCountsInSentences, EachLanguageTakesItsOwnFormForTheCount)
     const RenameCase renames[] = {
         {wxLANGUAGE_UNKNOWN, 1, "1 selected icon will be renamed."},
         {wxLANGUAGE_UNKNOWN, 2, "2 selected icons will be renamed."},
-        {wxLANGUAGE_GERMAN, 1, "1 ausgewähltes Symbol wird umbenannt."},
-        {wxLANGUAGE_GERMAN, 2, "2 ausgewählte Symbole werden umbenannt."},
+        {wxLANGUAGE_GERMAN, 1, "1 ausgewähltes Icon wird umbenannt."},
+        {wxLANGUAGE_GERMAN, 2, "2 ausgewählte Icons werden umbenannt."},
         {wxLANGUAGE_POLISH, 1, "Nazwa 1 zaznaczonej ikony zostanie zmieniona."},
         {wxLANGUAGE_POLISH, 5, "Nazwy 5 zaznaczonych ikon zostaną zmienione."},
     };

@@ -1768,7 +1768,7 @@ TEST(ExplorerGridAccessible, TheGridsSpokenNameIsInTheInterfaceLanguage)
     auto* grid = new sw::IconExplorerThumbnailGrid(frame);
     wxString name;
     EXPECT_EQ(grid->Accessible().GetName(0, name), sw::ExplorerAccessResult::Ok);
-    EXPECT_EQ(name, wxString::FromUTF8("Symbolminiaturen"));
+    EXPECT_EQ(name, wxString::FromUTF8("Icon-Miniaturen"));
     EXPECT_EQ(grid->GetName(), wxS("Icon thumbnails"));
     frame->Destroy();
     real_input::Drain();

@@ -111,4 +111,33 @@ TEST_F(UninstallResultLanguage, FailureLinesAreEnglishForStandardErrorAndGermanI
     }
 }
 
+// A place that stays: standard error names its reason in English, the
+// window in the wizard's language, for every reason in every language.
+TEST_F(UninstallResultLanguage, StayingPlacesAreEnglishForStandardErrorAndTranslatedInTheWindow)
+{
+    const struct {
+        swinstall::UninstallStay why;
+        const char* english;
+    } reasons[] = {
+        {swinstall::UninstallStay::Changed, "changed since the installation"},
+        {swinstall::UninstallStay::Settings, "your settings"},
+        {swinstall::UninstallStay::SampleIcons, "the sample icons, now yours"},
+        {swinstall::UninstallStay::DataFolder, "what you made or changed there: icons, palettes, styles"},
+    };
+    const std::string path = places.configHome + "/Shapewright/Shapewright.conf";
+    for (int language = 1; language <= swinstall::kLanguageCount; ++language) {
+        SCOPED_TRACE(swinstall::LanguageRow(language).catalogue);
+        swinstall::ApplyInterfaceLanguage(language);
+        for (const auto& reason : reasons) {
+            const swinstall::UninstallStayItem item{path, reason.why};
+            const std::string english = path + " (" + reason.english + ")";
+            EXPECT_EQ(swinstall::UninstallStayEnglish(item), english);
+            const std::string shown = swinstall::UninstallStayText(item);
+            EXPECT_EQ(shown.rfind(path + " (", 0), 0u) << shown;
+            if (language != swinstall::kEnglishIndex)
+                EXPECT_NE(shown, english) << "the window keeps the English reason";
+        }
+    }
+}
+
 }  // namespace uninstall_result_language_test

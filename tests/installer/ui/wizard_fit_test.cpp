@@ -10,11 +10,13 @@
 // entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <atk/atk.h>
 #include <gtk/gtk.h>
@@ -22,6 +24,8 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/filename.h>
+#include <wx/html/htmlcell.h>
+#include <wx/html/htmlwin.h>
 #include <wx/image.h>
 #include <wx/simplebook.h>
 #include <wx/translation.h>
@@ -61,6 +65,62 @@ int IndexOfCatalogue(const std::string& catalogue)
     return 0;
 }
 
+// The faults of a document's lines: a line that is not the last of its
+// paragraph ends further from the paragraph's edge than the next line's
+// first words that cannot be parted need (the view broke too early, as one that breaks Japanese
+// only at spaces does), or runs past the edge with more than one word on it.
+void AddLineFaults(const wxHtmlCell* cell, int shown, const std::string& where, std::vector<std::string>& faults)
+{
+    auto* container = dynamic_cast<const wxHtmlContainerCell*>(cell);
+    if (!container)
+        return;
+    // A word placed left of where the one before it ended starts a line
+    // (words of one line may sit at different heights, on the baselines of
+    // their fonts).
+    std::vector<std::vector<const wxHtmlCell*>> lines;
+    int reached = 0;
+    for (const wxHtmlCell* child = container->GetFirstChild(); child; child = child->GetNext()) {
+        AddLineFaults(child, shown, where, faults);
+        if (!dynamic_cast<const wxHtmlWordCell*>(child))
+            continue;
+        if (lines.empty() || child->GetPosX() < reached)
+            lines.emplace_back();
+        reached = child->GetPosX() + child->GetWidth();
+        lines.back().push_back(child);
+    }
+    // The paragraph's edge: its own width, within what the view shows.
+    const int edge = std::min(container->GetWidth(), shown - container->GetAbsPos().x);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const wxHtmlCell* last = lines[i].back();
+        const int end = last->GetPosX() + last->GetWidth();
+        const std::string text = last->ConvertToText(nullptr).utf8_string();
+        if (lines[i].size() > 1 && end > edge + 2)
+            faults.push_back(where + ": a line runs " + std::to_string(end - edge) + " px past the edge at \"" + text +
+                             "\"");
+        // What the next line starts with that cannot be parted: its words up
+        // to the first a line may end before.
+        int run = 0;
+        if (i + 1 < lines.size())
+            for (std::size_t k = 0; k < lines[i + 1].size() && (k == 0 || !lines[i + 1][k]->IsLinebreakAllowed()); ++k)
+                run += lines[i + 1][k]->GetWidth();
+        if (i + 1 < lines.size() && edge - end > run + 2)
+            faults.push_back(where + ": a line ends " + std::to_string(edge - end) + " px short at \"" + text +
+                             "\", before \"" + lines[i + 1].front()->ConvertToText(nullptr).utf8_string() + "\"");
+    }
+}
+
+void AddDocumentFaults(wxWindow* window, const std::string& page, std::vector<std::string>& faults)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShownOnScreen())
+            continue;
+        if (auto* document = wxDynamicCast(child, wxHtmlWindow); document && document->GetInternalRepresentation())
+            AddLineFaults(document->GetInternalRepresentation(), document->GetClientSize().x, page + " document",
+                          faults);
+        AddDocumentFaults(child, page, faults);
+    }
+}
+
 class WizardFit : public ::testing::Test {
 protected:
     std::string language;
@@ -96,6 +156,10 @@ protected:
         wx_gui_test::PaintFrames(wizard);
         for (const wxString& fault : window_fit::FitFaults(wizard))
             ADD_FAILURE() << page << " in " << language << ": " << fault.utf8_string();
+        std::vector<std::string> lineFaults;
+        AddDocumentFaults(wizard, page, lineFaults);
+        for (const std::string& fault : lineFaults)
+            ADD_FAILURE() << fault << " in " << language;
         wxString folder;
         if (wxGetEnv(wxS("SW_GUI_SHOTS"), &folder) && !folder.empty()) {
             wxImage image;

@@ -532,7 +532,7 @@ TEST_F(EmbedReviewInGerman, NotesNamesAndRefusalsAreShownInTheInterfaceLanguage)
     CatchUp();
     const wxString refusal = wxString::FromUTF8(
         "Eine Eigenschaft kann nicht in einen gemeinsamen Stil verschoben werden, ohne ihre Bedeutung zu ändern: "
-        "stroke. Das Symbol wurde nicht geändert.\n[svg.styles.generate_appearance]");
+        "stroke. Das Icon wurde nicht geändert.\n[svg.styles.generate_appearance]");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, refusal);
     EXPECT_EQ(prepared, 0);

@@ -31,6 +31,16 @@ namespace wx_gui_test {
 class GuiTestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
+    // As the program's application answers: the direction the interface
+    // language gave GTK's widgets, so that a right-to-left language mirrors
+    // the windows a test opens as it does the program's.
+    wxLayoutDirection GetLayoutDirection() const override
+    {
+        using Direction = int (*)();
+        const auto direction = reinterpret_cast<Direction>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_default_direction"));
+        constexpr int kRightToLeft = 2;  // GTK_TEXT_DIR_RTL
+        return direction && direction() == kRightToLeft ? wxLayout_RightToLeft : wxLayout_LeftToRight;
+    }
 };
 
 class GuiEnvironment : public ::testing::Environment {

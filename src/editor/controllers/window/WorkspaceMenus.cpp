@@ -244,7 +244,7 @@ void WorkspaceMenus::ApplyWorkspace(bool explorer)
             size_t position = 0;
             if (file->FindChildItem(kCommandOpenFolder, &position))
                 file->Insert(position + 1, kCommandRefreshFolder,
-                             ActionMenuText(*FindAction(kCommandRefreshFolder), "&Refresh Folder", ""));
+                             ActionMenuText(*FindAction(kCommandRefreshFolder), wxTRANSLATE("&Refresh Folder"), ""));
         }
     }
 
