@@ -489,9 +489,10 @@ TEST(ColourPicker, FocusedSquareStripAndPreviewShowTheMarkAndTakeTheKeys)
             modal_test::KeepDialogShot(&dialog, wxString::Format("picker-focus-%s", names[i]));
             EXPECT_TRUE(wx_gui_test::ShowsFocusMark(controls[i], inset)) << names[i] << " focused";
             for (int j = 0; j < 3; ++j) {
-                if (j != i)
+                if (j != i) {
                     EXPECT_FALSE(wx_gui_test::ShowsFocusMark(controls[j], inset))
                         << names[j] << " while the " << names[i] << " has the focus";
+                }
             }
             // The hue, saturation and brightness fields after each key.
             const struct {

@@ -92,8 +92,9 @@ TEST_P(WrappedLabel, EveryLineFitsAndNoLineCouldTakeTheNextWord)
         if (i + 1 < lines.size()) {
             const wxString next = lines[i + 1].BeforeFirst(' ');
             const bool hardBreak = original.Find(line + wxS("\n")) != wxNOT_FOUND;
-            if (!hardBreak)
+            if (!hardBreak) {
                 EXPECT_GT(label->GetTextExtent(line + wxS(" ") + next).x, c.width);
+            }
             rejoined += line + (hardBreak ? wxS("\n") : wxS(" "));
         } else {
             rejoined += line;

@@ -25,14 +25,6 @@ namespace {
 
 wxString OutcomeUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
 
-// A translated message from the engine when the catalogue has one; a file's
-// name in it whose bytes are not UTF-8 is shown marked, not as an empty text.
-wxString OutcomeMessage(const std::string& message)
-{
-    const wxString text = FromUtf8Marked(message);
-    return text.empty() ? text : wxGetTranslation(text);
-}
-
 unsigned long long Count(std::uint64_t value) { return static_cast<unsigned long long>(value); }
 
 // The number the catalogue picks a sentence's plural form by.

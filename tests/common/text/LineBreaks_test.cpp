@@ -108,8 +108,9 @@ TEST(LineBreaks, GeneratedRunsKeepTheRules)
             const std::u32string& piece = broken.pieces[i];
             ASSERT_FALSE(piece.empty()) << Utf8(text);
             joined += piece;
-            if (i > 0 && broken.pieces[i - 1].back() != U' ')
+            if (i > 0 && broken.pieces[i - 1].back() != U' ') {
                 EXPECT_EQ(noStart.find(piece.front()), std::u32string::npos) << Utf8(text) << " → " << Cut(text);
+            }
             if (i + 1 < broken.pieces.size()) {
                 EXPECT_EQ(noEnd.find(piece.back()), std::u32string::npos) << Utf8(text) << " → " << Cut(text);
                 const auto latin = [](char32_t c) { return c < 0x80 && c != U' '; };

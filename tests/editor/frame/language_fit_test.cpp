@@ -379,8 +379,9 @@ TEST_F(LanguageFit, ShortcutKeyNames)
             wxGetTranslation(wxString::FromUTF8(key.name), wxString(), wxS("keyboard label")).utf8_string();
         EXPECT_EQ(shown.find('_'), std::string::npos) << shown;
         // A name the catalogue keeps in English is GTK's to give.
-        if (own != key.name)
+        if (own != key.name) {
             EXPECT_NE(shown.find(own), std::string::npos) << shown << " is not named " << own;
+        }
     }
     // The Element menu, with Ctrl+Home and Ctrl+Page Up, for the eye.
     const wxString title = wxGetTranslation(wxS("E&lement"));

@@ -134,8 +134,9 @@ TEST_F(UninstallResultLanguage, StayingPlacesAreEnglishForStandardErrorAndTransl
             EXPECT_EQ(swinstall::UninstallStayEnglish(item), english);
             const std::string shown = swinstall::UninstallStayText(item);
             EXPECT_EQ(shown.rfind(path + " (", 0), 0u) << shown;
-            if (language != swinstall::kEnglishIndex)
+            if (language != swinstall::kEnglishIndex) {
                 EXPECT_NE(shown, english) << "the window keeps the English reason";
+            }
         }
     }
 }

@@ -180,8 +180,9 @@ TEST(EmbedStylesInIcon, NotesNameWhatStaysOnTheElements)
         ASSERT_EQ(icon.plan.noteForms.size(), icon.plan.notes.size());
         for (std::size_t i = 0; i < icon.plan.notes.size(); ++i)
             EXPECT_EQ(sw::EnglishNote(icon.plan.noteForms[i]), icon.plan.notes[i]);
-        if (!c.notes.empty())
+        if (!c.notes.empty()) {
             EXPECT_EQ(icon.plan.noteForms[0].text, "These properties remain on their original elements: {properties}.");
+        }
         std::unique_ptr<sw::Command> command;
         ASSERT_TRUE(PrepareGenerateStyles(icon.document, icon.plan, PlannedStyleNames(icon.plan), command,
                                           icon.diagnostic, {}, {}))

@@ -127,8 +127,9 @@ TEST(RemoveEmbeddedStyles, RefusalsChangeNothing)
         // A refusal naming a property carries its form for the windows,
         // which reads the same in English.
         EXPECT_EQ(!removal.diagnostic.note.empty(), std::string(c.code) == "svg.styles.remove_property");
-        if (!removal.diagnostic.note.empty())
+        if (!removal.diagnostic.note.empty()) {
             EXPECT_EQ(sw::EnglishNote(removal.diagnostic.note), removal.diagnostic.message);
+        }
         EXPECT_EQ(document.GetSvgTextUtf8(), before);
     }
 
@@ -190,7 +191,8 @@ TEST(RemoveEmbeddedStyles, TheRenderingProofNamesWhatDiffers)
         EXPECT_EQ(CheckRemovalRendering(red, c.after, c.elements, diagnostic), std::string(c.message).empty());
         EXPECT_EQ(diagnostic.message, c.message);
         EXPECT_EQ(!diagnostic.note.empty(), std::string(c.what) == "another computed fill");
-        if (!diagnostic.note.empty())
+        if (!diagnostic.note.empty()) {
             EXPECT_EQ(sw::EnglishNote(diagnostic.note), diagnostic.message);
+        }
     }
 }

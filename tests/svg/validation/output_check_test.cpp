@@ -176,7 +176,7 @@ TEST(OutputCheck, ARefusalGivesBackItsFormat)
     wxString limits;
     EXPECT_FALSE(swsvg::CheckXmlLimits("", &limits));
     EXPECT_FALSE(swsvg::OutputRefusalFinding(limits).messageFormat.empty()) << limits;
-    for (const wxString other : {wxString("Nested sprite viewport serialization failed."),
+    for (const wxString& other : {wxString("Nested sprite viewport serialization failed."),
                                  wxString("SVG contains a non-finite or out-of-range number in rect"), wxString()}) {
         const swsvg::SvgSourceDiagnostic finding = swsvg::OutputRefusalFinding(other);
         EXPECT_EQ(finding.message, other);

@@ -335,10 +335,11 @@ TEST_F(ExplorerBatchJournalTest, AnIconChangedAfterTheKillKeepsTheChangeAndTheRe
                           finished ? IconExplorerRecoveryOutcome::Finished : IconExplorerRecoveryOutcome::RolledBack);
                 EXPECT_EQ((finished ? report.finished : report.restored).size(), static_cast<std::size_t>(kIcons - 1));
                 for (int i = 1; i <= kIcons; ++i)
-                    if (i != changed)
+                    if (i != changed) {
                         EXPECT_EQ(Read(i), finished ? plan.planItems[static_cast<std::size_t>(i - 1)].output
                                                     : Spaced(i))
                             << Name(i);
+                    }
                 if (change.change == Change::Removed)
                     EXPECT_FALSE(fs::exists(path));
                 else
