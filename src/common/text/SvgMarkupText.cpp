@@ -56,11 +56,8 @@ wxString WrapSizeText(double value)
 
 }  // namespace
 
-namespace {
-
-// Whether `text` holds the lower-case ASCII `tag` in any case. Searched in
-// place: a pasted icon of many megabytes is not copied to lower case for
-// each question.
+// Searched in place: a pasted icon of many megabytes is not copied to lower
+// case for each question.
 bool ContainsTagAnyCase(const wxString& text, std::string_view tag)
 {
     const wchar_t* begin = text.wc_str();
@@ -70,8 +67,6 @@ bool ContainsTagAnyCase(const wxString& text, std::string_view tag)
     };
     return std::search(begin, end, tag.begin(), tag.end(), same) != end;
 }
-
-}  // namespace
 
 bool IsCompleteSvgMarkup(const wxString& text)
 {
