@@ -2,6 +2,7 @@
 // into a document, and a document's content wrapped into a named group.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include <wx/string.h>
@@ -22,5 +23,7 @@ bool ContainsTagAnyCase(const wxString& text, std::string_view tag);
 // A complete SVG document as it is, a fragment wrapped in an svg root of the
 // size (24 for a side that is not positive), anything else empty text.
 wxString WrapFragmentInSvg(const wxString& text, float width, float height);
+// The same on UTF-8 text, so that a large paste is not widened for it.
+std::string WrapFragmentInSvgUtf8(std::string_view text, float width, float height);
 
 }  // namespace sw
