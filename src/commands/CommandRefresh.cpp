@@ -19,7 +19,10 @@ void RefreshAndSelect(const ElementSerials& serials, bool updateDocument)
     qvSvgDocument* active = host.ActiveDocument();
     if (active && updateDocument)
         active->UpdateAfterEdit();
-    host.RefreshSelectionInfo();
+    // The selection info is shown once, for the selection it ends on: over
+    // a large selection each showing measures every selected element.
+    if (serials.empty())
+        host.RefreshSelectionInfo();
     host.RepaintCanvas();
     if (active)
         host.PopulateLayers(active->GetElementModel());
@@ -27,8 +30,6 @@ void RefreshAndSelect(const ElementSerials& serials, bool updateDocument)
         host.ClearLayerSelection();
         host.SelectElementIds(serials);
         host.CollectSelection();
-        host.RefreshSelectionInfo();
-        host.RepaintCanvas();
     }
     host.RepaintCanvas();
     host.RefreshSelectionInfo();

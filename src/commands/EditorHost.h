@@ -75,6 +75,17 @@ public:
     virtual int LayerRowCount() const { return 0; }
     virtual wxlunasvg::SVGElement* LayerRowElement(int /*row*/) const { return nullptr; }
     virtual bool IsLayerRowSelected(int /*row*/) const { return false; }
+    // The selected rows in list order; a list that can walk its selection
+    // answers in the time of the selection, not of the whole list.
+    virtual std::vector<int> SelectedLayerRows() const
+    {
+        std::vector<int> rows;
+        const int count = LayerRowCount();
+        for (int row = 0; row < count; ++row)
+            if (IsLayerRowSelected(row))
+                rows.push_back(row);
+        return rows;
+    }
     // Locked, counting locked descendants of groups and the root.
     virtual bool IsLockedForEditing(const wxlunasvg::SVGElement* /*element*/) const { return false; }
     // Selects the rows of the listed elements that are not locked, then

@@ -11,10 +11,7 @@ std::vector<std::uint32_t> CaptureLayerSelection()
 {
     EditorHost& host = CurrentEditorHost();
     std::vector<std::uint32_t> serials;
-    const int rows = host.LayerRowCount();
-    for (int row = 0; row < rows; ++row) {
-        if (!host.IsLayerRowSelected(row))
-            continue;
+    for (const int row : host.SelectedLayerRows()) {
         if (const wxlunasvg::SVGElement* element = host.LayerRowElement(row))
             serials.push_back(static_cast<std::uint32_t>(element->serial()));
     }

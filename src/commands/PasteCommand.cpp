@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 #include <wx/log.h>
 
@@ -18,6 +19,7 @@
 #include "common/paint/GradientData.h"
 #include "common/paint/PaintColors.h"
 #include "common/text/SvgMarkupText.h"
+#include "common/text/TextConversion.h"
 #include "styles/library/TextDefaults.h"
 #include "svg/document/DocumentGradients.h"
 #include "svg/document/ElementCopy.h"
@@ -150,10 +152,10 @@ void ConvertPastedCircles(wxlunasvg::Document* pasted, swsvg::CircleOriginSet& c
 
 PasteCommand::PasteCommand(const wxString& text, wxlunasvg::Document* document, SVGElement* target, bool fitToCanvas,
                            bool selectPaths, bool paintResourceMode)
-    : m_document(document), m_target(target), m_text(text), m_fitToCanvas(fitToCanvas), m_selectPaths(selectPaths),
-      m_paintResourceMode(paintResourceMode)
+    : m_document(document), m_target(target), m_text(sw::ToUtf8(text)), m_fitToCanvas(fitToCanvas),
+      m_selectPaths(selectPaths), m_paintResourceMode(paintResourceMode)
 {
-    GuardPastedEmbeddedStyles(m_text.utf8_string());
+    GuardPastedEmbeddedStyles(m_text);
     qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
     if (active && active->GetSpriteSession())
         m_paintResourceMode = true;
@@ -161,23 +163,24 @@ PasteCommand::PasteCommand(const wxString& text, wxlunasvg::Document* document, 
 
 PasteCommand::~PasteCommand() = default;
 
-bool PasteCommand::BuildDetached(const wxString& wrappedText, float, float)
+bool PasteCommand::BuildDetached(const std::string& wrappedText, float, float)
 {
-    wxString wrapped = wrappedText;
+    std::string qualified;
+    const std::string* wrapped = &wrappedText;
     qvSvgDocument* active = CurrentEditorHost().ActiveDocument();
     std::set<std::string> inventory;
     if (active && active->GetSpriteSession()) {
         if (active->GetElementModel() != m_document)
             throw swsvg::PreservationError("The sprite insertion context is no longer active.");
-        wrapped = QualifySpritePaste(wrapped, *active, inventory);
+        qualified = sw::ToUtf8(QualifySpritePaste(sw::FromUtf8(wrappedText), *active, inventory));
+        wrapped = &qualified;
         m_paintResourceMode = true;
     }
     if (!m_paintResourceMode) {
         m_targetGradients = swsvg::CaptureGradientDefinitions(active ? active->GetElementModel() : m_document);
         m_documentHadGradients = !m_targetGradients.empty();
     }
-    const std::string utf8 = wrapped.utf8_string();
-    std::unique_ptr<wxlunasvg::Document> pasted = wxlunasvg::Document::loadFromData(utf8);
+    std::unique_ptr<wxlunasvg::Document> pasted = wxlunasvg::Document::loadFromData(*wrapped);
     if (!pasted || !pasted->rootElement())
         return false;
     swsvg::CircleOriginSet converted;
@@ -222,7 +225,7 @@ void PasteCommand::execute()
         canvasWidth = root ? root->intrinsicWidth() : 0.f;
         canvasHeight = root ? root->intrinsicHeight() : 0.f;
     }
-    const wxString wrapped = WrapFragmentInSvg(m_text, canvasWidth, canvasHeight);
+    const std::string wrapped = WrapFragmentInSvgUtf8(m_text, canvasWidth, canvasHeight);
     if (wrapped.empty())
         return;
     const bool empty =

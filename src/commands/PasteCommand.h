@@ -62,12 +62,13 @@ public:
     const std::vector<wxlunasvg::SVGElement*>& InsertedElements() const { return m_inserted; }
 
 private:
-    bool BuildDetached(const wxString& wrapped, float canvasWidth, float canvasHeight);
+    bool BuildDetached(const std::string& wrapped, float canvasWidth, float canvasHeight);
     void Fit(float canvasWidth, float canvasHeight);
 
     wxlunasvg::Document* m_document;
     wxlunasvg::SVGElement* m_target;
-    wxString m_text;
+    // As UTF-8: read once, and held by the history at a quarter of the size.
+    std::string m_text;
     std::vector<std::unique_ptr<wxlunasvg::SVGNode>> m_detached;
     std::vector<wxlunasvg::SVGElement*> m_inserted;
     ElementSerials m_selectionSerials;

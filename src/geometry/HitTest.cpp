@@ -326,6 +326,11 @@ bool ElementIntersectsRect(const HitRect& rect, const wxlunasvg::SVGElement* ele
         return false;
     if (!element->parentElement() || IsGroupKind(element->id()))
         return false;
+    // Drawn wholly inside the rectangle, the outline has its every point in
+    // it: no shape need be built (a marquee over a large icon holds most of
+    // its elements so).
+    if (boxLeft >= left && boxRight <= right && boxTop >= top && boxBottom <= bottom)
+        return true;
     std::unique_ptr<livarot::Path> flattened;
     const std::unique_ptr<livarot::Shape> shape =
         HitFilledShapeOf(HitPathDataOf(element), livarot::kFillNonZero, toDocument, &flattened);

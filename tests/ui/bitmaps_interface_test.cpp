@@ -14,6 +14,8 @@
 #include "svg/model/wxlunasvg.h"
 
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include <wx/clipbrd.h>
@@ -215,6 +217,31 @@ TEST(UiHelpers, SvgFragments)
     EXPECT_TRUE(ContainsSvgContentTag("<ClipPath id=\"c\"/>"));
     EXPECT_FALSE(ContainsSvgContentTag("   "));
     EXPECT_EQ(PadButtonLabel("OK"), "   OK   ");
+}
+
+// The UTF-8 wrap a paste uses gives what the toolkit-string wrap gives, for
+// the named cases and for texts put together from tags, blanks and words.
+TEST(UiHelpers, SvgFragmentsAsUtf8)
+{
+    std::vector<wxString> texts = {
+        wxS("  <path d=\"M0 0\"/> "), wxS("<PATH/>"), wxS(" <svg></svg> "), wxS("<svg width=\"1\">"),
+        wxS("plain prose"), wxS("\t\r\n"), wxString(), wxS("<SVG></Svg>"), wxS("\u00e9<rect/>\u00e9"),
+        wxS("\f<ClipPath id=\"c\"/>\v"),
+    };
+    const char* const pieces[] = {"<g>", "</g>", "<svg ", "</SVG>", " ", "\n", "\t", "word", "<Rect/>", "<", "\u00fc"};
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        wxString text;
+        for (int n = static_cast<int>(random() % 6); n > 0; --n)
+            text += wxString::FromUTF8(pieces[random() % std::size(pieces)]);
+        texts.push_back(text);
+    }
+    for (const wxString& text : texts) {
+        SCOPED_TRACE(text.utf8_string());
+        for (const float width : {0.f, 16.5f})
+            EXPECT_EQ(wxString::FromUTF8(WrapFragmentInSvgUtf8(text.utf8_string(), width, 8)),
+                      WrapFragmentInSvg(text, width, 8));
+    }
 }
 
 TEST(UiHelpers, MapPointsBetweenRects)

@@ -46,21 +46,29 @@ const char* const kSvgContentTags[] = {
     "<text", "<defs", "<lineargradient", "<radialgradient", "<symbol",  "<use",  "<clippath", "<mask"};
 
 // "%g" in the C locale whatever the process locale.
-wxString WrapSizeText(double value)
+std::string WrapSizeUtf8(double value)
 {
     std::ostringstream s;
     s.imbue(std::locale::classic());
     s << value;
-    return wxString::FromUTF8(s.str());
+    return s.str();
+}
+
+wxString WrapSizeText(double value) { return wxString::FromUTF8(WrapSizeUtf8(value)); }
+
+// The blanks the toolkit's Trim takes off.
+bool IsTrimmedBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool ContainsTagAnyCaseUtf8(std::string_view text, std::string_view tag)
+{
+    const auto same = [](char c, char t) { return (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) == t; };
+    return std::search(text.begin(), text.end(), tag.begin(), tag.end(), same) != text.end();
 }
 
 }  // namespace
 
-namespace {
-
-// Whether `text` holds the lower-case ASCII `tag` in any case. Searched in
-// place: a pasted icon of many megabytes is not copied to lower case for
-// each question.
+// Searched in place: a pasted icon of many megabytes is not copied to lower
+// case for each question.
 bool ContainsTagAnyCase(const wxString& text, std::string_view tag)
 {
     const wchar_t* begin = text.wc_str();
@@ -70,8 +78,6 @@ bool ContainsTagAnyCase(const wxString& text, std::string_view tag)
     };
     return std::search(begin, end, tag.begin(), tag.end(), same) != end;
 }
-
-}  // namespace
 
 bool IsCompleteSvgMarkup(const wxString& text)
 {
@@ -100,6 +106,30 @@ wxString WrapFragmentInSvg(const wxString& text, float width, float height)
     const wxString h = WrapSizeText(height > 0 ? height : 24.f);
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
            " " + h + "\">" + trimmed + "</svg>";
+}
+
+std::string WrapFragmentInSvgUtf8(std::string_view text, float width, float height)
+{
+    while (!text.empty() && IsTrimmedBlank(text.back()))
+        text.remove_suffix(1);
+    while (!text.empty() && IsTrimmedBlank(text.front()))
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::string();
+    if (ContainsTagAnyCaseUtf8(text, "<svg") && ContainsTagAnyCaseUtf8(text, "</svg>"))
+        return std::string(text);
+    bool content = false;
+    for (const char* tag : kSvgContentTags)
+        content = content || ContainsTagAnyCaseUtf8(text, tag);
+    if (!content)
+        return std::string();
+    const std::string w = WrapSizeUtf8(width > 0 ? width : 24.f);
+    const std::string h = WrapSizeUtf8(height > 0 ? height : 24.f);
+    std::string wrapped = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
+                          "\" viewBox=\"0 0 " + w + " " + h + "\">";
+    wrapped.append(text);
+    wrapped += "</svg>";
+    return wrapped;
 }
 
 }  // namespace sw

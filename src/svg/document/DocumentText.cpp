@@ -233,8 +233,13 @@ std::string qvSvgDocument::GetSvgTextForSaveUtf8(bool header) const
 
 wxString qvSvgDocument::GetClipboardSvgText(const Selection* selection, bool singleLine) const
 {
+    return sw::FromUtf8(GetClipboardSvgUtf8(selection, singleLine));
+}
+
+std::string qvSvgDocument::GetClipboardSvgUtf8(const Selection* selection, bool singleLine) const
+{
     if (!document || !document->rootElement())
-        return wxString();
+        return std::string();
     const sw::Settings& settings = sw::CurrentSettings();
     wxlunasvg::Element root(document->rootElement());
     CheckTreeFiniteNumbers(root);
@@ -247,25 +252,46 @@ wxString qvSvgDocument::GetClipboardSvgText(const Selection* selection, bool sin
     if (!swsvg::CurrentDocumentServices().WriteStyleSheet(*this, embeddedStyles ? *embeddedStyles : none, body,
                                                           diagnostic, selection, precision))
         throw swsvg::PreservationError(diagnostic.message);
-    wxString text = FromRootOn(sw::FromUtf8(body), "The clipboard SVG root is missing.");
-    RequireValid(text);
-    text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, description, singleLine);
-    text = WriteRootPresentationAttributes(text, root);
-    text = RestoreNestedViewports(text, root, selection == nullptr, GetSpriteSession() == nullptr);
+    // Every pass stays on the writer's UTF-8 text: a copy of a large icon
+    // is converted once, by the clipboard, if at all.
+    const std::size_t at = body.find("<svg");
+    if (at == std::string::npos)
+        throw SvgNumericError(SW_TEXT("The clipboard SVG root is missing."));
+    body.erase(0, at);
+    RequireValidSvgOutputUtf8(body);
+    std::string text = body;
+    WriteRootAttributesUtf8(text, widthText, heightText, GetPreserveAspectRatio(), title, description, singleLine);
+    WriteRootPresentationAttributesUtf8(text, root);
+    text = RestoreNestedViewportsUtf8(text, root, selection == nullptr, GetSpriteSession() == nullptr);
     if (!embeddedStyles)
-        text = WriteRootColor(text, rootColorText);
-    text = RestoreGradientResources(text, root, GradientResourcesClipboardText);
+        (void)WriteRootColorUtf8(text, rootColorText);
+    text = RestoreGradientResourcesUtf8(text, root, GradientResourcesClipboardText);
     if (rewriteGeometryNumbers)
-        text = RewriteGeometry(text, "Converted clipboard SVG could not be serialized safely.",
-                               "The clipboard SVG root is missing.");
+        text = sw::ToUtf8(RewriteGeometry(sw::FromUtf8(text),
+                                          "Converted clipboard SVG could not be serialized safely.",
+                                          "The clipboard SVG root is missing."));
+    // The whole text is checked again only when a pass changed it; line
+    // breaks made blanks cannot make it malformed, and the prolog is checked
+    // on its own.
+    const bool changed = text != body;
     if (singleLine) {
-        text = ReplaceAll(text, wxS("\r\n"), wxS(" "));
-        text = ReplaceAll(text, wxS("\r"), wxS(" "));
-        text = ReplaceAll(text, wxS("\n"), wxS(" "));
-    } else {
-        text = AddSvgHeader(false) + text;
+        std::string joined;
+        joined.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            joined += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+        }
+        text = std::move(joined);
     }
-    RequireValid(text);
+    if (changed)
+        RequireValidSvgOutputUtf8(text);
+    if (!singleLine) {
+        const std::string prolog = AddSvgHeaderUtf8(false);
+        if (!prolog.empty())
+            RequireValidSvgOutputUtf8(prolog + "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+        text.insert(0, prolog);
+    }
     return text;
 }
 

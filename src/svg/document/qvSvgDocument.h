@@ -266,6 +266,8 @@ public:
     std::string AddSvgHeaderUtf8(bool generatorAsked) const;
     wxString AddSvgHeader(bool generatorAsked) const;
     wxString GetClipboardSvgText(const Selection* selection = nullptr, bool singleLine = false) const;
+    // GetClipboardSvgText as UTF-8, with every check of it.
+    std::string GetClipboardSvgUtf8(const Selection* selection = nullptr, bool singleLine = false) const;
     wxString GetCleanSvgText(const Selection* selection = nullptr) const;
 
     // --- saving ---------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include <wx/clipbrd.h>
@@ -14,6 +16,7 @@
 
 #include "editor/documents/AutoSave.h"
 #include "ui/ClipboardFiles.h"
+#include "ui/ClipboardText.h"
 #include "editor/controllers/selection/FillRuleChanges.h"
 #include "editor/controllers/window/ScopedRegistration.h"
 #include "editor/controllers/window/UiTransactionIds.h"
@@ -100,6 +103,44 @@ TEST(WindowHelpersTest, ClipboardFileLists)
     ASSERT_TRUE(wxTheClipboard->Open());
     EXPECT_FALSE(wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) << "two files: only the file list";
     wxTheClipboard->Close();
+}
+
+// The copy the editor wrote is read from memory only while the clipboard
+// still holds that very copy: whatever takes the clipboard next ends it.
+TEST(WindowHelpersTest, WrittenClipboardCopyLastsWhileTheClipboardHoldsIt)
+{
+    const wxString copy = wxS("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0h1v1z\"/></svg>");
+    wxString text;
+    ASSERT_TRUE(sw::PutClipboardText(copy, true));
+    ASSERT_TRUE(sw::GetWrittenClipboardText(text));
+    EXPECT_EQ(text, copy);
+    EXPECT_EQ(sw::GetClipboardText(), copy);
+
+    // A text put as not written by the program is no written copy.
+    ASSERT_TRUE(sw::PutClipboardText(wxS("typed"), false));
+    EXPECT_FALSE(sw::GetWrittenClipboardText(text));
+    EXPECT_EQ(sw::GetClipboardText(), wxS("typed"));
+
+    const std::function<void()> takers[] = {
+        [] {
+            ASSERT_TRUE(wxTheClipboard->Open());
+            wxTheClipboard->SetData(new wxTextDataObject(wxS("other")));
+            wxTheClipboard->Close();
+        },
+        [] {
+            ASSERT_TRUE(wxTheClipboard->Open());
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        },
+        [] { EXPECT_TRUE(sw::WriteClipboardFilePaths({wxS("/tmp/a.svg")})); },
+    };
+    for (std::size_t i = 0; i < std::size(takers); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(sw::PutClipboardText(copy, true));
+        ASSERT_TRUE(sw::GetWrittenClipboardText(text));
+        takers[i]();
+        EXPECT_FALSE(sw::GetWrittenClipboardText(text));
+    }
 }
 
 TEST(WindowHelpersTest, UpdateReplies)

@@ -75,6 +75,25 @@ public:
     {
         return row >= 0 && row < LayerRowCount() && List()->IsSelected(static_cast<std::size_t>(row));
     }
+    std::vector<int> SelectedLayerRows() const override
+    {
+        std::vector<int> rows;
+        const ElementListPanel* list = List();
+        if (!list)
+            return rows;
+        if (!list->HasMultipleSelection())
+            return EditorHost::SelectedLayerRows();
+        const int count = LayerRowCount();
+        unsigned long cookie = 0;
+        for (int row = list->GetFirstSelected(cookie); row != wxNOT_FOUND; row = list->GetNextSelected(cookie))
+            if (row < count)
+                rows.push_back(row);
+        // The list walks its selection in row order; kept so whatever it
+        // does.
+        if (!std::is_sorted(rows.begin(), rows.end()))
+            std::sort(rows.begin(), rows.end());
+        return rows;
+    }
     void SelectElements(const std::vector<wxlunasvg::SVGElement*>& elements) override
     {
         if (ElementListPanel* list = List())

@@ -1,6 +1,7 @@
 #include "editor/controllers/selection/ClipboardController.h"
 
 #include <exception>
+#include <string>
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -18,6 +19,7 @@
 #include "commands/SimpleElementCommands.h"
 #include "common/settings/Settings.h"
 #include "common/text/SvgMarkupText.h"
+#include "common/text/TextConversion.h"
 #include "common/text/XmlIndentation.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/window/ClipboardWatch.h"
@@ -38,19 +40,6 @@
 namespace sw {
 
 namespace {
-
-bool PutTextOnClipboard(const wxString& text)
-{
-    wxLogNull quiet;
-    if (!wxTheClipboard->Open())
-        return false;
-    const bool taken = wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Close();
-    // The text stays on offer after the program ends.
-    if (taken)
-        wxTheClipboard->Flush();
-    return taken;
-}
 
 void ClipboardTargetSize(const qvSvgDocument* document, float& width, float& height)
 {
@@ -87,7 +76,8 @@ void ClipboardController::StartWatch()
 ClipboardController::ClipboardController(Host host) : m_host(std::move(host))
 {
     putClipboardText = [this](const wxString& text) {
-        if (!PutTextOnClipboard(text))
+        wxLogNull quiet;
+        if (!PutClipboardText(text, true))
             return false;
         if (m_watch) {
             ClipboardOffer offer;
@@ -97,6 +87,7 @@ ClipboardController::ClipboardController(Host host) : m_host(std::move(host))
         return true;
     };
     readClipboardText = [] { return GetClipboardText(); };
+    readWrittenCopy = [](wxString& text) { return GetWrittenClipboardText(text); };
     // What the clipboard offers is asked ahead (see ClipboardWatch): the
     // enabling of Paste never waits on the clipboard's owner.
     clipboardHasText = [this] { return m_watch && m_watch->Offer().text; };
@@ -142,11 +133,18 @@ bool ClipboardController::CopySelectionSvgToClipboard(bool minified)
     qvSvgDocument::Selection serials;
     for (int serial : SelectionSerials())
         serials.push_back(static_cast<std::uint32_t>(serial));
-    wxString text = document->GetClipboardSvgText(&serials, minified);
-    if (text.empty())
+    // The text is written, indented and handed over as UTF-8 and widened
+    // once, for the clipboard's object.
+    std::string utf8 = document->GetClipboardSvgUtf8(&serials, minified);
+    if (utf8.empty())
         return false;
-    if (!minified && CurrentSettings().svgCodeIndent)
-        text = FormatXmlIndented(text);
+    if (!minified && CurrentSettings().svgCodeIndent) {
+        std::string indented;
+        if (FormatXmlIndentedUtf8(utf8, indented))
+            utf8 = std::move(indented);
+    }
+    const wxString text = FromUtf8(utf8);
+    utf8 = std::string();
     const bool taken = putClipboardText(text);
     if (!guard())
         return false;
@@ -252,7 +250,29 @@ void ClipboardController::OnEditPaste(wxCommandEvent& event)
             showMessage(ShownSpriteRefusal(message), _("Paste SVG"), wxICON_ERROR);
         return;
     }
+    wxString written;
+    if (readWrittenCopy && readWrittenCopy(written) && PasteWrittenCopy(written))
+        return;
     PasteText(readClipboardText());
+}
+
+bool ClipboardController::PasteWrittenCopy(const wxString& text)
+{
+    // The copy is this editor's own writing of elements it holds, which
+    // were made safe when they came in: it goes in as written, without
+    // being made safe again. A copy with a style sheet takes the common
+    // road, which asks whether to flatten it.
+    if (text.empty() || text.size() > kMaxClipboardSvgChars || !IsCompleteSvgMarkup(text) ||
+        ContainsTagAnyCase(text, "<style") || CurrentInsertionSourceRules().IsSpriteSource(text))
+        return false;
+    qvSvgDocument* document = m_host.activeDocument();
+    if (!document || !document->GetElementModel())
+        return false;
+    const std::vector<wxlunasvg::SVGElement*> selection = m_host.selection();
+    wxlunasvg::SVGElement* anchor = selection.empty() ? nullptr : selection.front();
+    m_host.submit(std::make_unique<PasteCommand>(text, document->GetElementModel(), anchor, true, false, false));
+    m_host.refreshViews();
+    return true;
 }
 
 void ClipboardController::PasteText(const wxString& text)

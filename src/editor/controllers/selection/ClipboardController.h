@@ -124,6 +124,10 @@ public:
     // Pastes a text as the paste command does with the clipboard's; a
     // text that gives no SVG leaves the clipboard's bitmap to be traced.
     void PasteText(const wxString& text);
+    // Pastes the copy this editor wrote to the clipboard (see
+    // readWrittenCopy); false, having done nothing, for a copy that needs
+    // PasteText's examination.
+    bool PasteWrittenCopy(const wxString& text);
     // Traces the clipboard's bitmap and places it as one undo step.
     void PasteBitmap();
     void SetTracedBitmapPlacement(TracedBitmapPlacement place) { m_placeTraced = std::move(place); }
@@ -132,6 +136,9 @@ public:
     // pop-up, the message boxes and the question about flattening.
     std::function<bool(const wxString& text)> putClipboardText;
     std::function<wxString()> readClipboardText;
+    // True with the text while the clipboard still holds the selection's
+    // SVG that putClipboardText wrote.
+    std::function<bool(wxString& text)> readWrittenCopy;
     std::function<bool()> clipboardHasText;
     std::function<bool(wxImage& image)> readClipboardImage;
     std::function<bool()> clipboardHasImage;

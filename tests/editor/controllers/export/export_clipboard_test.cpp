@@ -445,6 +445,49 @@ TEST_F(ClipboardTest, PasteDecisions)
     EXPECT_TRUE(sw::RootCarriesSpriteMarker(wxS("<svg\ndata-quorvel-sprite='x'></svg>")));
 }
 
+// The editor's own copy, while the clipboard still holds it, goes in as
+// written; a copy that needs examining (a style sheet to flatten, a sprite,
+// a fragment) takes the common road with the clipboard's text.
+TEST_F(ClipboardTest, WrittenCopyPastesAsWrittenOnlyWhenItNeedsNoExamination)
+{
+    const wxString svgOpen = wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">");
+    const wxString common = svgOpen + wxS("<path id=\"common\" d=\"M0 0h2v2z\"/></svg>");
+    const struct {
+        wxString written;
+        bool asWritten;
+    } cases[] = {
+        {svgOpen + wxS("<path id=\"own\" d=\"M1 1h3v3z\"/></svg>"), true},
+        {svgOpen + wxS("<STYLE>.a{fill:red}</STYLE><path id=\"own\" class=\"a\" d=\"M1 1h3v3z\"/></svg>"), false},
+        {wxS("<path id=\"own\" d=\"M1 1h3v3z\"/>"), false},
+        {wxS("<svg data-quorvel-sprite=\"1\"><path id=\"own\" d=\"M1 1h3v3z\"/></svg>"), false},
+        {wxString(), false},
+    };
+    controller->confirmFlattened = [] { return true; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.Left(60).utf8_string());
+        document = LoadIcon(kIcon);
+        history.clear();
+        clipboard = common;
+        controller->readWrittenCopy = [&](wxString& text) {
+            text = c.written;
+            return true;
+        };
+        wxCommandEvent event;
+        controller->OnEditPaste(event);
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(Svg().Contains(wxS("\"own\"")), c.asWritten) << Svg();
+        EXPECT_EQ(Svg().Contains(wxS("\"common\"")), !c.asWritten) << Svg();
+    }
+    // No written copy on the clipboard: its text is read and examined.
+    document = LoadIcon(kIcon);
+    history.clear();
+    controller->readWrittenCopy = [](wxString&) { return false; };
+    wxCommandEvent event;
+    controller->OnEditPaste(event);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_TRUE(Svg().Contains(wxS("\"common\""))) << Svg();
+}
+
 // A sprite stand-in that records what it is asked to insert.
 class FakeSprite : public sw::SpriteInsertionTarget {
 public:
