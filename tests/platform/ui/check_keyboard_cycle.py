@@ -173,6 +173,9 @@ def editor_cycle(pyatspi, frame, start, key):
             stop = press(pyatspi, frame, key, here)
         if stop == start:
             return stops
+        if stop is not None and stop[0] in ("tree", "list") and stop not in stops and not key.startswith("shift+"):
+            # The focus marks the lists draw themselves, to be looked at.
+            screenshot("keyboard_cycle_stop_%s" % re.sub(r"[^A-Za-z0-9]+", "_", "%s_%s" % stop)[:40])
         stops.append(stop)
     return None
 
