@@ -346,6 +346,20 @@ void ElementListPanel::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
         const int top = atTop ? y : y + h - thickness;
         dc.DrawRectangle(x, top, w, thickness);
     }
+
+    // The focused list marks its current row, or the first row shown when
+    // none is current yet, so that the focus is seen before any move.
+    bool marked = IsCurrent(n);
+    if (!marked && n == GetVisibleRowsBegin() && HasFocus()) {
+        marked = true;
+        for (std::size_t r = GetVisibleRowsBegin(); r < GetVisibleRowsEnd() && marked; ++r)
+            marked = !IsCurrent(r);
+    }
+    if (HasFocus() && marked) {
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(selected && !dropGroup ? *wxWHITE : ink, 1, wxPENSTYLE_DOT));
+        dc.DrawRectangle(wxRect(x, y, w, h - 2).Deflate(S(2)));
+    }
 }
 
 // ---- mouse ----------------------------------------------------------------
@@ -595,7 +609,12 @@ void ElementListPanel::OnMouseDoubleClickLeft(wxMouseEvent& event)
         BeginRename(row);
 }
 
-void ElementListPanel::OnFocusChange(wxFocusEvent& event) { event.Skip(); }
+void ElementListPanel::OnFocusChange(wxFocusEvent& event)
+{
+    // The focus mark comes and goes with the focus.
+    Refresh(false);
+    event.Skip();
+}
 
 void ElementListPanel::OnMouseDownRight(wxMouseEvent& event)
 {

@@ -163,8 +163,15 @@ void StylesPanel::OnGalleryPaint(wxPaintEvent&)
     dc.SetFont(m_gallery->GetFont());
     dc.SetTextForeground(text);
     const swstyles::StyleLibrary* library = CurrentLibrary();
+    const bool focused = wxWindow::FindFocus() == m_gallery;
     if (!library || library->styles.empty()) {
         dc.DrawText(_("No saved styles"), FromDIP(8), FromDIP(12));
+        // Nothing to mark but the grid itself.
+        if (focused) {
+            dc.SetPen(wxPen(text, 1, wxPENSTYLE_DOT));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(wxRect(m_gallery->GetClientSize()).Deflate(FromDIP(2)));
+        }
         return;
     }
     const wxSize client = m_gallery->GetClientSize();
@@ -172,7 +179,11 @@ void StylesPanel::OnGalleryPaint(wxPaintEvent&)
     const bool dark = IsDark();
     const wxColour light = dark ? wxColour(49, 49, 49) : wxColour(250, 250, 250);
     const wxColour shade = dark ? wxColour(65, 65, 65) : wxColour(225, 225, 225);
-    const bool focused = wxWindow::FindFocus() == m_gallery;
+    // The focused grid marks its selected cell, or its first cell while
+    // none is selected.
+    const int marked = m_selectedIndex >= 0 && m_selectedIndex < static_cast<int>(library->styles.size())
+                           ? m_selectedIndex
+                           : 0;
     for (int i = 0; i < static_cast<int>(library->styles.size()); ++i) {
         wxRect cell = GalleryCellRect(i);
         if (!cell.Intersects(visible))
@@ -214,7 +225,7 @@ void StylesPanel::OnGalleryPaint(wxPaintEvent&)
             dc.SetPen(wxPen(kAccentBlue, std::max(1, FromDIP(3))));
             dc.DrawLine(r.x, r.y, r.x, r.y + r.height - 1);
         }
-        if (selected && focused) {
+        if (i == marked && focused) {
             dc.SetPen(wxPen(text, 1, wxPENSTYLE_DOT));
             dc.SetBrush(*wxTRANSPARENT_BRUSH);
             dc.DrawRectangle(wxRect(r).Deflate(FromDIP(2)));

@@ -173,6 +173,9 @@ def editor_cycle(pyatspi, frame, start, key):
             stop = press(pyatspi, frame, key, here)
         if stop == start:
             return stops
+        if stop is not None and stop[0] in ("tree", "list") and stop not in stops and not key.startswith("shift+"):
+            # The focus marks the lists draw themselves, to be looked at.
+            screenshot("keyboard_cycle_stop_%s" % re.sub(r"[^A-Za-z0-9]+", "_", "%s_%s" % stop)[:40])
         stops.append(stop)
     return None
 
@@ -311,7 +314,7 @@ def run_editor(pyatspi, program, appearance):
     other = os.path.join(scratch, "more")
     os.makedirs(folder)
     os.makedirs(other)
-    icons = make_icons("", folder, 3)
+    make_icons("", folder, 3)
     make_icons("", other, 2)
     # Two groups of the Element Library, for the keys that switch groups.
     library = os.path.join(os.environ.get("XDG_DATA_HOME", os.path.join(scratch, "data")), "Shapewright",
@@ -385,12 +388,29 @@ def run_editor(pyatspi, program, appearance):
               "Return in the folder path opens the folder typed")
         screenshot("keyboard_cycle_path_" + appearance)
         check_preferences_order(pyatspi, app, frame)
-        # The editor's page with an icon open.
-        check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30), "an icon opens")
-        bridge.ok("app_set_workspace", {"workspace": "editor"})
+        # The editor's page with an icon open: Return on the grid's first
+        # icon, and the canvas it shows holds the focus on the bus.
+        bridge.ok("explorer_open_folder", {"path": folder})
+        check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == folder and
+                         bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
+              "the icons' folder lists")
+        stop = focused(pyatspi, frame)
+        for _ in range(MOST_STOPS):
+            if stop == ("list", "Icon thumbnails"):
+                break
+            stop = press(pyatspi, frame, "Tab", stop)
+        check(stop == ("list", "Icon thumbnails"), "Tab reaches the icons: %s" % (stop,))
+        # The first cell is the parent folder's; the icons follow it.
+        xdotool("key", "--clearmodifiers", "Home")
+        xdotool("key", "--clearmodifiers", "Right")
+        xdotool("key", "--clearmodifiers", "Return")
         check(wait_until(lambda: find(pyatspi, frame, "toggle button", SWITCH) is not None and
-                         find(pyatspi, frame, "toggle button", SWITCH).name.endswith("Editor selected"), 10),
-              "the Editor shows")
+                         find(pyatspi, frame, "toggle button", SWITCH).name.endswith("Editor selected"), 30),
+              "Return on an icon shows the Editor")
+        check(wait_until(lambda: focused(pyatspi, frame) is not None and focused(pyatspi, frame)[0] == "canvas" and
+                         CANVAS.fullmatch(focused(pyatspi, frame)[1] or ""), 10),
+              "after Return on an icon the canvas holds the focus: %s" % (focused(pyatspi, frame),))
+        screenshot("keyboard_cycle_opened_" + appearance)
         if window:
             xdotool("windowactivate", "--sync", window[0])
         check_element_library(pyatspi, app, frame)

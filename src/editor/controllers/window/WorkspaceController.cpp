@@ -66,6 +66,9 @@ bool WorkspaceController::IsExplorerShown() const { return m_book && m_book->Get
 void WorkspaceController::SyncPage()
 {
     const bool explorer = m_state->current != kWorkspaceEditor;
+    // Read before the page goes: hiding the focused widget hands the focus
+    // to another one (the workspace switch) or to none.
+    wxWindow* focusBefore = wxWindow::FindFocus();
     if (m_book) {
         if (explorer && m_explorerPage)
             m_explorerPage->EnsureContent();
@@ -74,7 +77,7 @@ void WorkspaceController::SyncPage()
             m_book->ChangeSelection(page);
     }
     m_host.layOutPanes(explorer);
-    ApplyWorkspaceUi();
+    ApplyWorkspaceUi(focusBefore);
     m_host.suspendEditorPanes(explorer);
     CheckWorkspaceRadio();
 }
@@ -91,10 +94,9 @@ void WorkspaceController::CheckWorkspaceRadio()
     }
 }
 
-void WorkspaceController::ApplyWorkspaceUi()
+void WorkspaceController::ApplyWorkspaceUi(wxWindow* focus)
 {
     const bool explorer = IsExplorerShown();
-    wxWindow* focus = wxWindow::FindFocus();
     wxWindow* canvas = m_host.canvas();
     const bool focusHidden = explorer ? (focus && canvas && IsInsideWindow(focus, canvas))
                                       : (focus && m_explorerPage && IsInsideWindow(focus, m_explorerPage));
@@ -106,12 +108,38 @@ void WorkspaceController::ApplyWorkspaceUi()
         }
     }
     m_host.window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    if (focusHidden) {
-        if (explorer && m_explorerPage)
-            m_explorerPage->SetFocus();
-        else if (!explorer && canvas)
-            canvas->SetFocus();
-    }
+    if (!focusHidden)
+        return;
+    wxWindow* target = explorer ? static_cast<wxWindow*>(m_explorerPage) : canvas;
+    if (!target)
+        return;
+    target->SetFocus();
+    // A page switched inside the hidden widget's key handler (Return on
+    // an icon of the Explorer's grid) sees the toolkit move the focus
+    // again once the handler returns: then, with the page mapped, the
+    // focus goes where the switch put it, unless it is there already.
+    m_settledFocus = target;
+    const unsigned ticket = ++m_settleTicket;
+    m_host.window->CallAfter([this, ticket, explorer] {
+        if (ticket != m_settleTicket)
+            return;
+        wxWindow* wanted = m_settledFocus.get();
+        m_settledFocus = nullptr;
+        if (m_state->closed || IsExplorerShown() != explorer || !wanted || !wanted->IsShownOnScreen())
+            return;
+        wxWindow* focus = wxWindow::FindFocus();
+        if (!focus || !IsInsideWindow(focus, wanted))
+            wanted->SetFocus();
+    });
+}
+
+void WorkspaceController::NoteSwitchFocus()
+{
+    // The switch chose a control of the page shown (the one focused there
+    // before): that is the focus to settle on.
+    if (m_settledFocus)
+        if (wxWindow* focus = wxWindow::FindFocus())
+            m_settledFocus = focus;
 }
 
 void WorkspaceController::LayOut()
@@ -183,8 +211,10 @@ void WorkspaceController::SwitchToExplorer()
     state.current = kWorkspaceExplorer;
     SyncPage();
     m_host.updateTitle();
-    if (m_explorerPage)
+    if (m_explorerPage) {
         m_explorerPage->RestoreFocus();
+        NoteSwitchFocus();
+    }
 }
 
 void WorkspaceController::SwitchToEditor()
@@ -206,6 +236,7 @@ void WorkspaceController::SwitchToEditor()
             remembered->SetFocus();
         else if (wxWindow* canvas = m_host.canvas())
             canvas->SetFocus();
+        NoteSwitchFocus();
     }
 }
 

@@ -102,7 +102,9 @@ private:
     bool EnsureFolder();
     // Leaving the Explorer: true when its text was shown and must go.
     bool TakeExplorerStatus();
-    void ApplyWorkspaceUi();
+    // `focus`: the focused window before the page switch.
+    void ApplyWorkspaceUi(wxWindow* focus);
+    void NoteSwitchFocus();
     void CheckWorkspaceRadio();
 
     std::shared_ptr<detail::CentralWorkspaceTransitionState> m_state;
@@ -111,6 +113,10 @@ private:
     wxSimplebook* m_book = nullptr;
     IconExplorerPage* m_explorerPage = nullptr;
     wxWeakRef<wxWindow> m_editorFocus;
+    // Where the focus goes once a switch that hid the focused widget has
+    // returned to the event loop; none when no such switch waits.
+    wxWeakRef<wxWindow> m_settledFocus;
+    unsigned m_settleTicket = 0;
     wxString m_folder;
     wxString m_folderTitle;
     bool m_statusShown = false;
