@@ -184,6 +184,21 @@ def ping(port, ident):
     return reply
 
 
+def probe_while(threads, keys, port, prefix):
+    """Alt+F's answer and a new client's app_ping, each in ms, taken in turn
+    until every thread has ended."""
+    key_times, ping_times = [], []
+    number = 0
+    while any(t.is_alive() for t in threads):
+        key_times.append(keys.menu_ms())
+        time.sleep(PROBE_GAP)
+        at = time.monotonic()
+        ping(port, "%s%d" % (prefix, number))
+        ping_times.append((time.monotonic() - at) * 1000.0)
+        number += 1
+    return key_times, ping_times
+
+
 def member_lines():
     """The request's own members at 64 MiB: label, bytes."""
     size = 64 * 1024 * 1024 - 1
@@ -407,15 +422,7 @@ def main():
             started = time.monotonic()
             for t in threads:
                 t.start()
-            key_times, ping_times = [], []
-            number = 0
-            while any(t.is_alive() for t in threads):
-                key_times.append(keys.menu_ms())
-                time.sleep(PROBE_GAP)
-                at = time.monotonic()
-                ping(port, "p%d" % number)
-                ping_times.append((time.monotonic() - at) * 1000.0)
-                number += 1
+            key_times, ping_times = probe_while(threads, keys, port, "p")
             added = (memory_kib(editor.pid, "VmHWM") - before) / 1024.0
             print("%d clients x 64 MiB: all done after %.1f s, Alt+F worst %.0f ms, new client's app_ping worst "
                   "%.0f ms (%d of each), peak memory added %.0f MiB, %d of %d answered"
@@ -463,15 +470,7 @@ def main():
                    for index, (_, request, _) in enumerate(bad)]
         for t in threads:
             t.start()
-        key_times, ping_times = [], []
-        number = 0
-        while any(t.is_alive() for t in threads):
-            key_times.append(keys.menu_ms())
-            time.sleep(PROBE_GAP)
-            at = time.monotonic()
-            ping(port, "b%d" % number)
-            ping_times.append((time.monotonic() - at) * 1000.0)
-            number += 1
+        key_times, ping_times = probe_while(threads, keys, port, "b")
         for t in threads:
             t.join()
         added = (memory_kib(editor.pid, "VmHWM") - before) / 1024.0

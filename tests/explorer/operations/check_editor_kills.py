@@ -326,10 +326,11 @@ def make_spaced_icons(folder, count):
     return digests
 
 
-def journal_digests(folder):
-    """name -> the SHA-256 of its new bytes, as the in-place batch's journal
-    names them (its fields are written as length:bytes)."""
-    planned = {}
+def journal_swaps(folder):
+    """The fields of every swap line of the in-place batch's journals (its
+    fields are written as length:bytes): name, hidden second name of the old
+    file, SHA-256 of the new bytes and what follows."""
+    swaps = []
     for journal in journal_names(folder):
         with open(os.path.join(folder, journal), "rb") as f:
             data = f.read()
@@ -342,28 +343,20 @@ def journal_digests(folder):
                 length, _, rest = rest.partition(b":")
                 fields.append(rest[:int(length)])
                 rest = rest[int(length) + 1:]
-            planned[fields[0].decode("utf-8", "surrogateescape")] = fields[3].decode("ascii")
-    return planned
+            swaps.append(fields)
+    return swaps
+
+
+def journal_digests(folder):
+    """name -> the SHA-256 of its new bytes, as the journal names them."""
+    return {fields[0].decode("utf-8", "surrogateescape"): fields[3].decode("ascii")
+            for fields in journal_swaps(folder)}
 
 
 def journal_backups(folder):
-    """name -> the hidden second name the in-place batch's journal gives its
-    old file."""
-    backups = {}
-    for journal in journal_names(folder):
-        with open(os.path.join(folder, journal), "rb") as f:
-            data = f.read()
-        for line in data.split(b"\n"):
-            if not line.startswith(b"swap "):
-                continue
-            rest = line.split(b" ", 3)[3]
-            fields = []
-            while rest:
-                length, _, rest = rest.partition(b":")
-                fields.append(rest[:int(length)])
-                rest = rest[int(length) + 1:]
-            backups[fields[0].decode("utf-8", "surrogateescape")] = fields[2].decode("utf-8", "surrogateescape")
-    return backups
+    """name -> the hidden second name the journal gives its old file."""
+    return {fields[0].decode("utf-8", "surrogateescape"): fields[2].decode("utf-8", "surrogateescape")
+            for fields in journal_swaps(folder)}
 
 
 # The icons changed by hand in optimize-hand, and how: early in the swap, at
