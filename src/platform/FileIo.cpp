@@ -477,6 +477,29 @@ std::error_code RenameNoReplaceBetween(const ScopedFileHandle& fromFolder, const
     return {};
 }
 
+std::string MoveToFreeVisibleName(const ScopedFileHandle& fromFolder, const std::string& from,
+                                  const ScopedFileHandle& toFolder, const std::string& name, const std::string& tag,
+                                  std::error_code& error)
+{
+    std::string base = name;
+    while (!base.empty() && base.front() == '.')
+        base.erase(base.begin());
+    const std::size_t dot = base.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+    const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
+    constexpr int kTries = 10000;
+    for (int n = 1; n <= kTries; ++n) {
+        const std::string candidate = stem + " (" + tag + (n > 1 ? " " + std::to_string(n) : std::string()) + ")" +
+                                      extension;
+        error = RenameNoReplaceBetween(fromFolder, from, toFolder, candidate);
+        if (!error)
+            return candidate;
+        if (error != std::errc::file_exists)
+            return {};
+    }
+    return {};
+}
+
 std::error_code OpenForReadingIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& handle)
 {
     const int fd = ::openat(HandleAccess::Fd(folder), name.c_str(),

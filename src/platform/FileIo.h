@@ -195,6 +195,15 @@ std::error_code RemoveFolderIn(const ScopedFileHandle& folder, const std::string
 // target: EEXIST otherwise, EXDEV across file systems.
 std::error_code RenameNoReplaceBetween(const ScopedFileHandle& fromFolder, const std::string& from,
                                        const ScopedFileHandle& toFolder, const std::string& to);
+// Moves `from` out of one held folder to the first free of "<stem> (<tag>)
+// <extension>", "<stem> (<tag> 2)<extension>", ... made from `name` in
+// another: a name a person sees (never hidden, even for a hidden file's
+// name), keeping the extension so that the file opens as before. Nothing at
+// any of those names is ever replaced. The name given, or empty with `error`
+// set.
+std::string MoveToFreeVisibleName(const ScopedFileHandle& fromFolder, const std::string& from,
+                                  const ScopedFileHandle& toFolder, const std::string& name, const std::string& tag,
+                                  std::error_code& error);
 // Opens an existing regular file inside a held folder for reading; a link is
 // refused (ELOOP) and a FIFO does not block.
 std::error_code OpenForReadingIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& handle);

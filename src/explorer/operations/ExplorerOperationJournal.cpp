@@ -727,39 +727,6 @@ std::string DigestIn(const swplatform::ScopedFileHandle& folder, const std::stri
     return Sha256Hex(bytes);
 }
 
-// "<stem> (<tag>)<extension>", then "<stem> (<tag> 2)<extension>", ...: a
-// name a person sees (never hidden, even for a hidden file's name), beside
-// the file it comes from, keeping its extension so that it opens as before.
-std::string VisibleNameFrom(const std::string& name, const std::string& tag, std::uint64_t n)
-{
-    std::string base = name;
-    while (!base.empty() && base.front() == '.')
-        base.erase(base.begin());
-    const std::size_t dot = base.rfind('.');
-    const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-    const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
-    return stem + " (" + tag + (n > 1 ? " " + std::to_string(n) : std::string()) + ")" + extension;
-}
-
-// Moves `from` to the first free name VisibleNameFrom gives for `name`;
-// nothing at any of those names is ever replaced. The name given, or empty
-// with `error` set.
-std::string MoveToVisibleName(const swplatform::ScopedFileHandle& fromFolder, const std::string& from,
-                              const swplatform::ScopedFileHandle& toFolder, const std::string& name,
-                              const std::string& tag, std::error_code& error)
-{
-    constexpr std::uint64_t kTries = 10000;
-    for (std::uint64_t n = 1; n <= kTries; ++n) {
-        const std::string candidate = VisibleNameFrom(name, tag, n);
-        error = swplatform::RenameNoReplaceBetween(fromFolder, from, toFolder, candidate);
-        if (!error)
-            return candidate;
-        if (error != std::errc::file_exists)
-            return {};
-    }
-    return {};
-}
-
 // How one file of a rewrite in place was found. The swap gives the old file
 // its second name before the new one takes its name in one rename, so the
 // name is never empty while the batch runs: a name with nothing under it
@@ -819,7 +786,8 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                 if (IsItem(held, name, item)) {
                     error = swplatform::RemoveFileIn(held, item.backupName);
                 } else {
-                    keptAs = MoveToVisibleName(held, item.backupName, held, name, "before batch", error);
+                    keptAs =
+                        swplatform::MoveToFreeVisibleName(held, item.backupName, held, name, "before batch", error);
                 }
                 if (error) {
                     problem(name, "it was changed after the batch stopped; its content from before the batch stays "
@@ -959,7 +927,7 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
             return Given::AsWanted;
         if (error != std::errc::file_exists)
             return Given::Failed;
-        const std::string given = MoveToVisibleName(from, fromName, to, wanted, "recovered", error);
+        const std::string given = swplatform::MoveToFreeVisibleName(from, fromName, to, wanted, "recovered", error);
         if (given.empty())
             return Given::Failed;
         report.kept.push_back({told, wanted + " was taken meanwhile and was left as it is; the file is now " + given});
@@ -1316,7 +1284,8 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
             // rather than be tried and told again at every opening.
             std::error_code moved;
             const std::string shown =
-                read ? MoveToVisibleName(held, journal, held, journal, "unreadable record", moved) : std::string();
+                read ? swplatform::MoveToFreeVisibleName(held, journal, held, journal, "unreadable record", moved)
+                     : std::string();
             if (!shown.empty()) {
                 (void)swplatform::SyncFolder(held);
                 report.problems.push_back({journal, "the record of the operation could not be read; its files were "

@@ -416,7 +416,8 @@ private:
                 // change stays, and its former file takes a visible name
                 // beside it rather than keep the staging folder for ever.
                 std::error_code error;
-                const std::string keptAs = MoveBesideUnderFreeName(parent, name, original, error);
+                const std::string keptAs =
+                    swplatform::MoveToFreeVisibleName(m_staging, original, parent, name, "before export", error);
                 if (keptAs.empty())
                     return Refuse(message, TextNote(SW_TEXT("Cannot put back the former file of {path}: {error}"))
                                                .Value("path", ToGenericUtf8(destination))
@@ -451,28 +452,6 @@ private:
             removed = true;
         }
         return true;
-    }
-
-    // Moves the staged `from` beside the destination `name` under the first
-    // free of "<stem> (before export)<extension>", "<stem> (before export
-    // 2)<extension>", ...; nothing there is ever replaced. The name given,
-    // or empty with `error` set.
-    std::string MoveBesideUnderFreeName(const swplatform::ScopedFileHandle& parent, const std::string& name,
-                                        const std::string& from, std::error_code& error)
-    {
-        const std::size_t dot = name.rfind('.');
-        const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-        const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-        for (int n = 1; n <= 10000; ++n) {
-            const std::string candidate =
-                stem + " (before export" + (n > 1 ? " " + std::to_string(n) : std::string()) + ")" + extension;
-            error = swplatform::RenameNoReplaceBetween(m_staging, from, parent, candidate);
-            if (!error)
-                return candidate;
-            if (error != std::errc::file_exists)
-                return {};
-        }
-        return {};
     }
 
     static bool Refuse(TextNote& message, TextNote text)
