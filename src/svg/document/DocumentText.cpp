@@ -256,7 +256,7 @@ std::string qvSvgDocument::GetClipboardSvgUtf8(const Selection* selection, bool 
     // is converted once, by the clipboard, if at all.
     const std::size_t at = body.find("<svg");
     if (at == std::string::npos)
-        throw SvgNumericError(SW_TEXT("The clipboard SVG root is missing."));
+        throw SvgNumericError(SW_TEXT("Converted SVG root is missing."));
     body.erase(0, at);
     RequireValidSvgOutputUtf8(body);
     std::string text = body;
@@ -269,7 +269,7 @@ std::string qvSvgDocument::GetClipboardSvgUtf8(const Selection* selection, bool 
     if (rewriteGeometryNumbers)
         text = sw::ToUtf8(RewriteGeometry(sw::FromUtf8(text),
                                           "Converted clipboard SVG could not be serialized safely.",
-                                          "The clipboard SVG root is missing."));
+                                          SW_TEXT("Converted SVG root is missing.")));
     // The whole text is checked again only when a pass changed it; line
     // breaks made blanks cannot make it malformed, and the prolog is checked
     // on its own.
