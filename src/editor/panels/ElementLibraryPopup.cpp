@@ -540,6 +540,7 @@ void InsertVectorElementPalette::PopulatePage(const PredefinedElementGroup& grou
 {
     if (!page || !sizer)
         return;
+    HandFocusFrom(page);
     sizer->Clear(true);
     const int variant = LineChoice() ? 1 : 0;
     if (m_notebook->GetCurrentPage() != page) {
@@ -605,6 +606,7 @@ void InsertVectorElementPalette::ScheduleLoadSelectedPage()
 void InsertVectorElementPalette::ResetPages()
 {
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        HandFocusFrom(m_pages[i]);
         m_pageSizers[i]->Clear(true);
         m_pages[i]->Scroll(0, 0);
         FitPage(m_pages[i]);
@@ -761,11 +763,25 @@ void InsertVectorElementPalette::ShowNextGroup(bool forward)
 {
     if (!m_notebook || m_notebook->GetPageCount() < 2)
         return;
-    // A tile of the group that goes would keep the focus hidden: the
-    // focus goes to the group tabs, where the arrows go on.
-    const bool onTile = dynamic_cast<ElementTile*>(wxWindow::FindFocus()) != nullptr;
+    // The control that held the focus keeps it: the toolkit otherwise
+    // hands it into the page it shows, to a control that the loading of
+    // the group's tiles destroys, and the popup then hears no key at all.
+    // A control of the group that goes (a tile) would keep the focus hidden:
+    // the focus goes to the group tabs, where the arrows go on.
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool inPage = focus == nullptr || (focus != m_notebook && m_notebook->IsDescendant(focus));
     m_notebook->AdvanceSelection(forward);
-    if (onTile)
+    wxWindow* keep = inPage ? m_notebook : focus;
+    if (wxWindow::FindFocus() != keep)
+        keep->SetFocus();
+}
+
+void InsertVectorElementPalette::HandFocusFrom(wxWindow* page)
+{
+    // A focused control that is destroyed leaves the popup's window with
+    // no focus, where no key reaches the popup any more.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (page && m_notebook && focus && page->IsDescendant(focus))
         m_notebook->SetFocus();
 }
 

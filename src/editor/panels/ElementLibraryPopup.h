@@ -132,6 +132,9 @@ private:
     // Ctrl+Tab and Ctrl+Page Down show the next group, with Shift or Page
     // Up the previous one.
     void ShowNextGroup(bool forward);
+    // Gives the focus to the group tabs when a control of `page` holds it,
+    // before the page's controls are destroyed.
+    void HandFocusFrom(wxWindow* page);
     void OnLineSwitch(wxCommandEvent& event);
     void OpenLibraryFolder();
     void UpdateFooterWrap();

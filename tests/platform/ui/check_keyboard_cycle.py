@@ -235,8 +235,9 @@ def shown_group(pyatspi, popup):
 def check_element_library(pyatspi, app, frame):
     """The Element Library from the keyboard: Tab and Shift+Tab go round
     the switch, the folder and close buttons, the search, the group tabs
-    and the tiles; Ctrl+Page Down shows the next group, Ctrl+Page Up the
-    previous; Space flips the Filled/Line switch; Up from the
+    and the tiles; Ctrl+Page Down and Ctrl+Tab show the next group,
+    Ctrl+Page Up and Ctrl+Shift+Tab the previous, the main window's
+    workspace staying as it is; Space flips the Filled/Line switch; Up from the
     first row of tiles goes back to the search."""
     xdotool("key", "--clearmodifiers", "shift+ctrl+e")
     found = []
@@ -266,15 +267,22 @@ def check_element_library(pyatspi, app, frame):
     backward = cycle(pyatspi, popup, start, "shift+Tab")
     check(backward is not None and sorted(map(str, backward)) == sorted(map(str, forward)) and
           backward[1:] == list(reversed(forward[1:])), "Shift+Tab goes the same stops back: %s" % backward)
-    # The groups by Ctrl+Page Down and Up.
+    # The groups by Ctrl+Page Down and Up, and by Ctrl+Tab and
+    # Ctrl+Shift+Tab, which the main window under the popup must not take
+    # for its workspace switch.
     first = shown_group(pyatspi, popup)
-    for ahead, back in (("ctrl+Next", "ctrl+Prior"),):
+    for ahead, back in (("ctrl+Next", "ctrl+Prior"), ("ctrl+Tab", "ctrl+shift+Tab")):
         xdotool("key", "--clearmodifiers", ahead)
         check(wait_until(lambda: shown_group(pyatspi, popup) not in (None, first), 10),
               "%s shows the next group: %s after %s" % (ahead, shown_group(pyatspi, popup), first))
         xdotool("key", "--clearmodifiers", back)
         check(wait_until(lambda: shown_group(pyatspi, popup) == first, 10),
               "%s shows the group before again: %s" % (back, shown_group(pyatspi, popup)))
+        check(wait_until(lambda: (focused(pyatspi, popup) or ("",))[0] == "text", 10),
+              "the search keeps the focus through %s and %s: %s" % (ahead, back, focused(pyatspi, popup)))
+        check(state(pyatspi, popup, pyatspi.STATE_SHOWING) and
+              find(pyatspi, frame, "toggle button", "Editor and Explorer workspace switch: Editor selected")
+              is not None, "%s and %s keep the popup and the Editor showing" % (ahead, back))
     # The switch by Space, with its focus mark.
     stop = focused(pyatspi, popup)
     for _ in range(MOST_STOPS):
