@@ -132,12 +132,18 @@ protected:
     }
     wxPoint OnWindow(int x, int y) const { return frame->ClientToScreen(wxPoint(x, y)); }
     wxWindow* LayersList() const { return frame->Layers().ListWindow(); }
-    // Lets what the input started run out: queued calls, the window's timer
-    // and the worker's pictures.
-    static void Settle()
+    // Lets what the input started run out: the events it queued, and the
+    // worker's picture of the shown document, then what that picture queued.
+    void Settle() const
     {
         real_input::Drain();
-        real_input::Pump(300);
+        const sw::SvgCanvas* canvas = frame->GetCanvas();
+        (void)real_input::PumpUntil(
+            [&] {
+                return frame->ActiveDocument() == nullptr ||
+                       (!canvas->RenderStale() && !canvas->FullRenderPending());
+            },
+            20000);
         real_input::Drain();
     }
 };
@@ -196,7 +202,7 @@ TEST_F(DocumentCloseTest, TheQuestionComesOnceFromEachCloseAndFromNothingElse)
              real_input::Click(frame->GetCanvas(), wxPoint(5, 5));
          },
          0, false},
-        {"the File menu opened and closed", [] {
+        {"the File menu opened and closed", [this] {
              real_input::Key("alt+f");
              Settle();
              real_input::Key("Escape");

@@ -45,8 +45,7 @@ std::vector<std::uint8_t> CopyCasePixels(const wxlunasvg::Document& document)
 TEST(DocumentModelCopy, EveryConformanceCaseDrawsTheSameFromItsCopy)
 {
     const fs::path root = fs::path(SW_SHARED_DIR) / "conformance" / "resvg";
-    if (!fs::is_directory(root))
-        GTEST_SKIP() << "conformance material not found at " << root.string();
+    ASSERT_TRUE(fs::is_directory(root)) << "conformance material not found at " << root.string();
     wxLogNull quiet;
     std::vector<fs::path> cases;
     for (const auto& entry : fs::recursive_directory_iterator(root))
