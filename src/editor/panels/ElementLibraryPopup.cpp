@@ -89,6 +89,17 @@ void FitPage(wxScrolledWindow* page)
     page->Refresh();
 }
 
+// Repaints `window` when it takes or loses the focus, so that its focus mark
+// follows.
+void RepaintOnFocusChange(wxWindow& window)
+{
+    for (const auto type : {wxEVT_SET_FOCUS, wxEVT_KILL_FOCUS})
+        window.Bind(type, [&window](wxFocusEvent& event) {
+            window.Refresh();
+            event.Skip();
+        });
+}
+
 // Keeps `hovered` in step with the pointer over `window`, repainting it on
 // each change.
 void TrackHover(wxWindow& window, bool& hovered)
@@ -221,14 +232,7 @@ PaletteIconButton::PaletteIconButton(wxWindow* parent, const wxString& iconSvg, 
         }
     });
     TrackHover(*this, m_hovered);
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
-        Refresh();
-        event.Skip();
-    });
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-        Refresh();
-        event.Skip();
-    });
+    RepaintOnFocusChange(*this);
     // Space and Return press the focused button, as a click does.
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
@@ -297,14 +301,7 @@ InsertVectorElementPalette::ElementTile::ElementTile(InsertVectorElementPalette*
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         m_palette->OnTileClicked(m_element, event.ShiftDown());
     });
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
-        Refresh();
-        event.Skip();
-    });
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-        Refresh();
-        event.Skip();
-    });
+    RepaintOnFocusChange(*this);
     // Pressed on the bus as by a plain click.
     swplatform::MakeAccessibleControl(
         *this, swplatform::AccessibleRole::PushButton, [this] { return GetLabel().utf8_string(); }, wxTRANSLATE("press"),
