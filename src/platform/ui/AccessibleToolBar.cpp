@@ -18,7 +18,6 @@
 #include <wx/toplevel.h>
 #include <wx/translation.h>
 #include <wx/treectrl.h>
-#include <wx/weakref.h>
 
 #include "platform/ui/AccessibleWindow.h"
 

@@ -13,8 +13,14 @@ focused object named and holding the focused state on the bus, and come
 back to the switch (one cycle); Shift+Tab goes the same way back. Space on
 the focused switch flips it. Typing a folder into the path field and Return
 opens it. In Preferences, Tab meets the page's controls before OK and
-Cancel. Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed
-check, 77 when no display, session bus or pyatspi is there.
+Cancel. On the editor's page with an icon open, Tab (F6 from the canvas)
+goes round every control, the tool bars and the Tools palette among them,
+and Shift+Tab the same way back; each focused tool bar names its marked
+button on the bus and draws a dotted mark around it that stands out from
+its ground by 3:1 on the screenshot; in the palette the arrow keys move the
+mark, Space chooses the marked tool and Tab leaves. Screenshots go to
+$SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77 when no display,
+session bus or pyatspi is there.
 """
 
 import collections
