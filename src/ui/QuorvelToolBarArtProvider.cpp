@@ -6,6 +6,7 @@
 #include <wx/dc.h>
 #include <wx/settings.h>
 
+#include "platform/ui/AccessibleToolBar.h"
 #include "ui/InterfaceState.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/ThemedIndicators.h"
@@ -24,6 +25,18 @@ void FillState(wxDC& dc, const wxAuiToolBarItem& item, const wxRect& rect)
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(ToolbarItemStateColour(state, ToolBarArtIsDark())));
     dc.DrawRoundedRectangle(rect, 3.0);
+}
+
+// The keyboard's mark, inside the tool's own rectangle so that it needs no
+// room between tools.
+void DrawKeyboardMark(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item, const wxRect& rect)
+{
+    const auto* bar = dynamic_cast<const wxAuiToolBar*>(wnd);
+    if (bar == nullptr || swplatform::KeyboardMarkedTool(*bar) != item.GetId() || rect.width < 4 || rect.height < 4)
+        return;
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(wxPen(ToolbarFocusMarkColour(ToolBarArtIsDark()), 1, wxPENSTYLE_DOT));
+    dc.DrawRectangle(wxRect(rect).Deflate(1));
 }
 
 }  // namespace
@@ -54,6 +67,8 @@ wxColour ToolbarItemStateColour(ToolbarItemState state, bool dark)
     }
     return wxColour();
 }
+
+wxColour ToolbarFocusMarkColour(bool dark) { return dark ? wxColour(255, 255, 255) : wxColour(32, 32, 32); }
 
 int ScaledArtPixels(int n, double factor) { return factor <= 1.0 ? n : static_cast<int>(factor * n); }
 
@@ -130,6 +145,7 @@ void QuorvelToolBarArtProvider::DrawButton(wxDC& dc, wxWindow* wnd, const wxAuiT
     if (bitmap.IsOk())
         dc.DrawBitmap(bitmap, place.bitmap, true);
     DrawLabel(dc, item, place.label);
+    DrawKeyboardMark(dc, wnd, item, rect);
 }
 
 void QuorvelToolBarArtProvider::DrawDropDownButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item,
@@ -148,6 +164,7 @@ void QuorvelToolBarArtProvider::DrawDropDownButton(wxDC& dc, wxWindow* wnd, cons
                                                   m_textOrientation == wxAUI_TBTOOL_TEXT_BOTTOM,
                                                   ScaledArtPixels(4, factor));
     FillState(dc, item, rect);
+    DrawKeyboardMark(dc, wnd, item, rect);
     if (!bitmap.IsOk())
         return;
     dc.DrawBitmap(bitmap, place.bitmap, true);

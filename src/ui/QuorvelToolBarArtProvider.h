@@ -1,7 +1,9 @@
 // The look of every toolbar of the main window (tool palette, control bar,
 // panels): the panel colour behind everything, a rounded state colour behind
 // pressed, checked and hovered (or held) tools, the image with its label
-// below or to its right, and a chevron on drop-down tools.
+// below or to its right, a chevron on drop-down tools, and a dotted
+// rectangle around the tool the keyboard has marked while the bar holds the
+// focus.
 #pragma once
 
 #include <wx/aui/auibar.h>
@@ -16,6 +18,9 @@ enum class ToolbarItemState { None, Pressed, Checked, Hover };
 ToolbarItemState ToolbarItemStateOf(int stateFlags, bool sticky);
 // The background colour of a state in the light or dark look.
 wxColour ToolbarItemStateColour(ToolbarItemState state, bool dark);
+// The colour of the keyboard's mark in the light or dark look: it reads at
+// 3:1 at least on the panel and on every state colour.
+wxColour ToolbarFocusMarkColour(bool dark);
 
 // n pixels at the interface scale factor: n up to a factor of 1, else the
 // factor times n, truncated.

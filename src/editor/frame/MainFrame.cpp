@@ -100,11 +100,6 @@ void CollectFocusStops(wxWindow& root, std::vector<wxWindow*>& stops)
     for (wxWindow* child : root.GetChildren()) {
         if (child == nullptr || child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled())
             continue;
-        // A tool bar docked on the window itself (the tool palette) is left
-        // out: the toolkit takes a plain Tab from it before the window
-        // hears of it, so the cycle would end there. Its tools have keys.
-        if (root.IsTopLevel() && dynamic_cast<wxAuiToolBar*>(child) != nullptr)
-            continue;
         const std::size_t inner = stops.size();
         CollectFocusStops(*child, stops);
         if (child->CanAcceptFocusFromKeyboard() && stops.size() == inner)

@@ -12,6 +12,7 @@
 #include "editor/panels/ColorsPanel.h"
 #include "editor/panels/EyedropperToolBarArt.h"
 #include "editor/panels/SidePanelHost.h"
+#include "platform/ui/AccessibleToolBar.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/StockButtonLabels.h"
@@ -107,19 +108,8 @@ void ColorsPanel::BuildEyedropperBar()
     m_eyedropperBar->SetMaxSize(best);
 
     m_eyedropperBar->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { PickScreenColor(); }, m_eyedropperBar->GetId());
-    auto repaint = [this](wxFocusEvent& event) {
-        m_eyedropperBar->Refresh();
-        event.Skip();
-    };
-    m_eyedropperBar->Bind(wxEVT_SET_FOCUS, repaint);
-    m_eyedropperBar->Bind(wxEVT_KILL_FOCUS, repaint);
-    m_eyedropperBar->Bind(wxEVT_CHAR, [this](wxKeyEvent& event) {
-        const int key = event.GetKeyCode();
-        if (key == WXK_RETURN || key == WXK_SPACE || key == WXK_NUMPAD_ENTER)
-            PickScreenColor();
-        else
-            event.Skip();
-    });
+    // Space and Return press the button, which the art marks while focused.
+    swplatform::TakeToolBarKeys(*m_eyedropperBar);
 }
 
 void ColorsPanel::PickScreenColor()

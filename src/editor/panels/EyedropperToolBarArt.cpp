@@ -7,8 +7,6 @@
 #include <wx/aui/auibar.h>
 #include <wx/dc.h>
 
-#include "ui/InterfacePalette.h"
-
 namespace sw {
 
 wxAuiToolBarArt* EyedropperToolBarArt::Clone() { return new EyedropperToolBarArt(*this); }
@@ -18,16 +16,6 @@ void EyedropperToolBarArt::DrawPlainBackground(wxDC& dc, wxWindow* wnd, const wx
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(wnd->GetBackgroundColour()));
     dc.DrawRectangle(rect);
-}
-
-void EyedropperToolBarArt::DrawButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item, const wxRect& rect)
-{
-    QuorvelToolBarArtProvider::DrawButton(dc, wnd, item, rect);
-    if (wxWindow::FindFocus() != wnd)
-        return;
-    dc.SetPen(wxPen(ThemeTextColour(), 1, wxPENSTYLE_DOT));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(wxRect(rect).Deflate(wnd->FromDIP(2)));
 }
 
 EyedropperAccessible::Answer EyedropperAccessible::GetName(int child, wxString* name) const

@@ -1,7 +1,7 @@
 // The one-button tool bar that starts the colours panel's screen
-// eyedropper: its art (a plain background that blends into the panel and a
-// dotted focus rectangle, since a tool bar draws no focus of its own) and
-// what it answers to an accessibility client.
+// eyedropper: its art (a plain background that blends into the panel; the
+// focus mark is the shared tool-bar art's) and what it answers to an
+// accessibility client.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,6 @@ class EyedropperToolBarArt : public QuorvelToolBarArtProvider {
 public:
     wxAuiToolBarArt* Clone() override;
     void DrawPlainBackground(wxDC& dc, wxWindow* wnd, const wxRect& rect) override;
-    void DrawButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item, const wxRect& rect) override;
 };
 
 // The tool bar presented as one push button. The toolkit here offers no

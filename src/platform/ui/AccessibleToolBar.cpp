@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include <wx/aui/auibook.h>
 #include <wx/aui/framemanager.h>
 #include <wx/dcclient.h>
+#include <wx/defs.h>
+#include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/toplevel.h>
@@ -35,6 +38,104 @@ std::string MenuTextOf(wxWindow& window, int id)
     wxMenuBar* menus = frame != nullptr ? frame->GetMenuBar() : nullptr;
     wxMenuItem* item = menus != nullptr && id >= 0 ? menus->FindItem(id) : nullptr;
     return item != nullptr ? AccessibleNameFromLabel(item->GetItemLabel().utf8_string()) : std::string();
+}
+
+// The marked tool of every bar that takes the keys, by bar; an entry ends
+// with its bar.
+std::unordered_map<const wxAuiToolBar*, int>& MarkedTools()
+{
+    static std::unordered_map<const wxAuiToolBar*, int> marked;
+    return marked;
+}
+
+// Whether the keyboard can mark the tool at `index`: a button that shows
+// and is enabled.
+bool Markable(const wxAuiToolBar& bar, int index)
+{
+    const wxAuiToolBarItem* tool = bar.FindToolByIndex(index);
+    if (tool == nullptr || !IsButton(*tool) || (tool->GetState() & wxAUI_BUTTON_STATE_DISABLED) != 0)
+        return false;
+    const wxSizerItem* place = tool->GetSizerItem();
+    return place != nullptr && place->IsShown() && bar.GetToolFitsByIndex(index);
+}
+
+// The index of the tool to mark when `id` was marked last: that tool while
+// it can be marked, else the checked one, else the first; -1 for none.
+int MarkIndex(const wxAuiToolBar& bar, int id)
+{
+    const int count = static_cast<int>(bar.GetToolCount());
+    int checked = -1;
+    int first = -1;
+    for (int i = 0; i < count; ++i) {
+        if (!Markable(bar, i))
+            continue;
+        const wxAuiToolBarItem* tool = bar.FindToolByIndex(i);
+        if (tool->GetId() == id)
+            return i;
+        if (first < 0)
+            first = i;
+        if (checked < 0 && (tool->GetState() & wxAUI_BUTTON_STATE_CHECKED) != 0)
+            checked = i;
+    }
+    return checked >= 0 ? checked : first;
+}
+
+// Moves the mark `step` markable tools on; false at the end.
+bool MoveMark(wxAuiToolBar& bar, int step)
+{
+    auto found = MarkedTools().find(&bar);
+    if (found == MarkedTools().end())
+        return false;
+    const int count = static_cast<int>(bar.GetToolCount());
+    const int at = MarkIndex(bar, found->second);
+    if (at < 0)
+        return false;
+    for (int i = at + step; i >= 0 && i < count; i += step)
+        if (Markable(bar, i)) {
+            found->second = bar.FindToolByIndex(i)->GetId();
+            bar.Refresh(false);
+            return true;
+        }
+    return false;
+}
+
+void OnToolBarKey(wxAuiToolBar& bar, wxKeyEvent& event)
+{
+    if (event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    // Left and Right follow the row as it is drawn, from the right in a
+    // right-to-left interface.
+    const bool mirrored = bar.GetLayoutDirection() == wxLayout_RightToLeft && !bar.HasFlag(wxAUI_TB_VERTICAL);
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        MoveMark(bar, -1);
+        return;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        MoveMark(bar, 1);
+        return;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+        MoveMark(bar, mirrored ? 1 : -1);
+        return;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+        MoveMark(bar, mirrored ? -1 : 1);
+        return;
+    case WXK_SPACE:
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: {
+        const int tool = KeyboardMarkedTool(bar);
+        if (tool != wxID_NONE)
+            PressToolBarTool(bar, tool);
+        return;
+    }
+    default:
+        event.Skip();
+    }
 }
 
 class TabStripAnswers final : public DescribedAnswers {
@@ -148,6 +249,7 @@ public:
         items.push_back(self);
         m_ids.clear();
         const bool shown = m_bar.IsShownOnScreen();
+        const int marked = KeyboardMarkedTool(m_bar);
         for (size_t i = 0; i < m_bar.GetToolCount(); ++i) {
             wxAuiToolBarItem* tool = m_bar.FindToolByIndex(static_cast<int>(i));
             if (tool == nullptr || !IsButton(*tool))
@@ -168,6 +270,8 @@ public:
                 item.actions.push_back(wxTRANSLATE("open menu"));
             const int state = tool->GetState();
             item.state.unavailable = (state & wxAUI_BUTTON_STATE_DISABLED) != 0;
+            item.state.focusable = !item.state.unavailable;
+            item.state.focused = tool->GetId() == marked;
             if (toggles) {
                 item.state.checkable = true;
                 item.state.checked = (state & wxAUI_BUTTON_STATE_CHECKED) != 0;
@@ -318,6 +422,46 @@ bool PressToolBarTool(wxAuiToolBar& bar, int toolId)
 void MakeAccessibleToolBar(wxAuiToolBar& bar, const std::string& name)
 {
     AttachAccessible(bar, std::make_unique<ToolBarAnswers>(bar, name));
+    TakeToolBarKeys(bar);
+}
+
+void TakeToolBarKeys(wxAuiToolBar& bar)
+{
+    if (!MarkedTools().emplace(&bar, wxID_NONE).second)
+        return;
+    const auto repaint = [&bar](wxFocusEvent& event) {
+        event.Skip();
+        bar.Refresh(false);
+    };
+    bar.Bind(wxEVT_SET_FOCUS, repaint);
+    bar.Bind(wxEVT_KILL_FOCUS, repaint);
+    bar.Bind(wxEVT_KEY_DOWN, [&bar](wxKeyEvent& event) { OnToolBarKey(bar, event); });
+    bar.Bind(wxEVT_LEFT_DOWN, [&bar](wxMouseEvent& event) {
+        event.Skip();
+        if (const wxAuiToolBarItem* tool = bar.FindToolByPosition(event.GetX(), event.GetY())) {
+            const int index = bar.GetToolIndex(tool->GetId());
+            if (index != wxNOT_FOUND && Markable(bar, index))
+                MarkedTools()[&bar] = tool->GetId();
+        }
+    });
+    // Destruction events of the bar's child windows come up to it too.
+    bar.Bind(wxEVT_DESTROY, [&bar](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == &bar)
+            MarkedTools().erase(&bar);
+    });
+}
+
+int KeyboardMarkedTool(const wxAuiToolBar& bar)
+{
+    const auto found = MarkedTools().find(&bar);
+    if (found == MarkedTools().end() || !bar.HasFocus())
+        return wxID_NONE;
+    const int index = MarkIndex(bar, found->second);
+    if (index < 0)
+        return wxID_NONE;
+    found->second = bar.FindToolByIndex(index)->GetId();
+    return found->second;
 }
 
 namespace {

@@ -1,7 +1,7 @@
-// A toolkit tool bar on the accessibility bus: one push or toggle button per
-// tool, named by its label, else its tool tip, else the text of the menu
-// command of the same identifier, with its state and the action a click
-// would have.
+// A toolkit tool bar on the accessibility bus and from the keyboard: one
+// push or toggle button per tool, named by its label, else its tool tip,
+// else the text of the menu command of the same identifier, with its state
+// and the action a click would have.
 #pragma once
 
 #include <functional>
@@ -15,8 +15,21 @@ class wxTreeCtrl;
 namespace swplatform {
 
 // `name` (UTF-8) names the bar itself. The bar keeps its object as long as
-// it lives; call once per bar, after its tools are added.
+// it lives; call once per bar, after its tools are added. The bar also
+// takes the keys (TakeToolBarKeys), and its marked tool is the button the
+// bus reports focused.
 void MakeAccessibleToolBar(wxAuiToolBar& bar, const std::string& name);
+
+// While the bar holds the focus, one of its shown, enabled tools is marked
+// (the one marked last, else the checked one, else the first; a click
+// marks the tool clicked): the arrow keys move the mark to the tool before
+// or after it, stopping at the ends, and Space or Return press it as a click
+// does. Tab and the other keys go on to the window. The bar repaints as the
+// mark moves and as the focus comes and goes; its art draws the mark.
+void TakeToolBarKeys(wxAuiToolBar& bar);
+// The identifier of the tool marked on a bar that takes the keys, while it
+// holds the focus; wxID_NONE otherwise.
+int KeyboardMarkedTool(const wxAuiToolBar& bar);
 
 // A notebook's rows of tabs as page tab lists named `name` (UTF-8): one
 // page tab per page, named by its caption, selected while its page shows,

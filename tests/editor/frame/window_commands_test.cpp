@@ -40,6 +40,7 @@
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/InterfacePalette.h"
+#include "ui/PanelColours.h"
 #include "ui/QuorvelDockArtProvider.h"
 #include "ui/QuorvelToolBarArtProvider.h"
 #include "ui/support/RealInput.h"
@@ -512,6 +513,30 @@ TEST(QuorvelArt, ToolStatesColoursAndPlacesFollowTheLook)
     const sw::ToolFacePlacement below = sw::PlaceToolFace(rect, {16, 16}, {40, 10}, true, 7);
     EXPECT_EQ(below.label, wxPoint(41, 39));
     EXPECT_EQ(below.bitmap, wxPoint(52, 22));
+}
+
+// The keyboard's mark on a tool bar reads on whatever lies under it: the
+// panel, the window ground a bar may paint, and every state of the tool.
+TEST(QuorvelArt, TheKeyboardMarkReadsOnEveryGroundOfATool)
+{
+    using sw::ToolbarItemState;
+    for (const int appearance : {1, 2}) {
+        const bool dark = appearance == 2;
+        sw::SetInterfacePaletteForAppearance(appearance);
+        const wxColour mark = sw::ToolbarFocusMarkColour(dark);
+        const wxColour grounds[] = {
+            sw::LightPaneColour(),
+            sw::LightWindowColour(),
+            sw::ToolbarItemStateColour(ToolbarItemState::Hover, dark),
+            sw::ToolbarItemStateColour(ToolbarItemState::Pressed, dark),
+            sw::ToolbarItemStateColour(ToolbarItemState::Checked, dark),
+        };
+        for (const wxColour& ground : grounds)
+            EXPECT_GE(sw::ContrastRatio(mark, ground), 3.0)
+                << appearance << " " << ground.GetAsString(wxC2S_HTML_SYNTAX) << " under "
+                << mark.GetAsString(wxC2S_HTML_SYNTAX);
+    }
+    sw::SetInterfacePaletteForAppearance(1);
 }
 
 TEST_F(WindowCommandsTest, TheDarkWindowShowsItsSashOnTheDarkGround)

@@ -1006,12 +1006,13 @@ TEST_F(ColorsPanelTest, EyedropperBarStartsByClickKeysAndItsAccessibleAction)
     real_input::Key("a");
     EXPECT_EQ(stub.runs, 4);
 
-    // Its art draws the focus as a dotted rectangle 2 pixels inside the
-    // button, only while the bar has the keyboard focus; the rest of the
-    // button is the same either way.
+    // Its art draws the focus as the tool bars' dotted rectangle 1 pixel
+    // inside the button, at 3:1 at least against the ground, only while the
+    // bar has the keyboard focus; the rest of the button is the same either
+    // way.
     real_input::MoveTo(panel->Target(1), wxPoint(2, 2));  // no hover shade
     const wxRect button = bar->GetToolRect(bar->GetId());
-    const wxRect ring = wxRect(button).Deflate(bar->FromDIP(2));
+    const wxRect ring = wxRect(button).Deflate(1);
     wxAuiToolBarItem* item = bar->FindTool(bar->GetId());
     ASSERT_NE(item, nullptr);
     const auto drawn = [&] {
@@ -1042,7 +1043,9 @@ TEST_F(ColorsPanelTest, EyedropperBarStartsByClickKeysAndItsAccessibleAction)
                               ring.Contains(x, y);
             if (!edge)
                 ++offRing;
-            else if (std::abs(focused.GetRed(x, y) - ThemeTextColour().Red()) <= 24)  // the pen, softened
+            else if (ContrastRatio(wxColour(focused.GetRed(x, y), focused.GetGreen(x, y), focused.GetBlue(x, y)),
+                                   wxColour(unfocused.GetRed(x, y), unfocused.GetGreen(x, y),
+                                            unfocused.GetBlue(x, y))) >= 3.0)  // the pen, softened, reads
                 ++onRing;
         }
     EXPECT_GT(onRing, 8);

@@ -413,6 +413,103 @@ TEST_F(AccessibleWindowTest, AToolBarIsOneButtonPerToolWithTheStateAndActionOfAC
         g_object_unref(child);
 }
 
+// The child of a tool bar's object that the bus reports focused, -1 for
+// none.
+int FocusedChild(AtkObject* object)
+{
+    int found = -1;
+    for (int i = 0; i < atk_object_get_n_accessible_children(object); ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(object, i);
+        if (child != nullptr && HasState(child, ATK_STATE_FOCUSED))
+            found = found < 0 ? i : -2;  // more than one is a fault too
+        if (child != nullptr)
+            g_object_unref(child);
+    }
+    return found;
+}
+
+TEST_F(AccessibleWindowTest, AToolBarsKeysMoveAMarkThatTheBusReportsFocused)
+{
+    const int kLastTool = kDisabledTool + 1;
+    auto* bar = new wxAuiToolBar(m_frame, wxID_ANY, wxPoint(0, 60), wxSize(220, 30));
+    const wxBitmap picture(16, 16);
+    bar->AddTool(kTipTool, "Cap", picture, wxString(), wxITEM_NORMAL);
+    bar->AddSeparator();
+    bar->AddTool(kCheckTool, "Grid", picture, wxString(), wxITEM_CHECK);
+    bar->AddTool(kMenuTool, "Refresh", picture, wxString(), wxITEM_NORMAL);
+    bar->AddTool(kDisabledTool, "Paste", picture, wxString(), wxITEM_NORMAL);
+    bar->AddTool(kLastTool, "Last", picture, wxString(), wxITEM_NORMAL);
+    bar->EnableTool(kDisabledTool, false);
+    bar->ToggleTool(kCheckTool, true);
+    bar->Realize();
+    swplatform::MakeAccessibleToolBar(*bar, "View tools");
+    auto* other = new wxButton(m_frame, wxID_ANY, "Other", wxPoint(0, 100));
+    std::vector<std::pair<int, int>> commands;  // tool id, the event's integer
+    bar->Bind(wxEVT_TOOL, [&](wxCommandEvent& event) { commands.emplace_back(event.GetId(), event.GetInt()); });
+    real_input::PumpUntil([&] { return bar->IsShownOnScreen() && other->IsShownOnScreen(); }, 5000);
+    ASSERT_TRUE(real_input::Activate(m_frame));
+    AtkObject* object = gtk_widget_get_accessible(bar->GetConnectWidget());
+    // The bus's children leave the separator out.
+    const auto childOf = [](int tool) {
+        const int order[] = {kTipTool, kCheckTool, kMenuTool, kDisabledTool, kDisabledTool + 1};
+        for (int i = 0; i < 5; ++i)
+            if (order[i] == tool)
+                return i;
+        return -1;
+    };
+
+    EXPECT_EQ(swplatform::KeyboardMarkedTool(*bar), wxID_NONE);
+    bar->SetFocus();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return bar->HasFocus(); }, 5000));
+    // The checked tool is marked first; the arrows step over the separator
+    // and the disabled tool and stop at the ends.
+    EXPECT_EQ(swplatform::KeyboardMarkedTool(*bar), kCheckTool);
+    EXPECT_EQ(FocusedChild(object), childOf(kCheckTool));
+    const struct {
+        const char* key;
+        int marked;
+    } steps[] = {
+        {"Right", kMenuTool}, {"Right", kLastTool}, {"Right", kLastTool}, {"Up", kMenuTool},
+        {"Left", kCheckTool}, {"Left", kTipTool},   {"Left", kTipTool},   {"Down", kCheckTool},
+        {"Right", kMenuTool},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        real_input::Key(step.key);
+        EXPECT_EQ(swplatform::KeyboardMarkedTool(*bar), step.marked);
+        EXPECT_EQ(FocusedChild(object), childOf(step.marked));
+        EXPECT_TRUE(bar->HasFocus());
+    }
+    // Space and Return press the marked tool as a click does.
+    real_input::Key("Left");
+    real_input::Key("space");
+    real_input::Key("Right");
+    real_input::Key("Return");
+    real_input::PumpUntil([&] { return commands.size() >= 2; }, 5000);
+    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{kCheckTool, 0}, {kMenuTool, 0}}));
+    EXPECT_FALSE(bar->GetToolToggled(kCheckTool));
+
+    // Without the focus nothing is marked; back, the last mark holds.
+    other->SetFocus();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return other->HasFocus(); }, 5000));
+    EXPECT_EQ(swplatform::KeyboardMarkedTool(*bar), wxID_NONE);
+    EXPECT_EQ(FocusedChild(object), -1);
+    bar->SetFocus();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return bar->HasFocus(); }, 5000));
+    EXPECT_EQ(swplatform::KeyboardMarkedTool(*bar), kMenuTool);
+    // A tool that can no longer be marked gives the mark to the first.
+    bar->EnableTool(kMenuTool, false);
+    EXPECT_EQ(swplatform::KeyboardMarkedTool(*bar), kTipTool);
+    bar->EnableTool(kMenuTool, true);
+
+    // Right to left, Left and Right follow the row as it is drawn.
+    bar->SetLayoutDirection(wxLayout_RightToLeft);
+    real_input::Key("Left");
+    EXPECT_EQ(swplatform::KeyboardMarkedTool(*bar), kCheckTool);
+    real_input::Key("Right");
+    EXPECT_EQ(swplatform::KeyboardMarkedTool(*bar), kTipTool);
+}
+
 // A reader speaks a tool's actions in the interface language; a client that
 // acts by name keeps the names it knows.
 TEST_F(AccessibleWindowTest, AToolsActionsAreSpokenInTheInterfaceLanguage)

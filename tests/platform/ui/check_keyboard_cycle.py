@@ -13,10 +13,17 @@ focused object named and holding the focused state on the bus, and come
 back to the switch (one cycle); Shift+Tab goes the same way back. Space on
 the focused switch flips it. Typing a folder into the path field and Return
 opens it. In Preferences, Tab meets the page's controls before OK and
-Cancel. Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed
-check, 77 when no display, session bus or pyatspi is there.
+Cancel. On the editor's page with an icon open, Tab (F6 from the canvas)
+goes round every control, the tool bars and the Tools palette among them,
+and Shift+Tab the same way back; each focused tool bar names its marked
+button on the bus and draws a dotted mark around it that stands out from
+its ground by 3:1 on the screenshot; in the palette the arrow keys move the
+mark, Space chooses the marked tool and Tab leaves. Screenshots go to
+$SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77 when no display,
+session bus or pyatspi is there.
 """
 
+import collections
 import os
 import re
 import shutil
@@ -32,6 +39,7 @@ from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import (act, find, labelled_by, run_on_a_bus, state, wait_application, walk,  # noqa: E402
                                  xdotool)
+from check_text_contrast import colours, hex_of, place, ratio  # noqa: E402
 
 SWITCH = re.compile(r"Editor and Explorer workspace switch: (Editor|Explorer) selected")
 # The longest the page's Tab cycle may be before it counts as a trap.
@@ -158,26 +166,151 @@ def check_preferences_order(pyatspi, app, frame):
 # The key that leaves the canvas, which takes Tab for Focus Mode, forwards
 # (with Shift backwards).
 LEAVE_CANVAS = "F6"
+# The least contrast of a focus mark against what is around it.
+MARK_CONTRAST = 3.0
+# The share of the ring one pixel inside a marked tool that the mark's
+# dots fill at least.
+MARK_SHARE = 0.25
 
 
-def editor_cycle(pyatspi, frame, start, key):
+def marked_tool(pyatspi, bar):
+    """(name, node) of the button of a tool bar that the bus reports
+    focused, or None."""
+    try:
+        for i in range(bar.childCount):
+            node = bar[i]
+            if node is not None and state(pyatspi, node, pyatspi.STATE_FOCUSED):
+                return node.name or "", node
+    except Exception:  # the bar went away while we looked
+        return None
+    return None
+
+
+def ring(shot, box, inset):
+    """Colour -> pixel count of the one-pixel ring `inset` pixels inside
+    the box."""
+    x, y, w, h = box
+    counts = collections.Counter()
+    if w <= 2 * inset + 1 or h <= 2 * inset + 1:
+        return counts
+    for strip in ((x + inset, y + inset, w - 2 * inset, 1), (x + inset, y + h - 1 - inset, w - 2 * inset, 1),
+                  (x + inset, y + inset + 1, 1, h - 2 * inset - 2), (x + w - 1 - inset, y + inset + 1, 1,
+                                                                   h - 2 * inset - 2)):
+        counts.update(colours(shot, strip))
+    return counts
+
+
+def focus_mark(shot, box):
+    """(mark, background, contrast, share) of the dotted mark one pixel
+    inside the box of a tool: the background is what fills the ring inside
+    it, the mark the colour of the ring that stands out most from it, the
+    share that of the ring's pixels standing out from the background by
+    MARK_CONTRAST at least."""
+    marks, inside = ring(shot, box, 1), ring(shot, box, 2)
+    if not marks or not inside:
+        return None
+    background = inside.most_common(1)[0][0]
+    figure, mark = max((ratio(c, background), c) for c in marks)
+    standing = sum(n for c, n in marks.items() if ratio(c, background) >= MARK_CONTRAST)
+    return mark, background, figure, standing / sum(marks.values())
+
+
+def check_tool_bar_mark(pyatspi, frame, stop, figures):
+    """The focused tool bar `stop` names a marked button on the bus and
+    draws a mark around it that stands out from its background."""
+    bar = find(pyatspi, frame, "tool bar", stop[1])
+    marked = []
+    check(bar is not None and wait_until(lambda: bool(marked.__setitem__(slice(None), [marked_tool(pyatspi, bar)]) or
+                                                       marked[0]), 5),
+          "the focused tool bar %s names its marked button on the bus" % stop[1])
+    if not marked or not marked[0]:
+        return
+    name, node = marked[0]
+    check(bool(name), "the marked button of %s has a name" % stop[1])
+    shot = screenshot("keyboard_cycle_stop_%s" % re.sub(r"[^A-Za-z0-9]+", "_", "%s_%s" % stop)[:40])
+    found = focus_mark(shot, place(pyatspi, node))
+    check(found is not None, "%s: the marked button %s is on the screenshot" % (stop[1], name))
+    if found is None:
+        return
+    mark, background, figure, share = found
+    figures.append("%s (%s at %s): %s on %s, %.2f:1, %d%% of the ring" %
+                   (stop[1], name, place(pyatspi, node), hex_of(mark), hex_of(background), figure,
+                    round(share * 100)))
+    check(figure >= MARK_CONTRAST and share >= MARK_SHARE,
+          "%s shows a focus mark around %s: %s on %s is %.2f:1 over %d%% of the ring" %
+          (stop[1], name, hex_of(mark), hex_of(background), figure, round(share * 100)))
+
+
+def editor_step(pyatspi, frame, here, key):
+    """The stop after `here` by `key`, F6 (or Shift+F6) from the canvas."""
+    if here is not None and here[0] == "canvas" and CANVAS.fullmatch(here[1] or ""):
+        return press(pyatspi, frame, ("shift+" if key.startswith("shift+") else "") + LEAVE_CANVAS, here)
+    return press(pyatspi, frame, key, here)
+
+
+def editor_cycle(pyatspi, frame, start, key, figures=None):
     """The focus stops of the editor's page from `start` pressing `key`
     (the canvas left by F6, or Shift+F6 going back) until the focus is back
-    on `start`; None when it does not come back."""
+    on `start`; None when it does not come back. The focus marks of the
+    tool bars met are measured into `figures` when it is given."""
     stops = [start]
     for _ in range(MOST_STOPS):
-        here = stops[-1]
-        if here is not None and here[0] == "canvas" and CANVAS.fullmatch(here[1] or ""):
-            stop = press(pyatspi, frame, ("shift+" if key.startswith("shift+") else "") + LEAVE_CANVAS, here)
-        else:
-            stop = press(pyatspi, frame, key, here)
+        stop = editor_step(pyatspi, frame, stops[-1], key)
         if stop == start:
             return stops
-        if stop is not None and stop[0] in ("tree", "list") and stop not in stops and not key.startswith("shift+"):
+        if stop is not None and stop[0] == "tool bar" and stop not in stops and figures is not None:
+            check_tool_bar_mark(pyatspi, frame, stop, figures)
+        elif stop is not None and stop[0] in ("tree", "list") and stop not in stops and not key.startswith("shift+"):
             # The focus marks the lists draw themselves, to be looked at.
             screenshot("keyboard_cycle_stop_%s" % re.sub(r"[^A-Za-z0-9]+", "_", "%s_%s" % stop)[:40])
         stops.append(stop)
     return None
+
+
+def check_palette_keys(pyatspi, frame):
+    """The Tools palette from the keyboard: the arrow keys move the mark
+    from tool to tool (the bus following it), Space chooses the marked
+    tool, and Tab leaves the palette."""
+    palette = find(pyatspi, frame, "tool bar", "Tools")
+    stop = focused(pyatspi, frame)
+    for _ in range(MOST_STOPS):
+        if stop == ("tool bar", "Tools"):
+            break
+        stop = editor_step(pyatspi, frame, stop, "Tab")
+    check(palette is not None and stop == ("tool bar", "Tools"), "Tab reaches the Tools palette: %s" % (stop,))
+    if palette is None or stop != ("tool bar", "Tools"):
+        return
+    first = marked_tool(pyatspi, palette)
+    check(first is not None, "the palette marks a tool on the bus")
+    if first is None:
+        return
+    names = [first[0]]
+    for key in ("Down", "Down", "Up"):
+        xdotool("key", "--clearmodifiers", key)
+        wanted = None if key == "Up" else names[-1]
+        moved = []
+        check(wait_until(lambda: bool(moved.__setitem__(slice(None), [marked_tool(pyatspi, palette)]) or
+                                      (moved[0] is not None and moved[0][0] != wanted and
+                                       (key != "Up" or moved[0][0] == names[-2]))), 5),
+              "%s moves the palette's mark: %s after %s" % (key, moved[0][0] if moved and moved[0] else None, names))
+        names.append(moved[0][0] if moved and moved[0] else None)
+        check(focused(pyatspi, frame) == ("tool bar", "Tools"), "the palette keeps the focus through %s" % key)
+    screenshot("keyboard_cycle_palette_moved")
+    # Space chooses the marked tool (the one after the first).
+    chosen = marked_tool(pyatspi, palette)
+    if chosen is None:
+        return
+    check(not state(pyatspi, chosen[1], pyatspi.STATE_CHECKED), "%s is not the tool in use yet" % chosen[0])
+    xdotool("key", "--clearmodifiers", "space")
+    check(wait_until(lambda: state(pyatspi, chosen[1], pyatspi.STATE_CHECKED), 5),
+          "Space chooses the marked tool %s" % chosen[0])
+    # Back to the palette, whatever took the focus, and out by Tab.
+    here = focused(pyatspi, frame)
+    if here != ("tool bar", "Tools"):
+        palette.queryComponent().grabFocus()
+        check(wait_until(lambda: focused(pyatspi, frame) == ("tool bar", "Tools"), 5), "the palette takes the focus back")
+    after = press(pyatspi, frame, "Tab", ("tool bar", "Tools"))
+    check(after is not None and after != ("tool bar", "Tools"), "Tab leaves the palette: %s" % (after,))
 
 
 def check_editor_cycle(pyatspi, frame, appearance):
@@ -192,14 +325,17 @@ def check_editor_cycle(pyatspi, frame, appearance):
                      SWITCH.fullmatch(focused(pyatspi, frame)[1] or ""), 10),
           "the switch holds the focus on the editor page: %s" % (focused(pyatspi, frame),))
     start = focused(pyatspi, frame)
-    forward = editor_cycle(pyatspi, frame, start, "Tab")
+    figures = []
+    forward = editor_cycle(pyatspi, frame, start, "Tab", figures)
     print("Editor Tab stops: %s" % forward)
+    print("Tool bar focus marks (%s): %s" % (appearance, figures))
     check(forward is not None, "Tab (F6 from the canvas) comes back to the switch: %s" % forward)
     forward = forward or []
     check(all(stop is not None and stop[1] for stop in forward),
           "every stop of the editor is on the bus with a name: %s" % forward)
     for role, name in (("canvas", CANVAS), ("tree", "Layers"), ("canvas", "Icon preview"),
-                       ("text", "Zoom level"), ("push button", FILL)):
+                       ("text", "Zoom level"), ("push button", FILL), ("tool bar", "Tools"),
+                       ("tool bar", "View tools"), ("tool bar", "Preview tools"), ("tool bar", "Feedback")):
         check(any(stop is not None and stop[0] == role and
                   (name.fullmatch(stop[1]) if hasattr(name, "fullmatch") else stop[1] == name) for stop in forward),
               "the editor's cycle reaches %s %s: %s" % (role, getattr(name, "pattern", name), forward))
@@ -208,6 +344,7 @@ def check_editor_cycle(pyatspi, frame, appearance):
     check(backward is not None and backward[1:] == list(reversed(forward[1:])),
           "Shift+Tab (Shift+F6 from the canvas) goes the same stops back: %s" % backward)
     screenshot("keyboard_cycle_editor_" + appearance)
+    check_palette_keys(pyatspi, frame)
 
 
 CANVAS = re.compile(r"Canvas: .+")
