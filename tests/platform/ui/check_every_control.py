@@ -23,6 +23,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -459,7 +460,7 @@ def run_wizard(pyatspi, installer):
             text = f.read()
         lines = [line for line in text[:text.rfind("\n") + 1].splitlines() if line.startswith("page=")]
         return lines[-1] if lines else ""
-    wizard = subprocess.Popen([installer], env=env, cwd=base, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wizard = subprocess.Popen([installer], env=env, cwd=base, stdout=subprocess.DEVNULL)
     try:
         app = wait_application(pyatspi, wizard.pid)
         if app is None:
@@ -510,11 +511,94 @@ def run_wizard(pyatspi, installer):
         shutil.rmtree(base, ignore_errors=True)
 
 
+# A line the toolkit's libraries print for a fault of the program (a failed
+# assertion, a bad cast, a misuse): "(Shapewright:4711): Gtk-CRITICAL **:
+# ..." and the warnings of the same libraries.
+TOOLKIT_FAULT = re.compile(r"\((?P<program>[^():\s]+):(?P<pid>\d+)\): (?:Gtk|Gdk|GLib|GLib-[A-Za-z]+|Atk|atk-bridge)"
+                           r"-(?:CRITICAL|WARNING) \*\*")
+
+
+def toolkit_faults(lines, own=None):
+    """The toolkit's fault lines among `lines`, those of the process `own`
+    (the check's own client) left out."""
+    own = os.getpid() if own is None else own
+    faults = []
+    for line in lines:
+        found = TOOLKIT_FAULT.search(line)
+        if found and int(found.group("pid")) != own:
+            faults.append(line.strip())
+    return faults
+
+
+class ToolkitFaults:
+    """Everything written on this process's standard error from here on,
+    by the check and by every program it starts with that standard error,
+    passes through a pipe to where it went before; the toolkit's fault
+    lines among it are kept. `end()` puts the standard error back and gives
+    them: what the programs printed before they ended is in the pipe by
+    then, and is read to its end without waiting for writers that may live
+    on (a program's own children)."""
+
+    def __init__(self):
+        sys.stderr.flush()
+        self.faults = []
+        self._saved = os.dup(2)
+        self._read, write = os.pipe()
+        self._wake_read, self._wake = os.pipe()
+        os.dup2(write, 2)
+        os.close(write)
+        self._pending = b""
+        self._thread = threading.Thread(target=self._pump, daemon=True)
+        self._thread.start()
+
+    def _take(self, chunk):
+        os.write(self._saved, chunk)
+        *lines, self._pending = (self._pending + chunk).split(b"\n")
+        self.faults.extend(toolkit_faults(line.decode("utf-8", "replace") for line in lines))
+
+    def _pump(self):
+        import select
+        while True:
+            ready = select.select([self._read, self._wake_read], [], [])[0]
+            if self._read in ready:
+                chunk = os.read(self._read, 65536)
+                if not chunk:
+                    break
+                self._take(chunk)
+            elif self._wake_read in ready:
+                os.set_blocking(self._read, False)
+                try:
+                    while True:
+                        chunk = os.read(self._read, 65536)
+                        if not chunk:
+                            break
+                        self._take(chunk)
+                except BlockingIOError:
+                    pass
+                break
+        self._take(b"\n")
+
+    def end(self):
+        sys.stderr.flush()
+        os.dup2(self._saved, 2)
+        os.write(self._wake, b"x")
+        self._thread.join()
+        for fd in (self._saved, self._read, self._wake_read, self._wake):
+            os.close(fd)
+        return self.faults
+
+
+def check_no_toolkit_faults(faults, where="the programs the check ran"):
+    check(not faults, "%s printed no toolkit warning or critical: %d lines, %s" % (where, len(faults), faults[:5]))
+
+
 def run_on_a_bus(script, usage, arguments, walk):
     """Runs walk(pyatspi) on a session bus of the check's own, started by
     running the script again inside dbus-run-session, and gives the exit
     code: 2 for wrong arguments, 77 where the display, pyatspi or the bus
-    cannot be had, 1 when a check failed."""
+    cannot be had, 1 when a check failed. A toolkit warning or critical
+    that a program the walk started printed on the standard error it was
+    given is a failed check."""
     if len(sys.argv) != arguments + 1:
         print(usage)
         return 2
@@ -534,7 +618,11 @@ def run_on_a_bus(script, usage, arguments, walk):
         env.pop("NO_AT_BRIDGE", None)
         return subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(script), *sys.argv[1:]],
                               env=env).returncode
-    walk(pyatspi)
+    watch = ToolkitFaults()
+    try:
+        walk(pyatspi)
+    finally:
+        check_no_toolkit_faults(watch.end())
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
         return 1
