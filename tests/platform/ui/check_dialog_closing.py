@@ -35,8 +35,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, free_port, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot  # noqa: E402
-from check_every_control import (act, centre, check_no_toolkit_faults, find, run_on_a_bus, state, toolkit_faults,  # noqa: E402
-                                 wait_application, xdotool)
+from check_every_control import (act, centre, check_no_toolkit_faults, find, run_on_a_bus, state,  # noqa: E402
+                                 toolkit_faults, unnamed_controls, wait_application, xdotool)
 
 # Fill Color names itself by its paint.
 FILL_BUTTON = re.compile(r"Fill Color(: .*)?")
@@ -390,6 +390,11 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
                       flush=True)
                 if turn == 0:
                     screenshot("closing_" + re.sub(r"[^a-z0-9]+", "_", what.lower()).strip("_"))
+                    # An owner-drawn control tells its name once it has
+                    # described itself.
+                    wait_until(lambda: not unnamed_controls(pyatspi, window), 5)
+                    silent = unnamed_controls(pyatspi, window)
+                    check(not silent, "%s: every showing control has a name; without one: %s" % (what, silent))
                 close(pyatspi, window, way)
                 if not wait_until(lambda: not state(pyatspi, window, pyatspi.STATE_SHOWING), 5):
                     cancel = find(pyatspi, window, "push button", "Cancel") or \

@@ -72,20 +72,46 @@ def walk(pyatspi, root):
     return found
 
 
+def hands_on_focus(pyatspi, node, role):
+    """A scroll pane whose content takes the focus hands it the focus and
+    never holds it itself (the toolkit's frame around a text view, a list,
+    a tree, a web page): its content is the control."""
+    if role != "scroll pane":
+        return False
+    level = [node[i] for i in range(node.childCount)]
+    while level:
+        following = []
+        for child in level:
+            if child is None:
+                continue
+            if child.getState().contains(pyatspi.STATE_FOCUSABLE):
+                return True
+            # The toolkit's viewport between the pane and what it scrolls.
+            if child.getRoleName() == "viewport":
+                following.extend(child[i] for i in range(child.childCount))
+        level = following
+    return False
+
+
 def unnamed_controls(pyatspi, root):
+    """The showing controls below root that a screen reader could not name:
+    a control of CONTROL_ROLES, an owner-drawn panel, and whatever takes the
+    keyboard focus (a panel that holds other controls and takes the focus
+    is met on the way by Tab and must say what it is, or not take it)."""
     silent = []
     for node, role, name, description in walk(pyatspi, root):
-        if name:
+        if name or node is root:
             continue
         try:
             extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             leaf = node.childCount == 0
+            focusable = node.getState().contains(pyatspi.STATE_FOCUSABLE) and not hands_on_focus(pyatspi, node, role)
         except Exception:
             continue
         divider = extents.width <= 1 or extents.height <= 1
-        if role in CONTROL_ROLES or (role == "panel" and leaf and not divider):
-            silent.append("%s %dx%d+%d+%d %r" % (role, extents.width, extents.height, extents.x, extents.y,
-                                                 description))
+        if role in CONTROL_ROLES or (role == "panel" and leaf and not divider) or focusable:
+            silent.append("%s%s %dx%d+%d+%d %r" % (role, " (focusable)" if focusable else "", extents.width,
+                                                   extents.height, extents.x, extents.y, description))
     return silent
 
 
