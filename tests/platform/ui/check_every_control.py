@@ -19,6 +19,7 @@ when no display, session bus or pyatspi is there.
 import json
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -583,7 +584,6 @@ class ToolkitFaults:
         self.faults.extend(toolkit_faults(line.decode("utf-8", "replace") for line in lines))
 
     def _pump(self):
-        import select
         while True:
             ready = select.select([self._read, self._wake_read], [], [])[0]
             if self._read in ready:
