@@ -23,6 +23,9 @@ ColorsValueEditorHost::ColorsValueEditorHost(wxWindow* parent)
     : wxControl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The frame never holds the keyboard, so the toolkit is told so too: a
+    // screen reader would meet a nameless focusable panel around the field.
+    SetCanFocus(false);
     m_editor = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                               wxBORDER_NONE | wxTE_PROCESS_ENTER | wxTE_CENTRE);
     m_editorHeight = m_editor->GetEffectiveMinSize().y;

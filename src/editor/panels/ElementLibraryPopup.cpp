@@ -69,6 +69,20 @@ std::size_t& RenderCount()
     return count;
 }
 
+// A group's page only holds its tiles. The toolkit lets a container that
+// holds focusable children take the focus itself, and focuses it on the way
+// to them: a screen reader would meet a nameless panel. It never does here.
+class ElementPage final : public wxScrolledWindow {
+public:
+    explicit ElementPage(wxWindow* parent)
+        : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxHSCROLL | wxCLIP_CHILDREN,
+                           wxS("panel"))
+    {
+        SetCanFocus(false);
+    }
+    void SetCanFocus(bool) override { wxScrolledWindow::SetCanFocus(false); }
+};
+
 void AddPaletteMessage(wxWindow* page, wxSizer* sizer, const wxString& text, const wxFont& font)
 {
     if (!page || !sizer)
@@ -473,8 +487,7 @@ void InsertVectorElementPalette::RebuildPages()
     m_pageSizers.clear();
     const std::vector<PredefinedElementGroup>& groups = GetPredefinedElementGroups(false);
     const auto makePage = [this] {
-        auto* page = new wxScrolledWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                          wxVSCROLL | wxHSCROLL | wxCLIP_CHILDREN, wxS("panel"));
+        auto* page = new ElementPage(m_notebook);
         page->SetScrollRate(8, 8);
         ApplyPaletteBackground(page);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -550,6 +563,7 @@ void InsertVectorElementPalette::PopulatePage(const PredefinedElementGroup& grou
         auto* placeholder =
             new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxS("panel"));
         ApplyPaletteBackground(placeholder);
+        placeholder->SetCanFocus(false);
         placeholder->SetMinSize(wxSize(1, 1));
         sizer->Add(placeholder, 1, wxEXPAND);
         FitPage(page);

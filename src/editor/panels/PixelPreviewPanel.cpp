@@ -37,7 +37,15 @@ namespace {
 // The line under the pane's header: drawn, never a stop of the keyboard.
 class PreviewSeparator final : public wxWindow {
 public:
-    using wxWindow::wxWindow;
+    PreviewSeparator(wxWindow* parent, wxWindowID id, const wxPoint& position = wxDefaultPosition,
+                     const wxSize& size = wxDefaultSize)
+        : wxWindow(parent, id, position, size)
+    {
+        // The toolkit's widget is made able to take the focus before the
+        // window's own answer is asked: a screen reader would meet a
+        // nameless focusable panel.
+        SetCanFocus(false);
+    }
     bool AcceptsFocus() const override { return false; }
 };
 

@@ -17,6 +17,10 @@ swCreateWhatsNewView(wxWindow* parent, int width, int height, const wxString& pa
     if (!view)
         return nullptr;
     view->EnableContextMenu(false);
+    // The window's own widget is the toolkit's scrolled frame around the
+    // page, which would take the focus as a nameless container: only the
+    // page takes it (the window's focus is handed on to it).
+    view->SetCanFocus(false);
     view->Bind(wxEVT_WEBVIEW_NAVIGATING, [check, context](wxWebViewEvent& event) {
         if (!check || !check(context, event.GetURL(), false))
             event.Veto();

@@ -1107,10 +1107,33 @@ struct PendingToolkitAction {
     gint index;
 };
 
+// A client may choose an item of a menu that is not open. The toolkit then
+// selects the item in its closed menu (a grab on a window the menu does not
+// have yet) and afterwards looks for the open menu to take down by walking
+// the item's ancestors up past the window to the application's root, which
+// is no widget's object (a warning and a critical each time). An item with
+// no submenu in a closed menu is chosen as the toolkit's own activation of
+// it does; an open menu, or an item that opens a submenu, is left to the
+// toolkit.
+bool ChoseClosedMenuItem(AtkAction* action, gint index)
+{
+    if (index != 0 || !GTK_IS_MENU_ITEM_ACCESSIBLE(action))
+        return false;
+    GtkWidget* item = gtk_accessible_get_widget(GTK_ACCESSIBLE(action));
+    if (item == nullptr || !GTK_IS_MENU_ITEM(item) || gtk_widget_get_mapped(item) ||
+        gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) != nullptr)
+        return false;
+    if (gtk_widget_get_sensitive(item) && gtk_widget_get_visible(item) &&
+        GTK_IS_MENU_SHELL(gtk_widget_get_parent(item)))
+        gtk_widget_activate(item);
+    return true;
+}
+
 gboolean RunToolkitAction(gpointer data)
 {
     auto* pending = static_cast<PendingToolkitAction*>(data);
-    pending->run(pending->action, pending->index);
+    if (!ChoseClosedMenuItem(pending->action, pending->index))
+        pending->run(pending->action, pending->index);
     g_object_unref(pending->action);
     delete pending;
     return G_SOURCE_REMOVE;

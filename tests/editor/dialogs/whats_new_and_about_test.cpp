@@ -192,6 +192,10 @@ TEST(WhatsNewDialog, NoPageSaysSoAndEndsAsAsked)
         const int result = RunModal(dialog, [&](wxDialog&) {
             ASSERT_TRUE(real_input::Activate(&dialog));
             if (viaOk) {
+                // The page takes the keyboard as the window opens (its
+                // scrolled frame takes none of its own).
+                real_input::PumpUntil([&] { return wxWindow::FindFocus() == dialog.GetWebView(); });
+                EXPECT_EQ(wxWindow::FindFocus(), dialog.GetWebView());
                 wxWindow* ok = dialog.FindWindow(wxID_OK);
                 real_input::Click(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
             } else if (real_input::UnderWindowManager()) {

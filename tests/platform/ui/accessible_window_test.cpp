@@ -678,6 +678,60 @@ TEST_F(AccessibleWindowTest, AToolkitButtonIsClickedAfterTheRequest)
     EXPECT_EQ(clicks, 1);
 }
 
+// The toolkit's warnings and criticals of the domains a menu's choice goes
+// through, counted while one lives.
+class ToolkitFaults {
+public:
+    ToolkitFaults()
+    {
+        for (const char* domain : kDomains)
+            m_handlers.push_back(g_log_set_handler(
+                domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+                [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); },
+                &m_count));
+    }
+    ~ToolkitFaults()
+    {
+        for (std::size_t i = 0; i < m_handlers.size(); ++i)
+            g_log_remove_handler(kDomains[i], m_handlers[i]);
+    }
+    int Count() const { return m_count; }
+
+private:
+    static constexpr const char* kDomains[] = {"Gtk", "Gdk", "GLib-GObject", "GLib"};
+    std::vector<guint> m_handlers;
+    int m_count = 0;
+};
+
+// A client may choose an item of a menu that is not open: its command runs
+// once, after the request, and the toolkit is not led to warn (it selected
+// the item in the closed menu and then looked for the open menu up to the
+// application's root, which is no widget's object).
+TEST_F(AccessibleWindowTest, AnItemOfAClosedMenuChosenByAClientRunsItsCommandOnce)
+{
+    auto* menu = new wxMenu;
+    wxMenuItem* plain = menu->Append(wxID_HIGHEST + 1, "Preferences...");
+    wxMenuItem* checked = menu->AppendCheckItem(wxID_HIGHEST + 2, "Show Grid");
+    auto* bar = new wxMenuBar;
+    bar->Append(menu, "Edit");
+    m_frame->SetMenuBar(bar);
+    real_input::Drain();
+    std::vector<int> chosen;
+    m_frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { chosen.push_back(event.GetId()); });
+    const ToolkitFaults faults;
+    for (wxMenuItem* item : {plain, checked}) {
+        AtkObject* object = gtk_widget_get_accessible(item->GetMenuItem());
+        ASSERT_TRUE(ATK_IS_ACTION(object));
+        ASSERT_TRUE(atk_action_do_action(ATK_ACTION(object), 0));
+    }
+    EXPECT_TRUE(chosen.empty());
+    real_input::PumpUntil([&] { return chosen.size() >= 2; }, 5000);
+    real_input::Drain();
+    EXPECT_EQ(chosen, (std::vector<int>{wxID_HIGHEST + 1, wxID_HIGHEST + 2}));
+    EXPECT_TRUE(checked->IsChecked());
+    EXPECT_EQ(faults.Count(), 0);
+}
+
 TEST_F(AccessibleWindowTest, ANotebooksTabsArePageTabsWhoseActionShowsTheirPage)
 {
     auto* notebook = new wxAuiNotebook(m_frame, wxID_ANY, wxPoint(0, 100), wxSize(300, 200), wxAUI_NB_TOP);

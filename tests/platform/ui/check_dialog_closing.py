@@ -10,7 +10,7 @@ the windows' destruction included, and the bus asks back about the objects
 concerned. Each row of the table is opened through the bus or the keyboard
 and closed with Escape (or its Cancel button) ROUNDS times (1 by default):
 the editor must still answer on the bridge after each close and print no
-critical toolkit warning. After each close a second client connects to the
+toolkit warning or critical. After each close a second client connects to the
 bus, as a screen reader started then would: it fetches the editor's whole
 cache of objects (which the editor's bridge answers by asking every object
 it keeps for its states) and lists the editor's windows. The editor prints
@@ -35,7 +35,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, free_port, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot  # noqa: E402
-from check_every_control import act, find, run_on_a_bus, state, wait_application, xdotool  # noqa: E402
+from check_every_control import (act, centre, check_no_toolkit_faults, find, run_on_a_bus, state,  # noqa: E402
+                                 toolkit_faults, unnamed_controls, wait_application, xdotool)
 
 # Fill Color names itself by its paint.
 FILL_BUTTON = re.compile(r"Fill Color(: .*)?")
@@ -106,8 +107,12 @@ def press_fill_menu(*path):
             found = []
             check(wait_until(lambda: bool(found.__setitem__(slice(None), [showing_menu(pyatspi, app, submenu)])
                                           or found[0] is not None), 10), "the submenu %s shows" % submenu)
+            # The pointer resting on it opens the submenu: one a client
+            # opens by its action has no input event to pop up with (the
+            # toolkit warns).
             if found and found[0] is not None:
-                act(found[0], "click")
+                x, y = centre(pyatspi, found[0])
+                xdotool("mousemove", x, y)
         click_menu_item(pyatspi, app, path[-1])
     return opener
 
@@ -270,7 +275,7 @@ def list_windows(pid):
 
 def second_client(pid, errors_path):
     """Runs the second client against the editor and gives (its listing,
-    the critical lines the editor printed while it listed). The editor's
+    the toolkit warnings and criticals the editor printed while it listed). The editor's
     standard error is read through a handle of its own (the editor's shares
     its offset with the test's)."""
     import json
@@ -281,7 +286,7 @@ def second_client(pid, errors_path):
     # editor printed for it is in the file once the client has its answer.
     with open(errors_path, encoding="utf-8", errors="replace") as printed:
         printed.seek(start)
-        critical = [line.strip() for line in printed.read().splitlines() if "CRITICAL" in line]
+        critical = toolkit_faults(printed.read().splitlines())
     try:
         return json.loads(listed.stdout.strip().splitlines()[-1]), critical
     except (ValueError, IndexError):
@@ -343,7 +348,7 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
         context = {"focus_editor": focus_editor, "show_explorer": show_page("explorer")}
         baseline, critical = second_client(editor.pid, errors_path)
         check(not critical and "windows" in baseline, "a client that connects first lists the editor's windows "
-              "with no critical warning: %s %s" % (baseline, critical[:3]))
+              "with no toolkit warning or critical: %s %s" % (baseline, critical[:3]))
         known_windows = {(role, name) for role, name, _ in baseline.get("windows", [])}
         for row, (what, opener, page) in enumerate(DIALOGS[part[0]::part[1]]):
             for turn in range(rounds):
@@ -385,6 +390,11 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
                       flush=True)
                 if turn == 0:
                     screenshot("closing_" + re.sub(r"[^a-z0-9]+", "_", what.lower()).strip("_"))
+                    # An owner-drawn control tells its name once it has
+                    # described itself.
+                    wait_until(lambda: not unnamed_controls(pyatspi, window), 5)
+                    silent = unnamed_controls(pyatspi, window)
+                    check(not silent, "%s: every showing control has a name; without one: %s" % (what, silent))
                 close(pyatspi, window, way)
                 if not wait_until(lambda: not state(pyatspi, window, pyatspi.STATE_SHOWING), 5):
                     cancel = find(pyatspi, window, "push button", "Cancel") or \
@@ -401,7 +411,7 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
                     return
                 listing, critical = second_client(editor.pid, errors_path)
                 check(not critical, "a client connecting after %s closed (round %d) makes the editor print no "
-                      "critical warning: %d lines, %s" % (what, turn + 1, len(critical), critical[:3]))
+                      "toolkit warning or critical: %d lines, %s" % (what, turn + 1, len(critical), critical[:3]))
                 check(listing.get("cached", 0) > 0 and "windows" in listing,
                       "the new client reads the editor's objects after %s closed (round %d): %s"
                       % (what, turn + 1, listing))
@@ -416,8 +426,7 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
             editor.kill()
         editor.wait()
         errors.seek(0)
-        critical = [line.strip() for line in errors if "CRITICAL" in line]
-        check(not critical, "no critical toolkit warning: %s" % critical[:5])
+        check_no_toolkit_faults(toolkit_faults(errors), "the editor")
         errors.close()
         shutil.rmtree(scratch, ignore_errors=True)
 

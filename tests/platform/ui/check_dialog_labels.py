@@ -36,7 +36,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
-from check_every_control import (act, find, run_on_a_bus, state, unnamed_controls, walk,  # noqa: E402
+from check_every_control import (act, centre, find, run_on_a_bus, state, unnamed_controls, walk,  # noqa: E402
                                  wait_application, xdotool)
 
 # Items that leave the program (a folder or page opened by the desktop, an
@@ -319,6 +319,15 @@ def check_dialog(pyatspi, app, frame, item):
     close(pyatspi, app, frame, dialog, item)
 
 
+def open_menu(pyatspi, menu):
+    try:
+        x, y = centre(pyatspi, menu)
+    except Exception:  # noqa: BLE001 - the menu bar went with its window
+        return
+    xdotool("mousemove", x, y, "click", 1)
+    wait_until(lambda: any(state(pyatspi, menu[i], pyatspi.STATE_SHOWING) for i in range(menu.childCount)), 5)
+
+
 def walk_menu(pyatspi, app, frame, bridge, menu_name, folder):
     menu = None
     if menu_name == "Batch":
@@ -337,8 +346,10 @@ def walk_menu(pyatspi, app, frame, bridge, menu_name, folder):
             reopen_batch_menu(pyatspi, frame)
             node = next((n for m, n in batch_items(pyatspi, app, frame, None, None) if m == name), node)
         else:
-            # A menu enables its items as it opens.
-            act(menu, "click")
+            # A menu enables its items as it opens; it is opened by a real
+            # click on its title, for a menu a client opens by its action
+            # has no input event to pop up with (the toolkit warns of it).
+            open_menu(pyatspi, menu)
         if not wait_until(lambda: state(pyatspi, node, pyatspi.STATE_ENABLED), 5):
             print("skipped, disabled: %s" % name)
             xdotool("key", "Escape")

@@ -19,10 +19,12 @@ when no display, session bus or pyatspi is there.
 import json
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -71,20 +73,46 @@ def walk(pyatspi, root):
     return found
 
 
+def hands_on_focus(pyatspi, node, role):
+    """A scroll pane whose content takes the focus hands it the focus and
+    never holds it itself (the toolkit's frame around a text view, a list,
+    a tree, a web page): its content is the control."""
+    if role != "scroll pane":
+        return False
+    level = [node[i] for i in range(node.childCount)]
+    while level:
+        following = []
+        for child in level:
+            if child is None:
+                continue
+            if child.getState().contains(pyatspi.STATE_FOCUSABLE):
+                return True
+            # The toolkit's viewport between the pane and what it scrolls.
+            if child.getRoleName() == "viewport":
+                following.extend(child[i] for i in range(child.childCount))
+        level = following
+    return False
+
+
 def unnamed_controls(pyatspi, root):
+    """The showing controls below root that a screen reader could not name:
+    a control of CONTROL_ROLES, an owner-drawn panel, and whatever takes the
+    keyboard focus (a panel that holds other controls and takes the focus
+    is met on the way by Tab and must say what it is, or not take it)."""
     silent = []
     for node, role, name, description in walk(pyatspi, root):
-        if name:
+        if name or node is root:
             continue
         try:
             extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             leaf = node.childCount == 0
+            focusable = node.getState().contains(pyatspi.STATE_FOCUSABLE) and not hands_on_focus(pyatspi, node, role)
         except Exception:
             continue
         divider = extents.width <= 1 or extents.height <= 1
-        if role in CONTROL_ROLES or (role == "panel" and leaf and not divider):
-            silent.append("%s %dx%d+%d+%d %r" % (role, extents.width, extents.height, extents.x, extents.y,
-                                                 description))
+        if role in CONTROL_ROLES or (role == "panel" and leaf and not divider) or focusable:
+            silent.append("%s%s %dx%d+%d+%d %r" % (role, " (focusable)" if focusable else "", extents.width,
+                                                   extents.height, extents.x, extents.y, description))
     return silent
 
 
@@ -459,7 +487,7 @@ def run_wizard(pyatspi, installer):
             text = f.read()
         lines = [line for line in text[:text.rfind("\n") + 1].splitlines() if line.startswith("page=")]
         return lines[-1] if lines else ""
-    wizard = subprocess.Popen([installer], env=env, cwd=base, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wizard = subprocess.Popen([installer], env=env, cwd=base, stdout=subprocess.DEVNULL)
     try:
         app = wait_application(pyatspi, wizard.pid)
         if app is None:
@@ -510,11 +538,93 @@ def run_wizard(pyatspi, installer):
         shutil.rmtree(base, ignore_errors=True)
 
 
+# A line the toolkit's libraries print for a fault of the program (a failed
+# assertion, a bad cast, a misuse): "(Shapewright:4711): Gtk-CRITICAL **:
+# ..." and the warnings of the same libraries.
+TOOLKIT_FAULT = re.compile(r"\((?P<program>[^():\s]+):(?P<pid>\d+)\): (?:Gtk|Gdk|GLib|GLib-[A-Za-z]+|Atk|atk-bridge)"
+                           r"-(?:CRITICAL|WARNING) \*\*")
+
+
+def toolkit_faults(lines, own=None):
+    """The toolkit's fault lines among `lines`, those of the process `own`
+    (the check's own client) left out."""
+    own = os.getpid() if own is None else own
+    faults = []
+    for line in lines:
+        found = TOOLKIT_FAULT.search(line)
+        if found and int(found.group("pid")) != own:
+            faults.append(line.strip())
+    return faults
+
+
+class ToolkitFaults:
+    """Everything written on this process's standard error from here on,
+    by the check and by every program it starts with that standard error,
+    passes through a pipe to where it went before; the toolkit's fault
+    lines among it are kept. `end()` puts the standard error back and gives
+    them: what the programs printed before they ended is in the pipe by
+    then, and is read to its end without waiting for writers that may live
+    on (a program's own children)."""
+
+    def __init__(self):
+        sys.stderr.flush()
+        self.faults = []
+        self._saved = os.dup(2)
+        self._read, write = os.pipe()
+        self._wake_read, self._wake = os.pipe()
+        os.dup2(write, 2)
+        os.close(write)
+        self._pending = b""
+        self._thread = threading.Thread(target=self._pump, daemon=True)
+        self._thread.start()
+
+    def _take(self, chunk):
+        os.write(self._saved, chunk)
+        *lines, self._pending = (self._pending + chunk).split(b"\n")
+        self.faults.extend(toolkit_faults(line.decode("utf-8", "replace") for line in lines))
+
+    def _pump(self):
+        while True:
+            ready = select.select([self._read, self._wake_read], [], [])[0]
+            if self._read in ready:
+                chunk = os.read(self._read, 65536)
+                if not chunk:
+                    break
+                self._take(chunk)
+            elif self._wake_read in ready:
+                os.set_blocking(self._read, False)
+                try:
+                    while True:
+                        chunk = os.read(self._read, 65536)
+                        if not chunk:
+                            break
+                        self._take(chunk)
+                except BlockingIOError:
+                    pass
+                break
+        self._take(b"\n")
+
+    def end(self):
+        sys.stderr.flush()
+        os.dup2(self._saved, 2)
+        os.write(self._wake, b"x")
+        self._thread.join()
+        for fd in (self._saved, self._read, self._wake_read, self._wake):
+            os.close(fd)
+        return self.faults
+
+
+def check_no_toolkit_faults(faults, where="the programs the check ran"):
+    check(not faults, "%s printed no toolkit warning or critical: %d lines, %s" % (where, len(faults), faults[:5]))
+
+
 def run_on_a_bus(script, usage, arguments, walk):
     """Runs walk(pyatspi) on a session bus of the check's own, started by
     running the script again inside dbus-run-session, and gives the exit
     code: 2 for wrong arguments, 77 where the display, pyatspi or the bus
-    cannot be had, 1 when a check failed."""
+    cannot be had, 1 when a check failed. A toolkit warning or critical
+    that a program the walk started printed on the standard error it was
+    given is a failed check."""
     if len(sys.argv) != arguments + 1:
         print(usage)
         return 2
@@ -534,7 +644,11 @@ def run_on_a_bus(script, usage, arguments, walk):
         env.pop("NO_AT_BRIDGE", None)
         return subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(script), *sys.argv[1:]],
                               env=env).returncode
-    walk(pyatspi)
+    watch = ToolkitFaults()
+    try:
+        walk(pyatspi)
+    finally:
+        check_no_toolkit_faults(watch.end())
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
         return 1

@@ -602,7 +602,7 @@ def run_wizard(pyatspi, installer):
                 return stops
             stops.append(stop)
         return None
-    wizard = subprocess.Popen([installer], env=env, cwd=base, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wizard = subprocess.Popen([installer], env=env, cwd=base, stdout=subprocess.DEVNULL)
     try:
         app = wait_application(pyatspi, wizard.pid)
         if app is None:

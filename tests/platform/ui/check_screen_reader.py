@@ -25,6 +25,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
+sys.path.insert(0, HERE)
+from check_every_control import ToolkitFaults, check_no_toolkit_faults  # noqa: E402
 
 def find(root, predicate, depth=12):
     """The first accessible under `root` (breadth first) that `predicate` takes."""
@@ -210,6 +212,7 @@ def main():
     folder = os.path.join(scratch, "icons")
     os.makedirs(folder)
     icons = make_icons("", folder, 50)
+    watch = ToolkitFaults()
     editor, record = start_editor(program, os.path.join(scratch, "bridge"))
     try:
         if not record:
@@ -230,6 +233,7 @@ def main():
     finally:
         editor.kill()
         editor.wait()
+        check_no_toolkit_faults(watch.end(), "the editor")
         shutil.rmtree(scratch, ignore_errors=True)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
