@@ -133,6 +133,18 @@ void EditorSelection::DropPaths()
     pathsPending = false;
 }
 
+std::vector<EditablePath>* ReadPathParts(const wxlunasvg::SVGElement* element, const std::string& data)
+{
+    if (!element)
+        return nullptr;
+    std::unordered_map<int, ReadPathGenerations>& cache = ReadPathCache();
+    const auto found = cache.find(element->serial());
+    if (found == cache.end())
+        return nullptr;
+    ReadPaths& read = found->second.current;
+    return read.element == element && read.data == data ? &read.parts : nullptr;
+}
+
 EditorSelection& GetEditorSelection()
 {
     static EditorSelection selection;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <string>
 #include <vector>
 
 #include "commands/ToolIds.h"
@@ -48,6 +49,12 @@ private:
 
 // The application-wide selection (empty at start-up, alive for the run).
 EditorSelection& GetEditorSelection();
+
+// The parts EditedPaths() last read for the path element from exactly this
+// text of its data, or null: a view of the selected paths' points takes
+// them instead of reading the same text a second time (and changes none:
+// they are what the text says).
+std::vector<EditablePath>* ReadPathParts(const wxlunasvg::SVGElement* element, const std::string& data);
 
 void ClearSelection();
 // Appends the element and, depth first in document order, every element

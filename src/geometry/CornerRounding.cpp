@@ -574,7 +574,12 @@ PathPoint* HitTestPathPoint(std::vector<EditablePath>& paths, swgfx::Point point
         for (PathPoint& p : path.points) {
             if (p.IsControl() && p.anchor && p.anchor->x == p.x && p.anchor->y == p.y)
                 continue;
-            const double d = std::hypot(double(p.x) - pointer.x, double(p.y) - pointer.y);
+            // No distance is below either of its sides: most points of a
+            // large selection are passed over without one.
+            const double dx = double(p.x) - pointer.x, dy = double(p.y) - pointer.y;
+            if (std::fabs(dx) >= tolerance || std::fabs(dy) >= tolerance)
+                continue;
+            const double d = std::hypot(dx, dy);
             if (d >= tolerance)
                 continue;
             if (!result || (result->IsControl() && p.IsAnchor()) || d < resultDistance) {

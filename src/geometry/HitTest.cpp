@@ -99,6 +99,19 @@ std::unique_ptr<livarot::Path> HitDocumentPolylineOf(const std::string& pathData
     return path;
 }
 
+// The filled area of a flattened path under the fill rule, or null.
+std::unique_ptr<livarot::Shape> HitFilledShapeOfPolyline(livarot::Path& path, int rule)
+{
+    if (path.points.empty())
+        return nullptr;
+    livarot::Shape graph;
+    path.FillShape(&graph, -1);
+    auto cleaned = std::make_unique<livarot::Shape>();
+    if (cleaned->BuildFromGraph(&graph, rule) != 0)
+        return nullptr;
+    return cleaned;
+}
+
 // The filled area of the element's path data under the fill rule, in
 // document units, or null. `flattened`, when given, receives the flattened
 // path (also in document units).
@@ -110,14 +123,7 @@ std::unique_ptr<livarot::Shape> HitFilledShapeOf(const std::string& pathData, in
         std::unique_ptr<livarot::Path> path = HitDocumentPolylineOf(pathData, toDocument);
         if (!path)
             return nullptr;
-        std::unique_ptr<livarot::Shape> shape;
-        if (!path->points.empty()) {
-            livarot::Shape graph;
-            path->FillShape(&graph, -1);
-            auto cleaned = std::make_unique<livarot::Shape>();
-            if (cleaned->BuildFromGraph(&graph, rule) == 0)
-                shape = std::move(cleaned);
-        }
+        std::unique_ptr<livarot::Shape> shape = HitFilledShapeOfPolyline(*path, rule);
         if (flattened)
             *flattened = std::move(path);
         return shape;
@@ -331,15 +337,24 @@ bool ElementIntersectsRect(const HitRect& rect, const wxlunasvg::SVGElement* ele
     // its elements so).
     if (boxLeft >= left && boxRight <= right && boxTop >= top && boxBottom <= bottom)
         return true;
-    std::unique_ptr<livarot::Path> flattened;
-    const std::unique_ptr<livarot::Shape> shape =
-        HitFilledShapeOf(HitPathDataOf(element), livarot::kFillNonZero, toDocument, &flattened);
     const HitRect normalised{left, top, right, bottom};
-    if (shape && ShapeIntersectsRect(normalised, *shape))
-        return true;
-    // A line or an open path has no filled edge where it is drawn; its own
-    // segments decide, or a marquee could never take a line.
-    return flattened && HitPolylineTouchesRect(*flattened, normalised);
+    try {
+        const std::unique_ptr<livarot::Path> flattened =
+            HitDocumentPolylineOf(HitPathDataOf(element), toDocument);
+        if (!flattened)
+            return false;
+        // An outline that reaches into the rectangle takes the element (a
+        // line or an open path has no filled edge where it is drawn, so its
+        // segments decide), which most elements across the marquee's edge
+        // do: the filled shape, a sweep over every segment, is built only
+        // for a rectangle that may lie wholly inside the fill.
+        if (HitPolylineTouchesRect(*flattened, normalised))
+            return true;
+        const std::unique_ptr<livarot::Shape> shape = HitFilledShapeOfPolyline(*flattened, livarot::kFillNonZero);
+        return shape && ShapeIntersectsRect(normalised, *shape);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool PointOnElementOutline(swgfx::Point point, const wxlunasvg::SVGElement* element, float tolerance)

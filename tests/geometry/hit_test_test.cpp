@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace sw;
 
@@ -195,6 +198,83 @@ TEST(HitTestTest, RectangleTouchesOnlyTheOutline)
             << c.element << " rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
     }
     EXPECT_FALSE(ElementIntersectsRect({0, 0, 1, 1}, nullptr));
+}
+
+// Whether segment a-b has an end inside the rectangle or crosses one of
+// its sides: the rule written out plainly, for generated polygons.
+bool SegmentTouchesRect(double ax, double ay, double bx, double by, const HitRect& r)
+{
+    const auto inside = [&](double x, double y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; };
+    if (inside(ax, ay) || inside(bx, by))
+        return true;
+    const auto cross = [](double px, double py, double qx, double qy, double ux, double uy, double vx, double vy) {
+        const auto side = [](double x0, double y0, double x1, double y1, double x, double y) {
+            return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
+        };
+        const double d1 = side(ux, uy, vx, vy, px, py), d2 = side(ux, uy, vx, vy, qx, qy);
+        const double d3 = side(px, py, qx, qy, ux, uy), d4 = side(px, py, qx, qy, vx, vy);
+        return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+    };
+    const double xs[] = {r.left, r.right, r.right, r.left}, ys[] = {r.top, r.top, r.bottom, r.bottom};
+    for (int i = 0; i < 4; ++i)
+        if (cross(ax, ay, bx, by, xs[i], ys[i], xs[(i + 1) % 4], ys[(i + 1) % 4]))
+            return true;
+    return false;
+}
+
+TEST(HitTestTest, MarqueeAcrossTheEdgeFollowsTheOutlineForAnyPolygon)
+{
+    // Named: a donut whose hole holds the marquee, a self-crossing star
+    // whose middle does, each crossed by another.
+    struct Case {
+        const char* element;
+        HitRect rect;
+        bool touches;
+    };
+    const char* donut = "<path id='s' d='M0 0H40V40H0Z M10 10V30H30V10Z' fill='red'/>";
+    const char* star = "<path id='s' d='M20 0L32 38L0 14H40L8 38Z' fill='red'/>";
+    const Case cases[] = {
+        {donut, {15, 15, 25, 25}, false}, {donut, {5, 15, 25, 25}, true}, {donut, {-5, -5, 2, 45}, true},
+        {star, {18, 18, 22, 22}, false},  {star, {18, 10, 22, 16}, true}, {star, {38, 30, 45, 45}, false},
+    };
+    for (const Case& c : cases) {
+        HitFixture fixture = LoadHitElement(c.element);
+        EXPECT_EQ(ElementIntersectsRect(c.rect, fixture.element), c.touches)
+            << c.element << " rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
+    }
+    // Generated: closed polygons of whole-and-half coordinates against
+    // marquees across their boxes, held to the plain rule (rectangle sides
+    // kept off the polygons' coordinates, so that no case rests on a touch).
+    std::uint32_t state = 12345;
+    const auto next = [&state](int range) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(range));
+    };
+    int taken = 0, left = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::pair<double, double>> points(3 + next(8));
+        std::string d;
+        for (auto& [x, y] : points) {
+            x = next(80) / 2.0, y = next(80) / 2.0;
+            d += (d.empty() ? "M" : "L") + std::to_string(x) + " " + std::to_string(y) + " ";
+        }
+        const double x0 = next(80) / 2.0 + 0.25, y0 = next(80) / 2.0 + 0.25;
+        const HitRect rect{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x0 + 1 + next(30)),
+                           static_cast<float>(y0 + 1 + next(30))};
+        bool expected = false;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const auto& [ax, ay] = points[i];
+            const auto& [bx, by] = points[(i + 1) % points.size()];
+            expected = expected || SegmentTouchesRect(ax, ay, bx, by, rect);
+        }
+        HitFixture fixture = LoadHitElement("<path id='s' d='" + d + "Z' fill='red'/>");
+        EXPECT_EQ(ElementIntersectsRect(rect, fixture.element), expected)
+            << d << " rect " << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+        (expected ? taken : left) += 1;
+    }
+    // Both answers were met often.
+    EXPECT_GT(taken, 50);
+    EXPECT_GT(left, 50);
 }
 
 TEST(HitTestTest, TransformsPlaceTheElementWhereItIsDrawn)

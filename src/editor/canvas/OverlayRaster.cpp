@@ -127,6 +127,12 @@ bool OverlayRaster::Covers(double x, double y, double margin) const
            y <= m_top + m_height + margin;
 }
 
+void OverlayRaster::Touch()
+{
+    m_touched = true;
+    m_bitmapCurrent = false;
+}
+
 void OverlayRaster::Blend(int x, int y, std::uint32_t premultiplied)
 {
     std::uint32_t& pixel = m_pixels[static_cast<std::size_t>(y) * m_width + x];
@@ -163,7 +169,7 @@ void OverlayRaster::Stamp(int index, double x, double y)
             if (source[mx] != 0)
                 Blend(x0 + mx, y0 + my, source[mx]);
     }
-    m_touched = true;
+    Touch();
 }
 
 void OverlayRaster::Line(double x0, double y0, double x1, double y1, const wxColour& colour)
@@ -208,13 +214,20 @@ void OverlayRaster::Line(double x0, double y0, double x1, double y1, const wxCol
         lastX = px, lastY = py;
         Blend(px, py, pixel);
     }
-    m_touched = true;
+    Touch();
 }
 
 void OverlayRaster::DrawTo(wxGraphicsContext& gc) const
 {
     if (!m_touched)
         return;
+    if (m_bitmapCurrent) {
+        if (m_bitmap.IsOk())
+            gc.DrawBitmap(m_bitmap, m_bitmapX, m_bitmapY, m_bitmap.GetWidth(), m_bitmap.GetHeight());
+        return;
+    }
+    m_bitmapCurrent = true;
+    m_bitmap = wxBitmap();
     // Only the rows and columns that hold something become a bitmap.
     int left = m_width, right = -1, top = m_height, bottom = -1;
     for (int y = 0; y < m_height; ++y) {
@@ -238,8 +251,22 @@ void OverlayRaster::DrawTo(wxGraphicsContext& gc) const
     const wxImage image = ImageFromPremultiplied(&m_pixels[static_cast<std::size_t>(top) * m_width + left],
                                                  static_cast<std::size_t>(m_width),
                                                  width, height);
-    const wxBitmap bitmap(image);
-    gc.DrawBitmap(bitmap, m_left + left, m_top + top, width, height);
+    m_bitmap = wxBitmap(image);
+    m_bitmapX = m_left + left;
+    m_bitmapY = m_top + top;
+    gc.DrawBitmap(m_bitmap, m_bitmapX, m_bitmapY, width, height);
+}
+
+bool OverlayProgress::Continue(std::uint64_t key, int left, int top, int width, int height)
+{
+    if (m_raster && key == m_key && left == m_left && top == m_top && width == m_width && height == m_height)
+        return true;
+    m_raster.emplace(left, top, width, height);
+    m_key = key;
+    m_left = left, m_top = top, m_width = width, m_height = height;
+    next = 0;
+    finished = false;
+    return false;
 }
 
 }  // namespace sw

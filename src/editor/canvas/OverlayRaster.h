@@ -13,9 +13,12 @@
 // are dropped, never wrapped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/colour.h>
 
 class wxGraphicsContext;
@@ -59,11 +62,14 @@ public:
     // Whether a point lies in the area grown by `margin` pixels.
     bool Covers(double x, double y, double margin) const;
 
-    // Draws what was written, if anything, at the area's place.
+    // Draws what was written, if anything, at the area's place. The bitmap
+    // made for it is kept until something is written again, so a picture
+    // drawn at every paint is converted once.
     void DrawTo(wxGraphicsContext& gc) const;
 
 private:
     void Blend(int x, int y, std::uint32_t premultiplied);
+    void Touch();
 
     int m_left = 0;
     int m_top = 0;
@@ -75,6 +81,37 @@ private:
     // The marker last centred on each pixel, plus one (0: none): a repeat
     // there is skipped.
     std::vector<std::uint16_t> m_lastMarker;
+    mutable wxBitmap m_bitmap;
+    mutable int m_bitmapX = 0;
+    mutable int m_bitmapY = 0;
+    mutable bool m_bitmapCurrent = false;
 };
+
+// A picture of many points made over as many paints as it needs: each
+// paint adds the items its share of the paint budget allows and shows what
+// is made so far; a finished picture is drawn again as it is while its key
+// (everything it was made from) stands.
+class OverlayProgress {
+public:
+    // True when the picture under way is for `key` and the area; otherwise
+    // it starts again, empty, for them (false).
+    bool Continue(std::uint64_t key, int left, int top, int width, int height);
+    OverlayRaster& Raster() { return *m_raster; }
+    // The items before `next` are in the picture.
+    std::size_t next = 0;
+    bool finished = false;
+
+private:
+    std::optional<OverlayRaster> m_raster;
+    std::uint64_t m_key = 0;
+    int m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+};
+
+// Folds `value` into a key made of several inputs.
+inline std::uint64_t MixOverlayKey(std::uint64_t key, std::uint64_t value)
+{
+    key ^= value + 0x9E3779B97F4A7C15ULL + (key << 6) + (key >> 2);
+    return key * 0xFF51AFD7ED558CCDULL;
+}
 
 }  // namespace sw

@@ -7,6 +7,7 @@
 // change, zoom change or scroll renders nothing again.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -246,6 +247,18 @@ public:
     // pixels, the document's corner at 0, 0) during the paint that draws
     // the overlays.
     CanvasPixelRect OverlayArea() const { return m_overlayArea; }
+    // The overlays of a large selection (thousands of paths with their
+    // points) are made over several paints: each paint adds what fits its
+    // budget, shows what is made so far and asks for the next paint, so keys
+    // and clicks are answered in between. A layer asks OverlayTimeLeft
+    // after each item it adds and, when it stops short, ContinueOverlayLater.
+    bool OverlayTimeLeft() const { return std::chrono::steady_clock::now() < m_overlayDeadline; }
+    void ContinueOverlayLater();
+    // Whether the last paint left an overlay unfinished (its next paint is due).
+    bool OverlayPending() const { return m_overlayPending; }
+    static constexpr double kOverlayBudgetMilliseconds = 60.0;
+    // Tests set 0 to make every large overlay over several paints.
+    void SetOverlayBudgetForTesting(double milliseconds) { m_overlayBudgetMilliseconds = milliseconds; }
 
     // Number of document renders so far (benchmarks and tests read it).
     std::uint64_t RenderCount() const { return m_renderCount; }
@@ -321,6 +334,10 @@ private:
     struct PathPointsCache;
     std::shared_ptr<PathPointsCache> m_pathPointsCache;
     CanvasPixelRect m_overlayArea;
+    std::chrono::steady_clock::time_point m_overlayDeadline;
+    double m_overlayBudgetMilliseconds = kOverlayBudgetMilliseconds;
+    bool m_overlayPending = false;
+    bool m_overlayContinueQueued = false;
     wxLongLong InfoClockNow() const;
     void InstallShown(std::shared_ptr<qvSvgDocument> document);
     void DrawBackground(wxDC& dc, const CanvasPixelRect& area);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,10 +22,19 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "geometry/CornerRounding.h"
 #include "geometry/PathEditor.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
 namespace sw {
+
+// The markers of the points' picture, named by what they mark.
+struct CanvasPointMarkers {
+    int handle = -1;
+    int anchor = -1;
+    int selectedAnchor = -1;
+    int corner = -1;
+};
 
 namespace {
 
@@ -103,15 +114,8 @@ void AddOutline(OverlayRaster& raster, const EditablePath& path, double zoom, co
         lineTo(startX, startY);
 }
 
-struct PointMarkers {
-    int handle = -1;
-    int anchor = -1;
-    int selectedAnchor = -1;
-    int corner = -1;
-};
-
-void DrawPoints(OverlayRaster& raster, const PointMarkers& markers, EditablePath& path, double zoom,
-                bool showHandles, const wxColour& colour, const std::unordered_set<PathPointKey>& selectedKeys,
+void DrawPoints(OverlayRaster& raster, const CanvasPointMarkers& markers, EditablePath& path, double zoom,
+                bool showHandles, bool cornerHandles, const wxColour& colour, const std::unordered_set<PathPointKey>& selectedKeys,
                 double scale, std::vector<CornerWidget>& widgets)
 {
     const double margin = 8.0 * scale;
@@ -132,7 +136,7 @@ void DrawPoints(OverlayRaster& raster, const PointMarkers& markers, EditablePath
         raster.Stamp(selectedKeys.count(key) ? markers.selectedAnchor : markers.anchor, point.x * zoom,
                      point.y * zoom);
     }
-    if (showHandles && CurrentSettings().showCornerHandles) {
+    if (showHandles && cornerHandles) {
         widgets.clear();
         CollectCornerWidgets(path, static_cast<float>(zoom), widgets, static_cast<float>(scale));
         for (const CornerWidget& widget : widgets)
@@ -144,13 +148,19 @@ void DrawPoints(OverlayRaster& raster, const PointMarkers& markers, EditablePath
 
 // The loaded points of each selected path, kept while its path data stays
 // the same: reading a path's data again at every paint costs what the
-// whole selection's text costs.
+// whole selection's text costs. The picture of the points is made over as
+// many paints as it needs and kept while nothing it shows changes.
 struct SvgCanvas::PathPointsCache {
     struct Entry {
         std::string data;
         std::vector<EditablePath> parts;
     };
     std::unordered_map<std::uint32_t, Entry> entries;
+    OverlayProgress picture;
+    CanvasPointMarkers markers;
+    // The serials drawn into the picture under way: what is not among them
+    // once it is finished is no longer selected.
+    std::unordered_set<std::uint32_t> drawn;
 };
 
 void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
@@ -159,55 +169,100 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
     const wxColour colour(setting.red, setting.green, setting.blue);
     const double zoom = m_zoom;
     const double scale = std::max(1.0, GetContentScaleFactor());
+    const bool cornerHandles = CurrentSettings().showCornerHandles;
     const std::vector<PathPointKey>& keyList = GetEditorSelection().selectedPointKeys;
-    const std::unordered_set<PathPointKey> keys(keyList.begin(), keyList.end());
-    OverlayRaster raster(m_overlayArea.x, m_overlayArea.y, m_overlayArea.width, m_overlayArea.height);
-    PointMarkers markers;
-    markers.handle = raster.AddMarker(MakeCircleMarker(3.0 * scale, 1.0, colour, colour));
-    markers.anchor = raster.AddMarker(MakeSquareMarker(static_cast<int>(7 * scale) + 1, colour, *wxWHITE));
-    markers.selectedAnchor = raster.AddMarker(MakeSquareMarker(static_cast<int>(7 * scale) + 1, colour, colour));
-    markers.corner = raster.AddMarker(MakeCircleMarker(3.0 * scale, 1.0, colour, wxTransparentColour));
+    const std::vector<wxlunasvg::SVGElement*> selected = CanvasSelectedElements();
+    // Everything the picture is made from: any edit of any tree on this
+    // thread moves the count (a drag's preview included).
+    std::uint64_t key = MixOverlayKey(reinterpret_cast<std::uintptr_t>(m_document.get()),
+                                      swsvg::EditedModelChangeCount());
+    key = MixOverlayKey(key, std::hash<double>()(zoom));
+    key = MixOverlayKey(key, std::hash<double>()(scale));
+    key = MixOverlayKey(key, (showHandles ? 1u : 0u) | (cornerHandles ? 2u : 0u));
+    key = MixOverlayKey(key, static_cast<std::uint64_t>(colour.GetRGB()));
+    for (const wxlunasvg::SVGElement* element : selected)
+        key = MixOverlayKey(key, reinterpret_cast<std::uintptr_t>(element));
+    for (const PathPointKey point : keyList)
+        key = MixOverlayKey(key, std::hash<PathPointKey>()(point));
     if (!m_pathPointsCache)
         m_pathPointsCache = std::make_shared<PathPointsCache>();
-    PathPointsCache kept;
-    std::vector<CornerWidget> widgets;
-    for (wxlunasvg::SVGElement* element : CanvasSelectedElements()) {
-        if (!ShowsPoints(element))
-            continue;
-        const auto serial = static_cast<std::uint32_t>(element->serial());
-        const wxlunasvg::Element view(element);
-        // Read from the document at every paint: a drag's preview is there.
-        const std::string& data = view.getAttribute("d");
-        auto found = m_pathPointsCache->entries.find(serial);
-        PathPointsCache::Entry entry;
-        if (found != m_pathPointsCache->entries.end() && found->second.data == data) {
-            entry = std::move(found->second);
-        } else {
-            EditablePath loaded;
-            if (!loaded.LoadFromElement(view))
-                continue;
-            entry.data = data;
-            if (loaded.subpaths.empty()) {
-                loaded.elementSerial = static_cast<int>(serial);
-                loaded.Relink(0, false);
-                entry.parts.push_back(std::move(loaded));
-            } else {
-                for (std::size_t i = 0; i < loaded.subpaths.size(); ++i) {
-                    EditablePath sub = loaded.subpaths[i];
-                    sub.elementSerial = static_cast<int>(serial);
-                    sub.isSubpath = true;
-                    sub.Relink(static_cast<int>(i), false);
-                    entry.parts.push_back(std::move(sub));
-                }
-            }
-        }
-        for (const EditablePath& part : entry.parts)
-            AddOutline(raster, part, zoom, colour);
-        for (EditablePath& part : entry.parts)
-            DrawPoints(raster, markers, part, zoom, showHandles, colour, keys, scale, widgets);
-        kept.entries.emplace(serial, std::move(entry));
+    PathPointsCache& cache = *m_pathPointsCache;
+    OverlayProgress& picture = cache.picture;
+    if (!picture.Continue(key, m_overlayArea.x, m_overlayArea.y, m_overlayArea.width, m_overlayArea.height)) {
+        OverlayRaster& raster = picture.Raster();
+        cache.markers.handle = raster.AddMarker(MakeCircleMarker(3.0 * scale, 1.0, colour, colour));
+        cache.markers.anchor = raster.AddMarker(MakeSquareMarker(static_cast<int>(7 * scale) + 1, colour, *wxWHITE));
+        cache.markers.selectedAnchor =
+            raster.AddMarker(MakeSquareMarker(static_cast<int>(7 * scale) + 1, colour, colour));
+        cache.markers.corner = raster.AddMarker(MakeCircleMarker(3.0 * scale, 1.0, colour, wxTransparentColour));
+        cache.drawn.clear();
     }
-    m_pathPointsCache->entries = std::move(kept.entries);
+    OverlayRaster& raster = picture.Raster();
+    if (!picture.finished) {
+        const std::unordered_set<PathPointKey> keys(keyList.begin(), keyList.end());
+        std::vector<CornerWidget> widgets;
+        // At least one path per paint, so that a picture always grows.
+        for (bool first = true; picture.next < selected.size() && (first || OverlayTimeLeft()); first = false) {
+            wxlunasvg::SVGElement* element = selected[picture.next++];
+            if (!ShowsPoints(element))
+                continue;
+            const auto serial = static_cast<std::uint32_t>(element->serial());
+            const wxlunasvg::Element view(element);
+            // Read from the document: a drag's preview is there.
+            const std::string& data = view.getAttribute("d");
+            cache.drawn.insert(serial);
+            // The point tools read the selected paths already: their parts
+            // are taken as they are.
+            std::vector<EditablePath>* parts = ReadPathParts(element, data);
+            if (parts) {
+                cache.entries.erase(serial);
+                for (const EditablePath& part : *parts)
+                    AddOutline(raster, part, zoom, colour);
+                for (EditablePath& part : *parts)
+                    DrawPoints(raster, cache.markers, part, zoom, showHandles, cornerHandles, colour, keys, scale,
+                               widgets);
+                continue;
+            }
+            auto found = cache.entries.find(serial);
+            if (found == cache.entries.end() || found->second.data != data) {
+                EditablePath loaded;
+                if (!loaded.LoadFromElement(view)) {
+                    if (found != cache.entries.end())
+                        cache.entries.erase(found);
+                    continue;
+                }
+                PathPointsCache::Entry entry;
+                entry.data = data;
+                if (loaded.subpaths.empty()) {
+                    loaded.elementSerial = static_cast<int>(serial);
+                    loaded.Relink(0, false);
+                    entry.parts.push_back(std::move(loaded));
+                } else {
+                    for (std::size_t i = 0; i < loaded.subpaths.size(); ++i) {
+                        EditablePath sub = loaded.subpaths[i];
+                        sub.elementSerial = static_cast<int>(serial);
+                        sub.isSubpath = true;
+                        sub.Relink(static_cast<int>(i), false);
+                        entry.parts.push_back(std::move(sub));
+                    }
+                }
+                found = cache.entries.insert_or_assign(serial, std::move(entry)).first;
+            }
+            for (const EditablePath& part : found->second.parts)
+                AddOutline(raster, part, zoom, colour);
+            for (EditablePath& part : found->second.parts)
+                DrawPoints(raster, cache.markers, part, zoom, showHandles, cornerHandles, colour, keys, scale,
+                           widgets);
+        }
+        if (picture.next >= selected.size()) {
+            picture.finished = true;
+            for (auto it = cache.entries.begin(); it != cache.entries.end();)
+                it = cache.drawn.count(it->first) ? std::next(it) : cache.entries.erase(it);
+            cache.drawn.clear();
+        } else {
+            ContinueOverlayLater();
+        }
+    }
     raster.DrawTo(gc);
 }
 

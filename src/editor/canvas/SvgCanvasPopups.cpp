@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -257,6 +258,20 @@ bool SvgCanvas::SelectionBox(float& x, float& y, float& width, float& height) co
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height);
 }
 
+void SvgCanvas::ContinueOverlayLater()
+{
+    m_overlayPending = true;
+    if (m_overlayContinueQueued)
+        return;
+    m_overlayContinueQueued = true;
+    // After the events already waiting: a key pressed meanwhile is answered
+    // before the picture grows.
+    CallAfter([this] {
+        m_overlayContinueQueued = false;
+        Refresh(false);
+    });
+}
+
 void SvgCanvas::DrawOverlays(wxDC& dc, const CanvasPixelRect& visible, int originX, int originY)
 {
     if (!HasDocument())
@@ -266,6 +281,10 @@ void SvgCanvas::DrawOverlays(wxDC& dc, const CanvasPixelRect& visible, int origi
         return;
     gc->Translate(originX, originY);
     m_overlayArea = {-originX, -originY, visible.width, visible.height};
+    m_overlayPending = false;
+    m_overlayDeadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double, std::milli>(m_overlayBudgetMilliseconds));
     const SettingColour& helper = CurrentSettings().drawingHelperSelectColor;
     const wxColour helperColour(helper.red, helper.green, helper.blue);
 

@@ -957,6 +957,11 @@ bool ElementListPanel::DeselectAll()
     return wxVListBox::DeselectAll();
 }
 
+void ElementListPanel::GetSelectedRows(std::vector<int>& rows) const
+{
+    ListSelectedRows(rows, std::min(GetItemCount(), m_rows.size()));
+}
+
 void ElementListPanel::GetSelectedElementIds(std::vector<int>& serials) const
 {
     serials.clear();

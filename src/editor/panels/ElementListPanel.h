@@ -155,6 +155,10 @@ public:
     void NotifySelectionChanged();
     // Serials of every row shown selected, locked or not, in row order.
     void GetSelectedElementIds(std::vector<int>& serials) const;
+    // Every row shown selected, in row order, found from the rows listed
+    // last and those selected since: the cost follows the selection and
+    // its changes, not the length of the list.
+    void GetSelectedRows(std::vector<int>& rows) const;
 
     // --- queries ---
     void CollectElements(std::vector<wxlunasvg::SVGElement*>& elements, bool includeGroups) const;

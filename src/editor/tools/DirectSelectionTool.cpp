@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -790,50 +794,83 @@ void DirectSelectionTool::Draw(wxGraphicsContext& gc)
             SyncEditedPaths();
         // Every point is written into one picture of the visible area and
         // drawn at once: a selection of thousands of paths costs a pass
-        // over its points, not a drawing call for each.
-        const CanvasPixelRect area = canvas->OverlayArea();
-        OverlayRaster raster(area.x, area.y, area.width, area.height);
-        const int handleMarker = raster.AddMarker(MakeCircleMarker(3.0, 0.0, colour, colour));
-        const int anchorMarker = raster.AddMarker(MakeCircleMarker(3.0, 2.0, colour, *wxWHITE));
-        const int chosenMarker = raster.AddMarker(MakeCircleMarker(5.0, 2.0, colour, colour));
-        const int cornerMarker = raster.AddMarker(
-            StackMarkers(MakeCircleMarker(3.0, 1.0, colour, *wxWHITE), MakeCircleMarker(1.2, 1.0, colour, colour)));
-        const double margin = 8.0;
-        std::unordered_set<PathPointKey> selectedKeys(selection.selectedPointKeys.begin(),
-                                                      selection.selectedPointKeys.end());
+        // over its points, not a drawing call for each. The picture is kept
+        // while what it shows stays (the points, whether each path may be
+        // edited, the chosen points, the view); a large one is made over
+        // several paints.
         const bool widgets = CurrentSettings().showCornerHandles;
-        std::vector<CornerWidget> cornerWidgets;
-        for (EditablePath& path : selection.EditedPaths()) {
-            if (!IsEditable(path))
-                continue;
-            const int count = static_cast<int>(path.points.size());
-            for (int i = 0; i < count; ++i) {
-                const PathPoint& p = path.points[i];
-                if (!p.IsControl())
+        const float widgetScale = static_cast<float>(CanvasScaleForDpi(canvas, 100)) / 100.f;
+        std::uint64_t key = MixOverlayKey(std::hash<float>()(zoom), std::hash<float>()(widgetScale));
+        key = MixOverlayKey(key, static_cast<std::uint64_t>(colour.GetRGB()) | (widgets ? 1ULL << 32 : 0));
+        for (const PathPointKey chosen : selection.selectedPointKeys)
+            key = MixOverlayKey(key, static_cast<std::uint64_t>(chosen));
+        for (const EditablePath& path : selection.EditedPaths()) {
+            key = MixOverlayKey(key, (IsEditable(path) ? 1u : 0u) | (path.points.size() << 1));
+            for (const PathPoint& p : path.points) {
+                std::uint32_t x = 0, y = 0;
+                std::memcpy(&x, &p.x, sizeof x);
+                std::memcpy(&y, &p.y, sizeof y);
+                key = MixOverlayKey(key, (static_cast<std::uint64_t>(x) << 32 | y) ^ static_cast<std::uint64_t>(p.kind));
+            }
+        }
+        const CanvasPixelRect area = canvas->OverlayArea();
+        if (!picture)
+            picture = std::make_unique<OverlayProgress>();
+        if (!picture->Continue(key, area.x, area.y, area.width, area.height)) {
+            OverlayRaster& raster = picture->Raster();
+            pictureMarkers[0] = raster.AddMarker(MakeCircleMarker(3.0, 0.0, colour, colour));
+            pictureMarkers[1] = raster.AddMarker(MakeCircleMarker(3.0, 2.0, colour, *wxWHITE));
+            pictureMarkers[2] = raster.AddMarker(MakeCircleMarker(5.0, 2.0, colour, colour));
+            pictureMarkers[3] = raster.AddMarker(StackMarkers(MakeCircleMarker(3.0, 1.0, colour, *wxWHITE),
+                                                              MakeCircleMarker(1.2, 1.0, colour, colour)));
+        }
+        OverlayRaster& raster = picture->Raster();
+        const auto [handleMarker, anchorMarker, chosenMarker, cornerMarker] = pictureMarkers;
+        const double margin = 8.0;
+        std::vector<EditablePath>& paths = selection.EditedPaths();
+        if (!picture->finished) {
+            std::unordered_set<PathPointKey> selectedKeys(selection.selectedPointKeys.begin(),
+                                                          selection.selectedPointKeys.end());
+            std::vector<CornerWidget> cornerWidgets;
+            // At least one path per paint, so that the picture always grows.
+            for (bool first = true; picture->next < paths.size() && (first || canvas->OverlayTimeLeft());
+                 first = false) {
+                EditablePath& path = paths[picture->next++];
+                if (!IsEditable(path))
                     continue;
-                for (int j : {i - 1, i + 1}) {
-                    if (j < 0 || j >= count || !path.points[j].IsAnchor())
+                const int count = static_cast<int>(path.points.size());
+                for (int i = 0; i < count; ++i) {
+                    const PathPoint& p = path.points[i];
+                    if (!p.IsControl())
                         continue;
-                    raster.Line(path.points[j].x * zoom, path.points[j].y * zoom, p.x * zoom, p.y * zoom, colour);
+                    for (int j : {i - 1, i + 1}) {
+                        if (j < 0 || j >= count || !path.points[j].IsAnchor())
+                            continue;
+                        raster.Line(path.points[j].x * zoom, path.points[j].y * zoom, p.x * zoom, p.y * zoom,
+                                    colour);
+                    }
+                }
+                for (int i = count - 1; i >= 0; --i) {
+                    const PathPoint& p = path.points[i];
+                    const double x = p.x * zoom, y = p.y * zoom;
+                    if (!raster.Covers(x, y, margin))
+                        continue;
+                    if (p.IsControl())
+                        raster.Stamp(handleMarker, x, y);
+                    else
+                        raster.Stamp(selectedKeys.count(KeyOfPoint(p)) != 0 ? chosenMarker : anchorMarker, x, y);
+                }
+                if (widgets) {
+                    cornerWidgets.clear();
+                    CollectCornerWidgets(path, zoom, cornerWidgets, widgetScale);
+                    for (const CornerWidget& w : cornerWidgets)
+                        raster.Stamp(cornerMarker, w.widgetX * zoom, w.widgetY * zoom);
                 }
             }
-            for (int i = count - 1; i >= 0; --i) {
-                const PathPoint& p = path.points[i];
-                const double x = p.x * zoom, y = p.y * zoom;
-                if (!raster.Covers(x, y, margin))
-                    continue;
-                if (p.IsControl())
-                    raster.Stamp(handleMarker, x, y);
-                else
-                    raster.Stamp(selectedKeys.count(KeyOfPoint(p)) != 0 ? chosenMarker : anchorMarker, x, y);
-            }
-            if (widgets) {
-                cornerWidgets.clear();
-                CollectCornerWidgets(path, zoom, cornerWidgets,
-                                     static_cast<float>(CanvasScaleForDpi(canvas, 100)) / 100.f);
-                for (const CornerWidget& w : cornerWidgets)
-                    raster.Stamp(cornerMarker, w.widgetX * zoom, w.widgetY * zoom);
-            }
+            if (picture->next >= paths.size())
+                picture->finished = true;
+            else
+                canvas->ContinueOverlayLater();
         }
         raster.DrawTo(gc);
     }

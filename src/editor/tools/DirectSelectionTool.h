@@ -35,6 +35,8 @@ class wxCursor;
 
 namespace sw {
 
+class OverlayProgress;
+
 // The tool's cursors, in the order of the table below.
 enum class DirectCursor {
     Arrow,        // nothing else applies, or nothing is selected
@@ -143,6 +145,10 @@ private:
     // command has run is dropped once the tool is gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool hoverUpdatePending = false;
+    // The picture of the edited paths' points, made over as many paints as
+    // a large selection needs, with its markers.
+    std::unique_ptr<OverlayProgress> picture;
+    std::array<int, 4> pictureMarkers{};
 };
 
 // The anchor key a click on a segment selects, and the like: the key of a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include <wx/brush.h>
 #include <wx/cursor.h>
@@ -471,17 +472,27 @@ void SelectionTool::MarqueeRelease(const wxMouseEvent& event)
         canvas->Refresh(false);
         const HitRect rect{marqueeRect[0], marqueeRect[1], marqueeRect[2], marqueeRect[3]};
         std::vector<wxlunasvg::SVGElement*> selection = CanvasSelectedElements();
+        // Looked up by element, not searched: a marquee over a large icon
+        // with everything selected meets every element.
+        std::unordered_set<const wxlunasvg::SVGElement*> chosen(selection.begin(), selection.end());
+        std::unordered_set<const wxlunasvg::SVGElement*> dropped;
         const std::vector<wxlunasvg::SVGElement*>& elements = document->GetElements();
         for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
             wxlunasvg::SVGElement* element = *it;
             if (!MayBePicked(element, false) || !ElementIntersectsRect(rect, element))
                 continue;
-            const auto found = std::find(selection.begin(), selection.end(), element);
-            if (event.ShiftDown() && found != selection.end())
-                selection.erase(found);
-            else if (found == selection.end())
+            if (event.ShiftDown() && chosen.count(element)) {
+                chosen.erase(element);
+                dropped.insert(element);
+            } else if (!chosen.count(element)) {
+                chosen.insert(element);
                 selection.push_back(element);
+            }
         }
+        if (!dropped.empty())
+            selection.erase(std::remove_if(selection.begin(), selection.end(),
+                                           [&](const wxlunasvg::SVGElement* e) { return dropped.count(e) > 0; }),
+                            selection.end());
         ReplaceCanvasSelection(selection);
         canvas->Host().RefreshSelectionInfo();
         canvas->Refresh(false);

@@ -507,6 +507,9 @@ TEST_F(ElementListTest, PublishingFindsEveryRowHoweverTheListBoxWasSelected)
         list->CollectSelection();
         EXPECT_EQ(GetEditorSelection().selectedLayerRows, SelectedRows()) << step.what;
         EXPECT_EQ(GetSelectedElements().size(), SelectedRows().size()) << step.what;
+        std::vector<int> recorded;
+        list->GetSelectedRows(recorded);
+        EXPECT_EQ(recorded, SelectedRows()) << step.what;
     }
 }
 

@@ -4,11 +4,15 @@
 // short. A screenshot is kept after each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/uiaction.h>
 
 #include "commands/EditorHost.h"
@@ -394,6 +398,119 @@ TEST(DirectSelectionDrag, DoubleClickOnACornerWidgetAsksForTheSize)
     EXPECT_EQ(shown, wxS("0.00"));
     EXPECT_EQ(window.host.history.UndoCount(), 0u);
     ExpectAnchors(Points(window), {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, "cancelled");
+}
+
+// Random closed paths of lines and curves filling the icon, each with its
+// id, so that the points cover much of the canvas.
+wxString IconWithManyPaths(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> place(2.f, 58.f), reach(-3.f, 3.f);
+    wxString svg = wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"36\" viewBox=\"0 0 60 36\">");
+    for (int i = 0; i < count; ++i) {
+        const float x = place(random), y = place(random) * 0.6f;
+        wxString d = wxString::Format("M%.1f,%.1f", x, y);
+        for (int k = 0; k < 6; ++k)
+            d += k % 2 ? wxString::Format(" L%.1f,%.1f", x + reach(random), y + reach(random))
+                       : wxString::Format(" C%.1f,%.1f %.1f,%.1f %.1f,%.1f", x + reach(random), y + reach(random),
+                                          x + reach(random), y + reach(random), x + reach(random), y + reach(random));
+        svg += wxString::Format("<path id=\"p%d\" d=\"%s Z\" fill=\"none\" stroke=\"#000\"/>", i, d);
+    }
+    return svg + wxS("</svg>");
+}
+
+// What the canvas shows, painted into memory.
+wxImage PaintedCanvas(DragTestWindow& window)
+{
+    const wxSize client = window.canvas->GetClientSize();
+    const wxPoint start = window.canvas->GetViewStart();
+    wxBitmap bitmap(client.GetWidth(), client.GetHeight(), 24);
+    wxMemoryDC memory(bitmap);
+    window.canvas->PaintArea(memory, {start.x, start.y, client.GetWidth(), client.GetHeight()});
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+// Paints until the points' picture is finished (a bounded number of times:
+// each paint adds at least one path to each layer); the paints it took.
+int PaintUntilFinished(DragTestWindow& window, wxImage& last, int most)
+{
+    int paints = 0;
+    do {
+        last = PaintedCanvas(window);
+        ++paints;
+    } while (window.canvas->OverlayPending() && paints < most);
+    return paints;
+}
+
+TEST(DirectSelectionPicture, ManyPathsArePaintedOverSeveralPaintsIntoThePictureOfOne)
+{
+    DragTestWindow window(IconWithManyPaths(40, 7));
+    window.Use(6002);
+    sw::ReplaceCanvasSelection(window.Shapes());
+    static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->SyncEditedPaths();
+    // The picture a paint without a budget to keep makes at once.
+    window.canvas->SetOverlayBudgetForTesting(1e9);
+    wxImage whole;
+    ASSERT_EQ(PaintUntilFinished(window, whole, 1), 1);
+    EXPECT_FALSE(window.canvas->OverlayPending());
+    // The same view again: the kept picture, no paint left to come.
+    wxImage again = PaintedCanvas(window);
+    EXPECT_FALSE(window.canvas->OverlayPending());
+    EXPECT_TRUE(SamePixels(whole, again));
+
+    // Without a budget each paint adds one path to each layer: the picture
+    // grows over the paints and ends as the one made at once.
+    window.canvas->SetOverlayBudgetForTesting(0);
+    const float zoom = window.canvas->GetZoom();
+    // A picture of another view in between: the view's own starts afresh.
+    const auto restart = [&] {
+        window.canvas->SetZoom(zoom * 2);
+        (void)PaintedCanvas(window);
+        window.canvas->SetZoom(zoom);
+        window.canvas->Scroll(0, 0);
+    };
+    restart();
+    wxImage first = PaintedCanvas(window);
+    EXPECT_TRUE(window.canvas->OverlayPending());
+    EXPECT_FALSE(SamePixels(first, whole));
+    wxImage sliced;
+    EXPECT_GT(PaintUntilFinished(window, sliced, 200), 30);
+    EXPECT_FALSE(window.canvas->OverlayPending());
+    EXPECT_TRUE(SamePixels(sliced, whole));
+    window.Shot(wxS("direct-many-paths-sliced"));
+
+    // A path edited while its picture is being made: the picture starts
+    // again and shows the edit, as one made at once after it does.
+    restart();
+    for (int i = 0; i < 5; ++i)
+        (void)PaintedCanvas(window);
+    ASSERT_TRUE(window.canvas->OverlayPending());
+    window.ById("p3")->setAttribute("d", "M20,10 L40,10 L40,30 Z");
+    window.canvas->DocumentChanged();
+    EXPECT_GT(PaintUntilFinished(window, sliced, 200), 30);
+    window.canvas->SetOverlayBudgetForTesting(1e9);
+    restart();
+    wxImage edited;
+    ASSERT_EQ(PaintUntilFinished(window, edited, 1), 1);
+    EXPECT_FALSE(SamePixels(edited, whole));
+    EXPECT_TRUE(SamePixels(sliced, edited));
+
+    // Through the window's own paints: each asks for the next until the
+    // picture is whole.
+    window.canvas->SetOverlayBudgetForTesting(0);
+    restart();
+    (void)PaintedCanvas(window);
+    ASSERT_TRUE(window.canvas->OverlayPending());
+    window.canvas->Refresh(false);
+    EXPECT_TRUE(real_input::PumpUntil([&] { return !window.canvas->OverlayPending(); }, 20000));
+    window.canvas->SetOverlayBudgetForTesting(sw::SvgCanvas::kOverlayBudgetMilliseconds);
 }
 
 TEST(DirectSelectionKeys, AKeyAndCtrlSwitchTools)

@@ -83,15 +83,12 @@ public:
             return rows;
         if (!list->HasMultipleSelection())
             return EditorHost::SelectedLayerRows();
+        // From the list's record of its selection rather than by asking
+        // every row: after a Select All the list box answers each row by a
+        // search, and every command's refresh asks.
+        list->GetSelectedRows(rows);
         const int count = LayerRowCount();
-        unsigned long cookie = 0;
-        for (int row = list->GetFirstSelected(cookie); row != wxNOT_FOUND; row = list->GetNextSelected(cookie))
-            if (row < count)
-                rows.push_back(row);
-        // The list walks its selection in row order; kept so whatever it
-        // does.
-        if (!std::is_sorted(rows.begin(), rows.end()))
-            std::sort(rows.begin(), rows.end());
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [count](int row) { return row >= count; }), rows.end());
         return rows;
     }
     void SelectElements(const std::vector<wxlunasvg::SVGElement*>& elements) override
