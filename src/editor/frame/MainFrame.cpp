@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -166,6 +167,40 @@ class FramePlacementManager : public wxPersistenceManager {
 public:
     wxConfigBase* store = nullptr;
     wxConfigBase* GetConfig() const override { return store; }
+
+    // The outer size the main window last had in its normal state. The
+    // toolkit keeps the size without the manager's frame, and reports the
+    // window at that inner size while it is being destroyed, which is when
+    // it is saved; the window comes back at its outer size.
+    void KeepOuterSize(wxTopLevelWindow& window)
+    {
+        window.Bind(wxEVT_SIZE, [this, &window](wxSizeEvent& event) {
+            event.Skip();
+            if (window.IsMaximized() || window.IsIconized() || window.IsFullScreen() || window.IsBeingDeleted())
+                return;
+            const wxSize frame = window.GetSize() - window.GetClientSize();
+            if (frame.x > 0 || frame.y > 0)
+                m_outer[&window] = window.GetSize();
+        });
+    }
+
+    using wxPersistenceManager::SaveValue;
+    bool SaveValue(const wxPersistentObject& who, const wxString& name, int value) override
+    {
+        if (who.GetKind() == wxS(wxPERSIST_TLW_KIND) && (name == wxS("w") || name == wxS("h"))) {
+            const auto kept = m_outer.find(who.GetObject());
+            if (kept != m_outer.end()) {
+                value = name == wxS("w") ? kept->second.x : kept->second.y;
+                // Both fields are saved once, width first.
+                if (name == wxS("h"))
+                    m_outer.erase(kept);
+            }
+        }
+        return wxPersistenceManager::SaveValue(who, name, value);
+    }
+
+private:
+    std::unordered_map<const void*, wxSize> m_outer;
 };
 
 FramePlacementManager& FramePlacementStore()
@@ -750,6 +785,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     if (options.settingsStore) {
         FramePlacementStore().store = options.settingsStore;
         restored = wxPersistentRegisterAndRestore(this, wxS("frame"));
+        FramePlacementStore().KeepOuterSize(*this);
     }
     // Frame included, and never past the work area: the restored place as
     // the first size of a fresh home.
