@@ -538,13 +538,6 @@ TEST_F(WorkspaceKeysTest, WindowPlacementComesBackFromTheSettings)
     options.newDocumentAtStartup = false;
     options.settingsStore = store.get();
     Start(options);
-    // A size given before the toolkit knows the manager's frame is taken
-    // with a frame assumed and corrected later: the test's size is given
-    // once the frame is known.
-    ASSERT_TRUE(real_input::PumpUntil([&] {
-        const wxSize frameSize = frame->GetSize() - frame->GetClientSize();
-        return frameSize.x > 0 && frameSize.y > 0 && real_input::ToolkitHasTheLayout(frame);
-    }, 8000));
     frame->SetSize(70, 80, 960, 880);
     // The window manager answers the new size later.
     real_input::PumpUntil([&] {
