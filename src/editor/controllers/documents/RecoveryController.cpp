@@ -40,6 +40,12 @@ bool RecoveryController::AutoSaveTick(wxLongLong nowMs)
 
 void RecoveryController::NoteEdit(wxLongLong nowMs) { m_session->NoteEdit(m_host.activeDocument(), nowMs.GetValue()); }
 
+void RecoveryController::NoteShown()
+{
+    m_session->NoteShown(m_host.activeDocument(), MainWindowTimer::SteadyMilliseconds(),
+                         AutoSaveIntervalSeconds(CurrentSettings().autoSaveIntervalSec));
+}
+
 bool RecoveryController::HasRecoveryToOffer() const { return !m_session->Offered().empty(); }
 
 wxString RecoveryController::GetAutoSavePath() const { return wxString::FromUTF8(m_session->OwnCopy().string()); }

@@ -41,6 +41,9 @@ public:
     // The window shows an edit at `nowMs` (the same clock): the interval of
     // the copy the edit made stale starts here.
     void NoteEdit(wxLongLong nowMs);
+    // The window shows the active document as an edit, an opening or a save
+    // left it: the state a signal's end keeps while the window is busy.
+    void NoteShown();
     // Recover unsaved work: asks about the offered copy and opens it on Yes.
     void OfferRecovery();
     // Whether a copy was found at construction and not yet answered.
