@@ -677,7 +677,9 @@ def main():
     for name, size, icon in icons:
         if size not in (15000, "mixed") or size not in edits:
             continue
-        tag = "<path" if size != "mixed" else "<rect"
+        # Every shape of the mixed icon is filled with a gradient, whatever
+        # element the editor keeps it as once its group's move is baked in.
+        tag = "<path" if size != "mixed" else 'fill="url(#'
         # What the icon holds of the counted element: a kept copy holds at
         # least that (a duplicate that finished holds twice as many).
         with open(icon, encoding="ascii") as f:
@@ -695,10 +697,10 @@ def main():
             lateness[size] = max(lates)
         signalled[size] = max(ends)
         print("%s, worked %.0f s at an auto-save interval of %d s: the copy came at worst %s ms after its "
-              "interval; SIGTERM during Ctrl+D ended the editor in %.0f ms (median of %d runs, worst %.0f ms), "
-              "its copy held %s of %d %s elements"
+              "interval ran out (negative: before); SIGTERM during Ctrl+D ended the editor in %.0f ms (median of %d runs, worst %.0f ms), "
+              "its copy held %s of %d shapes"
               % (name, WORK_S, AUTOSAVE_INTERVAL_S, "%.0f" % lateness[size] if size in lateness else "no",
-                 statistics.median(ends), runs, max(ends), "/".join(str(c) for c in held), expected, tag[1:]),
+                 statistics.median(ends), runs, max(ends), "/".join(str(c) for c in held), expected),
               flush=True)
 
     def shown(size, table=worst):

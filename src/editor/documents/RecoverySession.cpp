@@ -125,6 +125,8 @@ void RecoverySession::NoteShown(const qvSvgDocument* document, std::int64_t nowM
     }
     if (document && SettledCopies::HoldsOnDisk(this, *document))
         m_writer.NoteWrittenElsewhere(*document);
+    if (const std::int64_t took = SettledCopies::LastWriteMilliseconds(this); took >= 0)
+        m_lastWriteMs = took;
     const bool onDisk = m_writer.IsCurrent(document);
     // Due as Tick would find it: an interval after the edit that made the
     // copy stale, early by what the last write took. Another document is

@@ -54,8 +54,9 @@ struct SessionNote {
     std::shared_ptr<const qvSvgDocument> copy;
     // When the copy falls due; none while the disk holds it.
     std::optional<Clock::time_point> due;
-    // What the last write here left on disk.
+    // What the last write here left on disk, and how long it took.
     std::optional<DocumentKey> written;
+    std::int64_t writeMs = -1;
 };
 
 struct Notes {
@@ -66,6 +67,9 @@ struct Notes {
     bool writerStarted = false;
     // The session whose copy the writer is making, while it makes it.
     const void* writing = nullptr;
+    // Copies replaced by newer ones, freed on the writer's thread: a large
+    // icon's copy takes a while to free, which the window need not wait for.
+    std::vector<std::shared_ptr<const qvSvgDocument>> replaced;
 };
 
 // Never destroyed: the signal's thread and the writer may use it while the
@@ -94,6 +98,14 @@ void WriteDueCopies()
     Notes& notes = TheNotes();
     std::unique_lock<std::mutex> lock(notes.mutex);
     for (;;) {
+        if (!notes.replaced.empty()) {
+            std::vector<std::shared_ptr<const qvSvgDocument>> freed;
+            freed.swap(notes.replaced);
+            lock.unlock();
+            freed.clear();
+            lock.lock();
+            continue;
+        }
         const void* owner = nullptr;
         Clock::time_point next = Clock::time_point::max();
         for (const auto& [who, note] : notes.sessions)
@@ -116,6 +128,7 @@ void WriteDueCopies()
         const std::filesystem::path path = note.copyPath;
         notes.writing = owner;
         lock.unlock();
+        const Clock::time_point began = Clock::now();
         std::optional<std::string> bytes = CopyBytes(*copy);
         bool written = false;
         if (bytes) {
@@ -134,8 +147,11 @@ void WriteDueCopies()
         }
         lock.lock();
         notes.writing = nullptr;
-        if (const auto found = notes.sessions.find(owner); found != notes.sessions.end() && written)
+        if (const auto found = notes.sessions.find(owner); found != notes.sessions.end() && written) {
             found->second.written = key;
+            found->second.writeMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
+        }
         notes.changed.notify_all();
         // A copy that could not be written is left to the window's own
         // timer, which tries again an interval later.
@@ -170,6 +186,11 @@ void SettledCopies::Note(const void* owner, const std::filesystem::path& copyPat
             note.state = State::NothingUnsaved;
             note.key = key;
             note.due.reset();
+            if (note.copy && notes.writerStarted) {
+                notes.replaced.push_back(std::move(note.copy));
+                note.copy.reset();
+                notes.changed.notify_all();
+            }
             dropped = std::move(note.copy);
             return;
         }
@@ -191,10 +212,13 @@ void SettledCopies::Note(const void* owner, const std::filesystem::path& copyPat
         SessionNote& note = notes.sessions[owner];
         note.state = copy ? State::Settled : State::Unknown;
         note.key = key;
-        dropped = std::move(note.copy);
+        if (note.copy) {
+            notes.replaced.push_back(std::move(note.copy));
+            note.copy.reset();
+        }
         note.copy = std::move(copy);
         note.due = note.state != State::Settled || onDisk ? std::nullopt : std::optional(Clock::now() + due);
-        if (note.due && !notes.writerStarted) {
+        if (note.copy && !notes.writerStarted) {
             notes.writerStarted = true;
             start = true;
         }
@@ -205,10 +229,15 @@ void SettledCopies::Note(const void* owner, const std::filesystem::path& copyPat
             // Lives as long as the process, like the copies it writes.
             std::thread(WriteDueCopies).detach();
         } catch (const std::system_error&) {
-            // Without it the window's own timer writes every copy.
+            // Without it the window's own timer writes every copy, and
+            // replaced copies are freed here.
+            const std::lock_guard<std::mutex> lock(notes.mutex);
+            notes.writerStarted = false;
+            for (std::shared_ptr<const qvSvgDocument>& old : notes.replaced)
+                dropped = std::move(old);
+            notes.replaced.clear();
         }
     }
-    // The copy it replaced is freed as `dropped` goes, outside the lock.
 }
 
 bool SettledCopies::HoldsOnDisk(const void* owner, const qvSvgDocument& document)
@@ -217,6 +246,14 @@ bool SettledCopies::HoldsOnDisk(const void* owner, const qvSvgDocument& document
     const std::lock_guard<std::mutex> lock(notes.mutex);
     const auto found = notes.sessions.find(owner);
     return found != notes.sessions.end() && found->second.written == KeyOf(document);
+}
+
+std::int64_t SettledCopies::LastWriteMilliseconds(const void* owner)
+{
+    Notes& notes = TheNotes();
+    const std::lock_guard<std::mutex> lock(notes.mutex);
+    const auto found = notes.sessions.find(owner);
+    return found != notes.sessions.end() ? found->second.writeMs : -1;
 }
 
 void SettledCopies::Forget(const void* owner)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 
 class qvSvgDocument;
@@ -36,6 +37,9 @@ public:
     // Whether a write here left the recovery copy holding the document as
     // it stands.
     static bool HoldsOnDisk(const void* owner, const qvSvgDocument& document);
+    // How long the last write here took for the session, text and file (-1
+    // before the first): copies fall due earlier by that much.
+    static std::int64_t LastWriteMilliseconds(const void* owner);
     // The session ends: nothing more is written for it, and a write of its
     // copy under way has ended.
     static void Forget(const void* owner);
