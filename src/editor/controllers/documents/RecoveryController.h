@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/longlong.h>
 #include <wx/string.h>
 
