@@ -6,7 +6,10 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -162,6 +165,9 @@ struct SignalledEnd {
     // The signal's thread is writing the copy of the last finished edit; the
     // window's thread waits for the outcome (the process ends on success).
     bool signalWriting = false;
+    // That copy's text is being made: the program's own end waits for it,
+    // as the text reads what the end takes down.
+    bool preparing = false;
 };
 SignalledEnd& TheSignalledEnd()
 {
@@ -216,6 +222,11 @@ void EndOnTerminationSignal()
         end.workKept = true;
     }
     TheSignalledEnd().changed.notify_all();
+    {
+        SignalledEnd& end = TheSignalledEnd();
+        std::unique_lock<std::mutex> lock(end.mutex);
+        end.changed.wait(lock, [&end] { return !end.preparing; });
+    }
     StopAutomationBridge();
     StopEditorMessageService();
     for (wxWindow* window : wxTopLevelWindows) {
@@ -260,11 +271,31 @@ void OnTerminationSignal(int)
     const auto signalled = std::chrono::steady_clock::now();
     const auto deadline = signalled + kEndAfterSignal;
     wxTheApp->CallAfter([] { EndOnTerminationSignal(); });
+    // The copy's text is made while the window has its chance, so that a
+    // busy window's end costs the wait and the write, not the text too.
+    std::future<std::optional<sw::SettledCopies::EndCopies>> prepared;
+    try {
+        end.preparing = true;
+        prepared = std::async(std::launch::async, [] {
+            std::optional<sw::SettledCopies::EndCopies> copies = sw::SettledCopies::PrepareEnd();
+            SignalledEnd& end = TheSignalledEnd();
+            {
+                const std::lock_guard<std::mutex> lock(end.mutex);
+                end.preparing = false;
+            }
+            end.changed.notify_all();
+            return copies;
+        });
+    } catch (const std::system_error&) {
+        end.preparing = false;
+    }
     if (!end.changed.wait_until(lock, signalled + kWindowTakesUpTheEnd,
                                 [&end] { return end.windowKeeping || end.workKept; })) {
         end.signalWriting = true;
         lock.unlock();
-        if (sw::SettledCopies::WriteForEnd())
+        const std::optional<sw::SettledCopies::EndCopies> copies =
+            prepared.valid() ? prepared.get() : sw::SettledCopies::PrepareEnd();
+        if (copies && sw::SettledCopies::WriteEnd(*copies))
             _exit(0);
         lock.lock();
         end.signalWriting = false;

@@ -134,7 +134,8 @@ void RecoverySession::NoteShown(const qvSvgDocument* document, std::int64_t nowM
     const std::int64_t intervalMs = std::int64_t(intervalSeconds) * 1000;
     const bool same = document && document == m_lastDocument && document->GetDocumentGeneration() == m_lastGeneration;
     const std::int64_t since = same && m_staleSince >= 0 ? m_staleSince : nowMs;
-    const std::int64_t due = std::max<std::int64_t>(0, since + intervalMs - std::min(m_lastWriteMs, intervalMs / 2) - nowMs);
+    const std::int64_t due =
+        std::max<std::int64_t>(0, since + intervalMs - std::min(m_lastWriteMs, intervalMs / 2) - nowMs);
     SettledCopies::Note(this, m_writer.Path(), document, m_recoveredFrom, onDisk, std::chrono::milliseconds(due));
 }
 

@@ -80,12 +80,10 @@ Notes& TheNotes()
     return *notes;
 }
 
-// The copy's bytes, laid out as the document it copies was for the size
-// checks; nullopt when it cannot be written.
+// The copy's bytes; nullopt when they cannot be made.
 std::optional<std::string> CopyBytes(const qvSvgDocument& copy)
 {
     try {
-        copy.GetElementModel()->updateLayout();
         return BuildRecoveryCopy(copy);
     } catch (const std::exception&) {
         return std::nullopt;
@@ -149,8 +147,7 @@ void WriteDueCopies()
         notes.writing = nullptr;
         if (const auto found = notes.sessions.find(owner); found != notes.sessions.end() && written) {
             found->second.written = key;
-            found->second.writeMs =
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
+            found->second.writeMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
         }
         notes.changed.notify_all();
         // A copy that could not be written is left to the window's own
@@ -271,7 +268,7 @@ void SettledCopies::Forget(const void* owner)
     notes.changed.wait(lock, [&notes, owner] { return notes.writing != owner; });
 }
 
-bool SettledCopies::WriteForEnd()
+std::optional<SettledCopies::EndCopies> SettledCopies::PrepareEnd()
 {
     Notes& notes = TheNotes();
     std::map<const void*, SessionNote> sessions;
@@ -279,43 +276,50 @@ bool SettledCopies::WriteForEnd()
         const std::lock_guard<std::mutex> lock(notes.mutex);
         for (const auto& [owner, note] : notes.sessions)
             if (note.state == State::Unknown)
-                return false;
+                return std::nullopt;
         notes.ending = true;
         sessions = notes.sessions;
     }
-    auto fail = [&notes] {
-        const std::lock_guard<std::mutex> lock(notes.mutex);
-        notes.ending = false;
-        notes.changed.notify_all();
-        return false;
-    };
-    // Every copy's bytes before any file changes: a copy that cannot be
-    // made leaves the files as they were for the window's own end.
-    std::vector<std::pair<const SessionNote*, std::string>> texts;
-    for (const auto& [owner, note] : sessions) {
-        if (note.state != State::Settled || note.written == note.key)
-            continue;
-        std::optional<std::string> bytes = CopyBytes(*note.copy);
-        if (!bytes)
-            return fail();
-        texts.emplace_back(&note, std::move(*bytes));
-    }
-    const std::lock_guard<std::mutex> writing(RecoveryCopyWriteMutex());
-    for (const auto& [note, bytes] : texts) {
-        std::string error;
-        if (!WriteRecoveryCopy(note->copyPath, bytes, &error))
-            return fail();
-    }
+    EndCopies end;
     for (const auto& [owner, note] : sessions) {
         if (note.copyPath.empty())
             continue;
-        if (note.state == State::NothingUnsaved &&
-            swplatform::QueryPathStatus(note.copyPath, false).type != swplatform::PathType::NotFound)
-            swplatform::RemoveFile(note.copyPath);
+        if (note.state == State::Settled && note.written != note.key) {
+            std::optional<std::string> bytes = CopyBytes(*note.copy);
+            if (!bytes) {
+                const std::lock_guard<std::mutex> lock(notes.mutex);
+                notes.ending = false;
+                notes.changed.notify_all();
+                return std::nullopt;
+            }
+            end.copies.emplace_back(note.copyPath, std::move(*bytes));
+        }
+        if (note.state == State::NothingUnsaved)
+            end.removed.push_back(note.copyPath);
         if (!note.recoveredFrom.empty() && note.recoveredFrom != note.copyPath)
-            swplatform::RemoveFile(note.recoveredFrom);
+            end.removed.push_back(note.recoveredFrom);
     }
+    return end;
+}
+
+bool SettledCopies::WriteEnd(const EndCopies& end)
+{
+    const std::lock_guard<std::mutex> writing(RecoveryCopyWriteMutex());
+    for (const auto& [path, bytes] : end.copies) {
+        std::string error;
+        if (!WriteRecoveryCopy(path, bytes, &error))
+            return false;
+    }
+    for (const std::filesystem::path& path : end.removed)
+        if (swplatform::QueryPathStatus(path, false).type != swplatform::PathType::NotFound)
+            swplatform::RemoveFile(path);
     return true;
+}
+
+bool SettledCopies::WriteForEnd()
+{
+    const std::optional<EndCopies> end = PrepareEnd();
+    return end && WriteEnd(*end);
 }
 
 }  // namespace sw

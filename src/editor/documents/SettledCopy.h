@@ -11,6 +11,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class qvSvgDocument;
 
@@ -44,12 +48,23 @@ public:
     // copy under way has ended.
     static void Forget(const void* owner);
 
-    // On any thread, at the end: when every session is known, writes each
-    // settled copy (and removes the copy of a session with nothing unsaved,
-    // and the recovered copies the sessions would drop) and answers true;
-    // false when one is unknown or a write failed (the window's thread must
-    // then keep the work itself). Once it answered true, nothing more is
-    // written here.
+    // What the end writes: each settled copy's bytes, made before any file
+    // changes, and what goes.
+    struct EndCopies {
+        std::vector<std::pair<std::filesystem::path, std::string>> copies;
+        std::vector<std::filesystem::path> removed;
+    };
+    // On any thread, at the end: when every session is known, the bytes of
+    // each settled copy as the last shown edit left it, the copy of a
+    // session with nothing unsaved and the recovered copies the sessions
+    // would drop to remove (a session noted with no copy path keeps its
+    // files); nullopt when one session is unknown or a text cannot be made
+    // (the window's thread must then keep the work itself). From then on
+    // nothing more is noted or written here, unless it answered nullopt.
+    static std::optional<EndCopies> PrepareEnd();
+    // Writes and removes what PrepareEnd gave; false when a write failed.
+    static bool WriteEnd(const EndCopies& end);
+    // PrepareEnd then WriteEnd.
     static bool WriteForEnd();
 };
 

@@ -1,5 +1,8 @@
 // The copy another thread writes the save text from.
+#include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
@@ -43,15 +46,17 @@ bool RememberCirclesOfCopy(const wxlunasvg::SVGNode* source, const wxlunasvg::SV
 
 std::unique_ptr<qvSvgDocument> qvSvgDocument::CopyForSaveText() const
 {
-    if (!document || !document->rootElement() || GetSpriteSession() || embeddedStyles || rewriteGeometryNumbers)
+    // The copy is not laid out (that would cost its writer as much as the
+    // text), so its canvas size is checked here, on the laid-out tree.
+    if (!document || !document->rootElement() || GetSpriteSession() || embeddedStyles || rewriteGeometryNumbers ||
+        !std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
         return nullptr;
     auto copy = std::make_unique<qvSvgDocument>();
     copy->document = swsvg::CopyDocumentModel(*document);
     if (!copy->document || !copy->document->rootElement())
         return nullptr;
-    if (!circleOrigins.empty() &&
-        !RememberCirclesOfCopy(document->rootElement(), copy->document->rootElement(), circleOrigins,
-                               copy->circleOrigins))
+    if (!circleOrigins.empty() && !RememberCirclesOfCopy(document->rootElement(), copy->document->rootElement(),
+                                                         circleOrigins, copy->circleOrigins))
         return nullptr;
     copy->documentGeneration = documentGeneration;
     copy->unpublishedCopy = true;

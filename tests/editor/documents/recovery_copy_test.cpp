@@ -13,13 +13,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <random>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/documents/AutoSave.h"
@@ -430,11 +430,8 @@ TEST_F(RecoveryTest, CopyForSaveTextWritesTheDocumentsTextAsItWasWhenMade)
         document.NoteChange();
         ASSERT_NE(sw::BuildRecoveryCopy(document), text) << icon;
         std::string fromCopy;
-        // On a thread of its own, as it is written.
-        std::thread([&] {
-            copy->GetElementModel()->updateLayout();
-            fromCopy = sw::BuildRecoveryCopy(*copy);
-        }).join();
+        // On a thread of its own, as it is written, never laid out.
+        std::thread([&] { fromCopy = sw::BuildRecoveryCopy(*copy); }).join();
         EXPECT_EQ(fromCopy, text) << icon;
     }
 }

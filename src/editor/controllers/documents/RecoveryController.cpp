@@ -36,10 +36,9 @@ int RecoveryController::InputStart::FilterEvent(wxEvent& event)
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_IDLE) {
         startedMs = -1;
-    } else if (startedMs < 0 &&
-               (type == wxEVT_KEY_DOWN || type == wxEVT_CHAR_HOOK || type == wxEVT_LEFT_DOWN ||
-                type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
-                type == wxEVT_MOUSEWHEEL || type == wxEVT_MENU)) {
+    } else if (startedMs < 0 && (type == wxEVT_KEY_DOWN || type == wxEVT_CHAR_HOOK || type == wxEVT_LEFT_DOWN ||
+                                 type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
+                                 type == wxEVT_MOUSEWHEEL || type == wxEVT_MENU)) {
         startedMs = MainWindowTimer::SteadyMilliseconds();
     }
     return Event_Skip;
