@@ -29,8 +29,21 @@ The edits also run on a mixed icon of 15,000 elements (300 placed groups of
 rects, circles, ellipses, texts and triangles filled with 100 linear and
 100 radial gradients).
 
-Prints one line per size and key with the median of the runs, then the
-line "edits: worst at 1000 paths N ms, at 15000 paths M ms, mixed 15000 K
+Then, on the 15,000 paths (when measured) and the mixed icon, a fresh editor
+with the shortest auto-save interval (10 s) is worked for about 30 s
+(everything selected; Shift+Right held, Right, Ctrl+D and its Ctrl+Z, each
+followed by Alt+F) while the auto-save copy is watched: its lateness is the
+time the copy came after the first key that made it out of date, less the
+interval (a copy still out of date at the end counts until then). Last, Ctrl+D
+is pressed and SIGTERM sent 0.1 s later, while the duplicate runs; the time
+runs until the process has ended, and the copy it leaves is counted.
+
+Prints one line per size and key with the median of the runs, one line
+per icon of the auto-save copy's lateness and the SIGTERM's end time, then
+the lines "auto-save: worst lateness at 15000 paths N ms, mixed 15000 M ms;
+target 0 ms: met|missed" and "signal: SIGTERM during a long edit ended the
+editor at 15000 paths in N ms, mixed 15000 M ms, every copy kept: yes|no;
+target 1000 ms: met|missed", then the line "edits: worst at 1000 paths N ms, at 15000 paths M ms, mixed 15000 K
 ms; target 200 ms and 1000 ms: met|missed", and as the last line:
 "selection: worst at 1000 paths N ms, at 15000 paths M ms; target 200 ms
 and 1000 ms: met|missed".
@@ -484,6 +497,120 @@ def one_run(d, program, icon, env, keys=True):
         data.cleanup()
 
 
+AUTOSAVE_INTERVAL_S = 10
+WORK_S = 30.0
+
+
+class CopyWatch:
+    """Polls the auto-save copy from a thread of its own: the wall times at
+    which it was replaced (its modification time)."""
+
+    def __init__(self, path):
+        import threading
+        self.path = path
+        self.writes = []
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        last = None
+        while not self.stop.is_set():
+            try:
+                info = os.stat(self.path)
+                stamp = (info.st_ino, info.st_mtime_ns, info.st_size)
+                if stamp != last:
+                    last = stamp
+                    self.writes.append(info.st_mtime_ns / 1e9)
+            except OSError:
+                pass
+            self.stop.wait(0.02)
+
+    def end(self):
+        self.stop.set()
+        self.thread.join()
+
+
+def lateness_ms(edits, writes, until, interval):
+    """The worst lateness of the copy: for each first edit after a write
+    (or the start), the next write after it less the edit and the interval."""
+    worst = None
+    at = 0
+    writes = sorted(writes)
+    edits = sorted(edits)
+    while at < len(edits):
+        edit = edits[at]
+        later = [w for w in writes if w > edit]
+        done = later[0] if later else until
+        late = (done - edit - interval) * 1000.0
+        if later or late > 0:
+            worst = late if worst is None else max(worst, late)
+        if not later:
+            break
+        while at < len(edits) and edits[at] <= done:
+            at += 1
+    return worst
+
+
+def working_run(d, program, icon, env, count_tag):
+    """(lateness ms, SIGTERM end ms, copy kept) for one fresh editor worked
+    for WORK_S with the shortest auto-save interval, then ended by SIGTERM
+    while it duplicates everything."""
+    scratch = tempfile.TemporaryDirectory()
+    config = os.path.join(scratch.name, "config")
+    os.makedirs(os.path.join(config, "Shapewright"), mode=0o700)
+    with open(os.path.join(config, "Shapewright", "Shapewright.conf"), "w", encoding="ascii") as out:
+        out.write("[Options]\nUpdateAutoApplication=0\nAutoSaveIntervalSec=%d\n" % AUTOSAVE_INTERVAL_S)
+    data = os.path.join(scratch.name, "data")
+    env = dict(env, XDG_CONFIG_HOME=config, XDG_DATA_HOME=data)
+    d.listen(True)
+    editor = subprocess.Popen([program, icon], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    copy = os.path.join(data, "Shapewright", "AutoSave_%d.svg" % editor.pid)
+    watch = None
+    try:
+        client = wait_ready(d, editor, icon)
+        watch = CopyWatch(copy)
+        edits = []
+        d.press(CTRL, "a")
+        answer(d, editor, "Ctrl+A", time.monotonic())
+        began = time.monotonic()
+        steps = [("hold", ["Shift_L"], "Right", REPEAT_S), ("key", [], "Right", 1), ("key", CTRL, "d", 1),
+                 ("key", CTRL, "z", 1)]
+        at = 0
+        while time.monotonic() - began < WORK_S:
+            step = steps[at % len(steps)]
+            at += 1
+            edits.append(time.time())
+            edit_step(d, editor, client, "worked " + step[2], step)
+        until = time.time()
+        watch.end()
+        late = lateness_ms(edits, watch.writes, until, AUTOSAVE_INTERVAL_S)
+        d.press(CTRL, "d")
+        time.sleep(0.1)  # the duplicate is under way when the signal comes
+        sent = time.monotonic()
+        editor.send_signal(signal.SIGTERM)
+        editor.wait()
+        ended = (time.monotonic() - sent) * 1000.0
+        try:
+            with open(copy, encoding="utf-8", errors="replace") as f:
+                kept = f.read()
+        except OSError:
+            kept = ""
+        held = kept.count(count_tag)
+        if os.environ.get("SW_BENCH_TRACE"):
+            print("  worked: %d edits, %d copies, lateness %s ms; SIGTERM ended it in %.0f ms, copy holds %d %s"
+                  % (len(edits), len(watch.writes), late, ended, held, count_tag), file=sys.stderr, flush=True)
+        return late, ended, held
+    finally:
+        if watch:
+            watch.end()
+        if editor.poll() is None:
+            editor.send_signal(signal.SIGKILL)
+            editor.wait()
+        d.listen(False)
+        scratch.cleanup()
+
+
 def main():
     args = sys.argv[1:]
     runs = 3
@@ -543,8 +670,50 @@ def main():
         if size != "mixed":
             worst[size] = max(max(measured[label]) for label in selection_labels)
 
+    # The auto-save copy and SIGTERM while the largest icons are worked.
+    lateness = {}
+    signalled = {}
+    all_kept = True
+    for name, size, icon in icons:
+        if size not in (15000, "mixed") or size not in edits:
+            continue
+        # Every shape of the mixed icon is filled with a gradient, whatever
+        # element the editor keeps it as once its group's move is baked in.
+        tag = "<path" if size != "mixed" else 'fill="url(#'
+        # What the icon holds of the counted element: a kept copy holds at
+        # least that (a duplicate that finished holds twice as many).
+        with open(icon, encoding="ascii") as f:
+            expected = f.read().count(tag)
+        lates, ends, held = [], [], []
+        for _ in range(runs):
+            late, ended, count = working_run(d, program, icon, env, tag)
+            if late is not None:
+                lates.append(late)
+            ends.append(ended)
+            held.append(count)
+        kept = all(count >= expected for count in held)
+        all_kept = all_kept and kept
+        if lates:
+            lateness[size] = max(lates)
+        signalled[size] = max(ends)
+        print("%s, worked %.0f s at an auto-save interval of %d s: the copy came at worst %s ms after its "
+              "interval ran out (negative: before); SIGTERM during Ctrl+D ended the editor in %.0f ms (median of %d runs, worst %.0f ms), "
+              "its copy held %s of %d shapes"
+              % (name, WORK_S, AUTOSAVE_INTERVAL_S, "%.0f" % lateness[size] if size in lateness else "no",
+                 statistics.median(ends), runs, max(ends), "/".join(str(c) for c in held), expected),
+              flush=True)
+
     def shown(size, table=worst):
         return "%.0f ms" % table[size] if size in table else "not measured"
+
+    if signalled:
+        late_met = all(lateness.get(s, 0) <= 0 for s in signalled)
+        print("auto-save: worst lateness at 15000 paths %s, mixed 15000 %s; target 0 ms: %s"
+              % (shown(15000, lateness), shown("mixed", lateness), "met" if late_met else "missed"))
+        print("signal: SIGTERM during a long edit ended the editor at 15000 paths in %s, mixed 15000 %s, "
+              "every copy kept: %s; target 1000 ms: %s"
+              % (shown(15000, signalled), shown("mixed", signalled), "yes" if all_kept else "no",
+                 "met" if all_kept and max(signalled.values()) <= 1000 else "missed"))
 
     edit_targets = dict(TARGETS_MS, mixed=TARGETS_MS[15000])
     edits_met = not refused and all(edits[s] <= target for s, target in edit_targets.items() if s in edits)

@@ -737,12 +737,15 @@ function(sw_add_test_programs)
       set_tests_properties(editor/recovery-large-copy PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # SIGTERM while the window works on keys on a large icon: the copy
-      # holds the work. One editor run per entry, with a second nudge or a
-      # Select All waiting when the signal comes.
-      foreach(second IN ITEMS nudge select-all)
+      # holds the work. One editor run per entry, with a second nudge, a
+      # Select All or a Duplicate of everything waiting or running when the
+      # signal comes.
+      foreach(second IN ITEMS nudge select-all duplicate)
         set(key Right)
         if(second STREQUAL "select-all")
           set(key ctrl+a)
+        elseif(second STREQUAL "duplicate")
+          set(key ctrl+d)
         endif()
         add_test(NAME editor/recovery-signal-while-busy/${second} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
           --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery_busy" python3

@@ -6,7 +6,10 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -51,6 +54,7 @@
 #include "editor/controllers/help/StartupTasks.h"
 #include "editor/controllers/window/TopLevelWindows.h"
 #include "editor/documents/DocumentRoad.h"
+#include "editor/documents/SettledCopy.h"
 #include "editor/frame/MainFrame.h"
 #include "mcp/dispatch/ToolDispatcher.h"
 #include "mcp/server/McpTcpServer.h"
@@ -144,6 +148,10 @@ void StopAutomationBridge()
 // unsaved work is in its auto-save copy, a teardown that would take longer
 // is cut short.
 constexpr std::chrono::milliseconds kEndAfterSignal{800};
+// How soon a free window's thread takes up the end: one that is not at it by
+// then is busy with an edit, and the copy of the last edit it finished is
+// written from the signal's thread instead.
+constexpr std::chrono::milliseconds kWindowTakesUpTheEnd{200};
 
 // Between the signal's thread and the window's thread. Never destroyed: the
 // signal's thread may still wait on it while the program ends.
@@ -152,6 +160,14 @@ struct SignalledEnd {
     std::condition_variable changed;
     bool started = false;
     bool workKept = false;
+    // The window's thread has begun keeping the work itself.
+    bool windowKeeping = false;
+    // The signal's thread is writing the copy of the last finished edit; the
+    // window's thread waits for the outcome (the process ends on success).
+    bool signalWriting = false;
+    // That copy's text is being made: the program's own end waits for it,
+    // as the text reads what the end takes down.
+    bool preparing = false;
 };
 SignalledEnd& TheSignalledEnd()
 {
@@ -190,6 +206,12 @@ void DestroyWindowsOnceDialogsReturned() { wxTheApp->Bind(wxEVT_IDLE, &DestroyWi
 // signal's flag.
 void EndOnTerminationSignal()
 {
+    {
+        SignalledEnd& end = TheSignalledEnd();
+        std::unique_lock<std::mutex> lock(end.mutex);
+        end.changed.wait(lock, [&end] { return !end.signalWriting; });
+        end.windowKeeping = true;
+    }
     for (wxWindow* window : wxTopLevelWindows) {
         if (auto* frame = wxDynamicCast(window, MainFrame))
             frame->KeepUnsavedWorkForEnd();
@@ -200,6 +222,11 @@ void EndOnTerminationSignal()
         end.workKept = true;
     }
     TheSignalledEnd().changed.notify_all();
+    {
+        SignalledEnd& end = TheSignalledEnd();
+        std::unique_lock<std::mutex> lock(end.mutex);
+        end.changed.wait(lock, [&end] { return !end.preparing; });
+    }
     StopAutomationBridge();
     StopEditorMessageService();
     for (wxWindow* window : wxTopLevelWindows) {
@@ -228,9 +255,12 @@ public:
 EndingWindowFilter g_endingFilter;
 
 // On the signal's own thread, so that a window busy with a long step still
-// ends in time: asks the window's thread to end, and once that has kept the
-// unsaved work, ends the process if its teardown outlasts the bound. The
-// work is never given up for the bound.
+// ends in time: asks the window's thread to end; when that does not take it
+// up at once (an edit runs), writes the copy of the last edit the window
+// finished and ends the process, the running edit unfinished. Where that
+// copy cannot be had (a document whose text needs the window), waits until
+// the window's thread has kept the work, then ends the process if its
+// teardown outlasts the bound. The work is never given up for the bound.
 void OnTerminationSignal(int)
 {
     SignalledEnd& end = TheSignalledEnd();
@@ -238,8 +268,39 @@ void OnTerminationSignal(int)
     if (end.started || !g_appRunning.load())
         return;
     end.started = true;
-    const auto deadline = std::chrono::steady_clock::now() + kEndAfterSignal;
+    const auto signalled = std::chrono::steady_clock::now();
+    const auto deadline = signalled + kEndAfterSignal;
     wxTheApp->CallAfter([] { EndOnTerminationSignal(); });
+    // The copy's text is made while the window has its chance, so that a
+    // busy window's end costs the wait and the write, not the text too.
+    std::future<std::optional<sw::SettledCopies::EndCopies>> prepared;
+    try {
+        end.preparing = true;
+        prepared = std::async(std::launch::async, [] {
+            std::optional<sw::SettledCopies::EndCopies> copies = sw::SettledCopies::PrepareEnd();
+            SignalledEnd& end = TheSignalledEnd();
+            {
+                const std::lock_guard<std::mutex> lock(end.mutex);
+                end.preparing = false;
+            }
+            end.changed.notify_all();
+            return copies;
+        });
+    } catch (const std::system_error&) {
+        end.preparing = false;
+    }
+    if (!end.changed.wait_until(lock, signalled + kWindowTakesUpTheEnd,
+                                [&end] { return end.windowKeeping || end.workKept; })) {
+        end.signalWriting = true;
+        lock.unlock();
+        const std::optional<sw::SettledCopies::EndCopies> copies =
+            prepared.valid() ? prepared.get() : sw::SettledCopies::PrepareEnd();
+        if (copies && sw::SettledCopies::WriteEnd(*copies))
+            _exit(0);
+        lock.lock();
+        end.signalWriting = false;
+        end.changed.notify_all();
+    }
     end.changed.wait(lock, [&end] { return end.workKept; });
     end.changed.wait_until(lock, deadline, [] { return false; });
     _exit(0);

@@ -151,6 +151,13 @@ bool WriteRecoveryCopy(const std::filesystem::path& destination, const std::stri
     return true;
 }
 
+std::mutex& RecoveryCopyWriteMutex()
+{
+    // Never destroyed: a writing thread may hold it while the program ends.
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
 int AutoSaveIntervalSeconds(int setting) { return setting >= 10 && setting <= 600 ? setting : 30; }
 
 std::string AutoSaveFileName(std::uint64_t processId) { return "AutoSave_" + std::to_string(processId) + ".svg"; }
@@ -236,6 +243,7 @@ AutoSaveWriter::Result AutoSaveWriter::Update(const qvSvgDocument* document, std
     std::string failure;
     try {
         const std::string copy = BuildRecoveryCopy(*document);
+        const std::lock_guard<std::mutex> writing(RecoveryCopyWriteMutex());
         if (WriteRecoveryCopy(m_path, copy, &failure)) {
             m_written = key;
             m_haveWritten = true;
@@ -250,8 +258,15 @@ AutoSaveWriter::Result AutoSaveWriter::Update(const qvSvgDocument* document, std
     return Result::Failed;
 }
 
+void AutoSaveWriter::NoteWrittenElsewhere(const qvSvgDocument& document)
+{
+    m_written = KeyOf(document);
+    m_haveWritten = true;
+}
+
 void AutoSaveWriter::Remove()
 {
+    const std::lock_guard<std::mutex> writing(RecoveryCopyWriteMutex());
     m_haveWritten = false;
     if (swplatform::QueryPathStatus(m_path, false).type != swplatform::PathType::NotFound)
         swplatform::RemoveFile(m_path);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include <wx/string.h>
@@ -34,6 +35,12 @@ wxString RecoveryCopySourceName(const std::string& bytes);
 // is left alone. A destination that changed while it was replaced is left as
 // the other writer made it, and the write fails.
 bool WriteRecoveryCopy(const std::filesystem::path& destination, const std::string& bytes, std::string* error);
+
+// Held by every write and removal of a recovery copy in this process: the
+// window's thread and the thread that writes copies when the window is
+// busy never replace one file at once, and a copy removed for a saved
+// document is not put back by a write that began before.
+std::mutex& RecoveryCopyWriteMutex();
 
 // Auto-save interval in seconds for the setting: 10 to 600, else 30.
 int AutoSaveIntervalSeconds(int setting);
@@ -72,6 +79,8 @@ public:
     // it stands (or there is none, for a document with nothing unsaved).
     // Costs no text, so a timer may ask it often.
     bool IsCurrent(const qvSvgDocument* document) const;
+    // The copy on disk was written elsewhere with the document as it stands.
+    void NoteWrittenElsewhere(const qvSvgDocument& document);
 
 private:
     struct Key;

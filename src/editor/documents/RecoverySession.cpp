@@ -4,6 +4,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "editor/documents/SettledCopy.h"
 #include "platform/FileIo.h"
 #include "svg/document/qvSvgDocument.h"
 
@@ -24,10 +25,13 @@ RecoverySession::RecoverySession(const std::filesystem::path& folder, std::uint6
         m_ownLock.Acquire(folder / AutoSaveLockName(processId), true);
     // Killed editors leave their locks; the ones held here are kept.
     RemoveEndedAutoSaveLocks(folder);
+    // Unknown until the window shows its first document.
+    SettledCopies::Begin(this);
 }
 
 RecoverySession::~RecoverySession()
 {
+    SettledCopies::Forget(this);
     // Work that was never saved nor knowingly dropped keeps its copy for
     // the next start; so does a copy that was found but never answered.
     if (!m_keepOwnCopy)
@@ -73,6 +77,9 @@ bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, in
     const bool switched = document != m_lastDocument || generation != m_lastGeneration;
     m_lastDocument = document;
     m_lastGeneration = generation;
+    // The copy written when it fell due while this thread was busy.
+    if (document && SettledCopies::HoldsOnDisk(this, *document))
+        m_writer.NoteWrittenElsewhere(*document);
     if (!switched) {
         if (m_writer.IsCurrent(document)) {
             m_staleSince = -1;
@@ -106,6 +113,30 @@ void RecoverySession::NoteEdit(const qvSvgDocument* document, std::int64_t nowMs
         return;
     if (m_staleSince < 0 && !m_writer.IsCurrent(document))
         m_staleSince = nowMs;
+}
+
+void RecoverySession::NoteShown(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds)
+{
+    // Until the question about a copy under this editor's own name is
+    // answered, that copy is someone else's work, and it stays as it is.
+    if (!m_offered.empty() && m_offered == m_writer.Path()) {
+        SettledCopies::Note(this, {}, nullptr, {}, true, {});
+        return;
+    }
+    if (document && SettledCopies::HoldsOnDisk(this, *document))
+        m_writer.NoteWrittenElsewhere(*document);
+    if (const std::int64_t took = SettledCopies::LastWriteMilliseconds(this); took >= 0)
+        m_lastWriteMs = took;
+    const bool onDisk = m_writer.IsCurrent(document);
+    // Due as Tick would find it: an interval after the edit that made the
+    // copy stale, early by what the last write took. Another document is
+    // written by the next step at once; this is only in case that waits.
+    const std::int64_t intervalMs = std::int64_t(intervalSeconds) * 1000;
+    const bool same = document && document == m_lastDocument && document->GetDocumentGeneration() == m_lastGeneration;
+    const std::int64_t since = same && m_staleSince >= 0 ? m_staleSince : nowMs;
+    const std::int64_t due =
+        std::max<std::int64_t>(0, since + intervalMs - std::min(m_lastWriteMs, intervalMs / 2) - nowMs);
+    SettledCopies::Note(this, m_writer.Path(), document, m_recoveredFrom, onDisk, std::chrono::milliseconds(due));
 }
 
 std::filesystem::path RecoverySession::TakeOffer()

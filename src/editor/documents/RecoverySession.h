@@ -43,6 +43,11 @@ public:
     // the copy out of date, the interval counts from now, however long the
     // window then stays too busy for a timer step.
     void NoteEdit(const qvSvgDocument* document, std::int64_t nowMs);
+    // The window shows `document` as an edit (or an opening, a switch, a
+    // save) left it at `nowMs` (the clock of Tick): a copy of it is what
+    // another thread writes when the copy falls due (the rule of Tick) or a
+    // signal ends the editor while the window's thread is still busy.
+    void NoteShown(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds);
     // The own copy stays on disk when the session ends.
     void KeepOwnCopy() { m_keepOwnCopy = true; }
 

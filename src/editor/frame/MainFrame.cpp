@@ -1260,6 +1260,8 @@ void MainFrame::UpdateTitle()
     // auto-save interval starts now, not once the window is free again.
     if (modified && m_documents->HasRecovery())
         m_documents->Recovery().NoteEdit(wxLongLong(MainWindowTimer::SteadyMilliseconds()));
+    if (m_documents->HasRecovery())
+        m_documents->Recovery().NoteShown();
 }
 
 void MainFrame::RepaintCanvas()

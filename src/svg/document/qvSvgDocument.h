@@ -263,6 +263,14 @@ public:
     // save use it, so a large icon is never widened to the toolkit's string.
     std::string GetSvgTextUtf8(const Selection* selection = nullptr, bool header = true) const;
     std::string GetSvgTextForSaveUtf8(bool header = true) const;
+    // A document of its own holding a copy of this one's tree and of what
+    // its save text is made of, so that another thread can write that text
+    // (GetSvgTextForSaveUtf8, the same bytes) while this one goes on being
+    // edited, without laying it out; its cost follows the nodes copied.
+    // Null where the text needs the window's own services (a sprite, a
+    // style sheet, the geometry rewrite), for a canvas whose size is not
+    // finite, or without a tree.
+    std::unique_ptr<qvSvgDocument> CopyForSaveText() const;
     std::string AddSvgHeaderUtf8(bool generatorAsked) const;
     wxString AddSvgHeader(bool generatorAsked) const;
     wxString GetClipboardSvgText(const Selection* selection = nullptr, bool singleLine = false) const;

@@ -4,7 +4,7 @@ file within the auto-save interval, and after SIGKILL the next start offers
 the copy and opens it with the edit. Run under tests/gui-run.sh
 --window-manager; only the standard library and xdotool are used.
 
-Usage: check_recovery.py EDITOR [kill|signal|requested|large|busy [Right|ctrl+a]]. kill (the default)
+Usage: check_recovery.py EDITOR [kill|signal|requested|large|busy [Right|ctrl+a|ctrl+d]]. kill (the default)
 is the above; signal ends the editor with SIGTERM, then SIGINT, then SIGTERM
 over a large icon, while it asks about a copy an ended editor left (each
 must end cleanly), and each next start must ask again with
@@ -16,9 +16,10 @@ once just after its first copy is written) at the shortest interval, and
 each edit must be in the copy on disk within the interval and one write of
 it, and in the copy a kill leaves; busy sends SIGTERM while the window is
 still working on keys on an icon of 10,000 paths (a nudge, then another
-nudge or a Select All, the second key given or both in turn) with no
-auto-save due, and the ended editor's copy must hold the whole icon with one
-nudge or both, never less.
+nudge, a Select All or a Duplicate of everything, the second key given or
+each in turn) with no auto-save due, and the ended editor's copy must be
+whole and hold the icon with one nudge or both (with the Duplicate: as the
+nudge left it, or duplicated), never less.
 Exit 0 on success, 1 on a failed check, 77 without a display.
 """
 
@@ -31,6 +32,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from xml.etree import ElementTree
 
 FAILURES = []
 
@@ -239,7 +241,7 @@ def check_large_copy(program):
 
 BUSY_PATHS = 10000
 # The key that waits behind the nudge when the signal comes.
-BUSY_SECOND_KEYS = ("Right", "ctrl+a")
+BUSY_SECOND_KEYS = ("Right", "ctrl+a", "ctrl+d")
 # What each step of one run may take at most on a busy machine; together
 # with the display's start they stay within the entry's minute.
 BUSY_WAITS = dict(document=36, keyboard=4, unsaved=9, ended=5)
@@ -330,8 +332,18 @@ def check_signal_while_busy(program, second_keys):
                   "SIGTERM after %s ends the editor" % second)
             print("%.1f s: the editor ended" % (time.monotonic() - began), flush=True)
             copy = read(os.path.join(data, "Shapewright", "AutoSave_%d.svg" % editor.pid))
-            check(copy.count("<path") == BUSY_PATHS, "the copy after %s holds every path (%d)"
+            # The last finished edit or a later one: a duplicate that was
+            # still running holds none of its copies, one that ended all.
+            counts = (BUSY_PATHS, 2 * BUSY_PATHS) if second == "ctrl+d" else (BUSY_PATHS,)
+            check(copy.count("<path") in counts, "the copy after %s holds every path (%d)"
                   % (second, copy.count("<path")))
+            try:
+                ElementTree.fromstring(copy[copy.find("<svg"):])
+                whole = "<svg" in copy
+            except ElementTree.ParseError as error:
+                whole = False
+                print("the copy does not parse:", error, flush=True)
+            check(whole, "the copy after %s is a whole SVG document" % second)
             start = first_path_start(copy)
             nudges = (1, 2) if second == "Right" else (1,)
             check(start is not None and abs(start[1] - 100.0) < 1e-3 and

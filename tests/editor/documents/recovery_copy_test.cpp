@@ -11,18 +11,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/documents/AutoSave.h"
 #include "editor/documents/RecoverySession.h"
+#include "editor/documents/SettledCopy.h"
 #include "platform/FileIo.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 
 namespace {
 
@@ -345,6 +352,160 @@ TEST_F(RecoveryTest, SessionTickSavesAtADocumentSwitchOrAnIntervalAfterTheEdit)
     }
     const std::string copy = ReadText(m_data / sw::AutoSaveFileName(4104));
     EXPECT_NE(copy.find("<svg"), std::string::npos) << copy;
+}
+
+
+// Icons whose save text comes from more than the element tree: remembered
+// circles, gradients put back as resources, an inner viewport, title and
+// description, the root's colour and paint, comments before the root.
+const char* const kTextCopyIcons[] = {
+    kRecoveryIcon,
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 32 32\"><circle cx=\"8\" cy=\"8\" r=\"5\"/>"
+    "<g><circle cx=\"20\" cy=\"20\" r=\"4\" fill=\"#123456\"/><ellipse cx=\"3\" cy=\"4\" rx=\"2\" ry=\"1\"/></g></svg>",
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\"><defs><linearGradient id=\"a\" x1=\"0\" "
+    "x2=\"1\"><stop offset=\"0\" stop-color=\"red\"/><stop offset=\"1\" stop-color=\"blue\"/></linearGradient>"
+    "<radialGradient id=\"b\"><stop offset=\"0\" stop-color=\"#fff\"/><stop offset=\"1\"/></radialGradient></defs>"
+    "<rect width=\"20\" height=\"20\" fill=\"url(#a)\"/><circle cx=\"30\" cy=\"30\" r=\"9\" fill=\"url(#b)\"/>"
+    "<svg x=\"4\" y=\"4\" width=\"10\" height=\"10\" viewBox=\"0 0 5 5\"><path d=\"M0 0H5V5z\"/></svg></svg>",
+    "<!-- drawn by hand -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" color=\"#00ff00\" "
+    "fill=\"none\" stroke=\"currentColor\"><title>Star</title><desc>A star, outlined</desc>"
+    "<path d=\"M12 2l3 7h7l-6 4 2 7-6-4-6 4 2-7-6-4h7z\"/><text x=\"2\" y=\"22\">&lt;ok&amp;</text></svg>",
+};
+
+// A generated icon of nested groups, shapes and paths.
+std::string GeneratedIcon(unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto number = [&random](int top) { return std::to_string(random() % top); };
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\">";
+    int open = 0;
+    for (int i = 0; i < 60; ++i) {
+        switch (random() % 6) {
+        case 0:
+            text += "<g transform=\"translate(" + number(9) + " " + number(9) + ")\">";
+            ++open;
+            break;
+        case 1:
+            if (open > 0) {
+                text += "</g>";
+                --open;
+            }
+            break;
+        case 2:
+            text += "<circle cx=\"" + number(64) + "\" cy=\"" + number(64) + "\" r=\"" + number(9) + "\"/>";
+            break;
+        case 3:
+            text += "<rect x=\"" + number(60) + "\" y=\"" + number(60) + "\" width=\"" + number(20) +
+                    "\" height=\"" + number(20) + "\" fill=\"#" + std::to_string(100000 + random() % 800000) + "\"/>";
+            break;
+        default:
+            text += "<path d=\"M" + number(64) + " " + number(64) + "L" + number(64) + " " + number(64) + "L" +
+                    number(64) + " " + number(64) + "Z\" opacity=\"0." + number(10) + "\"/>";
+        }
+    }
+    while (open-- > 0)
+        text += "</g>";
+    return text + "</svg>";
+}
+
+// The copy another thread writes from gives the document's own save text,
+// and keeps it when the document is edited after it was made.
+TEST_F(RecoveryTest, CopyForSaveTextWritesTheDocumentsTextAsItWasWhenMade)
+{
+    std::vector<std::string> icons(std::begin(kTextCopyIcons), std::end(kTextCopyIcons));
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        icons.push_back(GeneratedIcon(seed));
+    for (const std::string& icon : icons) {
+        qvSvgDocument document;
+        ASSERT_TRUE(document.LoadFromData(wxString::FromUTF8(icon), wxString::FromUTF8((m_root / "a.svg").string()),
+                                          true))
+            << icon;
+        document.NoteChange();
+        const std::string text = sw::BuildRecoveryCopy(document);
+        std::unique_ptr<qvSvgDocument> copy = document.CopyForSaveText();
+        ASSERT_TRUE(copy) << icon;
+        // Edited after the copy: the copy stays as the document was.
+        wxlunasvg::SVGRootElement* root = document.GetElementModel()->rootElement();
+        root->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Opacity, "0.5");
+        document.NoteChange();
+        ASSERT_NE(sw::BuildRecoveryCopy(document), text) << icon;
+        std::string fromCopy;
+        // On a thread of its own, as it is written, never laid out.
+        std::thread([&] { fromCopy = sw::BuildRecoveryCopy(*copy); }).join();
+        EXPECT_EQ(fromCopy, text) << icon;
+    }
+}
+
+// What the end a signal asks for writes while the window's thread is busy:
+// each session's copy as the last shown edit left it, nothing while one
+// session cannot tell; a session with nothing unsaved loses its stale copy,
+// one that waits for its own copy's question keeps it.
+TEST_F(RecoveryTest, SettledCopiesWriteTheLastShownEditAtTheEnd)
+{
+    // The end is once per process: it runs in a child of its own.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child > 0) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed (above)";
+        return;
+    }
+    auto document = Document(wxString::FromUTF8((m_root / "star.svg").string()));
+    const fs::path settled = m_data / "AutoSave_501.svg";
+    const fs::path stale = m_data / "AutoSave_502.svg";
+    const fs::path waiting = m_data / "AutoSave_503.svg";
+    std::ofstream(stale) << "stale";
+    std::ofstream(waiting) << "someone else's";
+    int owners[4] = {};
+    const auto never = std::chrono::hours(1);
+
+    sw::SettledCopies::Begin(&owners[0]);
+    sw::SettledCopies::Note(&owners[1], stale, document.get(), {}, false, never);  // nothing unsaved
+    sw::SettledCopies::Note(&owners[2], {}, nullptr, {}, true, never);
+    EXPECT_FALSE(sw::SettledCopies::WriteForEnd()) << "a session that has shown nothing yet";
+    EXPECT_FALSE(fs::exists(settled));
+    EXPECT_TRUE(fs::exists(stale));
+
+    document->NoteChange();
+    const std::string shown = sw::BuildRecoveryCopy(*document);
+    sw::SettledCopies::Note(&owners[0], settled, document.get(), {}, false, never);
+    // The edit under way when the signal comes is not in the copy.
+    document->GetElementModel()->rootElement()->setAttribute(wxlunasvg::kSpecificityProgram,
+                                                            wxlunasvg::PropertyID::Opacity, "0.25");
+    document->NoteChange();
+    ASSERT_TRUE(sw::SettledCopies::WriteForEnd());
+    EXPECT_EQ(ReadText(settled), shown);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(ReadText(waiting), "someone else's");
+    // Ended: nothing more is noted or written.
+    sw::SettledCopies::Note(&owners[3], m_data / "AutoSave_504.svg", document.get(), {}, false,
+                            std::chrono::milliseconds(0));
+    EXPECT_FALSE(fs::exists(m_data / "AutoSave_504.svg"));
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+// A copy that falls due while the window's thread is busy is written by
+// the module's own thread, and the session's next step finds it current.
+TEST_F(RecoveryTest, SessionCopyFallingDueIsWrittenOffTheWindowsThread)
+{
+    auto document = Document(wxString::FromUTF8((m_root / "star.svg").string()));
+    sw::RecoverySession session(m_data, 4105, 0);
+    const fs::path copy = m_data / sw::AutoSaveFileName(4105);
+    session.Tick(document.get(), 10, 30);
+    document->NoteChange();
+    session.NoteEdit(document.get(), 1000);
+    session.NoteShown(document.get(), 1000, 30);
+    EXPECT_FALSE(sw::SettledCopies::HoldsOnDisk(&session, *document)) << "not due for 30 s";
+    EXPECT_FALSE(fs::exists(copy));
+    // Shown again at the end of its interval: due now.
+    session.NoteShown(document.get(), 31000, 30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!sw::SettledCopies::HoldsOnDisk(&session, *document) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(sw::SettledCopies::HoldsOnDisk(&session, *document));
+    EXPECT_EQ(ReadText(copy), sw::BuildRecoveryCopy(*document));
+    EXPECT_FALSE(session.Tick(document.get(), 31001, 30)) << "the copy is current";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ RecoveryController::RecoveryController(wxEvtHandler& window, Host host)
       m_session(std::make_unique<RecoverySession>(swplatform::UserDataFolder(), swplatform::CurrentProcessId(),
                                                   MainWindowTimer::SteadyMilliseconds()))
 {
+    wxEvtHandler::AddFilter(&m_inputStart);
     window.Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OfferRecovery(); }, kCommandRecoverUnsavedWork);
     if (!m_session->Offered().empty()) {
@@ -28,7 +29,20 @@ RecoveryController::RecoveryController(wxEvtHandler& window, Host host)
     }
 }
 
-RecoveryController::~RecoveryController() = default;
+RecoveryController::~RecoveryController() { wxEvtHandler::RemoveFilter(&m_inputStart); }
+
+int RecoveryController::InputStart::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_IDLE) {
+        startedMs = -1;
+    } else if (startedMs < 0 && (type == wxEVT_KEY_DOWN || type == wxEVT_CHAR_HOOK || type == wxEVT_LEFT_DOWN ||
+                                 type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
+                                 type == wxEVT_MOUSEWHEEL || type == wxEVT_MENU)) {
+        startedMs = MainWindowTimer::SteadyMilliseconds();
+    }
+    return Event_Skip;
+}
 
 void RecoveryController::DoAutoSave() { m_session->Save(m_host.activeDocument()); }
 
@@ -38,7 +52,18 @@ bool RecoveryController::AutoSaveTick(wxLongLong nowMs)
                            AutoSaveIntervalSeconds(CurrentSettings().autoSaveIntervalSec));
 }
 
-void RecoveryController::NoteEdit(wxLongLong nowMs) { m_session->NoteEdit(m_host.activeDocument(), nowMs.GetValue()); }
+void RecoveryController::NoteEdit(wxLongLong nowMs)
+{
+    const std::int64_t now = nowMs.GetValue();
+    const std::int64_t began = m_inputStart.startedMs;
+    m_session->NoteEdit(m_host.activeDocument(), began >= 0 && began < now ? began : now);
+}
+
+void RecoveryController::NoteShown()
+{
+    m_session->NoteShown(m_host.activeDocument(), MainWindowTimer::SteadyMilliseconds(),
+                         AutoSaveIntervalSeconds(CurrentSettings().autoSaveIntervalSec));
+}
 
 bool RecoveryController::HasRecoveryToOffer() const { return !m_session->Offered().empty(); }
 

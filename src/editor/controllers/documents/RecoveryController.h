@@ -4,14 +4,16 @@
 // session's (editor/documents); opening a copy is the document road's.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
+#include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/longlong.h>
 #include <wx/string.h>
 
 class qvSvgDocument;
-class wxEvtHandler;
 
 namespace sw {
 
@@ -39,8 +41,12 @@ public:
     // back does not stall); true when it ran DoAutoSave.
     bool AutoSaveTick(wxLongLong nowMs);
     // The window shows an edit at `nowMs` (the same clock): the interval of
-    // the copy the edit made stale starts here.
+    // the copy the edit made stale starts here, or at the input the window
+    // has been working on since it was last idle.
     void NoteEdit(wxLongLong nowMs);
+    // The window shows the active document as an edit, an opening or a save
+    // left it: the state a signal's end keeps while the window is busy.
+    void NoteShown();
     // Recover unsaved work: asks about the offered copy and opens it on Yes.
     void OfferRecovery();
     // Whether a copy was found at construction and not yet answered.
@@ -52,8 +58,18 @@ public:
     void KeepCopyOfUnsavedWork();
 
 private:
+    // When the window's work since it was last idle began: an edit counts
+    // its copy's interval from the key or click that asked for it, however
+    // long the window then took to show it.
+    class InputStart : public wxEventFilter {
+    public:
+        int FilterEvent(wxEvent& event) override;
+        std::int64_t startedMs = -1;
+    };
+
     Host m_host;
     std::unique_ptr<RecoverySession> m_session;
+    InputStart m_inputStart;
 };
 
 }  // namespace sw
