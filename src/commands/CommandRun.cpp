@@ -488,6 +488,29 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
     }
 }
 
+// An automatic sheet found canonical for the tree at some count of the
+// step (before it, or by the history's own derivation during it) stays so
+// across a step that wrote geometry alone on every element it changed: the
+// derivation reads none of it. The mark then stands for the step's end, and
+// the check need not derive the sheet again.
+void KeepCanonicalAcrossGeometry(const swsvgstyles::DocumentStyles& styles, const StepChangeNote& note)
+{
+    const std::uint64_t mark = styles.canonical.changeCount;
+    if (note.structure || mark == 0 || mark < note.before || mark > note.after)
+        return;
+    std::unordered_set<const wxlunasvg::SVGElement*> written;
+    written.reserve(note.attributeWrites.size());
+    for (const AttributeWriteNote& write : note.attributeWrites) {
+        if (!swsvgstyles::IsGeometryProperty(write.id))
+            return;
+        written.insert(write.element);
+    }
+    for (const wxlunasvg::SVGElement* element : note.changed)
+        if (written.count(element) == 0)
+            return;
+    styles.canonical.changeCount = note.after;
+}
+
 // The check of a history step. A sprite document, a document whose text
 // goes through the geometry rewrite or an automatic style sheet, one whose
 // style model or root colour changed, or one not proven before is
@@ -539,6 +562,9 @@ void CheckActiveSource(qvSvgDocument& document)
         // derives again to the same text whatever its sheet.
         const bool replayedStyled =
             note.replayed && !document.RewritesGeometryNumbers() && StyleModelOf(document) != nullptr;
+        if (const swsvgstyles::DocumentStyles* styles = StyleModelOf(document);
+            styles && !note.replayed && IsProvenDocument(document) && note.after == modelChanges)
+            KeepCanonicalAcrossGeometry(*styles, note);
         if (IsProvenDocument(document) && ProvenSource().compared && farFromLimits &&
             note.model == document.GetElementModel() && ProvenSource().modelChanges == note.before &&
             note.after == modelChanges && (replayedStyled || plain())) {

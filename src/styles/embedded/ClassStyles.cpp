@@ -440,6 +440,31 @@ bool ProjectsElementsAlone(const DocumentStyles& styles)
     return styles.canonical.changeCount != 0 && styles.canonical.changeCount == wxlunasvg::modelChangeCount();
 }
 
+bool IsGeometryProperty(PropertyID id)
+{
+    switch (id) {
+    case PropertyID::D:
+    case PropertyID::X:
+    case PropertyID::Y:
+    case PropertyID::X1:
+    case PropertyID::Y1:
+    case PropertyID::X2:
+    case PropertyID::Y2:
+    case PropertyID::Cx:
+    case PropertyID::Cy:
+    case PropertyID::R:
+    case PropertyID::Rx:
+    case PropertyID::Ry:
+    case PropertyID::Width:
+    case PropertyID::Height:
+    case PropertyID::Points:
+    case PropertyID::Transform:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool StyledLimitsHold(const DocumentStyles& styles, std::size_t elementCount, std::size_t depth)
 {
     std::uint64_t work = styles.rules.size();

@@ -67,6 +67,11 @@ bool CheckElementProjection(const wxlunasvg::SVGElement& element, const Document
 // it is (no element tree changed since a reconciliation found nothing to
 // change).
 bool ProjectsElementsAlone(const DocumentStyles& styles);
+// Whether `id` is a geometry attribute: no sheet holds one (reading a sheet
+// refuses geometry declarations), and neither the derivation of an
+// automatic sheet nor the projection reads it, so a write of it leaves both
+// as they were.
+bool IsGeometryProperty(wxlunasvg::PropertyID id);
 // Whether a styled tree of `elementCount` elements, `depth` levels deep
 // (the root is level 1), is within the limits the projection refuses past.
 bool StyledLimitsHold(const DocumentStyles& styles, std::size_t elementCount, std::size_t depth);
