@@ -20,6 +20,7 @@
 #include "svg/document/DocumentServices.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
 using historytest::RecordingHost;
