@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,9 @@
 #include "commands/EditorHost.h"
 #include "commands/SpriteWrappers.h"
 #include "common/text/TextConversion.h"
+#include "styles/embedded/ClassStyles.h"
+#include "styles/embedded/DocumentStyles.h"
+#include "styles/embedded/StyleSheetOutput.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
@@ -111,6 +115,9 @@ struct ProvenSourceState {
     const qvSvgDocument* document = nullptr;
     const wxlunasvg::Document* model = nullptr;
     std::uint64_t generation = 0;
+    // The styling the text was proven with (see qvSvgDocument::GetStyleStamp).
+    const swsvg::EmbeddedStyles* styles = nullptr;
+    std::uint64_t styleStamp = 0;
     std::vector<ElementPrint> elements;  // document order
     bool valid = false;
     // The element model's change count when the print was taken, and whether
@@ -170,7 +177,46 @@ bool IsProvenDocument(const qvSvgDocument& document)
 {
     const ProvenSourceState& proven = ProvenSource();
     return proven.valid && proven.document == &document && proven.model == document.GetElementModel() &&
-           proven.generation == document.GetDocumentGeneration();
+           proven.generation == document.GetDocumentGeneration() &&
+           proven.styles == document.GetEmbeddedStyles().get() && proven.styleStamp == document.GetStyleStamp();
+}
+
+// The style model of a document whose text is written through one, or null.
+const swsvgstyles::DocumentStyles* StyleModelOf(const qvSvgDocument& document)
+{
+    return dynamic_cast<const swsvgstyles::DocumentStyles*>(document.GetEmbeddedStyles().get());
+}
+
+// Whether the document's written text is the element writer's, element by
+// element, so that a step is checked on the elements it changed: a plain
+// document, or one whose style model projects each element on its own (an
+// automatic sheet once its derivation for the tree as it is changes
+// nothing; that derivation costs a walk of the tree, not a written text,
+// and refuses what the write would). The geometry rewrite works on the
+// whole text (and no open sets it today), and a style model of another kind
+// is not known here: both are written whole.
+bool ChecksByElement(const qvSvgDocument& document)
+{
+    if (document.RewritesGeometryNumbers())
+        return false;
+    if (!document.HasEmbeddedStyles())
+        return true;
+    const swsvgstyles::DocumentStyles* styles = StyleModelOf(document);
+    if (!styles)
+        return false;
+    bool alone = false;
+    swsvgstyles::Diagnostic diagnostic;
+    if (!swsvgstyles::ProveElementsProjectAlone(document, *styles, alone, diagnostic))
+        throw swsvg::PreservationError(diagnostic.message);
+    return alone;
+}
+
+// Whether a tree of `elements` elements, `depth` below the root at most, is
+// within the limits of the document's styled projection (always, unstyled).
+bool WithinStyledLimits(const qvSvgDocument& document, std::size_t elements, int depth)
+{
+    const swsvgstyles::DocumentStyles* styles = StyleModelOf(document);
+    return !styles || swsvgstyles::StyledLimitsHold(*styles, elements, static_cast<std::size_t>(depth) + 1);
 }
 
 bool IsNearLimits(const TreePrint& print)
@@ -185,6 +231,8 @@ void RememberProvenSource(const qvSvgDocument& document, TreePrint&& print, std:
     proven.document = &document;
     proven.model = document.GetElementModel();
     proven.generation = document.GetDocumentGeneration();
+    proven.styles = document.GetEmbeddedStyles().get();
+    proven.styleStamp = document.GetStyleStamp();
     proven.compared = !IsNearLimits(print);
     proven.elements = std::move(print.elements);
     proven.valid = true;
@@ -414,6 +462,17 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
     }
     if (!std::isfinite(document.GetWidth()) || !std::isfinite(document.GetHeight()))
         throw swsvg::SvgNumericError(wxS("SVG canvas dimensions are not finite."));
+    // A styled text projects every element through its binding: what that
+    // refuses is asked of each changed element, containers and elements
+    // whose written values repeat included.
+    if (const swsvgstyles::DocumentStyles* styles = StyleModelOf(document)) {
+        std::vector<const wxlunasvg::SVGElement*> projected = changed;
+        for (const AttributeWriteNote* it = writes.Rest().begin; it != writes.Rest().end; ++it)
+            projected.push_back(it->element);
+        swsvgstyles::Diagnostic diagnostic;
+        if (!swsvgstyles::CheckProjectedElements(document, *styles, projected, diagnostic))
+            throw swsvg::PreservationError(diagnostic.message);
+    }
     const int precision = sw::CurrentSettings().decimalPrecision;
     std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
     bool written = false;
@@ -429,12 +488,37 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
     }
 }
 
+// An automatic sheet found canonical for the tree at some count of the
+// step (before it, or by the history's own derivation during it) stays so
+// across a step that wrote geometry alone on every element it changed: the
+// derivation reads none of it. The mark then stands for the step's end, and
+// the check need not derive the sheet again.
+void KeepCanonicalAcrossGeometry(const swsvgstyles::DocumentStyles& styles, const StepChangeNote& note)
+{
+    const std::uint64_t mark = styles.canonical.changeCount;
+    if (note.structure || mark == 0 || mark < note.before || mark > note.after)
+        return;
+    std::unordered_set<const wxlunasvg::SVGElement*> written;
+    written.reserve(note.attributeWrites.size());
+    for (const AttributeWriteNote& write : note.attributeWrites) {
+        if (!swsvgstyles::IsGeometryProperty(write.id))
+            return;
+        written.insert(write.element);
+    }
+    for (const wxlunasvg::SVGElement* element : note.changed)
+        if (written.count(element) == 0)
+            return;
+    styles.canonical.changeCount = note.after;
+}
+
 // The check of a history step. A sprite document, a document whose text
-// goes through embedded styles or the geometry rewrite, or one not proven
-// before is serialised whole. A proven plain document is compared element
-// by element with the proven tree: unchanged, nothing is written; otherwise
-// only the changed elements are checked (see CheckChangedElements). What did
-// not change was proven writable already.
+// goes through the geometry rewrite or an automatic style sheet, one whose
+// style model or root colour changed, or one not proven before is
+// serialised whole. A proven document written element by element (see
+// ChecksByElement) is compared element by element with the proven tree:
+// unchanged, nothing is written; otherwise only the changed elements are
+// checked (see CheckChangedElements). What did not change was proven
+// writable already, with the same styling.
 void CheckActiveSource(qvSvgDocument& document)
 {
     // A step that played its record put back copies of elements; they take
@@ -446,12 +530,18 @@ void CheckActiveSource(qvSvgDocument& document)
         SerialiseForCheck(document);
         return;
     }
-    // No element tree changed since the proven print: the comparison below
-    // would find every element as it was.
+    // No element tree changed since the proven print, and the styling is
+    // the one proven with it: the text is the proven one.
     const std::uint64_t modelChanges = wxlunasvg::modelChangeCount();
-    const bool plain = !document.HasEmbeddedStyles() && !document.RewritesGeometryNumbers();
-    if (IsProvenDocument(document) && plain && ProvenSource().compared && ProvenSource().modelChanges == modelChanges)
+    if (IsProvenDocument(document) && ProvenSource().compared && ProvenSource().modelChanges == modelChanges)
         return;
+    // Asked only where needed: on an automatic sheet it derives the sheet.
+    std::optional<bool> byElement;
+    const auto plain = [&] {
+        if (!byElement)
+            byElement = ChecksByElement(document);
+        return *byElement;
+    };
     // A step that told what it changed, right after the proven state: only
     // those elements are checked. The print stays as it was: a later
     // comparison with it finds these elements changed and checks them
@@ -464,10 +554,20 @@ void CheckActiveSource(qvSvgDocument& document)
         const std::size_t added = ProvenSource().addedSince + note.added;
         const bool farFromLimits =
             !note.structure || (ProvenSource().elements.size() + added + 2 < swsvg::kMaxXmlElements &&
-                                note.depth + 2 < swsvg::kMaxXmlDepth);
-        if (IsProvenDocument(document) && plain && ProvenSource().compared && farFromLimits &&
+                                note.depth + 2 < swsvg::kMaxXmlDepth &&
+                                WithinStyledLimits(document, ProvenSource().elements.size() + added + 2,
+                                                   note.depth + 2));
+        // A playback gives back a tree proven with the styling it finds
+        // (the proof names the style model and its stamp), which a write
+        // derives again to the same text whatever its sheet.
+        const bool replayedStyled =
+            note.replayed && !document.RewritesGeometryNumbers() && StyleModelOf(document) != nullptr;
+        if (const swsvgstyles::DocumentStyles* styles = StyleModelOf(document);
+            styles && !note.replayed && IsProvenDocument(document) && note.after == modelChanges)
+            KeepCanonicalAcrossGeometry(*styles, note);
+        if (IsProvenDocument(document) && ProvenSource().compared && farFromLimits &&
             note.model == document.GetElementModel() && ProvenSource().modelChanges == note.before &&
-            note.after == modelChanges) {
+            note.after == modelChanges && (replayedStyled || plain())) {
             ProvenSource().valid = false;
             if (!note.replayed)
                 CheckChangedElements(document, note.changed, note.attributeWrites);
@@ -480,7 +580,8 @@ void CheckActiveSource(qvSvgDocument& document)
     std::vector<const wxlunasvg::SVGElement*> elements;
     TreePrint print =
         PrintTree(document.GetElementModel()->rootElement(), elements, ProvenSource().elements.size() + 16);
-    if (!IsProvenDocument(document) || IsNearLimits(print) || !plain) {
+    if (!IsProvenDocument(document) || IsNearLimits(print) || !plain() ||
+        !WithinStyledLimits(document, print.elements.size(), print.depth)) {
         ProvenSource().valid = false;
         SerialiseForCheck(document);
         // Writing the whole text builds and drops a copy of the tree, which

@@ -13,6 +13,7 @@
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Property.h"
+#include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
@@ -387,6 +388,111 @@ StyleBinding CaptureNewBinding(const qvSvgDocument& document, const SVGElement& 
     return binding;
 }
 
+bool CheckElementProjection(const SVGElement& element, const DocumentStyles& styles, bool isRoot, bool refresh,
+                            const StyleBinding*& stored, bool& refreshed, Diagnostic& diagnostic)
+{
+    stored = nullptr;
+    refreshed = false;
+    const auto found = styles.bindings.find(&element);
+    if (found == styles.bindings.end() || found->second.serial != static_cast<std::uint32_t>(element.serial())) {
+        if (NamesSheetClass(element.getAttribute(PropertyID::Class), styles))
+            return FailWith(diagnostic, "svg.styles.unmapped",
+                            SW_TEXT("A styled element has no authoring lineage. Review the SVG source or use an "
+                                    "explicitly flattened copy before saving."));
+        return true;
+    }
+    stored = &found->second;
+    if (!refresh || RecordedValuesMatch(element, *stored))
+        return true;
+    const std::vector<std::string> tokens = SplitClassList(stored->classText);
+    for (const std::string& name : PresentationProperties()) {
+        if (isRoot && name == "color")
+            continue;
+        const auto recorded = stored->recordedValues.find(name);
+        const std::optional<std::string> own = ElementOwnValue(element, name);
+        if (recorded == stored->recordedValues.end() || recorded->second == own)
+            continue;
+        for (const Rule& rule : styles.rules) {
+            if (std::find(tokens.begin(), tokens.end(), rule.className) == tokens.end())
+                continue;
+            for (const Declaration& declaration : rule.declarations) {
+                if (declaration.name != name)
+                    continue;
+                if (!own)
+                    return FailWith(diagnostic, "svg.styles.override_removal",
+                                    SW_TEXT("This removed appearance value cannot be preserved safely. Review the SVG "
+                                            "source or use an explicitly flattened copy."));
+                if (declaration.important)
+                    return FailWith(diagnostic, "svg.styles.important_override",
+                                    SW_TEXT("This change conflicts with an !important embedded declaration. Review "
+                                            "the SVG source before continuing."));
+            }
+        }
+    }
+    refreshed = true;
+    return true;
+}
+
+bool ProjectsElementsAlone(const DocumentStyles& styles)
+{
+    if (!(styles.automatic && (styles.sheetEnabled || !styles.rules.empty())))
+        return true;
+    return styles.canonical.changeCount != 0 && styles.canonical.changeCount == wxlunasvg::modelChangeCount();
+}
+
+bool IsGeometryProperty(PropertyID id)
+{
+    switch (id) {
+    case PropertyID::D:
+    case PropertyID::X:
+    case PropertyID::Y:
+    case PropertyID::X1:
+    case PropertyID::Y1:
+    case PropertyID::X2:
+    case PropertyID::Y2:
+    case PropertyID::Cx:
+    case PropertyID::Cy:
+    case PropertyID::R:
+    case PropertyID::Rx:
+    case PropertyID::Ry:
+    case PropertyID::Width:
+    case PropertyID::Height:
+    case PropertyID::Points:
+    case PropertyID::Transform:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool StyledLimitsHold(const DocumentStyles& styles, std::size_t elementCount, std::size_t depth)
+{
+    std::uint64_t work = styles.rules.size();
+    for (const Rule& rule : styles.rules)
+        work += rule.declarations.size();
+    return elementCount <= kMaxStyledElements && depth <= kMaxStyledDepth && work * elementCount <= kMaxMatchingWork;
+}
+
+bool CheckProjectedElements(const qvSvgDocument& document, const DocumentStyles& styles,
+                            const std::vector<const SVGElement*>& elements, Diagnostic& diagnostic)
+{
+    const wxlunasvg::Document* model = document.GetElementModel();
+    const SVGElement* root = model ? model->rootElement() : nullptr;
+    for (const SVGElement* element : elements) {
+        const bool isRoot = element == root;
+        const StyleBinding* stored = nullptr;
+        bool refreshed = false;
+        if (!CheckElementProjection(*element, styles, isRoot, true, stored, refreshed, diagnostic))
+            return false;
+        // The refreshed binding is what the write would apply; reading it
+        // is where an unreadable inline style is refused.
+        if (refreshed)
+            (void)RefreshBinding(*stored, *element, isRoot);
+    }
+    diagnostic.Clear();
+    return true;
+}
+
 bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& styles, wxXmlDocument& xml,
                       Diagnostic& diagnostic, const std::vector<std::uint32_t>* serials, int precision, bool refresh,
                       bool restoreShapes)
@@ -479,51 +585,17 @@ bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& style
         if (index < 0 || static_cast<std::size_t>(index) >= elements.size())
             continue;
         const SVGElement& element = *elements[index];
-        const auto found = styles.bindings.find(&element);
-        if (found == styles.bindings.end() || found->second.serial != static_cast<std::uint32_t>(element.serial())) {
-            const std::string& own = element.getAttribute(PropertyID::Class);
-            SetXmlAttribute(*node, "class", own);
-            if (NamesSheetClass(own, styles))
-                return FailWith(
-                    diagnostic, "svg.styles.unmapped",
-                    SW_TEXT("A styled element has no authoring lineage. Review the SVG source or use an explicitly "
-                            "flattened copy before saving."));
-            continue;
-        }
-        const StyleBinding& stored = found->second;
-        if (!refresh || RecordedValuesMatch(element, stored)) {
-            ApplyBindingToXml(*node, stored);
-            continue;
-        }
         const bool isRoot = index == 0;
-        const std::vector<std::string> tokens = SplitClassList(stored.classText);
-        for (const std::string& name : PresentationProperties()) {
-            if (isRoot && name == "color")
-                continue;
-            const auto recorded = stored.recordedValues.find(name);
-            const std::optional<std::string> own = ElementOwnValue(element, name);
-            if (recorded == stored.recordedValues.end() || recorded->second == own)
-                continue;
-            for (const Rule& rule : styles.rules) {
-                if (std::find(tokens.begin(), tokens.end(), rule.className) == tokens.end())
-                    continue;
-                for (const Declaration& declaration : rule.declarations) {
-                    if (declaration.name != name)
-                        continue;
-                    if (!own)
-                        return FailWith(
-                            diagnostic, "svg.styles.override_removal",
-                            SW_TEXT("This removed appearance value cannot be preserved safely. Review the SVG "
-                                    "source or use an explicitly flattened copy."));
-                    if (declaration.important)
-                        return FailWith(
-                            diagnostic, "svg.styles.important_override",
-                            SW_TEXT("This change conflicts with an !important embedded declaration. Review the "
-                                    "SVG source before continuing."));
-                }
-            }
-        }
-        ApplyBindingToXml(*node, RefreshBinding(stored, element, isRoot));
+        const StyleBinding* stored = nullptr;
+        bool refreshed = false;
+        if (!CheckElementProjection(element, styles, isRoot, refresh, stored, refreshed, diagnostic))
+            return false;
+        if (!stored)
+            SetXmlAttribute(*node, "class", element.getAttribute(PropertyID::Class));
+        else if (!refreshed)
+            ApplyBindingToXml(*node, *stored);
+        else
+            ApplyBindingToXml(*node, RefreshBinding(*stored, element, isRoot));
     }
 
     if (!styles.rules.empty() || styles.sheetEnabled) {

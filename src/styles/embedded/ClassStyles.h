@@ -5,6 +5,7 @@
 // on a fresh copy of the style model.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,6 +54,34 @@ StyleBinding CaptureNewBinding(const qvSvgDocument& document, const wxlunasvg::S
 // A new model copied from the document's, every binding brought up to date
 // and new ones made; throws PreservationError.
 std::shared_ptr<DocumentStyles> RefreshDocumentBindings(const qvSvgDocument& document);
+// What the projection below refuses for one element: an unbound element
+// that names a sheet class, or a changed value a rule of its classes sets
+// (removed, or declared !important). `stored` receives the element's
+// binding (null: written with its own class) and `refreshed` whether the
+// write brings that binding up to date first.
+bool CheckElementProjection(const wxlunasvg::SVGElement& element, const DocumentStyles& styles, bool isRoot,
+                            bool refresh, const StyleBinding*& stored, bool& refreshed, Diagnostic& diagnostic);
+// Whether a write projects each element on its own. An automatic sheet is
+// derived again from the whole tree by a write, so its elements are
+// projected alone only while the model is known canonical for the tree as
+// it is (no element tree changed since a reconciliation found nothing to
+// change).
+bool ProjectsElementsAlone(const DocumentStyles& styles);
+// Whether `id` is a geometry attribute: no sheet holds one (reading a sheet
+// refuses geometry declarations), and neither the derivation of an
+// automatic sheet nor the projection reads it, so a write of it leaves both
+// as they were.
+bool IsGeometryProperty(wxlunasvg::PropertyID id);
+// Whether a styled tree of `elementCount` elements, `depth` levels deep
+// (the root is level 1), is within the limits the projection refuses past.
+bool StyledLimitsHold(const DocumentStyles& styles, std::size_t elementCount, std::size_t depth);
+// The projection's refusals (CheckElementProjection, and the refreshed
+// binding's reading) applied to `elements` of the document alone, as a
+// write that refreshes bindings applies them; the elements not named were
+// projected before with the same model. False with `diagnostic` set on the
+// first refusal; throws PreservationError as the write does.
+bool CheckProjectedElements(const qvSvgDocument& document, const DocumentStyles& styles,
+                            const std::vector<const wxlunasvg::SVGElement*>& elements, Diagnostic& diagnostic);
 // The edited tree as authored SVG XML. `serials`, when given, keeps only
 // those elements (with their ancestors and descendants).
 bool ProjectStyledXml(const qvSvgDocument& document, const DocumentStyles& styles, wxXmlDocument& xml,

@@ -19,6 +19,7 @@
 #include "styles/embedded/StyleSnapshots.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/validation/NumericChecks.h"
@@ -762,6 +763,11 @@ bool PrepareCanonicalStyleReconciliation(qvSvgDocument& document, std::unique_pt
         std::string rootColor;
         if (!ReconcileDocumentStyles(document, *styles, result, replacements, changed, diagnostic, &rootColor))
             return false;
+        // The model derives itself again from this tree: a write (or the
+        // history's check) that comes before any tree changes need not
+        // reconcile it once more.
+        if (!changed)
+            styles->canonical.changeCount = wxlunasvg::modelChangeCount();
         if (!changed || !result)
             return true;
         std::unique_ptr<sw::Command> edit = MakeEditCommand(document, std::move(result), std::move(replacements),

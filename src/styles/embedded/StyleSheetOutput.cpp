@@ -1,5 +1,8 @@
 #include "styles/embedded/StyleSheetOutput.h"
 
+#include <memory>
+#include <vector>
+
 #include <wx/xml/xml.h>
 
 #include "styles/embedded/ClassStyles.h"
@@ -100,6 +103,27 @@ bool WriteStyleSheet(const qvSvgDocument& document, const DocumentStyles& styles
     if (automatic && !derived)
         styles.canonical.changeCount = wxlunasvg::modelChangeCount();
     diagnostic.Clear();
+    return true;
+}
+
+bool ProveElementsProjectAlone(const qvSvgDocument& document, const DocumentStyles& styles, bool& alone,
+                               Diagnostic& diagnostic)
+{
+    diagnostic.Clear();
+    alone = ProjectsElementsAlone(styles);
+    if (alone)
+        return true;
+    // The derivation a write would make first: a model it leaves as it is
+    // is projected element by element.
+    std::shared_ptr<DocumentStyles> derived;
+    std::vector<ElementAttributes> unused;
+    bool changed = false;
+    if (!ReconcileDocumentStyles(document, styles, derived, unused, changed, diagnostic, nullptr))
+        return false;
+    if (!changed) {
+        styles.canonical.changeCount = wxlunasvg::modelChangeCount();
+        alone = true;
+    }
     return true;
 }
 

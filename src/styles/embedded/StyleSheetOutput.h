@@ -20,6 +20,12 @@ namespace swsvgstyles {
 // ancestors and descendants.
 bool WriteStyleSheet(const qvSvgDocument& document, const DocumentStyles& styles, std::string& text,
                      Diagnostic& diagnostic, const std::vector<std::uint32_t>* subset, int precision);
+// Whether a write of the document projects each element on its own
+// (ProjectsElementsAlone), deriving an automatic sheet again when no
+// derivation has been proven for the tree as it is; false with `diagnostic`
+// set when that derivation refuses, as the write would.
+bool ProveElementsProjectAlone(const qvSvgDocument& document, const DocumentStyles& styles, bool& alone,
+                               Diagnostic& diagnostic);
 bool IsIdReferencedByStyles(const wxlunasvg::Document* document, std::string_view id);
 // Whether one value refers to "#" + id through a url( ) reference.
 bool ValueReferencesId(std::string_view value, std::string_view id);

@@ -1149,6 +1149,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     circleOrigins = std::move(staging.circleOrigins);
     rootColorText = std::move(staging.rootColorText);
     embeddedStyles = std::move(staging.embeddedStyles);
+    ++styleStamp;
     if (!path.empty()) {
         if (path.length() != filePath.length() || path != filePath) {
             diskBaseline = sw::DiskBaseline();
@@ -1233,6 +1234,7 @@ bool qvSvgDocument::New(wxString iconId, int width, int height, bool viewBoxOnly
     circleOrigins.clear();
     rootColorText.clear();
     embeddedStyles = std::move(staging.embeddedStyles);
+    ++styleStamp;
     prologComments.clear();
     title.clear();
     description.clear();

@@ -344,6 +344,7 @@ void ResetSvgDocument(qvSvgDocument& document)
     document.sourceRootColor.clear();
     document.rootColorText.clear();
     document.embeddedStyles.reset();
+    ++document.styleStamp;
     document.circleOrigins = RememberedCircleMap();
     document.pathRewriteStamps.clear();
 }

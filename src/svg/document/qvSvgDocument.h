@@ -199,9 +199,21 @@ public:
     // The style model and the root colour text, which a style command
     // exchanges with the ones it holds so that undo and redo copy nothing.
     const std::shared_ptr<swsvg::EmbeddedStyles>& GetEmbeddedStyles() const { return embeddedStyles; }
-    void ExchangeEmbeddedStyles(std::shared_ptr<swsvg::EmbeddedStyles>& other) { embeddedStyles.swap(other); }
+    void ExchangeEmbeddedStyles(std::shared_ptr<swsvg::EmbeddedStyles>& other)
+    {
+        embeddedStyles.swap(other);
+        ++styleStamp;
+    }
     const std::string& GetRootColorText() const { return rootColorText; }
-    void ExchangeRootColorText(std::string& other) { rootColorText.swap(other); }
+    void ExchangeRootColorText(std::string& other)
+    {
+        rootColorText.swap(other);
+        ++styleStamp;
+    }
+    // Moves whenever the style model or the root colour text is exchanged or
+    // replaced (neither is part of the element tree): a check that proved
+    // the written text at one stamp holds for the styling while it stays.
+    std::uint64_t GetStyleStamp() const { return styleStamp; }
     bool RewritesGeometryNumbers() const { return rewriteGeometryNumbers; }
     const std::vector<sw::Colour>& GetUsedColors() const { return usedColors; }
     bool WasSaveCancelled() const { return saveCancelled; }
@@ -357,6 +369,7 @@ private:
     std::string sourceRootColor;
     std::string rootColorText;
     std::shared_ptr<swsvg::EmbeddedStyles> embeddedStyles;
+    std::uint64_t styleStamp = 0;
     swsvg::RememberedCircleMap circleOrigins;
     // Paths whose data the editor's rewrite left as it was, by serial: the
     // element, its attribute revision then and the precision written with.
