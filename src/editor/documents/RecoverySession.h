@@ -80,9 +80,11 @@ private:
     std::uint64_t m_recoveredGeneration = 0;
 
     // When a step first found the copy behind the shown document (-1: it
-    // is not), and how long the last write took.
+    // is not), and how long the last write took; before any write was
+    // timed, about what the largest icon's write takes, so that the first
+    // copy is not late by its own write either.
     std::int64_t m_staleSince = -1;
-    std::int64_t m_lastWriteMs = 0;
+    std::int64_t m_lastWriteMs = 1000;
     const qvSvgDocument* m_lastDocument = nullptr;
     std::uint64_t m_lastGeneration = 0;
 };

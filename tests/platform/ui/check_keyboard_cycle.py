@@ -227,8 +227,17 @@ def check_tool_bar_mark(pyatspi, frame, stop, figures):
         return
     name, node = marked[0]
     check(bool(name), "the marked button of %s has a name" % stop[1])
-    shot = screenshot("keyboard_cycle_stop_%s" % re.sub(r"[^A-Za-z0-9]+", "_", "%s_%s" % stop)[:40])
-    found = focus_mark(shot, place(pyatspi, node))
+    # The bar repaints with its mark after the bus has told of the focus:
+    # the screen is read again until it shows the mark, or the wait ends.
+    last = [None]
+
+    def mark_shown():
+        shot = screenshot("keyboard_cycle_stop_%s" % re.sub(r"[^A-Za-z0-9]+", "_", "%s_%s" % stop)[:40])
+        last[0] = focus_mark(shot, place(pyatspi, node))
+        return last[0] is not None and last[0][2] >= MARK_CONTRAST and last[0][3] >= MARK_SHARE
+
+    wait_until(mark_shown, 5)
+    found = last[0]
     check(found is not None, "%s: the marked button %s is on the screenshot" % (stop[1], name))
     if found is None:
         return
