@@ -1,4 +1,4 @@
-// A document in a test host, and a command that writes one attribute, for the
+// A document in a test host, and commands that write one attribute, for the
 // history tests.
 #pragma once
 
@@ -123,6 +123,33 @@ private:
     std::string m_name;
     std::vector<std::string>& m_log;
     Failure m_failure;
+};
+
+// Writes one attribute (or takes it off with an empty value).
+class WriteOrRemove : public sw::Command {
+public:
+    WriteOrRemove(wxlunasvg::SVGElement* element, wxlunasvg::PropertyID id, std::string value)
+        : m_element(element), m_id(id), m_value(std::move(value)), m_before(element->getAttribute(id)),
+          m_had(element->hasAttribute(id))
+    {
+    }
+    void execute() override { Write(m_value, !m_value.empty()); }
+    void undo() override { Write(m_before, m_had); }
+    void refresh() override {}
+
+private:
+    void Write(const std::string& value, bool present)
+    {
+        if (present)
+            m_element->setAttribute(wxlunasvg::kSpecificityProgram, m_id, value);
+        else
+            m_element->removeAttribute(m_id);
+    }
+    wxlunasvg::SVGElement* m_element;
+    wxlunasvg::PropertyID m_id;
+    std::string m_value;
+    std::string m_before;
+    bool m_had;
 };
 
 inline std::string WhatOf(const std::function<void()>& action)

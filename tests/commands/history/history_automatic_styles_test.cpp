@@ -19,6 +19,7 @@
 
 using historytest::RecordingHost;
 using historytest::WhatOf;
+using historytest::WriteOrRemove;
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
 
@@ -61,8 +62,8 @@ public:
         spec.x = x, spec.y = 1, spec.width = 4, spec.height = 4;
         spec.ApplyDrawingDefaults();
         spec.fill = fill;
-        auto command = std::make_unique<sw::AddElementCommand>(ElementID::Rect, spec, document.GetElementModel(),
-                                                               nullptr);
+        auto command =
+            std::make_unique<sw::AddElementCommand>(ElementID::Rect, spec, document.GetElementModel(), nullptr);
         sw::AddElementCommand* added = command.get();
         history.Submit(std::move(command));
         return added->Element();
@@ -73,33 +74,6 @@ public:
     bool loaded = false;
 };
 
-// Writes one attribute (or takes it off with an empty value).
-class WriteOrRemove : public sw::Command {
-public:
-    WriteOrRemove(wxlunasvg::SVGElement* element, PropertyID id, std::string value)
-        : m_element(element), m_id(id), m_value(std::move(value)), m_before(element->getAttribute(id)),
-          m_had(element->hasAttribute(id))
-    {
-    }
-    void execute() override { Write(m_value, !m_value.empty()); }
-    void undo() override { Write(m_before, m_had); }
-    void refresh() override {}
-
-private:
-    void Write(const std::string& value, bool present)
-    {
-        if (present)
-            m_element->setAttribute(wxlunasvg::kSpecificityProgram, m_id, value);
-        else
-            m_element->removeAttribute(m_id);
-    }
-    wxlunasvg::SVGElement* m_element;
-    PropertyID m_id;
-    std::string m_value;
-    std::string m_before;
-    bool m_had;
-};
-
 // Appends a text element to the root, as a paste of text content would.
 class AppendTextElement : public sw::Command {
 public:
@@ -107,8 +81,8 @@ public:
     void execute() override
     {
         // The copy keeps pointing at its source document, which must outlive it.
-        m_source = wxlunasvg::Document::loadFromData(std::string(
-            "<svg xmlns='http://www.w3.org/2000/svg'><text x='1' y='9'>Hi</text></svg>"));
+        m_source = wxlunasvg::Document::loadFromData(
+            std::string("<svg xmlns='http://www.w3.org/2000/svg'><text x='1' y='9'>Hi</text></svg>"));
         auto* root = m_document.GetElementModel()->rootElement();
         m_added = root->appendChild(m_source->rootElement()->firstChildElement()->clone(true));
     }
@@ -258,7 +232,7 @@ TEST(HistoryAutomaticStyles, StepsOfAReplacedDocumentAreNotReplayed)
 TEST(HistoryAutomaticStyles, WithoutASheetOnlyTheEditRuns)
 {
     AutoStyledIcon icon("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
-                    "<rect id='r' width='4' height='4' fill='red'/></svg>");
+                        "<rect id='r' width='4' height='4' fill='red'/></svg>");
     ASSERT_TRUE(icon.loaded);
     const std::string before = icon.Text();
     icon.history.Submit(std::make_unique<WriteOrRemove>(icon.Element("r"), PropertyID::Font_Size, "7"));

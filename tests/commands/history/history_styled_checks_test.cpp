@@ -25,6 +25,7 @@
 
 using historytest::RecordingHost;
 using historytest::WhatOf;
+using historytest::WriteOrRemove;
 using wxlunasvg::PropertyID;
 
 namespace {
@@ -68,33 +69,6 @@ public:
     qvSvgDocument document;
     sw::CommandHistory history;
     bool loaded = false;
-};
-
-// Writes one attribute (or takes it off with an empty value).
-class StyledWrite : public sw::Command {
-public:
-    StyledWrite(wxlunasvg::SVGElement* element, PropertyID id, std::string value)
-        : m_element(element), m_id(id), m_value(std::move(value)), m_before(element->getAttribute(id)),
-          m_had(element->hasAttribute(id))
-    {
-    }
-    void execute() override { Write(m_value, !m_value.empty()); }
-    void undo() override { Write(m_before, m_had); }
-    void refresh() override {}
-
-private:
-    void Write(const std::string& value, bool present)
-    {
-        if (present)
-            m_element->setAttribute(wxlunasvg::kSpecificityProgram, m_id, value);
-        else
-            m_element->removeAttribute(m_id);
-    }
-    wxlunasvg::SVGElement* m_element;
-    PropertyID m_id;
-    std::string m_value;
-    std::string m_before;
-    bool m_had;
 };
 
 // Appends the first element of `svg` to the root, as a paste would.
@@ -169,16 +143,16 @@ TEST(HistoryStyledChecks, StepsThatLeaveTheStyledIconUnwritableAreRefusedAndUndo
     };
     const std::vector<Case> cases = {
         {"non-finite coordinate",
-         [](StyledIcon& icon) { return std::make_unique<StyledWrite>(icon.Element("r"), PropertyID::X, "1e999"); },
+         [](StyledIcon& icon) { return std::make_unique<WriteOrRemove>(icon.Element("r"), PropertyID::X, "1e999"); },
          "non-finite"},
         {"non-finite number in a container's transform",
          [](StyledIcon& icon) {
-             return std::make_unique<StyledWrite>(icon.Element("g"), PropertyID::Transform, "translate(nan 1)");
+             return std::make_unique<WriteOrRemove>(icon.Element("g"), PropertyID::Transform, "translate(nan 1)");
          },
          "non-finite"},
         {"a changed value a rule sets !important",
          [](StyledIcon& icon) {
-             return std::make_unique<StyledWrite>(icon.Element("imp"), PropertyID::Fill, "#123456");
+             return std::make_unique<WriteOrRemove>(icon.Element("imp"), PropertyID::Fill, "#123456");
          },
          "cannot be converted"},
         {"nesting past the styled depth limit",
@@ -202,8 +176,8 @@ TEST(HistoryStyledChecks, StepsThatLeaveTheStyledIconUnwritableAreRefusedAndUndo
         ASSERT_TRUE(icon.document.HasEmbeddedStyles());
         // A step proves the text first, so that the refused step is checked
         // as the steps after the first one are.
-        icon.history.Submit(std::make_unique<sw::MoveCommand>(
-            std::vector<wxlunasvg::SVGElement*>{icon.Element("c")}, 1.f, 0.f));
+        icon.history.Submit(
+            std::make_unique<sw::MoveCommand>(std::vector<wxlunasvg::SVGElement*>{icon.Element("c")}, 1.f, 0.f));
         const std::string before = icon.document.GetSvgTextUtf8();
         const std::string message = WhatOf([&] { icon.history.Submit(c.make(icon)); });
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
@@ -234,10 +208,10 @@ TEST(HistoryStyledChecks, StepsThatKeepTheStyleModelWriteNoWholeText)
         {"a group moved by its transform",
          [&] {
              icon.history.Submit(
-                 std::make_unique<StyledWrite>(icon.Element("g"), PropertyID::Transform, "translate(1 2)"));
+                 std::make_unique<WriteOrRemove>(icon.Element("g"), PropertyID::Transform, "translate(1 2)"));
          }},
         {"a coordinate typed in",
-         [&] { icon.history.Submit(std::make_unique<StyledWrite>(icon.Element("imp"), PropertyID::Y, "3.5")); }},
+         [&] { icon.history.Submit(std::make_unique<WriteOrRemove>(icon.Element("imp"), PropertyID::Y, "3.5")); }},
         {"undo", [&] { icon.history.Undo(); }},
         {"redo", [&] { icon.history.Redo(); }},
     };
@@ -266,12 +240,13 @@ TEST(HistoryStyledChecks, AStepThatChangesTheStyleModelIsCheckedWhole)
     };
     const std::vector<Step> steps = {
         {"a colour the sheet's rule takes",
-         [&] { icon.history.Submit(std::make_unique<StyledWrite>(icon.Element("r"), PropertyID::Fill, "#123")); }},
+         [&] { icon.history.Submit(std::make_unique<WriteOrRemove>(icon.Element("r"), PropertyID::Fill, "#123")); }},
         {"an exchanged style model",
          [&] {
-             icon.history.Submit(std::make_unique<StyleExchange>(icon.document, [](swsvgstyles::DocumentStyles& styles) {
-                 styles.rules.front().declarations.front().value = "#0ff";
-             }));
+             icon.history.Submit(
+                 std::make_unique<StyleExchange>(icon.document, [](swsvgstyles::DocumentStyles& styles) {
+                     styles.rules.front().declarations.front().value = "#0ff";
+                 }));
          }},
         {"its undo (after the nudge's)",
          [&] {
