@@ -378,7 +378,9 @@ TEST(SanitizeKeptContent, KeptTextAndCssReadTheSameInAPage)
         "contenteditable=\"true\" style=\"font-family:'a;b';color:rgb(1,2,3);background:image-set('http://127.0.0.1:9/b.png' 1x)\">"
         "<!--><img src=x onerror=alert(1)>--><![CDATA[<b>]]>t</div></foreignObject>"
         "<text x=\"1\" y=\"9\" style=\"font-family:'c;d'\"><![CDATA[x<y]]></text>"
-        "<path id=\"kept\" d=\"M0 0H4\"/></svg>";
+        "<path id=\"kept\" d=\"M0 0H4\"/>"
+        // A presentation attribute is one value to a page, colons and all.
+        "<circle r=\"2\" fill=\"#1E90FF::::\" stroke=\"rgb(1,2,3):a:b\"/></svg>";
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "sw-kept-text.svg";
     for (const Door& door : Doors(file)) {
         SCOPED_TRACE(door.door);

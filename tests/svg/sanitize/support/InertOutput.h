@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "svg/optimize/OptimizerScan.h"
+#include "svg/optimize/PassiveCss.h"
 
 namespace swtest {
 
@@ -145,7 +146,7 @@ inline void JudgeAsPage(Judge& judge, const std::string& written, bool page, con
             raster = true;
             continue;
         }
-        if (name == "style" && !swsvg::IsPassiveCss(a[1]))
+        if (name == "style" && !swsvg::FindActiveCss(a[1], swsvg::CssText::Declarations).empty())
             judge.Find("active CSS on the HTML element " + written + " in a page");
         if (!Contains(kPageTextAttributes, name))
             judge.Find("the attribute " + name + " of the HTML element " + written + " in a page");
@@ -195,9 +196,13 @@ inline void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** att
             if (!folded.empty() && folded.front() != '#' && !raster)
                 judge.Find("the outside URL " + value.substr(0, 60) + " in " + attribute + " on " + local);
         }
-        if ((attribute == "style" || attribute == "fill" || attribute == "stroke" || attribute == "filter" ||
-             attribute == "mask" || attribute == "clip-path" || attribute == "cursor") &&
-            !swsvg::IsPassiveCss(value))
+        // A page reads a style attribute as declarations and a presentation
+        // attribute as one property's value.
+        if (attribute == "style" && !swsvg::FindActiveCss(value, swsvg::CssText::Declarations).empty())
+            judge.Find("active CSS in " + attribute + " on " + local);
+        if ((attribute == "fill" || attribute == "stroke" || attribute == "filter" || attribute == "mask" ||
+             attribute == "clip-path" || attribute == "cursor") &&
+            !swsvg::FindActiveCss(value, swsvg::CssText::Value).empty())
             judge.Find("active CSS in " + attribute + " on " + local);
         if (attribute == "attributename")
             animated = Lower(value);
