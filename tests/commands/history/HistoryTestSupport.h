@@ -13,6 +13,10 @@
 
 #include "commands/CommandRun.h"
 #include "commands/EditorHost.h"
+#include "commands/history/CommandHistory.h"
+#include "styles/embedded/DocumentStyles.h"
+#include "styles/embedded/EmbeddedStyleServices.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
@@ -77,6 +81,42 @@ public:
 
     qvSvgDocument document;
     RecordingHost* host = nullptr;
+};
+
+// The style engine installed and a document active in a recording host,
+// with the history the tests submit to.
+class StyledDocument {
+public:
+    // `svg` loaded (`normalize` as the editor opens a file), or without one
+    // a new blank icon with an enabled empty sheet.
+    StyledDocument(const char* svg, bool normalize)
+    {
+        swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
+        loaded = svg ? document.LoadFromUtf8(svg, wxString(), normalize) : document.New("icon", 24, 24, false, true);
+        auto owned = std::make_unique<RecordingHost>();
+        owned->document = &document;
+        sw::InstallEditorHost(std::move(owned));
+        sw::ForgetProvenSource();
+    }
+    ~StyledDocument()
+    {
+        sw::InstallEditorHost(nullptr);
+        sw::ForgetProvenSource();
+        swsvg::InstallDocumentServices(nullptr);
+    }
+
+    wxlunasvg::SVGElement* Element(const char* id) const
+    {
+        return document.GetElementModel()->getElementById(id).element();
+    }
+    std::shared_ptr<swsvgstyles::DocumentStyles> Styles() const
+    {
+        return std::dynamic_pointer_cast<swsvgstyles::DocumentStyles>(document.GetEmbeddedStyles());
+    }
+
+    qvSvgDocument document;
+    sw::CommandHistory history;
+    bool loaded = false;
 };
 
 enum class Failure { None, Numeric, Runtime, NumericOnUndo };

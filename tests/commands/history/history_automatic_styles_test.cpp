@@ -26,33 +26,11 @@ using wxlunasvg::PropertyID;
 namespace {
 
 // The engine installed and a document active in a recording host.
-class AutoStyledIcon {
+class AutoStyledIcon : public historytest::StyledDocument {
 public:
     // A new blank icon with an enabled empty sheet, or `svg` loaded.
-    explicit AutoStyledIcon(const char* svg = nullptr)
-    {
-        swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
-        loaded = svg ? document.LoadFromUtf8(svg, wxString(), false) : document.New("icon", 24, 24, false, true);
-        auto owned = std::make_unique<RecordingHost>();
-        owned->document = &document;
-        sw::InstallEditorHost(std::move(owned));
-        sw::ForgetProvenSource();
-    }
-    ~AutoStyledIcon()
-    {
-        sw::InstallEditorHost(nullptr);
-        sw::ForgetProvenSource();
-        swsvg::InstallDocumentServices(nullptr);
-    }
+    explicit AutoStyledIcon(const char* svg = nullptr) : StyledDocument(svg, false) {}
 
-    wxlunasvg::SVGElement* Element(const char* id) const
-    {
-        return document.GetElementModel()->getElementById(id).element();
-    }
-    std::shared_ptr<swsvgstyles::DocumentStyles> Styles() const
-    {
-        return std::dynamic_pointer_cast<swsvgstyles::DocumentStyles>(document.GetEmbeddedStyles());
-    }
     std::string Text() const { return document.GetSvgTextUtf8(); }
 
     // A rectangle drawn with `fill`, as the rectangle tool adds it.
@@ -68,10 +46,6 @@ public:
         history.Submit(std::move(command));
         return added->Element();
     }
-
-    qvSvgDocument document;
-    sw::CommandHistory history;
-    bool loaded = false;
 };
 
 // Appends a text element to the root, as a paste of text content would.

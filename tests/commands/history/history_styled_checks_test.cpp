@@ -39,36 +39,9 @@ const char kStyledIcon[] =
     R"svg(<rect id="imp" class="i" x="8" y="1" width="4" height="4"/>)svg"
     R"svg(<g id="g"><circle id="c" cx="18" cy="18" r="3" stroke="#000"/></g></svg>)svg";
 
-class StyledIcon {
+class StyledIcon : public historytest::StyledDocument {
 public:
-    explicit StyledIcon(const std::string& svg = kStyledIcon)
-    {
-        swsvg::InstallDocumentServices(std::make_unique<swsvgstyles::EmbeddedStyleDocumentServices>());
-        loaded = document.LoadFromUtf8(svg, wxString(), true);
-        auto owned = std::make_unique<RecordingHost>();
-        owned->document = &document;
-        sw::InstallEditorHost(std::move(owned));
-        sw::ForgetProvenSource();
-    }
-    ~StyledIcon()
-    {
-        sw::InstallEditorHost(nullptr);
-        sw::ForgetProvenSource();
-        swsvg::InstallDocumentServices(nullptr);
-    }
-
-    wxlunasvg::SVGElement* Element(const char* id) const
-    {
-        return document.GetElementModel()->getElementById(id).element();
-    }
-    std::shared_ptr<swsvgstyles::DocumentStyles> Styles() const
-    {
-        return std::dynamic_pointer_cast<swsvgstyles::DocumentStyles>(document.GetEmbeddedStyles());
-    }
-
-    qvSvgDocument document;
-    sw::CommandHistory history;
-    bool loaded = false;
+    explicit StyledIcon(const std::string& svg = kStyledIcon) : StyledDocument(svg.c_str(), true) {}
 };
 
 // Appends the first element of `svg` to the root, as a paste would.
