@@ -370,6 +370,19 @@ const char* const kTextCopyIcons[] = {
     "<!-- drawn by hand -->\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" color=\"#00ff00\" "
     "fill=\"none\" stroke=\"currentColor\"><title>Star</title><desc>A star, outlined</desc>"
     "<path d=\"M12 2l3 7h7l-6 4 2 7-6-4-6 4 2-7-6-4h7z\"/><text x=\"2\" y=\"22\">&lt;ok&amp;</text></svg>",
+    // Clip, mask, pattern, marker, filter, use and an embedded image.
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 40 40\">"
+    "<defs><clipPath id=\"c\"><circle cx=\"10\" cy=\"10\" r=\"8\"/></clipPath>"
+    "<mask id=\"m\"><rect width=\"40\" height=\"40\" fill=\"#fff\"/><circle cx=\"30\" cy=\"30\" r=\"4\"/></mask>"
+    "<pattern id=\"p\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\"><rect width=\"2\" height=\"2\"/>"
+    "</pattern><marker id=\"k\" markerWidth=\"4\" markerHeight=\"4\" refX=\"2\" refY=\"2\"><circle cx=\"2\" "
+    "cy=\"2\" r=\"2\"/></marker><filter id=\"f\"><feGaussianBlur stdDeviation=\"1\"/></filter>"
+    "<path id=\"s\" d=\"M0 0h6v6z\"/></defs>"
+    "<rect width=\"20\" height=\"20\" fill=\"url(#p)\" clip-path=\"url(#c)\"/>"
+    "<g mask=\"url(#m)\" filter=\"url(#f)\"><path d=\"M2 30L20 38\" stroke=\"#000\" marker-end=\"url(#k)\"/></g>"
+    "<use xlink:href=\"#s\" x=\"24\" y=\"2\"/><text x=\"2\" y=\"26\">Hi<tspan dy=\"2\">!</tspan></text>"
+    "<image x=\"30\" y=\"2\" width=\"1\" height=\"1\" xlink:href=\"data:image/png;base64,"
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==\"/></svg>",
 };
 
 // A generated icon of nested groups, shapes and paths.
