@@ -63,7 +63,10 @@ def check_pane_captions(pyatspi, frame):
     check(wait_until(lambda: find(pyatspi, frame, "heading", "Preview") is None and
                      find(pyatspi, frame, "canvas", "Icon preview") is None, 10),
           "the close button's press closes the Preview pane")
-    check(find(pyatspi, frame, "heading", "Layers") is not None and find(pyatspi, frame, "tree", "Layers"),
+    # The window lays its panes out again without the closed one; the
+    # others are read once that has settled.
+    check(wait_until(lambda: find(pyatspi, frame, "heading", "Layers") is not None and
+                     find(pyatspi, frame, "tree", "Layers") is not None, 10),
           "the other panes stay")
     screenshot("drawn_parts_preview_closed" + SHOT_SUFFIX)
 
@@ -169,14 +172,20 @@ def check_preferences(pyatspi, app, frame):
                                   or languages[0]), 10), "the Application Language list is named")
     if languages and languages[0] is not None:
         listed = languages[0]
-        names = [listed[i].name for i in range(listed.childCount)]
-        check("English (default)" in names and "German" in names and all(names),
-              "the list holds the languages: %s" % names)
+
+        def names():
+            return [listed[i].name for i in range(listed.childCount)]
+        # The list's items reach the bus after the list itself.
+        check(wait_until(lambda: "English (default)" in names() and "German" in names() and all(names()), 10),
+              "the list holds the languages: %s" % names())
         check(all(listed[i].getRoleName() == "list item" for i in range(listed.childCount)),
               "each language is a list item")
         chosen = listed.querySelection()
-        picked = [chosen.getSelectedChild(i).name for i in range(chosen.nSelectedChildren)]
-        check(picked == ["English (default)"], "the chosen language is the list's selected item: %s" % picked)
+
+        def picked():
+            return [chosen.getSelectedChild(i).name for i in range(chosen.nSelectedChildren)]
+        check(wait_until(lambda: picked() == ["English (default)"], 10),
+              "the chosen language is the list's selected item: %s" % picked())
     field = [n for n, r, name, _ in walk(pyatspi, dialog)
              if r in ("spin button", "text") and name == "Automatically Save Recovery Every"]
     check(bool(field), "the recovery interval field is named by its label: %s" %
