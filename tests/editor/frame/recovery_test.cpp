@@ -40,6 +40,9 @@ std::string ReadText(const fs::path& path)
     return out.str();
 }
 
+// The copies of ended editors below carry ids above the largest the system
+// gives a process (4194304), so that none is ever this test's own: a copy
+// under the window's own id is its own work, recovered in place.
 class RecoveryBoxes : public swsvg::DocumentServices {
 public:
     int MessageBox(const wxString& message, long, const wxString& caption, const std::vector<wxString>&) override
@@ -131,7 +134,7 @@ protected:
 
 TEST_F(RecoveryTest, YesOpensTheWorkModifiedAndItNeverSavesIntoTheCopy)
 {
-    const fs::path copy = m_data / "AutoSave_4242.svg";
+    const fs::path copy = m_data / "AutoSave_4194305.svg";
     std::ofstream(copy) << "<!--/icons/star.svg-->\n" << swsvg::kRepairMarker << "\n" << kRecoveryIcon;
     m_boxes->savePath = wxString::FromUTF8((m_root / "saved.svg").string());
     StartFrame();
@@ -151,7 +154,7 @@ TEST_F(RecoveryTest, YesOpensTheWorkModifiedAndItNeverSavesIntoTheCopy)
     // The work is safe in this editor's own copy: the old one goes.
     m_frame->Documents().Recovery().DoAutoSave();
     EXPECT_FALSE(fs::exists(copy));
-    EXPECT_FALSE(fs::exists(m_data / "AutoSave_4242.lock"));
+    EXPECT_FALSE(fs::exists(m_data / "AutoSave_4194305.lock"));
     const std::string own = ReadText(m_frame->Documents().Recovery().GetAutoSavePath().utf8_string());
     EXPECT_EQ(own.rfind("<!--star.svg-->\n" + std::string(swsvg::kRepairMarker) + "\n", 0), 0u) << own;
 
@@ -169,13 +172,13 @@ TEST_F(RecoveryTest, YesOpensTheWorkModifiedAndItNeverSavesIntoTheCopy)
 
 TEST_F(RecoveryTest, NoDeletesTheCopyAndStartsAsUsual)
 {
-    const fs::path copy = m_data / "AutoSave_4243.svg";
+    const fs::path copy = m_data / "AutoSave_4194306.svg";
     std::ofstream(copy) << "<!--star.svg-->\n" << kRecoveryIcon;
     m_boxes->answer = wxNO;
     StartFrame();
     ASSERT_EQ(m_boxes->shown.size(), 1u);
     EXPECT_FALSE(fs::exists(copy));
-    EXPECT_FALSE(fs::exists(m_data / "AutoSave_4243.lock"));
+    EXPECT_FALSE(fs::exists(m_data / "AutoSave_4194306.lock"));
     ASSERT_NE(m_frame->ActiveDocument(), nullptr) << "the usual new document";
     EXPECT_FALSE(m_frame->ActiveDocument()->IsModified());
     EXPECT_FALSE(m_frame->Documents().Recovery().HasRecoveryToOffer());

@@ -126,9 +126,16 @@ def find(pyatspi, root, role, name):
 
 
 def check_table(pyatspi, root, where, table):
-    for role, name in table:
-        check(find(pyatspi, root, role, name) is not None, "%s: a %s named %s" % (where, role, getattr(
-            name, "pattern", name)))
+    # A name that follows the program's state (the canvas's selection, a
+    # colour) may reach the bus a turn of the loop after the others.
+    missing = []
+
+    def all_found():
+        missing[:] = [(role, name) for role, name in table if find(pyatspi, root, role, name) is None]
+        return not missing
+    wait_until(all_found, 10)
+    for role, name in missing:
+        check(False, "%s: a %s named %s" % (where, role, getattr(name, "pattern", name)))
 
 
 def check_all_named(pyatspi, root, where):
@@ -283,12 +290,16 @@ def layer_rows(pyatspi, frame):
 def check_layer_eye(pyatspi, frame):
     """A real click on a row's eye hides the element; the row says so. Its
     action shows it again."""
-    rows = [r for r in layer_rows(pyatspi, frame) if r.name == "<rectangle>"]
-    check(len(rows) == 1, "one <rectangle> row: %s" % [r.name for r in layer_rows(pyatspi, frame)])
-    if not rows:
+    rows = []
+
+    def one_shown_row():
+        rows[:] = [r for r in layer_rows(pyatspi, frame) if r.name == "<rectangle>"]
+        return len(rows) == 1 and state(pyatspi, rows[0], pyatspi.STATE_CHECKED) and not rows[0].description
+    check(wait_until(one_shown_row, 10), "one <rectangle> row, shown: %s" %
+          [(r.name, r.description) for r in layer_rows(pyatspi, frame)])
+    if len(rows) != 1:
         return
     row = rows[0]
-    check(state(pyatspi, row, pyatspi.STATE_CHECKED) and not row.description, "the row starts shown")
     extents = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     # The eye is the row's first column.
     xdotool("mousemove", "--sync", extents.x + 10, extents.y + extents.height // 2, "click", "1")

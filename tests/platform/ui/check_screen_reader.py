@@ -89,10 +89,18 @@ def check_grid(pyatspi, app, bridge, folder, icons):
     check(grid is not None, "the thumbnail grid is on the bus as a list")
     if grid is None:
         return
-    files = [c for c in items(pyatspi, grid) if c.getRole() == pyatspi.ROLE_LIST_ITEM]
-    names = sorted(c.name for c in files)
     expected = sorted(os.path.basename(p) for p in icons)
-    check(len(files) == 50 and names == expected,
+    files = []
+    names = []
+
+    # The grid tells the bus of its new rows a moment after the listing
+    # ends; the items a client asked for before then go defunct, and it
+    # asks again.
+    def all_files():
+        files[:] = [c for c in items(pyatspi, grid) if c.getRole() == pyatspi.ROLE_LIST_ITEM]
+        names[:] = sorted(c.name for c in files)
+        return len(files) == 50 and names == expected
+    check(wait_until(all_files, 10),
           "the grid's 50 file children carry the file names: %d %s" % (len(files), names[:3]))
     check(grid.getState().contains(pyatspi.STATE_MULTISELECTABLE), "the grid is multi-selectable")
     first = next((c for c in files if c.name == os.path.basename(icons[0])), None)
