@@ -1497,6 +1497,13 @@ void AccessibleWindow::ChildrenChanged()
 {
     DropItems(*m_native);
     m_native->focusChild = 0;
+    // The items a client asks for from here on belong to the new list: the
+    // next look for changes must not take the new count for a change of its
+    // own and drop them again.
+    if (m_native->asked && AnswersOf(m_native) != nullptr) {
+        m_answers->Invalidate();
+        m_native->announcedCount = m_answers->ChildCount();
+    }
     if (m_native->list != nullptr)
         g_signal_emit_by_name(m_native->list, "visible-data-changed");
 }

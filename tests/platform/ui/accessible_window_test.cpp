@@ -259,6 +259,32 @@ TEST_F(AccessibleWindowTest, TheDefaultActionRunsLaterAndOnlyOnALiveItem)
     g_object_unref(item);
 }
 
+TEST_F(AccessibleWindowTest, ItemsAskedForAfterAToldChangeOutliveTheNextLookForChanges)
+{
+    AtkObject* list = List();
+    ASSERT_EQ(atk_object_get_n_accessible_children(list), 5);
+    AtkObject* old = atk_object_ref_accessible_child(list, 0);
+
+    // The window tells of its new list: what a client asks for after that
+    // stays live when the changes are looked for next.
+    m_state.names = {"one.svg", "two.svg", "three.svg", "four.svg", "five.svg", "six.svg", "seven.svg"};
+    m_accessible->ChildrenChanged();
+    EXPECT_TRUE(HasState(old, ATK_STATE_DEFUNCT));
+    ASSERT_EQ(atk_object_get_n_accessible_children(list), 7);
+    AtkObject* fresh = atk_object_ref_accessible_child(list, 0);
+    m_accessible->AnnounceChanges();
+    EXPECT_FALSE(HasState(fresh, ATK_STATE_DEFUNCT));
+    EXPECT_EQ(NameOf(fresh), "one.svg");
+
+    // A count that changed without a word is still found and its items go.
+    m_state.names.pop_back();
+    m_accessible->AnnounceChanges();
+    EXPECT_TRUE(HasState(fresh, ATK_STATE_DEFUNCT));
+    EXPECT_EQ(atk_object_get_n_accessible_children(list), 6);
+    g_object_unref(fresh);
+    g_object_unref(old);
+}
+
 TEST_F(AccessibleWindowTest, AnItemLeftWithAClientAnswersNothingOnceTheWindowIsGone)
 {
     AtkObject* list = List();
