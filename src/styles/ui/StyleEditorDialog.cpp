@@ -86,7 +86,8 @@ public:
     void AddStop(PaintPage& page);
     void RemoveStop(PaintPage& page);
     void MoveStop(PaintPage& page, int delta);
-    wxString Validation() const { return m_validation->GetLabel(); }
+    // The reason as told, before the label wraps it to the dialog's width.
+    wxString Validation() const { return m_validationText; }
 
 private:
     wxScrolledWindow* AddPage(const wxString& title, wxBoxSizer*& sizer);
@@ -110,6 +111,7 @@ private:
     wxStaticText* m_title = nullptr;
     wxStaticText* m_description = nullptr;
     wxStaticText* m_validation = nullptr;
+    wxString m_validationText;
     wxPanel* m_preview = nullptr;
     wxBitmap m_previewBitmap;
     wxTextCtrl* m_name = nullptr;
@@ -672,6 +674,7 @@ bool StyleEditorDialog::Impl::BuildStyle(swstyles::ElementStyle& out, swstyles::
 
 void StyleEditorDialog::Impl::ShowValidation(const wxString& text)
 {
+    m_validationText = text;
     m_validation->SetLabel(text);
     if (!text.empty())
         sw::WrapLabel(*m_validation, std::max(120, m_notebook->GetSize().x));

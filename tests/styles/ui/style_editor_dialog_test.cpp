@@ -110,6 +110,9 @@ TEST_F(StyleEditor, AnEmptyNameKeepsTheDialogOpen)
         Find<wxTextCtrl>(shown, "style.name")->SetValue(wxString());
         editor.UpdatePreviewNow();
         preview = editor.ValidationText();
+        // The reason reads the same at whatever width the dialog wraps it.
+        shown.SetSize(shown.GetSize().x * 3 / 4, shown.GetSize().y);
+        shown.Layout();
         modal_test::ClickWindow(Find<wxButton>(shown, "style.save"));
         saved = editor.ValidationText();
         EXPECT_TRUE(shown.IsShown());
