@@ -139,11 +139,21 @@ public:
             m_lastTick = now;
         });
         m_timer.Start(5);
-        m_reader = std::thread([this] {
+        // The reader outlives the application (it waits on standard input,
+        // which the caller may close after the quit): it hands a line over
+        // only while the application still takes them.
+        m_reader = std::thread([this, lines = m_lines] {
             std::string command;
-            while (std::getline(std::cin, command))
+            bool more = true;
+            while (more) {
+                more = static_cast<bool>(std::getline(std::cin, command));
+                const std::lock_guard<std::mutex> lock(lines->mutex);
+                if (!lines->open)
+                    return;
+                if (!more)
+                    command = "quit";
                 CallAfter([this, command] { Run(command); });
-            CallAfter([this] { Run("quit"); });
+            }
         });
         m_reader.detach();
         return true;
@@ -151,6 +161,10 @@ public:
 
     int OnExit() override
     {
+        {
+            const std::lock_guard<std::mutex> lock(m_lines->mutex);
+            m_lines->open = false;
+        }
         m_timer.Stop();
         m_server.reset();
         return 0;
@@ -203,6 +217,11 @@ private:
     std::chrono::steady_clock::time_point m_lastTick{};
     double m_longest = 0;
     bool m_quitting = false;
+    struct Lines {
+        std::mutex mutex;
+        bool open = true;
+    };
+    std::shared_ptr<Lines> m_lines = std::make_shared<Lines>();
     std::thread m_reader;
 };
 
