@@ -215,6 +215,11 @@ TEST_F(DocumentCloseTest, TheQuestionComesOnceFromEachCloseAndFromNothingElse)
         SCOPED_TRACE(c.what);
         services->captions.clear();
         c.act();
+        // A close through the window manager reaches the window after a
+        // round through the manager; the question is awaited, then what
+        // else the input started runs out.
+        if (c.questions > 0)
+            (void)real_input::PumpUntil([&] { return services->Questions() >= c.questions; }, 20000);
         Settle();
         EXPECT_EQ(services->Questions(), c.questions);
         // Every question was cancelled: the window and its work stay.
