@@ -20,6 +20,10 @@ wxDEFINE_EVENT(SW_EXPLORER_COUNT_GATE_EVENT, wxThreadEvent);
 using ScanDeliveryHolder = std::shared_ptr<IconExplorerScanDelivery>;
 using FolderCountHolder = std::shared_ptr<IconExplorerFolderCountPrepared>;
 
+// The toolkit empties a handler's event list without taking the lock its
+// QueueEvent takes, so a worker adding an event at that moment would write
+// into a list being freed. Every gate therefore calls this, and queues its
+// thread events, only while holding its own mutex.
 void ForgetPendingEventsOf(wxEvtHandler& handler)
 {
     if (wxAppConsole* application = wxAppConsole::GetInstance())
@@ -43,17 +47,14 @@ IconExplorerDeliveryGate::IconExplorerDeliveryGate(Sink sink) : m_sink(std::move
 IconExplorerDeliveryGate::~IconExplorerDeliveryGate()
 {
     Close();
-    ForgetPendingEventsOf(*this);
+    DiscardPending();
 }
 
 void IconExplorerDeliveryGate::Post(IconExplorerScanDelivery delivery)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_open)
-            return;
-    }
-    // A Close between the check and the queueing is caught by the handler.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open)
+        return;
     auto* event = new wxThreadEvent(SW_EXPLORER_SCAN_GATE_EVENT);
     event->SetPayload(std::make_shared<IconExplorerScanDelivery>(std::move(delivery)));
     QueueEvent(event);
@@ -70,6 +71,7 @@ void IconExplorerDeliveryGate::Close()
 
 void IconExplorerDeliveryGate::DiscardPending()
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     ForgetPendingEventsOf(*this);
 }
 
@@ -133,8 +135,8 @@ void IconExplorerThumbnailDeliveryGate::Post(IconExplorerThumbnailPrepared item)
         if (m_eventPosted)
             return;
         m_eventPosted = true;
+        QueueEvent(new wxThreadEvent(SW_EXPLORER_THUMBNAIL_GATE_EVENT));
     }
-    QueueEvent(new wxThreadEvent(SW_EXPLORER_THUMBNAIL_GATE_EVENT));
 }
 
 void IconExplorerThumbnailDeliveryGate::OnThreadEvent(wxThreadEvent&)
@@ -200,8 +202,8 @@ void IconExplorerThumbnailDeliveryGate::Close()
 void IconExplorerThumbnailDeliveryGate::DiscardPending()
 {
     m_timer.Stop();
-    ForgetPendingEventsOf(*this);
     std::lock_guard<std::mutex> lock(m_mutex);
+    ForgetPendingEventsOf(*this);
     DropQueueLocked();
     m_eventPosted = false;
 }
@@ -237,12 +239,10 @@ IconExplorerFolderCountDeliveryGate::~IconExplorerFolderCountDeliveryGate()
 
 void IconExplorerFolderCountDeliveryGate::Post(IconExplorerFolderCountPrepared item)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_open || m_inFlight >= kExplorerCountGateLimit)
-            return;
-        ++m_inFlight;
-    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open || m_inFlight >= kExplorerCountGateLimit)
+        return;
+    ++m_inFlight;
     auto* event = new wxThreadEvent(SW_EXPLORER_COUNT_GATE_EVENT);
     event->SetPayload(std::make_shared<IconExplorerFolderCountPrepared>(std::move(item)));
     QueueEvent(event);
@@ -275,8 +275,8 @@ void IconExplorerFolderCountDeliveryGate::Close()
 
 void IconExplorerFolderCountDeliveryGate::DiscardPending()
 {
-    ForgetPendingEventsOf(*this);
     std::lock_guard<std::mutex> lock(m_mutex);
+    ForgetPendingEventsOf(*this);
     m_inFlight = 0;
 }
 

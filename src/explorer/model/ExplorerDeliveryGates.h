@@ -3,6 +3,9 @@
 // gate queues a thread event to itself, and its handler hands the result to
 // the sink on the interface thread, unless the gate was closed meanwhile.
 // Workers hold gates only through weak references, for one Post at a time.
+// A post queues its event, and a discard drops the queued ones, only while
+// holding the gate's mutex: the interface thread may discard at any moment
+// while a worker posts (a new thumbnail size, a filter, a refresh).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // The delivery gates between the Explorer's worker threads and its owner
 // thread, driven from real threads through a console event loop.
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,6 +191,66 @@ TEST(ExplorerGates, CountGateBoundsUnhandledEvents)
     gate.Close();
     PostFromWorker(gate, std::vector<sw::IconExplorerFolderCountPrepared>{late});
     EXPECT_EQ(gate.InFlight(), 0u);
+}
+
+// The owner thread throws away what is queued (a new thumbnail size or
+// background, a filter, a refresh) while the worker goes on posting, as it
+// does on a busy folder. Each discard lets the worker's next post queue a
+// new event on the gate; a discard must never take the gate's event list
+// from under a post that is adding to it.
+TEST(ExplorerGates, DiscardsWhileAWorkerPosts)
+{
+    ConsoleLoop loop;
+    constexpr std::uint64_t kPosts = 50000;
+    std::atomic<std::uint64_t> generation{1};
+    std::atomic<bool> discarding{false};
+    std::atomic<bool> posted{false};
+    std::uint64_t accepted = 1;
+    std::uint64_t staleDeliveries = 0;
+    std::uint64_t thumbnails = 0;
+    sw::IconExplorerThumbnailDeliveryGate thumbnailGate(
+        [&](sw::IconExplorerThumbnailPrepared item) {
+            ++thumbnails;
+            if (item.generation != accepted)
+                ++staleDeliveries;
+        },
+        [] { return false; });
+    std::uint64_t counts = 0;
+    sw::IconExplorerFolderCountDeliveryGate countGate([&](sw::IconExplorerFolderCountPrepared) { ++counts; });
+    thumbnailGate.BeginGeneration(accepted);
+    std::thread worker([&] {
+        while (!discarding.load())
+            std::this_thread::yield();
+        for (std::uint64_t i = 0; i < kPosts; ++i) {
+            thumbnailGate.Post(GateItem(i, generation.load()));
+            sw::IconExplorerFolderCountPrepared count;
+            count.entryIndex = i;
+            countGate.Post(std::move(count));
+        }
+        posted.store(true);
+    });
+    discarding.store(true);
+    for (std::uint64_t i = 0; !posted.load(); ++i) {
+        accepted = i + 2;
+        thumbnailGate.DiscardPending();
+        thumbnailGate.BeginGeneration(accepted);
+        generation.store(accepted);
+        countGate.DiscardPending();
+        if (i % 64 == 0)
+            loop.Drain();
+    }
+    worker.join();
+    loop.Drain();
+    EXPECT_EQ(staleDeliveries, 0u);
+    EXPECT_EQ(countGate.InFlight(), 0u);
+
+    // Both gates still deliver what comes next.
+    const std::uint64_t thumbnailsBefore = thumbnails;
+    const std::uint64_t countsBefore = counts;
+    PostFromWorker(thumbnailGate, std::vector<sw::IconExplorerThumbnailPrepared>{GateItem(1, accepted)});
+    PostFromWorker(countGate, std::vector<sw::IconExplorerFolderCountPrepared>(1));
+    ASSERT_TRUE(loop.PumpUntil([&] { return thumbnails == thumbnailsBefore + 1 && counts == countsBefore + 1; }));
+    EXPECT_EQ(staleDeliveries, 0u);
 }
 
 }  // namespace
