@@ -176,6 +176,30 @@ def traced_calls(path, call):
     return found
 
 
+def traced_process(thread, tracer):
+    """The process of a thread strace named, when that process is the
+    tracer's own child (the editor); None when the thread has ended: its id
+    may by then belong to any other program."""
+    try:
+        with open("/proc/%d/status" % thread, encoding="utf-8") as f:
+            group = next(int(line.split()[1]) for line in f if line.startswith("Tgid:"))
+        with open("/proc/%d/stat" % group, encoding="utf-8") as f:
+            parent = int(f.read().rpartition(")")[2].split()[1])
+    except (OSError, StopIteration, ValueError):
+        return None
+    return group if parent == tracer else None
+
+
+def tracer_child(tracer):
+    """The tracer's child process (the editor it started), or None."""
+    try:
+        with open("/proc/%d/task/%d/children" % (tracer, tracer), encoding="utf-8") as f:
+            children = [int(word) for word in f.read().split()]
+    except (OSError, ValueError):
+        return None
+    return children[0] if children else None
+
+
 def alive(pid):
     """Whether that process runs (an ended one waiting to be reaped does not)."""
     try:
@@ -590,10 +614,12 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
                 # The held editor stays stopped until strace lets it go, so
                 # strace goes too; the kill already pending, the call is
                 # skipped and the editor ends.
-                editor_pid = held()[0]
-                os.kill(editor_pid, signal.SIGKILL)
+                editor_pid = traced_process(held()[0], editor.process.pid) or tracer_child(editor.process.pid)
+                if editor_pid is not None:
+                    os.kill(editor_pid, signal.SIGKILL)
                 editor.process.kill()
-                check(wait_until(lambda: not alive(editor_pid), 50), "%s: the editor is gone" % label)
+                check(editor_pid is None or wait_until(lambda: not alive(editor_pid), 50),
+                      "%s: the editor is gone" % label)
         check(wait_until(lambda: editor.process.poll() is not None, 50), "%s: the editor is killed" % label)
     finally:
         editor.kill()
