@@ -17,6 +17,7 @@
 #include "editor/controllers/help/WebRequestService.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/StylesPanelInterface.h"
+#include "sprites/export/SpriteExport.h"
 #include "styles/embedded/StyleReaders.h"
 #include "styles/library/DefaultsStyling.h"
 #include "styles/ui/ExplorerApplyStyleSeam.h"
@@ -70,6 +71,8 @@ void UninstallEditorServices()
     InstallWebRequestService(nullptr);
     swstyles::SetStyleLibraryServices(nullptr);
     InstallStylesPanelFactory(nullptr);
+    // The toolkit's image handlers go with the application.
+    swsprite::InstallSpriteBitmapEncoder(nullptr);
 }
 
 }  // namespace sw

@@ -1,14 +1,18 @@
 #include "app/SpriteRoad.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/SpritePasteQualification.h"
+#include "common/raster/ui/ImageEncoding.h"
+#include "common/raster/ui/ImageRender.h"
 #include "common/text/TextConversion.h"
 #include "editor/documents/DocumentRoadSeams.h"
 #include "sprites/engine/SpriteSource.h"
+#include "sprites/export/SpriteExport.h"
 #include "sprites/session/EnginePasteProbe.h"
 #include "sprites/session/SpriteSession.h"
 #include "svg/document/qvSvgDocument.h"
@@ -56,6 +60,17 @@ void InstallSpriteServices()
 {
     InstallSpriteRoadService(std::make_unique<SessionRoadService>());
     InstallSpritePasteProbe(std::make_unique<swsprite::EnginePasteProbe>());
+    // The editor has the toolkit's image handlers: the sprite export (its
+    // dialog and the bridge's) encodes every bitmap format it offers, not
+    // only PNG and ICO.
+    EnsureRasterImageHandlers();
+    swsprite::InstallSpriteBitmapEncoder([](const std::string& svg, std::uint32_t colour, const std::string& format,
+                                            const std::vector<std::int32_t>& sizes, std::string& bytes,
+                                            std::string& message) {
+        const wxColour fallback(static_cast<unsigned char>(colour >> 24), static_cast<unsigned char>(colour >> 16),
+                                static_cast<unsigned char>(colour >> 8), static_cast<unsigned char>(colour));
+        return ExportSpriteEntryBitmap(svg, fallback, format, sizes, bytes, message);
+    });
 }
 
 }  // namespace sw

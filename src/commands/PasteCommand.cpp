@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
+#include "svg/model/ReferenceIndex.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/normalize/ConvertCirclesToEllipses.h"
@@ -60,7 +62,127 @@ void RemovePastedGradients(wxlunasvg::Document* pasted)
         gradient->parentElement()->removeChild(gradient).reset();
 }
 
+// The text with every url(#id) and "#id" reference to a renamed id
+// following it; false when nothing changed. Only a reference to an id the
+// pasted elements themselves define is rewritten: one to an element of the
+// document stays.
+bool IsReferenceBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool RewritePastedReferences(std::string& text, bool isHref, const std::map<std::string, std::string>& renamed)
+{
+    if (isHref) {
+        std::size_t begin = 0, end = text.size();
+        while (begin < end && IsReferenceBlank(text[begin]))
+            ++begin;
+        while (end > begin && IsReferenceBlank(text[end - 1]))
+            --end;
+        if (begin == end || text[begin] != '#')
+            return false;
+        const auto found = renamed.find(text.substr(begin + 1, end - begin - 1));
+        if (found == renamed.end())
+            return false;
+        text.replace(begin + 1, end - begin - 1, found->second);
+        return true;
+    }
+    bool changed = false;
+    std::size_t pos = 0;
+    // "url(" in any letter case, as the renderer reads it.
+    const auto nextUrl = [&text](std::size_t from) {
+        for (std::size_t i = from; i + 4 <= text.size(); ++i)
+            if ((text[i] | 0x20) == 'u' && (text[i + 1] | 0x20) == 'r' && (text[i + 2] | 0x20) == 'l' &&
+                text[i + 3] == '(')
+                return i;
+        return std::string::npos;
+    };
+    while ((pos = nextUrl(pos)) != std::string::npos) {
+        std::size_t idStart = 0, idEnd = 0, close = 0;
+        if (!wxlunasvg::readUrlCall(text, pos + 4, idStart, idEnd, close)) {
+            pos += 4;
+            continue;
+        }
+        const auto found = renamed.find(text.substr(idStart, idEnd - idStart));
+        if (found == renamed.end()) {
+            pos = close;
+            continue;
+        }
+        text.replace(idStart, idEnd - idStart, found->second);
+        changed = true;
+        pos = idStart + found->second.size();
+    }
+    return changed;
+}
+
 }  // namespace
+
+std::size_t GiveTakenPastedIdsFreshOnes(wxlunasvg::Document* pasted, const wxlunasvg::Document* target)
+{
+    if (!pasted || !pasted->rootElement())
+        return 0;
+    const auto inTarget = [target](const std::string& id) {
+        return target && target->rootElement() && target->getElementById(id).element() != nullptr;
+    };
+    // What the paste inserts: the root's children but its definitions
+    // (gradients have their ids from the merge already).
+    std::vector<SVGElement*> inserted;
+    for (SVGNode* node = pasted->rootElement()->firstChild(); node; node = node->nextSibling())
+        if (node->isElement() && static_cast<SVGElement*>(node)->id() != ElementID::Defs) {
+            std::vector<SVGElement*> stack{static_cast<SVGElement*>(node)};
+            while (!stack.empty()) {
+                SVGElement* e = stack.back();
+                stack.pop_back();
+                inserted.push_back(e);
+                // What a use holds is its instance of the element it names,
+                // not an element of the paste.
+                if (e->id() == ElementID::Use)
+                    continue;
+                for (SVGNode* c = e->lastChild(); c; c = c->previousSibling())
+                    if (c->isElement())
+                        stack.push_back(static_cast<SVGElement*>(c));
+            }
+        }
+    std::set<std::string> used;
+    for (SVGElement* e : inserted)
+        if (const std::string& id = e->getAttribute(PropertyID::Id); !id.empty())
+            used.insert(id);
+    const auto taken = [&](const std::string& id) {
+        return used.count(id) > 0 || inTarget(id);
+    };
+    std::map<std::string, std::string> renamed;
+    std::set<std::string> kept;
+    for (SVGElement* e : inserted) {
+        const std::string id = e->getAttribute(PropertyID::Id);
+        if (id.empty())
+            continue;
+        // The first holder of an id the document does not have keeps it.
+        if (!inTarget(id) && kept.insert(id).second)
+            continue;
+        std::string fresh;
+        for (int n = 2;; ++n) {
+            fresh = id + "-" + std::to_string(n);
+            if (!taken(fresh))
+                break;
+        }
+        used.insert(fresh);
+        // References inside the paste follow the first element renamed
+        // from an id, the one they found before.
+        if (!kept.count(id))
+            renamed.emplace(id, fresh);
+        e->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Id, fresh);
+    }
+    if (renamed.empty())
+        return 0;
+    for (SVGElement* e : inserted) {
+        const wxlunasvg::AttributeList attributes = e->attributes();
+        for (const wxlunasvg::AttributeEntry& entry : attributes) {
+            if (entry.id == PropertyID::Id || entry.value.find('#') == std::string::npos)
+                continue;
+            std::string text = entry.value;
+            if (RewritePastedReferences(text, entry.id == PropertyID::Href, renamed))
+                e->setAttribute(entry.specificity, entry.id, text);
+        }
+    }
+    return renamed.size();
+}
 
 std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const std::vector<wxString>& targetGradients,
                                            const std::vector<wxString>& pastedGradients)
@@ -209,6 +331,9 @@ bool PasteCommand::BuildDetached(const std::string& wrappedText, float, float)
         }
         UnregisterDefinitionIds(pasted.get());
     }
+    // A pasted element keeps its id unless the document already has it (a
+    // second paste of the same copy): then it gets a fresh one.
+    GiveTakenPastedIdsFreshOnes(pasted.get(), active ? active->GetElementModel() : m_document);
     m_detached = CopyPastedTopLevel(pasted.get(), m_document, converted);
     return true;
 }

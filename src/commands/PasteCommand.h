@@ -6,6 +6,7 @@
 // group or to the end of the root, optionally shrunk to fit the canvas.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ namespace sw {
 // `targetGradients`: an equal gradient with an id is reused, any other takes
 // the lowest free "SVGID_n_" id; references in the pasted document follow.
 // Without target gradients the pasted ones keep their ids.
+// Gives every element the paste inserts whose id the target document
+// already holds (or an earlier pasted element took) a fresh id "<id>-N",
+// and points the references inside the paste (url(#id), "#id" links) at
+// the renamed elements; references to the document's own elements stay.
+// Returns how many ids were renamed.
+std::size_t GiveTakenPastedIdsFreshOnes(wxlunasvg::Document* pasted, const wxlunasvg::Document* target);
+
 std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const std::vector<wxString>& targetGradients,
                                            const std::vector<wxString>& pastedGradients);
 

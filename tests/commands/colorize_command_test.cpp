@@ -24,13 +24,14 @@ TEST(Colorize, InvertAndUndoRestoreEveryTextExactly)
     command.execute();
     EXPECT_EQ(ById(*document, "a")->getAttribute("fill"), "#00FFFF");
     EXPECT_EQ(ById(*document, "a")->getAttribute("stroke"), "#FF00FF80");
-    EXPECT_EQ(ById(*document, "b")->getAttribute("fill"), "red");
-    EXPECT_EQ(command.Changes().size(), 3u);
+    // A colour name changes as its hex spelling does.
+    EXPECT_EQ(ById(*document, "b")->getAttribute("fill"), "#00FFFF");
+    EXPECT_EQ(command.Changes().size(), 4u);
     command.undo();
     EXPECT_EQ(ColorizeSvgText(*document), before);
     // A redo records afresh, so a second undo is exact too.
     command.execute();
-    EXPECT_EQ(command.Changes().size(), 3u);
+    EXPECT_EQ(command.Changes().size(), 4u);
     command.undo();
     EXPECT_EQ(ColorizeSvgText(*document), before);
 }

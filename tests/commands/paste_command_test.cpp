@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "commands/PasteCommand.h"
@@ -193,4 +196,62 @@ TEST(PasteCommand, ContentTheEditorDoesNotEditArrivesAndIsWritten)
     // Inside the group, after the rect it already held.
     EXPECT_LT(text.find("id=\"in\""), text.find("<sparkle"));
     EXPECT_LT(text.find("<sparkle"), text.find("</g>"));
+}
+
+namespace {
+
+// Every id attribute of the text, in order.
+Names IdsOfText(const std::string& text)
+{
+    Names ids;
+    for (std::size_t at = text.find(" id=\""); at != std::string::npos; at = text.find(" id=\"", at + 1))
+        ids.push_back(text.substr(at + 5, text.find('"', at + 5) - at - 5));
+    return ids;
+}
+
+}  // namespace
+
+// The same copy pasted again (and again) must not give the document a
+// second element of an id: references inside the pasted fragment follow
+// their element, references to the document's own elements stay.
+TEST(PasteCommand, AnIdTheDocumentHoldsIsRenamedWithTheReferencesInsideThePaste)
+{
+    const std::string fragment =
+        "<g id='box'><clipPath id='c'><rect width='4' height='4'/></clipPath>"
+        "<rect id='r' width='8' height='8' clip-path='URL( \"#c\" )' style='mask:url(#c)'/>"
+        "<use href='#r'/><use href=' #p '/><rect id='r' width='1' height='1'/></g>";
+    LoadedIcon icon(kPlainCanvas);
+    std::vector<std::unique_ptr<sw::PasteCommand>> pastes;
+    for (int n = 0; n < 3; ++n) {
+        pastes.push_back(std::make_unique<sw::PasteCommand>(fragment, icon.model(), nullptr, false, false));
+        pastes.back()->execute();
+    }
+    const std::string text = icon.Text();
+    Names ids = IdsOfText(text);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << text;
+    // The first paste keeps the ids the document does not have (one of the
+    // repeated "r" is renamed), the later ones get fresh ones.
+    for (const char* id : {"box", "c", "r", "box-2", "c-2", "r-2", "box-3", "c-3", "r-3", "r-4", "r-5", "r-6"})
+        EXPECT_NE(icon.byId(id), nullptr) << id << "\n" << text;
+    const wxlunasvg::SVGElement* secondBox = icon.byId("box-2");
+    ASSERT_NE(secondBox, nullptr);
+    std::vector<std::string> hrefs, clips;
+    for (wxlunasvg::SVGNode* n = secondBox->firstChild(); n; n = n->nextSibling()) {
+        auto* e = static_cast<wxlunasvg::SVGElement*>(n);
+        if (e->id() == wxlunasvg::ElementID::Use)
+            hrefs.push_back(e->getAttribute(PropertyID::Href));
+        if (!e->getAttribute(PropertyID::Clip_Path).empty())
+            clips.push_back(e->getAttribute(PropertyID::Clip_Path) + " " + e->getAttribute(PropertyID::Mask));
+    }
+    // The renamed "r" the use found before (the first paste took "r-2"),
+    // and the document's own path.
+    EXPECT_EQ(hrefs, (std::vector<std::string>{"#r-3", " #p "})) << text;
+    EXPECT_EQ(clips, (std::vector<std::string>{"URL( \"#c-2\" ) url(#c-2)"}));
+    // Undo of the last paste takes its elements away; a redo brings back the
+    // same ids.
+    pastes.back()->undo();
+    EXPECT_EQ(icon.byId("box-3"), nullptr);
+    pastes.back()->execute();
+    EXPECT_NE(icon.byId("box-3"), nullptr);
 }

@@ -164,7 +164,11 @@ std::string TransformColorText(std::string_view text, int mode, double first, do
     Colour parsed;
     if (!ParseCssColor(text, parsed) || !parsed.IsOk())
         return unchanged;
-    if (mode != kIconColorPalette && text.front() != '#')
+    // Every spelling the renderer draws (hex, names, rgb(), rgba()) is
+    // adjusted alike. A fully transparent colour ("transparent", an alpha of
+    // 0) draws nothing whatever its channels, so an adjustment leaves it as
+    // written; snapping to a palette takes it as before.
+    if (mode != kIconColorPalette && parsed.Alpha() == 0)
         return unchanged;
     if (mode < kIconColorHot || mode > kIconColorPalette)
         return unchanged;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include <wx/config.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -553,6 +554,15 @@ void SvgCanvas::SetGridVisible(bool visible)
 {
     m_showGrid = visible;
     Refresh(false);
+}
+
+void SvgCanvas::SetSnapToGrid(bool on)
+{
+    m_snapToGrid = on;
+    if (m_settingsStore) {
+        m_settingsStore->Write(wxS("/Options/SnapToGrid"), on);
+        m_settingsStore->Flush();
+    }
 }
 
 void SvgCanvas::SetDarkAppearance(bool dark)

@@ -28,6 +28,8 @@
 #include "editor/canvas/Tool.h"
 #include "svg/model/wxlunasvg.h"
 
+class wxConfigBase;
+
 class qvSvgDocument;
 
 namespace swplatform {
@@ -197,7 +199,11 @@ public:
     int TemporaryToolId() const { return m_tempSwitch ? m_tempTool : 0; }
     int ToolReplacedByTemporary() const { return m_tempSwitch ? m_tempPreviousTool : 0; }
 
-    void SetSnapToGrid(bool on) { m_snapToGrid = on; }
+    // Stores the snap flag and, once a settings store is set, writes it as
+    // "/Options/SnapToGrid" and flushes the store: whoever sets it (the
+    // menu, the bridge) leaves it for the next start.
+    void SetSnapToGrid(bool on);
+    void SetSettingsStore(wxConfigBase* store) { m_settingsStore = store; }
     bool IsSnapToGrid() const { return m_snapToGrid; }
     void SetShowSelectionFrame(bool on) { m_showSelectionFrame = on; }
     bool IsShowSelectionFrame() const { return m_showSelectionFrame; }
@@ -435,6 +441,7 @@ private:
     // the window edge during a drag runs from this timer.
     wxTimer m_edgeScrollTimer;
     bool m_snapToGrid = false;
+    wxConfigBase* m_settingsStore = nullptr;
     bool m_showSelectionFrame = true;
     bool m_showCursorMessage = true;
     bool m_showHelpMessage = true;

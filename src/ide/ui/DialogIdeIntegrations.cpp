@@ -342,8 +342,13 @@ void DialogIdeIntegrations::Impl::Relayout()
     }
     detailsPanel->Layout();
     body->Layout();
+    // A new virtual size may move the view (the panel shown or hidden): the
+    // children are placed again for the position the view took, or they stay
+    // where the old one put them, drawn over the texts above them.
     body->FitInside();
+    body->Layout();
     dialog.Layout();
+    body->Refresh();
     relayoutActive = false;
 }
 

@@ -67,7 +67,14 @@ TEST(IconColorTransform, RewritesOnlyTheChangedColours)
         {Path(R"x( fill="#F00" opacity="1")x"), sw::kIconColorDisabled, Path(R"x( fill="#363636" opacity="0.5")x")},
         {Path(R"x( fill="#F00" opacity="0.8")x"), sw::kIconColorDisabled, Path(R"x( fill="#363636" opacity="0.8")x")},
         {"<style>path{stroke:red}</style>" + Path(R"x( fill="#abc")x"), sw::kIconColorInvert,
-         "<style>path{stroke:red}</style>" + Path(R"x( fill="#554433" style="fill:#554433;")x")},
+         "<style>path{stroke:red}</style>" +
+             Path(R"x( fill="#554433" stroke="#00FFFF" style="fill:#554433;stroke:#00FFFF;")x")},
+        // Names and functional colours change as hex does; an alpha below 1
+        // stays in the written colour.
+        {Path(R"x( fill="red" stroke="rgba(0, 0, 255, 0.5)")x"), sw::kIconColorInvert,
+         Path(R"x( fill="#00FFFF" stroke="#FFFF0080")x")},
+        {Path(R"x( style="fill:Red")x"), sw::kIconColorDisabled,
+         Path(R"x( style="fill:Red;fill:#363636;opacity:0.5;" fill="#363636" opacity="0.5")x")},
         {"<!-- keep --><defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#ffffff\"/></linearGradient>"
          "</defs>" + Path(R"x( fill="url(#g)")x"),
          sw::kIconColorDark,
@@ -94,7 +101,8 @@ TEST(IconColorTransform, UnchangedTextComesBackByteForByte)
         double second;
     };
     const std::vector<Case> cases = {
-        {Icon(Path(R"x( fill="red")x")), sw::kIconColorInvert, 0, 0},
+        // Transparent draws nothing whatever its channels.
+        {Icon(Path(R"x( fill="transparent" stroke="rgba(255,0,0,0)")x")), sw::kIconColorInvert, 0, 0},
         {Icon(Path(R"x( fill="#123456")x")), sw::kIconColorLevels, 0, 255},
         {doctype + Icon(Path(R"x( fill="currentColor" stroke="currentColor")x")), sw::kIconColorHot, 0, 0},
         {Icon(Path(R"x( fill="currentColor")x")), sw::kIconColorDark, 0, 0},
@@ -104,6 +112,51 @@ TEST(IconColorTransform, UnchangedTextComesBackByteForByte)
         EXPECT_TRUE(t.ok) << t.message;
         EXPECT_FALSE(t.changed);
         EXPECT_EQ(t.output, c.text);
+    }
+}
+
+// Every spelling of one colour the renderer draws comes out of every
+// adjustment as its hex spelling does.
+TEST(IconColorTransform, EverySpellingOfAColourChangesAsItsHexDoes)
+{
+    const auto fillOf = [](const std::string& text) {
+        const std::size_t at = text.find(" fill=\"");
+        return at == std::string::npos ? std::string("(none)") : text.substr(at + 7, text.find('"', at + 7) - at - 7);
+    };
+    const struct {
+        const char* hex;
+        std::vector<std::string> spellings;
+    } colours[] = {
+        {"#FF0000", {"red", "RED", "Red", " red ", "rgb(255,0,0)", "RGB( 255 , 0 , 0 )", "rgb(100%,0%,0%)",
+                     "rgba(255,0,0,1)", "#f00"}},
+        {"#008080", {"teal", "rgb(0,128,128)", "rgba(0, 128, 128, 1.0)"}},
+        {"#FFA500", {"orange", "rgb(255,165,0)"}},
+    };
+    const struct {
+        int mode;
+        double first, second;
+    } modes[] = {
+        {sw::kIconColorHot, 0, 0},          {sw::kIconColorDisabled, 0, 0},
+        {sw::kIconColorDark, 0, 0},         {sw::kIconColorDesaturate, 0, 0},
+        {sw::kIconColorInvert, 0, 0},       {sw::kIconColorBrightnessContrast, 40, 20},
+        {sw::kIconColorHueSaturation, 90, -30}, {sw::kIconColorLevels, 20, 200},
+    };
+    for (const auto& colour : colours) {
+        for (const auto& mode : modes) {
+            const Transformed hex =
+                Transform(Icon(Path(std::string(" fill=\"") + colour.hex + "\"")), mode.mode, mode.first, mode.second);
+            ASSERT_TRUE(hex.ok) << colour.hex << " mode " << mode.mode << ": " << hex.message;
+            for (const std::string& spelling : colour.spellings) {
+                const Transformed t =
+                    Transform(Icon(Path(" fill=\"" + spelling + "\"")), mode.mode, mode.first, mode.second);
+                EXPECT_TRUE(t.ok) << spelling << " mode " << mode.mode << ": " << t.message;
+                // A colour an adjustment maps onto itself stays as written.
+                EXPECT_EQ(t.changed, hex.changed || fillOf(hex.output) != spelling)
+                    << spelling << " mode " << mode.mode;
+                if (hex.changed)
+                    EXPECT_EQ(fillOf(t.output), fillOf(hex.output)) << spelling << " mode " << mode.mode;
+            }
+        }
     }
 }
 

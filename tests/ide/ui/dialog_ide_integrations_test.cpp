@@ -321,6 +321,17 @@ TEST_F(IdeDialog, RefusalsDisableInstall)
             EXPECT_FALSE(dialog.IsInstallRunning()) << "a refused automatic install waits for the user";
             ClickButton(Named<wxButton>(shown, "ide.details-toggle"));
             EXPECT_NE(Named<wxTextCtrl>(shown, "ide.output")->GetValue().Find(wxS("ide.product: ")), wxNOT_FOUND);
+            // The shown details sit below the button, the button below the
+            // heading, wherever the grown page scrolled to.
+            KeepDialogShot(&shown, wxS("ide-details-shown"));
+            const wxRect title = Named<wxWindow>(shown, "ide.title")->GetScreenRect();
+            const wxRect toggle = Named<wxWindow>(shown, "ide.details-toggle")->GetScreenRect();
+            const wxRect details = Named<wxWindow>(shown, "ide.details")->GetScreenRect();
+            EXPECT_GE(toggle.GetTop(), title.GetBottom()) << "toggle at " << toggle.y << ", title ends " << title.GetBottom();
+            EXPECT_GE(details.GetTop(), toggle.GetBottom()) << "details at " << details.y << ", toggle ends "
+                                                            << toggle.GetBottom();
+            EXPECT_EQ(Named<wxButton>(shown, "ide.details-toggle")->GetLabel().Strip(wxString::both),
+                      _("Hide Details"));
             ClickButton(Named<wxButton>(shown, "ide.close"));
         });
     }

@@ -300,8 +300,33 @@ def group_tree(bridge):
     bridge.error("selection_set", {"ordinals": [1.5]}, -32602, "Ordinal must be integer.")
 
 
+CONFIG_FILE = None
+
+
+def stored_option(key):
+    """The value of Options/KEY in the editor's settings file, or None."""
+    group = None
+    try:
+        with open(CONFIG_FILE, encoding="utf-8") as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith("["):
+                    group = line.strip("[]")
+                elif group == "Options" and line.split("=", 1)[0] == key:
+                    return line.split("=", 1)[1]
+    except OSError:
+        return None
+    return None
+
+
 def group_screens_and_guards(bridge, second):
     bridge.ok("document_new", {"force": True, "width": 24, "height": 24})
+    # The bridge's snap setter leaves the flag for the next start, as the
+    # menu's toggle does.
+    for enabled in (True, False):
+        bridge.ok("view_setSnapToGrid", {"enabled": enabled})
+        check(stored_option("SnapToGrid") == ("1" if enabled else "0"),
+              "view_setSnapToGrid %s writes Options/SnapToGrid, got %r" % (enabled, stored_option("SnapToGrid")))
     bridge.ok("view_showGrid", {"show": True})
     check(bridge.ok("view_setGridVisible", {"visible": False}).get("show") is False, "setGridVisible reports show")
     bridge.ok("view_showGrid", {"show": True})
@@ -363,7 +388,9 @@ def main():
     runtime = os.path.join(scratch, "bridge")
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
     os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+    global CONFIG_FILE
+    CONFIG_FILE = os.path.join(config, "Shapewright.conf")
+    with open(CONFIG_FILE, "w", encoding="utf-8") as f:
         f.write("[Options]\nNewDocumentAtStartup=0\n")
     icons = make_icons(icon_source if os.path.isdir(icon_source) else "", scratch)
     editor, record = start_editor(program, runtime)

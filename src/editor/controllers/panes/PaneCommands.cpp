@@ -72,10 +72,13 @@ void PaneCommandController::Bind()
     window.Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewEditorWindow(); }, kCommandNewIconEditorWindow);
     window.Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewExplorerWindow(); }, kCommandNewExplorerWindow);
     window.Bind(wxEVT_AUI_PANE_CLOSE, &PaneCommandController::OnPaneClose, this);
-    bool snap = false;
-    if (m_host.store && m_host.store->Read(wxString::FromUTF8(kSnapToGridKey), &snap, false))
-        if (SvgCanvas* canvas = m_host.canvas())
+    if (SvgCanvas* canvas = m_host.canvas()) {
+        bool snap = false;
+        if (m_host.store && m_host.store->Read(wxString::FromUTF8(kSnapToGridKey), &snap, false))
             canvas->SetSnapToGrid(snap);
+        // From here on every setter of the flag writes it.
+        canvas->SetSettingsStore(m_host.store);
+    }
 }
 
 void PaneCommandController::TogglePane(int id)
@@ -128,10 +131,6 @@ void PaneCommandController::ToggleSnapToGrid()
     SvgCanvas* canvas = m_host.canvas();
     if (canvas && m_host.hasDocument()) {
         canvas->SetSnapToGrid(!canvas->IsSnapToGrid());
-        if (m_host.store) {
-            m_host.store->Write(wxString::FromUTF8(kSnapToGridKey), canvas->IsSnapToGrid());
-            m_host.store->Flush();
-        }
         canvas->Refresh();
         m_host.updateControlBar();
     }
