@@ -823,7 +823,7 @@ function(sw_add_test_programs)
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The open sprite, inspected.
       add_test(NAME mcp/sprite-tools-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
-        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_sprites" python3
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_sprites" "${SW_SYSTEM_PYTHON}"
         "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_sprite_tools.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(mcp/sprite-tools-editor PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")

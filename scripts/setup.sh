@@ -23,6 +23,8 @@ PACKAGES=(
   wx3.2-i18n libgtk-3-dev xdg-utils desktop-file-utils openssl
   libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin librsvg2-dev
   python3-jsonschema
+  # Reads the sprite bitmaps back in the bridge's export check.
+  python3-pil
   at-spi2-core python3-pyatspi
   # A browser engine loads saved outputs in the check that nothing they
   # hold runs or fetches.

@@ -150,8 +150,8 @@ ValueCheck CheckAttributeValue(std::string_view element, std::string_view name, 
     if (IsCssWideKeyword(value)) {
         if (css)
             return ValueCheck::Valid;
-        return In(name, "viewBox points gradientUnits gradientTransform spreadMethod patternUnits patternContentUnits "
-                        "patternTransform maskUnits maskContentUnits clipPathUnits filterUnits primitiveUnits "
+        return In(name, "viewBox points transform gradientUnits gradientTransform spreadMethod patternUnits "
+                        "patternContentUnits patternTransform maskUnits maskContentUnits clipPathUnits filterUnits primitiveUnits "
                         "markerUnits preserveAspectRatio pathLength orient")
                    ? ValueCheck::Invalid
                    : ValueCheck::Valid;

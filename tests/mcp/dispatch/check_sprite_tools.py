@@ -242,6 +242,50 @@ def check_export(bridge, context, scratch):
     bridge.ok("sprite_export", dict(context, mode="apply", plan_id=planned_ico.get("plan_id")))
     listing = subprocess.run(["icotool", "-l", ico], capture_output=True, text=True).stdout
     check(all("--width=%d" % size in listing for size in (16, 32, 48)), "the ICO holds its sizes: %s" % listing)
+    every_bitmap_format(bridge, context, out)
+
+
+# Each bitmap format the schema offers, with the suffix it is written under,
+# what an outside reader calls it and whether the file keeps an alpha plane.
+BITMAP_FORMATS = [
+    ("bmp", ".bmp", "BMP", True), ("bmp24", ".bmp", "BMP", False), ("jpeg", ".jpg", "JPEG", False),
+    ("gif", ".gif", "GIF", True), ("pcx", ".pcx", "PCX", False), ("pnm", ".pnm", "PPM", False),
+    ("tga", ".tga", "TGA", True), ("tiff", ".tif", "TIFF", True), ("xpm", ".xpm", "XPM", False),
+]
+
+
+def every_bitmap_format(bridge, context, out):
+    """Every bitmap format exported through the bridge at the size asked and
+    read back by Pillow, an outside reader."""
+    try:
+        from PIL import Image
+    except ImportError:
+        check(False, "python3-pil reads the exported bitmaps")
+        return
+    for name, suffix, kind, alpha in BITMAP_FORMATS:
+        path = os.path.join(out, "disc-%s%s" % (name, suffix))
+        planned = bridge.ok("sprite_export", dict(context, entry_id="disc", format=name, width=24, height=16,
+                                                  path=path))
+        bridge.ok("sprite_export", dict(context, mode="apply", plan_id=planned.get("plan_id")))
+        try:
+            with Image.open(path) as image:
+                image.load()
+                check(image.format == kind and image.size == (24, 16),
+                      "%s reads as %s 24 x 16: %s %s" % (name, kind, image.format, image.size))
+                has_alpha = image.mode in ("RGBA", "LA", "PA") or "transparency" in image.info
+                check(has_alpha == alpha, "%s %s an alpha plane (mode %s)" % (name, "keeps" if alpha else "has no",
+                                                                               image.mode))
+        except (OSError, ValueError) as error:
+            check(False, "%s reads back: %s" % (name, error))
+    icns = os.path.join(out, "disc.icns")
+    planned = bridge.ok("sprite_export", dict(context, entry_id="disc", format="icns", sizes=[16, 32], path=icns))
+    bridge.ok("sprite_export", dict(context, mode="apply", plan_id=planned.get("plan_id")))
+    try:
+        with Image.open(icns) as image:
+            sizes = sorted(size[0] for size in image.info.get("sizes", []))
+            check(image.format == "ICNS" and 16 in sizes and 32 in sizes, "the ICNS holds 16 and 32: %s" % sizes)
+    except (OSError, ValueError) as error:
+        check(False, "icns reads back: %s" % error)
 
 
 def main():

@@ -151,7 +151,7 @@ TEST(Vocabulary, AttributeValueRules)
         {"rect", "opacity", "50%", V, V},
         {"rect", "stroke-miterlimit", "0.5", I, I},
         {"rect", "pathLength", "0", V, V},
-        {"g", "transform", "inherit", V, V},
+        {"g", "transform", "inherit", I, V},
         {"g", "gradientTransform", "inherit", I, V},
         {"rect", "fill", "inherit", V, V},
         {"rect", "fill", "a\\62 c", U, U},
