@@ -82,7 +82,9 @@ wxXmlNode* FindGradientTarget(wxXmlNode* root)
 std::string PaintReference(const wxString& paint)
 {
     const std::string value = Trimmed(Utf8(paint));
-    if (value.size() < 5 || value.compare(0, 4, "url(") != 0 || value.back() != ')')
+    // The function name in any letter case, as CSS reads it.
+    if (value.size() < 5 || (value[0] | 0x20) != 'u' || (value[1] | 0x20) != 'r' || (value[2] | 0x20) != 'l' ||
+        value[3] != '(' || value.back() != ')')
         return {};
     std::string inner = Trimmed(std::string_view(value).substr(4, value.size() - 5));
     if (inner.size() > 1 && (inner.front() == '\'' || inner.front() == '"') && inner.back() == inner.front())

@@ -278,6 +278,19 @@ TEST(SpriteArtwork, InsertedDrawingsGetPrivateIdsAndStayInside)
     const std::string tag = grouped.substr(g, grouped.find('>', g) - g);
     EXPECT_NE(tag.find("id=\"a-2\""), std::string::npos) << tag;
     EXPECT_NE(grouped.find("fill=\"blue\"", g), std::string::npos) << grouped;
+
+    // A paint reference in any letter case and spacing follows its gradient.
+    for (const char* paint : {"URL( '#g1' )", "url(#g1)", "Url(&quot;#g1&quot;)"}) {
+        const swsprite::ArtworkDrawing painted{
+            sw::FromUtf8(ArtworkSvg("viewBox=\"0 0 24 24\"",
+                                    "<defs><linearGradient id=\"g1\"><stop offset=\"0\" stop-color=\"red\"/>"
+                                    "</linearGradient></defs><path fill=\"" +
+                                        std::string(paint) + "\" d=\"M2 2H8V8Z\"/>")),
+            "painted", false, true};
+        ASSERT_TRUE(session.InsertArtwork(0, {painted}, before, after, ids, &error)) << paint << ": " << error;
+        const std::string written = sw::ToUtf8(after->source.Text());
+        EXPECT_NE(written.find("#g1-paste"), std::string::npos) << paint << "\n" << written;
+    }
 }
 
 TEST(SpriteArtwork, AReplacementKeepsTheIconsIdentity)
