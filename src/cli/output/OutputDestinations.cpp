@@ -110,8 +110,15 @@ bool RefuseRedirectedOutput(const fs::path& path, fs::path& normalised, std::str
         const swplatform::PathStatus status = swplatform::QueryPathStatus(prefix, false);
         if (status.type == swplatform::PathType::NotFound && !status.error)
             continue;  // not there yet: nothing below it is either
+        // A file where the path needs a folder: nothing can be written below
+        // it, and the sentence says which part of the path is in the way.
+        if (status.error == std::errc::not_a_directory ||
+            (status.type != swplatform::PathType::Directory && prefix != absolute && !status.error &&
+             status.type != swplatform::PathType::Symlink))
+            return Fail(message, "The output path cannot be made: " + DisplayPath(prefix) + " is a file, not a folder.");
         if (status.error)
-            return Fail(message, status.error.message());
+            return Fail(message, "The output path " + DisplayPath(prefix) + " cannot be checked: " +
+                                     status.error.message() + ".");
         if (status.type == swplatform::PathType::Symlink)
             return Fail(message, "Symbolic-link output paths are not supported.");
     }

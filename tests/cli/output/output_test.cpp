@@ -111,7 +111,12 @@ TEST_F(OutputTest, RedirectedAndUnsafePathsAreRefused)
         {root / "link" / "a.png", false, "Symbolic-link output paths are not supported."},
         {root / "link", false, "Symbolic-link output paths are not supported."},
         {root / "real", false, "The path is redirected or contains an unexpected file/directory."},
-        {root / "file" / "a.png", false, std::string()},
+        // A file on the way is named in a sentence, not in the system's bare
+        // error text.
+        {root / "file" / "a.png", false,
+         "The output path cannot be made: " + (root / "file").string() + " is a file, not a folder."},
+        {root / "file" / "deeper" / "a.png", false,
+         "The output path cannot be made: " + (root / "file").string() + " is a file, not a folder."},
     };
     for (const Case& c : cases) {
         fs::path normalised;
