@@ -549,9 +549,7 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
             if (found.empty()) {
                 // The text is written back as it was read: a page must read
                 // it as XML does.
-                const std::string open = sw::FindElementPageKeepsOpen(text);
-                if (!open.empty())
-                    found = "the " + open + " element written \"<" + open + "/>\", which a page keeps open";
+                found = sw::FindElementPageKeepsOpen(text);
             }
             if (!found.empty()) {
                 note("cli.svg.unsupported_resource",

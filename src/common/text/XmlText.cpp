@@ -104,6 +104,12 @@ bool FoldedIsOneOf(std::string_view name, std::initializer_list<std::string_view
 
 }  // namespace
 
+bool CdataLetsMarkupOut(std::string_view text)
+{
+    const std::size_t gt = text.find('>');
+    return gt != std::string_view::npos && text.find('<', gt) != std::string_view::npos;
+}
+
 bool IsVoidHtmlElement(std::string_view name)
 {
     return FoldedIsOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
@@ -140,8 +146,8 @@ PageReading ReadElementAsPage(std::string_view writtenName, bool pageMarkup)
 
 namespace {
 
-// As AppendMarkupForHtml; the first element it gives an end tag is named in
-// `keptOpen`.
+// As AppendMarkupForHtml; the first element it writes otherwise is
+// described in `keptOpen`.
 void MarkupForHtml(std::string& out, std::string_view markup, bool pageMarkup, std::string* keptOpen)
 {
     // Whether the page reads each open element's content as HTML.
@@ -202,13 +208,23 @@ void MarkupForHtml(std::string& out, std::string_view markup, bool pageMarkup, s
             const std::string_view name = tag.substr(1, nameEnd - 1);
             const PageReading reading = ReadElementAsPage(name, open.empty() ? pageMarkup : open.back());
             const bool selfClosed = tag.size() >= 3 && tag.substr(tag.size() - 2) == "/>";
-            if (!selfClosed) {
+            const std::string endTag = "</" + std::string(name) + ">";
+            if (!selfClosed && reading.html && IsVoidHtmlElement(name) && markup.substr(at, endTag.size()) == endTag) {
+                // A page reads "</br>" as a second br: written "<br/>".
+                if (keptOpen && keptOpen->empty())
+                    keptOpen->assign("the " + std::string(name) + " element written with an end tag, which a page "
+                                                                   "reads as two");
+                out.append(tag.substr(0, tag.size() - 1));
+                out += "/>";
+                at += endTag.size();
+            } else if (!selfClosed) {
                 open.push_back(reading.contentHtml);
                 out.append(tag);
             } else if (reading.html && !IsVoidHtmlElement(name)) {
                 // A page ignores "/>" on such an element and keeps it open.
                 if (keptOpen && keptOpen->empty())
-                    keptOpen->assign(name);
+                    keptOpen->assign("the " + std::string(name) + " element written \"<" + std::string(name) +
+                                     "/>\", which a page keeps open");
                 out.append(tag.substr(0, tag.size() - 2));
                 out += "></";
                 out.append(name);

@@ -106,15 +106,21 @@ std::string CommentTextForMarkup(std::string_view text);
 // CDATA sections) so that a page reads it as an XML reader does: CDATA
 // sections become escaped text, comments are written as above, and
 // processing instructions (which a page reads as a comment ending at the
-// first ">") are left out, and an element that a page reads as HTML and
-// would leave open is written with its end tag. Tags and text go over as
+// first ">") are left out, an element that a page reads as HTML and would
+// leave open is written with its end tag, and an empty one HTML has no end
+// tag for is written "<br/>". Tags and text go over as
 // they are otherwise.
 void AppendMarkupForHtml(std::string& out, std::string_view markup, bool pageMarkup = false);
 
-// The first element of a document or fragment written "<name/>" that a page
-// reads as HTML with an end tag, and so keeps open over what follows; empty
-// when there is none.
+// The first element of a document or fragment that a page reads as HTML
+// and otherwise than XML, described ("the div element written "<div/>",
+// which a page keeps open"; a br written with an end tag, which it reads
+// as two); empty when there is none.
 std::string FindElementPageKeepsOpen(std::string_view markup);
+
+// Whether a CDATA section's text lets markup out where a page reads HTML
+// (which ends the section at its first ">"): a "<" after a ">".
+bool CdataLetsMarkupOut(std::string_view text);
 
 // How an HTML parser reads an element of a drawing inlined into a page, by
 // its name as written. `pageMarkup` tells whether the page reads the

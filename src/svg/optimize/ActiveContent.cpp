@@ -393,9 +393,13 @@ std::string FindActiveContent(const wxXmlNode* root)
             return "a comment that a page ends early";
         // A page ends the section at its first ">" and reads what follows
         // as markup; without one inside, it ends at the section's own end.
+        // Anywhere, since text written back as read keeps the section: a
+        // page that reads it as HTML ends it at its first ">", and markup
+        // after that would be read as such.
         if (node->GetType() == wxXML_CDATA_SECTION_NODE && node->GetParent() &&
-            node->GetContent().Find('>') != wxNOT_FOUND &&
-            (ContentReadingOf(node->GetParent()) != ContentReading::Drawing || IsPageMarkup(node->GetParent())))
+            (sw::CdataLetsMarkupOut(sw::ToUtf8(node->GetContent())) ||
+             (node->GetContent().Find('>') != wxNOT_FOUND &&
+              (ContentReadingOf(node->GetParent()) != ContentReading::Drawing || IsPageMarkup(node->GetParent())))))
             return "a CDATA section in the " + sw::ToUtf8(node->GetParent()->GetName()) + " element";
         if (node->GetType() != wxXML_ELEMENT_NODE)
             continue;

@@ -435,9 +435,19 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
         const sw::PageReading reading =
             sw::ReadElementAsPage(tag.name, parent && pageContent[static_cast<std::size_t>(tag.parent)]);
         pageContent[i] = reading.contentHtml;
-        if (reading.html && tag.end == tag.closeOffset + 2 && !sw::IsVoidHtmlElement(tag.name)) {
+        // Nor one without an end tag in HTML written with one.
+        if (reading.html && (tag.end == tag.closeOffset + 2) != sw::IsVoidHtmlElement(tag.name)) {
             message = SW_TEXT("Scripts, foreign content and animation are not supported.");
             return false;
+        }
+        // A section is kept as written, and a page reading HTML ends it at
+        // its first ">" and reads markup after it.
+        for (const wxXmlNode* child = tag.element ? tag.element->GetChildren() : nullptr; child;
+             child = child->GetNext()) {
+            if (child->GetType() == wxXML_CDATA_SECTION_NODE && sw::CdataLetsMarkupOut(sw::ToUtf8(child->GetContent()))) {
+                message = SW_TEXT("Scripts, foreign content and animation are not supported.");
+                return false;
+            }
         }
         // The shared rule in any namespace, beside the names refused here:
         // an XHTML frame passes no road verbatim.

@@ -89,6 +89,8 @@ struct Judge {
     };
     std::vector<Open> open;
     std::unique_ptr<ReadElement> root;
+    bool cdata = false;  // inside a CDATA section
+    std::string section;  // its text so far
 
     void Find(std::string what)
     {
@@ -217,6 +219,14 @@ inline void XMLCALL End(void* data, const XML_Char*)
 inline void XMLCALL Text(void* data, const XML_Char* text, int length)
 {
     Judge& judge = *static_cast<Judge*>(data);
+    if (judge.cdata) {
+        // A page reading HTML ends the section at its first ">"; markup
+        // after it would be read.
+        judge.section.append(text, std::size_t(length));
+        const std::size_t gt = judge.section.find('>');
+        if (gt != std::string::npos && judge.section.find('<', gt) != std::string::npos)
+            judge.Find("a CDATA section that lets markup out where a page reads HTML");
+    }
     if (!judge.open.empty() && judge.open.back().local == "style")
         judge.open.back().text.append(text, std::size_t(length));
 }
@@ -226,8 +236,14 @@ inline void XMLCALL Instruction(void* data, const XML_Char* target, const XML_Ch
     static_cast<Judge*>(data)->Find(std::string("the processing instruction ") + target);
 }
 
-// A page reads "<![CDATA[" as a comment that the first ">" ends.
-inline void XMLCALL CdataStart(void* data) { static_cast<Judge*>(data)->Find("a CDATA section"); }
+// A page reading HTML takes "<![CDATA[" for a comment that the first ">"
+// ends; reading the drawing, for a section as XML does.
+inline void XMLCALL CdataStart(void* data)
+{
+    static_cast<Judge*>(data)->cdata = true;
+    static_cast<Judge*>(data)->section.clear();
+}
+inline void XMLCALL CdataEnd(void* data) { static_cast<Judge*>(data)->cdata = false; }
 
 // A page ends "<!-->" and "<!--->" at once, and a comment at "--!>".
 inline void XMLCALL Comment(void* data, const XML_Char* text)
@@ -250,6 +266,7 @@ inline std::string PageName(const GumboElement& element)
 
 struct PageJudge {
     std::string finding;
+    bool judgeHtml = true;  // false: compare the two readings only
     void Find(std::string what)
     {
         if (finding.empty())
@@ -315,7 +332,7 @@ struct PageJudge {
 
     void Match(const GumboElement& page, const ReadElement& xml, const std::string& path)
     {
-        if (page.tag_namespace == GUMBO_NAMESPACE_HTML)
+        if (judgeHtml && page.tag_namespace == GUMBO_NAMESPACE_HTML)
             JudgeHtml(page, xml.name);
         for (unsigned i = 0; i < page.attributes.length; ++i) {
             const auto* attribute = static_cast<const GumboAttribute*>(page.attributes.data[i]);
@@ -333,13 +350,14 @@ struct PageJudge {
 };
 
 // What a page inlining `text` builds that the XML reading `root` lacks.
-inline std::string ComparePageReading(const std::string& text, const ReadElement& root)
+inline std::string ComparePageReading(const std::string& text, const ReadElement& root, bool judgeHtml = true)
 {
     const std::string page = "<!DOCTYPE html><body>" + text;
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
     if (!output)
         return "no HTML parser";
     PageJudge judge;
+    judge.judgeHtml = judgeHtml;
     const GumboElement& html = output->root->v.element;
     const GumboElement* body = nullptr;
     for (unsigned i = 0; i < html.children.length; ++i) {
@@ -382,7 +400,7 @@ inline std::string FindActiveMarkup(const std::string& text)
     if (!parser)
         return "no parser";
     XML_SetReturnNSTriplet(parser, 1);
-    XML_SetStartCdataSectionHandler(parser, inert_detail::CdataStart);
+    XML_SetCdataSectionHandler(parser, inert_detail::CdataStart, inert_detail::CdataEnd);
     XML_SetCommentHandler(parser, inert_detail::Comment);
     inert_detail::Judge judge;
     XML_SetUserData(parser, &judge);
@@ -407,6 +425,26 @@ inline std::string FindActiveMarkup(const std::string& text)
     const bool wellFormed = XML_Parse(plain, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_ERROR;
     XML_ParserFree(plain);
     return wellFormed ? std::string() : "not well-formed: " + error;
+}
+
+// Empty when a page inlining the well-formed text builds the tree XML reads
+// (or less of it) and nothing outside the drawing; otherwise the first
+// difference. What either reading would run is not judged here.
+inline std::string FindPageDifference(const std::string& text)
+{
+    XML_Parser parser = XML_ParserCreateNS(nullptr, '\x01');
+    if (!parser)
+        return "no parser";
+    XML_SetReturnNSTriplet(parser, 1);
+    inert_detail::Judge judge;
+    XML_SetUserData(parser, &judge);
+    XML_SetElementHandler(parser, inert_detail::Start, inert_detail::End);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    const bool parsed = XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_ERROR;
+    XML_ParserFree(parser);
+    if (!parsed || !judge.root)
+        return "not well-formed";
+    return inert_detail::ComparePageReading(text, *judge.root, false);
 }
 
 }  // namespace swtest
