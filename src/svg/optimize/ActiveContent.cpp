@@ -8,6 +8,7 @@
 
 #include "common/text/DataUrlText.h"
 #include "common/text/TextConversion.h"
+#include "common/text/XmlText.h"
 #include "svg/optimize/OptimizerScan.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PassiveCss.h"

@@ -269,4 +269,13 @@ TEST(SanitizePageReading, HonestPageMarkupKeepsTextAndSpaces)
     EXPECT_NE(sanitised.find("<span></span>"), std::string::npos) << sanitised;
     EXPECT_NE(sanitised.find("<br/>"), std::string::npos) << sanitised;
     ExpectEveryRoadReadsAlike(icon, "honest page markup");
+    // The model's writer, plain and minified, keeps the space too.
+    const auto document = wxlunasvg::Document::loadFromData(sanitised);
+    ASSERT_TRUE(document);
+    for (const bool minify : {false, true}) {
+        const std::string written = swsvg::SvgDomSerializer(
+            document.get(), wxlunasvg::Element(document->rootElement()), nullptr, minify, 2);
+        EXPECT_NE(written.find("<b>bold</b> <i>it</i>"), std::string::npos) << minify << "\n" << written;
+        EXPECT_EQ(swtest::FindPageDifference(written), "") << written;
+    }
 }
