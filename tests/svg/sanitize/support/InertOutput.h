@@ -184,14 +184,15 @@ inline void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** att
              attribute == "clip-path" || attribute == "cursor") &&
             !swsvg::FindActiveCss(value, swsvg::CssText::Value).empty())
             judge.Find("active CSS in " + attribute + " on " + local);
+        // The target as a browser takes it: white space around it ignored.
         if (attribute == "attributename")
-            animated = Lower(value);
+            animated = Folded(value);
         if (attribute == "values" || attribute == "from" || attribute == "to" || attribute == "by")
             animatedValues.push_back(folded);
     }
     if (local == "img" && element.uri == "http://www.w3.org/1999/xhtml" && !rasterSource)
         judge.Find("an XHTML img without a raster source");
-    if (animated == "href" || animated == "xlink:href") {
+    if (animated == "href" || animated == "xlink:href" || animated == "xml:base") {
         for (const std::string& values : animatedValues) {
             std::size_t start = 0;
             while (start <= values.size()) {
