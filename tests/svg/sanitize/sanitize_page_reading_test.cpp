@@ -236,7 +236,7 @@ TEST(SanitizePageReading, AttributesAreJudgedAsAPageReadsThem)
         EXPECT_EQ(GateFinds(icon).empty(), !c.refused) << GateFinds(icon);
         const std::string sanitised = Sanitised(icon);
         EXPECT_EQ(swtest::FindActiveMarkup(sanitised), "") << sanitised;
-        for (const char* gone : {"COLOR", "Face", "SIZE", "imagesrcset", "imagesizes", "127.0.0.1", "autoplay"})
+        for (const char* gone : {"COLOR", "Face", "SIZE", "imagesrcset", "imagesizes", "127.0.0.1", "autoplay", "f()"})
             EXPECT_EQ(sanitised.find(gone), std::string::npos) << gone << "\n" << sanitised;
     }
     // Generated: every case spelling of the font's colour goes everywhere.
