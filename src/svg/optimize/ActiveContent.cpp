@@ -66,8 +66,8 @@ bool LeavesDrawingInHtml(std::string_view lower, const wxXmlNode* element)
     return sw::LeavesDrawingInPage(lower);
 }
 
-// The elements SVG 1.1 defines (and the drop shadow filter primitive), by
-// their names folded: any other element without a prefix is one a page may
+// The elements SVG 1.1 defines (with the drop shadow filter primitive and
+// the names below), by their names folded: any other element without a prefix is one a page may
 // know as HTML, so it carries only the passive XHTML attributes.
 bool IsSvgElementName(std::string_view lower)
 {
@@ -83,7 +83,12 @@ bool IsSvgElementName(std::string_view lower)
                            "lineargradient", "marker", "mask", "metadata", "missing-glyph", "mpath", "path",
                            "pattern", "polygon", "polyline", "radialgradient", "rect", "script", "set", "stop",
                            "style", "svg", "switch", "symbol", "text", "textpath", "title", "tref", "tspan", "use",
-                           "view", "vkern"});
+                           "view", "vkern",
+                           // Flowed text as drawing programs write it, and the
+                           // later paint servers: no page knows these as HTML.
+                           "flowroot", "flowregion", "flowpara", "flowspan", "flowdiv", "flowregionbreak",
+                           "flowline", "flowtref", "flowregionexclude", "solidcolor", "hatch", "hatchpath", "mesh",
+                           "meshgradient", "meshrow", "meshpatch"});
 }
 
 // Whether a name equals a lower-case ASCII word, ASCII letters compared

@@ -219,6 +219,8 @@ TEST(SanitizePageReading, AttributesAreJudgedAsAPageReadsThem)
         {"<link rel=\"preload\" as=\"image\" imagesrcset=\"http://127.0.0.1:9/a.png\"/>", true},
         {"<link imagesizes=\"10px\" href=\"#a\"/>", true},
         {"<link class=\"a\"/>", false},
+        {"<flowRoot transform=\"translate(1 1)\" style=\"fill:#000\"><flowPara>a</flowPara></flowRoot>", false},
+        {"<feDropShadow dx=\"1\" dy=\"1\" stdDeviation=\"1\"/>", false},
         {"<video poster=\"#a\" autoplay=\"\"/>", true},
         {"<set attributeName=\" href\" to=\"http://127.0.0.1:9/\"/>", true},
         {"<set attributeName=\"xml:base\" to=\"http://127.0.0.1:9/\"/>", true},
