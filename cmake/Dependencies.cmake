@@ -28,6 +28,8 @@ find_path(POTRACE_INCLUDE_DIR potracelib.h REQUIRED)
 find_library(POTRACE_LIBRARY potrace REQUIRED)
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base xml net)
 find_package(GTest REQUIRED)
+# The tests read every written text with an HTML5 parser, as a page does.
+pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 # The editor program sets the toolkit's dark-theme flag on GTK's settings
 # object (a GObject; GTK itself is loaded by wx) and keeps the proxy password
 # in the desktop's secret store; only src/app uses these, and it compiles

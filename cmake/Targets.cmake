@@ -237,7 +237,7 @@ function(sw_add_test_programs)
     # the files of one folder.
     set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
     target_link_libraries(${target} PRIVATE ${library} ${extra}
-      GTest::gtest GTest::gtest_main GTest::gmock sw_warnings)
+      GTest::gtest GTest::gtest_main GTest::gmock PkgConfig::GUMBO sw_warnings)
     if(folder MATCHES "^cli/" AND TARGET ShapewrightCli)
       # These tests also run the built program from outside.
       target_compile_definitions(${target} PRIVATE SW_CLI_PROGRAM="$<TARGET_FILE:ShapewrightCli>")

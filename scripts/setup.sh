@@ -18,7 +18,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsodium-dev libsecret-1-dev
   # Opened by soname on first use, so no program's NEEDED list names them.
   libcurl4 libsecret-1-0
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libgumbo-dev
   xvfb xauth xdotool xclip wmctrl openbox x11-utils dbus xserver-xorg-video-dummy
   wx3.2-i18n libgtk-3-dev xdg-utils desktop-file-utils openssl
   libxml2-utils icoutils icnsutils imagemagick pngcheck libtiff-tools librsvg2-bin librsvg2-dev

@@ -9,6 +9,7 @@
 
 #include "cli/review/InputReview.h"
 #include "common/raster/ExportGate.h"
+#include "common/text/XmlText.h"
 #include "common/text/InlineStyleText.h"
 #include "common/text/XmlDocumentLoad.h"
 #include "sprites/engine/SpriteSource.h"
@@ -544,7 +545,12 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
         sw::ScanXmlPrologForExport(text);
         wxXmlDocument whole;
         if (sw::LoadXmlDocument(text, whole, wxXMLDOC_NONE, &cancelRequested)) {
-            const std::string found = swsvg::FindActiveContent(whole.GetRoot());
+            std::string found = swsvg::FindActiveContent(whole.GetDocumentNode());
+            if (found.empty()) {
+                // The text is written back as it was read: a page must read
+                // it as XML does.
+                found = sw::FindElementPageKeepsOpen(text);
+            }
             if (!found.empty()) {
                 note("cli.svg.unsupported_resource",
                      "Scripts, active content and references outside the file are not supported: " + found + ".",

@@ -27,6 +27,10 @@ struct XmlDocumentBuilderState {
     // than elements.
     const XmlDocumentOutline* outline = nullptr;
     std::vector<bool> contentKept;
+    // Per entry of `open`, whether its content is a page's markup (inside a
+    // foreign object, title or desc), where white space between two
+    // elements is text a page shows ("<b>bold</b> <i>it</i>").
+    std::vector<bool> pageMarkup;
 
     bool KeepsContent() const { return !outline || contentKept.back(); }
 
@@ -70,6 +74,12 @@ void XMLCALL OnDocumentStart(void* data, const XML_Char* name, const XML_Char** 
     b.Append(node);
     b.open.push_back(node);
     b.lastChild.push_back(nullptr);
+    const std::string_view written(name);
+    const std::size_t colon = written.rfind(':');
+    std::string local(colon == std::string_view::npos ? written : written.substr(colon + 1));
+    for (char& c : local)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    b.pageMarkup.push_back(b.pageMarkup.back() || local == "foreignobject" || local == "title" || local == "desc");
     if (b.outline)
         b.contentKept.push_back(!b.outline->keepContentOf || b.outline->keepContentOf(name));
 }
@@ -81,6 +91,7 @@ void XMLCALL OnDocumentEnd(void* data, const XML_Char*)
     if (b.open.size() > 1) {
         b.open.pop_back();
         b.lastChild.pop_back();
+        b.pageMarkup.pop_back();
         if (b.outline)
             b.contentKept.pop_back();
     }
@@ -93,7 +104,9 @@ void XMLCALL OnDocumentText(void* data, const XML_Char* s, int length)
         return;
     if (!b.text) {
         // As the toolkit decides: on the first piece of a run of text.
-        if (!b.keepWhitespace && IsWhiteOnly(s, length))
+        if (!b.keepWhitespace && IsWhiteOnly(s, length) &&
+            !(b.pageMarkup.back() && b.lastChild.back() && b.lastChild.back()->GetType() == wxXML_ELEMENT_NODE &&
+              b.open.size() > 1 && b.pageMarkup[b.pageMarkup.size() - 2]))
             return;
         b.text = new wxXmlNode(wxXML_TEXT_NODE, wxS("text"));
         b.Append(b.text);
@@ -217,6 +230,7 @@ void StartBuilding(XmlDocumentBuilderState& builder, int flags, const XmlDocumen
     builder.document = new wxXmlNode(wxXML_DOCUMENT_NODE, wxString());
     builder.open.push_back(builder.document);
     builder.lastChild.push_back(nullptr);
+    builder.pageMarkup.push_back(false);
     builder.outline = outline;
     // The document level keeps its comments and instructions only when
     // nothing is left out.

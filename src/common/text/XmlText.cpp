@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 namespace sw {
 
@@ -82,8 +84,74 @@ std::string CommentTextForMarkup(std::string_view text)
     return out;
 }
 
-void AppendMarkupForHtml(std::string& out, std::string_view markup)
+namespace {
+
+bool FoldedIsOneOf(std::string_view name, std::initializer_list<std::string_view> choices)
 {
+    for (std::string_view choice : choices) {
+        if (choice.size() != name.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; same && i < name.size(); ++i) {
+            const char c = name[i];
+            same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == choice[i];
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CdataLetsMarkupOut(std::string_view text)
+{
+    const std::size_t gt = text.find('>');
+    return gt != std::string_view::npos && text.find('<', gt) != std::string_view::npos;
+}
+
+bool IsVoidHtmlElement(std::string_view name)
+{
+    return FoldedIsOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
+                                "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+bool LeavesDrawingInPage(std::string_view name)
+{
+    return FoldedIsOneOf(name, {"b",      "big",  "blockquote", "body", "br",     "center", "code",  "dd",
+                                "div",    "dl",   "dt",         "em",   "embed",  "h1",     "h2",    "h3",
+                                "h4",     "h5",   "h6",         "head", "hr",     "i",      "img",   "li",
+                                "listing", "menu", "meta",      "nobr", "ol",     "p",      "pre",   "ruby",
+                                "s",      "small", "span",      "strong", "strike", "sub",  "sup",   "table",
+                                "tt",     "u",    "ul",         "var"});
+}
+
+PageReading ReadElementAsPage(std::string_view writtenName, bool pageMarkup)
+{
+    PageReading reading;
+    if (pageMarkup) {
+        // Inside HTML only these two start another vocabulary again.
+        reading.html = !FoldedIsOneOf(writtenName, {"svg", "math"});
+        reading.contentHtml = reading.html;
+        return reading;
+    }
+    if (LeavesDrawingInPage(writtenName)) {
+        reading.html = true;
+        reading.contentHtml = true;
+        return reading;
+    }
+    reading.contentHtml = FoldedIsOneOf(writtenName, {"foreignobject", "title", "desc"});
+    return reading;
+}
+
+namespace {
+
+// As AppendMarkupForHtml; the first element it writes otherwise is
+// described in `keptOpen`.
+void MarkupForHtml(std::string& out, std::string_view markup, bool pageMarkup, std::string* keptOpen)
+{
+    // Whether the page reads each open element's content as HTML.
+    std::vector<bool> open;
     std::size_t at = 0;
     while (at < markup.size()) {
         const std::size_t lt = markup.find('<', at);
@@ -122,10 +190,65 @@ void AppendMarkupForHtml(std::string& out, std::string_view markup)
                     break;
             }
             const std::size_t end = i < markup.size() ? i + 1 : markup.size();
-            out.append(markup.substr(lt, end - lt));
+            const std::string_view tag = markup.substr(lt, end - lt);
             at = end;
+            if (tag.size() >= 2 && tag[1] == '!') {
+                out.append(tag);
+                continue;
+            }
+            if (tag.size() >= 2 && tag[1] == '/') {
+                if (!open.empty())
+                    open.pop_back();
+                out.append(tag);
+                continue;
+            }
+            std::size_t nameEnd = 1;
+            while (nameEnd < tag.size() && !IsXmlSpace(tag[nameEnd]) && tag[nameEnd] != '/' && tag[nameEnd] != '>')
+                ++nameEnd;
+            const std::string_view name = tag.substr(1, nameEnd - 1);
+            const PageReading reading = ReadElementAsPage(name, open.empty() ? pageMarkup : open.back());
+            const bool selfClosed = tag.size() >= 3 && tag.substr(tag.size() - 2) == "/>";
+            const std::string endTag = "</" + std::string(name) + ">";
+            if (!selfClosed && reading.html && IsVoidHtmlElement(name) && markup.substr(at, endTag.size()) == endTag) {
+                // A page reads "</br>" as a second br: written "<br/>".
+                if (keptOpen && keptOpen->empty())
+                    keptOpen->assign("the " + std::string(name) + " element written with an end tag, which a page "
+                                                                   "reads as two");
+                out.append(tag.substr(0, tag.size() - 1));
+                out += "/>";
+                at += endTag.size();
+            } else if (!selfClosed) {
+                open.push_back(reading.contentHtml);
+                out.append(tag);
+            } else if (reading.html && !IsVoidHtmlElement(name)) {
+                // A page ignores "/>" on such an element and keeps it open.
+                if (keptOpen && keptOpen->empty())
+                    keptOpen->assign("the " + std::string(name) + " element written \"<" + std::string(name) +
+                                     "/>\", which a page keeps open");
+                out.append(tag.substr(0, tag.size() - 2));
+                out += "></";
+                out.append(name);
+                out += '>';
+            } else {
+                out.append(tag);
+            }
         }
     }
+}
+
+}  // namespace
+
+void AppendMarkupForHtml(std::string& out, std::string_view markup, bool pageMarkup)
+{
+    MarkupForHtml(out, markup, pageMarkup, nullptr);
+}
+
+std::string FindElementPageKeepsOpen(std::string_view markup)
+{
+    std::string written;
+    std::string keptOpen;
+    MarkupForHtml(written, markup, false, &keptOpen);
+    return keptOpen;
 }
 
 }  // namespace sw

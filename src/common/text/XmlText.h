@@ -106,7 +106,35 @@ std::string CommentTextForMarkup(std::string_view text);
 // CDATA sections) so that a page reads it as an XML reader does: CDATA
 // sections become escaped text, comments are written as above, and
 // processing instructions (which a page reads as a comment ending at the
-// first ">") are left out. Tags and text go over as they are.
-void AppendMarkupForHtml(std::string& out, std::string_view markup);
+// first ">") are left out, an element that a page reads as HTML and would
+// leave open is written with its end tag, and an empty one HTML has no end
+// tag for is written "<br/>". Tags and text go over as
+// they are otherwise.
+void AppendMarkupForHtml(std::string& out, std::string_view markup, bool pageMarkup = false);
+
+// The first element of a document or fragment that a page reads as HTML
+// and otherwise than XML, described ("the div element written "<div/>",
+// which a page keeps open"; a br written with an end tag, which it reads
+// as two); empty when there is none.
+std::string FindElementPageKeepsOpen(std::string_view markup);
+
+// Whether a CDATA section's text lets markup out where a page reads HTML
+// (which ends the section at its first ">"): a "<" after a ">".
+bool CdataLetsMarkupOut(std::string_view text);
+
+// How an HTML parser reads an element of a drawing inlined into a page, by
+// its name as written. `pageMarkup` tells whether the page reads the
+// element's parent's content as HTML (inside a foreign object, title or
+// desc) rather than as part of the drawing.
+struct PageReading {
+    bool html = false;         // the element is HTML, where "/>" means nothing
+    bool contentHtml = false;  // what is inside it is HTML to the page
+};
+PageReading ReadElementAsPage(std::string_view writtenName, bool pageMarkup);
+// An HTML element that has no end tag (br, img, ...), ASCII case folded.
+bool IsVoidHtmlElement(std::string_view name);
+// The start tags by which an HTML parser leaves a drawing, ASCII case folded
+// (font only with a colour, face or size, which the caller judges).
+bool LeavesDrawingInPage(std::string_view name);
 
 }  // namespace sw

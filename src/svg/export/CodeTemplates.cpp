@@ -103,6 +103,78 @@ bool FindSvgStartTag(std::string_view text, std::size_t& begin, std::size_t& end
     return false;
 }
 
+// Calls `text` for each run of character data and `tag` for each tag,
+// comment or other markup item, in order; a ">" inside a quoted value does
+// not end a tag.
+template <typename Text, typename Tag>
+void ForEachMarkupPart(std::string_view svg, Text text, Tag tag)
+{
+    std::size_t at = 0;
+    while (at < svg.size()) {
+        const std::size_t lt = svg.find('<', at);
+        if (lt == std::string_view::npos) {
+            text(svg.substr(at));
+            return;
+        }
+        if (lt > at)
+            text(svg.substr(at, lt - at));
+        std::size_t end = svg.size();
+        if (svg.substr(lt, 4) == "<!--") {
+            const std::size_t close = svg.find("-->", lt + 4);
+            end = close == std::string_view::npos ? svg.size() : close + 3;
+        } else {
+            char quote = 0;
+            for (std::size_t i = lt + 1; i < svg.size(); ++i) {
+                const char c = svg[i];
+                if (quote) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    end = i + 1;
+                    break;
+                }
+            }
+        }
+        tag(svg.substr(lt, end - lt));
+        at = end;
+    }
+}
+
+// An attribute name that the template compiler reads as a directive.
+bool HoldsDirectiveName(std::string_view tag)
+{
+    if (tag.size() < 2 || tag[1] == '!' || tag[1] == '/' || tag[1] == '?')
+        return false;
+    char quote = 0;
+    for (std::size_t i = 1; i < tag.size(); ++i) {
+        const char c = tag[i];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (IsSpace(c) && i + 1 < tag.size()) {
+            const std::string_view name = tag.substr(i + 1);
+            if (name.front() == ':' || name.front() == '@' || name.front() == '#' || name.front() == '.' ||
+                (name.size() > 2 && Lower(name[0]) == 'v' && name[1] == '-'))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether the template compiler would read any of the text as code: an
+// interpolation anywhere, or a directive.
+bool VueReadsCode(std::string_view svg)
+{
+    if (svg.find("{{") != std::string_view::npos)
+        return true;
+    bool directive = false;
+    ForEachMarkupPart(
+        svg, [](std::string_view) {}, [&](std::string_view tag) { directive = directive || HoldsDirectiveName(tag); });
+    return directive;
+}
+
 }  // namespace
 
 std::string MakeVueTsSource(std::string_view svg, std::string_view iconName)
@@ -110,7 +182,20 @@ std::string MakeVueTsSource(std::string_view svg, std::string_view iconName)
     std::string out;
     out.reserve(svg.size() + 128);
     out += "<template>\n  ";
-    out += svg;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (VueReadsCode(svg) && FindSvgStartTag(svg, begin, end)) {
+        // Left uncompiled, the drawing and all inside it stay as written:
+        // its text shows, its attributes stay plain.
+        std::size_t close = end - 1;
+        if (close > begin && svg[close - 1] == '/')
+            --close;
+        out.append(svg.substr(0, close));
+        out += " v-pre";
+        out.append(svg.substr(close));
+    } else {
+        out += svg;
+    }
     out += "</template>\n\n<script lang=\"ts\">\n  export default {\n    name: '";
     out += CodeName(iconName);
     out += "'\n  }\n</script>\n";
@@ -124,7 +209,20 @@ std::string MakeReactTsSource(std::string_view svg, std::string_view iconName)
     out += "export function ";
     out += CodeName(iconName);
     out += "(props: SVGProps<SVGSVGElement>) {\n  return (\n    ";
-    out += svg;
+    // Braces in text open an expression: written as references, they show.
+    ForEachMarkupPart(
+        svg,
+        [&](std::string_view text) {
+            for (const char c : text) {
+                if (c == '{')
+                    out += "&#123;";
+                else if (c == '}')
+                    out += "&#125;";
+                else
+                    out += c;
+            }
+        },
+        [&](std::string_view tag) { out.append(tag); });
     out += "\n  )\n}\n";
     return out;
 }

@@ -14,7 +14,10 @@ class Document;
 namespace swsvg {
 
 // The component texts carry the name with its blanks turned into "_"; the
-// SVG text goes in unchanged (Vue: on the line of "</template>").
+// SVG text goes in unchanged (Vue: on the line of "</template>") but for
+// what the framework would read as code: where Vue would find an
+// interpolation or a directive, the svg start tag gains v-pre, so nothing
+// of it is compiled; in JSX, braces in text are written as references.
 std::string MakeVueTsSource(std::string_view svg, std::string_view iconName);
 std::string MakeReactTsSource(std::string_view svg, std::string_view iconName);
 // The SVG in a raw string constant: attribute values written "url(...)" in

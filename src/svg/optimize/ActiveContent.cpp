@@ -8,6 +8,7 @@
 
 #include "common/text/DataUrlText.h"
 #include "common/text/TextConversion.h"
+#include "common/text/XmlText.h"
 #include "svg/optimize/OptimizerScan.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PassiveCss.h"
@@ -50,15 +51,44 @@ bool IsPassiveXhtmlAttribute(std::string_view local)
 
 // The start tags by which an HTML parser leaves a drawing it reads inside a
 // page: what follows one is read as HTML, whatever the XML said.
+// A page folds attribute names: "COLOR" on a font is its colour.
+bool IsFontBreakoutAttribute(std::string_view lowerName) { return IsOneOf(lowerName, {"color", "face", "size"}); }
+
 bool LeavesDrawingInHtml(std::string_view lower, const wxXmlNode* element)
 {
-    if (lower == "font")
-        return element->HasAttribute("color") || element->HasAttribute("face") || element->HasAttribute("size");
-    return IsOneOf(lower, {"b",  "big", "blockquote", "body", "br",     "center", "code", "dd",    "div",
-                           "dl", "dt",  "em",         "embed", "h1",    "h2",     "h3",   "h4",    "h5",
-                           "h6", "head", "hr",        "i",     "img",   "li",     "listing", "menu", "meta",
-                           "nobr", "ol", "p",         "pre",   "ruby",  "s",      "small", "span", "strong",
-                           "strike", "sub", "sup",    "table", "tt",    "u",      "ul",   "var"});
+    if (lower == "font") {
+        for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
+            if (IsFontBreakoutAttribute(LowerAsciiCopy(sw::ToUtf8(a->GetName()))))
+                return true;
+        }
+        return false;
+    }
+    return sw::LeavesDrawingInPage(lower);
+}
+
+// The elements SVG 1.1 defines (with the drop shadow filter primitive and
+// the names below), by their names folded: any other element without a prefix is one a page may
+// know as HTML, so it carries only the passive XHTML attributes.
+bool IsSvgElementName(std::string_view lower)
+{
+    return IsOneOf(lower, {"a", "altglyph", "altglyphdef", "altglyphitem", "animate", "animatecolor",
+                           "animatemotion", "animatetransform", "circle", "clippath", "color-profile", "cursor",
+                           "defs", "desc", "ellipse", "feblend", "fecolormatrix", "fecomponenttransfer",
+                           "fecomposite", "feconvolvematrix", "fediffuselighting", "fedisplacementmap",
+                           "fedistantlight", "fedropshadow", "feflood", "fefunca", "fefuncb", "fefuncg", "fefuncr",
+                           "fegaussianblur", "feimage", "femerge", "femergenode", "femorphology", "feoffset",
+                           "fepointlight", "fespecularlighting", "fespotlight", "fetile", "feturbulence", "filter",
+                           "font", "font-face", "font-face-format", "font-face-name", "font-face-src",
+                           "font-face-uri", "foreignobject", "g", "glyph", "glyphref", "hkern", "image", "line",
+                           "lineargradient", "marker", "mask", "metadata", "missing-glyph", "mpath", "path",
+                           "pattern", "polygon", "polyline", "radialgradient", "rect", "script", "set", "stop",
+                           "style", "svg", "switch", "symbol", "text", "textpath", "title", "tref", "tspan", "use",
+                           "view", "vkern",
+                           // Flowed text as drawing programs write it, and the
+                           // later paint servers: no page knows these as HTML.
+                           "flowroot", "flowregion", "flowpara", "flowspan", "flowdiv", "flowregionbreak",
+                           "flowline", "flowtref", "flowregionexclude", "solidcolor", "hatch", "hatchpath", "mesh",
+                           "meshgradient", "meshrow", "meshpatch"});
 }
 
 // Whether a name equals a lower-case ASCII word, ASCII letters compared
@@ -124,10 +154,10 @@ bool IsAnimation(std::string_view local)
 // The attributes whose value a browser loads or follows as a URL.
 bool IsUrlAttribute(std::string_view qualified, std::string_view local)
 {
-    return qualified == "xml:base" ||
-           IsOneOf(local, {"href", "src", "data", "content", "action", "formaction", "poster", "background", "cite", "longdesc",
-                           "codebase", "srcset", "lowsrc", "dynsrc", "manifest", "icon", "ping", "archive",
-                           "classid", "usemap"});
+    return LowerAsciiCopy(qualified) == "xml:base" ||
+           IsOneOf(local, {"href", "src", "data", "content", "action", "formaction", "poster", "background", "cite",
+                           "longdesc", "codebase", "srcset", "imagesrcset", "imagesizes", "lowsrc", "dynsrc",
+                           "manifest", "icon", "ping", "archive", "classid", "usemap"});
 }
 
 // The elements whose source may be an embedded raster picture.
@@ -156,19 +186,25 @@ bool HasRasterSource(const wxXmlNode* element)
 // An animation that moves a link or a source off the file's own fragments.
 bool AnimatesLinkOutside(const wxXmlNode* element)
 {
-    wxString target;
-    if (!element->GetAttribute("attributeName", &target))
+    // Read as a page reads them: attribute names folded, the target's name
+    // without the white space around it.
+    const wxXmlAttribute* targetAttribute = nullptr;
+    for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
+        if (LowerAsciiCopy(sw::ToUtf8(a->GetName())) == "attributename")
+            targetAttribute = a;
+    }
+    if (!targetAttribute)
         return false;
-    const std::string name = LowerAsciiCopy(LocalPart(sw::ToUtf8(target)));
+    const std::string qualified = LowerAsciiCopy(TrimXmlWhite(AttributeValue(*targetAttribute)));
+    const std::string name(LocalPart(qualified));
     if (name.rfind("on", 0) == 0)
         return true;
-    if (!IsUrlAttribute(name, name))
+    if (!IsUrlAttribute(qualified, name))
         return false;
-    for (const char* key : {"values", "from", "to", "by"}) {
-        wxString value;
-        if (!element->GetAttribute(key, &value))
+    for (const wxXmlAttribute* a = element->GetAttributes(); a; a = a->GetNext()) {
+        if (!IsOneOf(LowerAsciiCopy(sw::ToUtf8(a->GetName())), {"values", "from", "to", "by"}))
             continue;
-        const std::string text = sw::ToUtf8(value);
+        const std::string text = AttributeValue(*a);
         std::size_t start = 0;
         while (start <= text.size()) {
             std::size_t end = text.find(';', start);
@@ -313,6 +349,19 @@ bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute
             return !FindActiveCss(AttributeValue(attribute), CssText::Declarations).empty();
         return !IsPassiveXhtmlAttribute(local);
     }
+    // What a page may read as HTML carries no more than passive XHTML; a
+    // font, none of the attributes by which a page leaves the drawing.
+    const wxString& elementName = element->GetName();
+    if (elementName.find(':') == wxString::npos && qualified.find(':') == std::string::npos) {
+        const std::string elementLower = LowerAsciiCopy(sw::ToUtf8(elementName));
+        if (elementLower == "font" && IsFontBreakoutAttribute(local))
+            return true;
+        if (!IsSvgElementName(elementLower) && !IsPassiveXhtmlAttribute(local))
+            return true;
+    } else if (elementName.find(':') == wxString::npos && qualified != "xml:lang" && qualified != "xml:space" &&
+               !IsSvgElementName(LowerAsciiCopy(sw::ToUtf8(elementName)))) {
+        return true;
+    }
     // Most values (path data of megabytes above all) name no scheme and sit
     // in no attribute that loads or takes url(): they are not converted.
     const wxString& raw = attribute.GetValue();
@@ -338,15 +387,25 @@ std::string FindActiveContent(const wxXmlNode* root)
     while (!stack.empty()) {
         const wxXmlNode* node = stack.back();
         stack.pop_back();
+        // Before and after the root as well as inside it.
+        if (node->GetType() == wxXML_DOCUMENT_NODE) {
+            for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+                stack.push_back(child);
+            continue;
+        }
         if (node->GetType() == wxXML_PI_NODE)
             return "the processing instruction " + sw::ToUtf8(node->GetName());
         if (node->GetType() == wxXML_COMMENT_NODE && PageEndsCommentEarly(sw::ToUtf8(node->GetContent())))
             return "a comment that a page ends early";
         // A page ends the section at its first ">" and reads what follows
         // as markup; without one inside, it ends at the section's own end.
+        // Anywhere, since text written back as read keeps the section: a
+        // page that reads it as HTML ends it at its first ">", and markup
+        // after that would be read as such.
         if (node->GetType() == wxXML_CDATA_SECTION_NODE && node->GetParent() &&
-            node->GetContent().Find('>') != wxNOT_FOUND &&
-            (ContentReadingOf(node->GetParent()) != ContentReading::Drawing || IsPageMarkup(node->GetParent())))
+            (sw::CdataLetsMarkupOut(sw::ToUtf8(node->GetContent())) ||
+             (node->GetContent().Find('>') != wxNOT_FOUND &&
+              (ContentReadingOf(node->GetParent()) != ContentReading::Drawing || IsPageMarkup(node->GetParent())))))
             return "a CDATA section in the " + sw::ToUtf8(node->GetParent()->GetName()) + " element";
         if (node->GetType() != wxXML_ELEMENT_NODE)
             continue;

@@ -16,10 +16,13 @@
 //   the attributes class, style, id, lang, dir, title, width, height, alt,
 //   xml:lang, xml:space and an img's raster src;
 // - elsewhere an unprefixed name by which an HTML parser leaves the drawing
-//   (div, p, img, font with colour or face, ...) goes, so that a drawing
+//   (div, p, img, font with colour, face or size in any case, ...) goes, so that a drawing
 //   inlined into a page stays a drawing; outside the SVG namespace only a
 //   prefixed name stays, of passive XHTML or of a vocabulary no browser
 //   reads (never MathML);
+// - an element without a prefix that SVG 1.1 does not define (link, video,
+//   ...) carries only the attributes kept XHTML may carry, and a font none
+//   of colour, face and size in any case;
 // - attributes by their local name and value: every `on…` handler, `srcdoc`,
 //   any value that spells a script or HTML document URL anywhere in it (a
 //   list of animation values included, white space and control characters
@@ -71,7 +74,8 @@ bool SpellsScriptUrl(std::string_view value);
 // "<!--->", or "--!>" inside), letting what follows it out as markup.
 bool PageEndsCommentEarly(std::string_view text);
 
-// The first thing in the tree that the rule removes, described in a short
+// The first thing in the tree (or, given the document node, in the whole
+// document, prolog and epilogue included) that the rule removes, described in a short
 // phrase ("the h:script element", "the onclick attribute of the img
 // element"); empty when the whole tree is inert.
 std::string FindActiveContent(const wxXmlNode* root);

@@ -8,6 +8,7 @@
 #include "common/text/TextConversion.h"
 #include "common/text/TextNote.h"
 #include "common/text/Utf8Validation.h"
+#include "common/text/XmlText.h"
 #include "svg/optimize/ActiveContent.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PassiveCss.h"
@@ -411,6 +412,8 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
     const TagNamespaces namespaces(tags);
     // Whether each tag's own name resolves to no namespace at all.
     std::vector<bool> unqualified(tags.size(), false);
+    // Whether a page inlining the text reads each tag's content as HTML.
+    std::vector<bool> pageContent(tags.size(), false);
     for (std::size_t i = 0; i < tags.size(); ++i) {
         MarkupTag& tag = tags[i];
         MarkupTag* parent = tag.parent >= 0 ? &tags[static_cast<std::size_t>(tag.parent)] : nullptr;
@@ -427,6 +430,25 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
             tag.inSvgNamespace = false;
 
         const std::string lower = LowerAsciiCopy(local);
+        // The text is written back as spelled: an element a page reads as
+        // HTML ignores "/>" there and stays open over what follows.
+        const sw::PageReading reading =
+            sw::ReadElementAsPage(tag.name, parent && pageContent[static_cast<std::size_t>(tag.parent)]);
+        pageContent[i] = reading.contentHtml;
+        // Nor one without an end tag in HTML written with one.
+        if (reading.html && (tag.end == tag.closeOffset + 2) != sw::IsVoidHtmlElement(tag.name)) {
+            message = SW_TEXT("Scripts, foreign content and animation are not supported.");
+            return false;
+        }
+        // A section is kept as written, and a page reading HTML ends it at
+        // its first ">" and reads markup after it.
+        for (const wxXmlNode* child = tag.element ? tag.element->GetChildren() : nullptr; child;
+             child = child->GetNext()) {
+            if (child->GetType() == wxXML_CDATA_SECTION_NODE && sw::CdataLetsMarkupOut(sw::ToUtf8(child->GetContent()))) {
+                message = SW_TEXT("Scripts, foreign content and animation are not supported.");
+                return false;
+            }
+        }
         // The shared rule in any namespace, beside the names refused here:
         // an XHTML frame passes no road verbatim.
         if (IsAnyOf(lower, {"script", "foreignobject", "set", "discard"}) || lower.rfind("animate", 0) == 0 ||

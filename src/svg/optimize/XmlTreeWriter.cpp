@@ -1,6 +1,7 @@
 #include "svg/optimize/XmlTreeWriter.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/log.h>
@@ -29,11 +30,12 @@ public:
     }
 
     // False when a node or a string is beyond what this writer covers.
-    bool Node(const wxXmlNode* node, int indent)
+    // `pageMarkup`: whether a page reads the parent's content as HTML.
+    bool Node(const wxXmlNode* node, int indent, bool pageMarkup = false)
     {
         switch (node->GetType()) {
         case wxXML_ELEMENT_NODE:
-            return Element(node, indent);
+            return Element(node, indent, pageMarkup);
         case wxXML_TEXT_NODE:
             return Escaped(node->GetContent(), kTextEscaper);
         // Never as a section: a page reads "<![CDATA[" as a comment that the
@@ -49,6 +51,9 @@ public:
             return Literal("-->");
         }
         case wxXML_PI_NODE:
+            // A page reads it as a comment that its first ">" ends.
+            if (node->GetContent().Find('>') != wxNOT_FOUND)
+                return true;
             m_out += "<?";
             return Plain(node->GetName()) && Literal(" ") && Plain(node->GetContent()) && Literal("?>");
         default:
@@ -63,8 +68,12 @@ public:
     }
 
 private:
-    bool Element(const wxXmlNode* node, int indent)
+    bool Element(const wxXmlNode* node, int indent, bool pageMarkup)
     {
+        std::string name;
+        if (!sw::AppendStrictUtf8(name, node->GetName()))
+            return false;
+        const sw::PageReading reading = sw::ReadElementAsPage(name, pageMarkup);
         m_out += '<';
         if (!Plain(node->GetName()))
             return false;
@@ -79,7 +88,14 @@ private:
         }
         const wxXmlNode* child = node->GetChildren();
         if (!child) {
-            m_out += "/>";
+            // A page ignores "/>" on an HTML element that has an end tag.
+            if (reading.html && !sw::IsVoidHtmlElement(name)) {
+                m_out += "></";
+                m_out += name;
+                m_out += '>';
+            } else {
+                m_out += "/>";
+            }
             return true;
         }
         m_out += '>';
@@ -94,7 +110,7 @@ private:
             // before the end tag that follows it.
             if (!IsCharacterData(child))
                 Indent(indent + m_step);
-            if (!Node(child, indent + m_step))
+            if (!Node(child, indent + m_step, reading.contentHtml))
                 return false;
             last = child;
         }
@@ -183,24 +199,43 @@ bool IsAscii(const wxString& text)
     return true;
 }
 
-// Whether some CDATA section or comment below would not read the same in a
-// page as in XML.
+// Whether `at` would not read the same in a page as in XML as the toolkit
+// writes it: a CDATA section, a comment or processing instruction a page
+// ends elsewhere, or an HTML element written "/>" that a page keeps open.
+bool IsPageHazard(const wxXmlNode* at, bool pageMarkup, sw::PageReading& reading)
+{
+    reading = sw::PageReading();
+    switch (at->GetType()) {
+    case wxXML_CDATA_SECTION_NODE:
+        return true;
+    case wxXML_PI_NODE:
+        return at->GetContent().Find('>') != wxNOT_FOUND;
+    case wxXML_COMMENT_NODE: {
+        const std::string text = sw::ToUtf8(at->GetContent());
+        return sw::CommentTextForMarkup(text) != text;
+    }
+    case wxXML_ELEMENT_NODE: {
+        const std::string name = sw::ToUtf8(at->GetName());
+        reading = sw::ReadElementAsPage(name, pageMarkup);
+        return !at->GetChildren() && reading.html && !sw::IsVoidHtmlElement(name);
+    }
+    default:
+        return false;
+    }
+}
+
 bool HoldsPageHazard(const wxXmlNode* node)
 {
-    std::vector<const wxXmlNode*> stack{node};
+    std::vector<std::pair<const wxXmlNode*, bool>> stack{{node, false}};
     while (!stack.empty()) {
-        const wxXmlNode* at = stack.back();
+        auto [at, page] = stack.back();
         stack.pop_back();
         for (; at; at = at->GetNext()) {
-            if (at->GetType() == wxXML_CDATA_SECTION_NODE)
+            sw::PageReading reading;
+            if (IsPageHazard(at, page, reading))
                 return true;
-            if (at->GetType() == wxXML_COMMENT_NODE) {
-                const std::string text = sw::ToUtf8(at->GetContent());
-                if (sw::CommentTextForMarkup(text) != text)
-                    return true;
-            }
             if (at->GetChildren())
-                stack.push_back(at->GetChildren());
+                stack.emplace_back(at->GetChildren(), reading.contentHtml);
         }
     }
     return false;
@@ -209,17 +244,31 @@ bool HoldsPageHazard(const wxXmlNode* node)
 // The same change as the own writer makes, on a copy the toolkit writes.
 void RemovePageHazards(wxXmlNode* node)
 {
-    std::vector<wxXmlNode*> stack{node};
+    std::vector<std::pair<wxXmlNode*, bool>> stack{{node, false}};
     while (!stack.empty()) {
-        wxXmlNode* at = stack.back();
+        auto [at, page] = stack.back();
         stack.pop_back();
-        for (; at; at = at->GetNext()) {
-            if (at->GetType() == wxXML_CDATA_SECTION_NODE)
-                at->SetType(wxXML_TEXT_NODE);
-            else if (at->GetType() == wxXML_COMMENT_NODE)
-                at->SetContent(wxString::FromUTF8(sw::CommentTextForMarkup(sw::ToUtf8(at->GetContent()))));
-            if (at->GetChildren())
-                stack.push_back(at->GetChildren());
+        while (at) {
+            wxXmlNode* next = at->GetNext();
+            sw::PageReading reading;
+            if (IsPageHazard(at, page, reading)) {
+                if (at->GetType() == wxXML_CDATA_SECTION_NODE) {
+                    at->SetType(wxXML_TEXT_NODE);
+                } else if (at->GetType() == wxXML_COMMENT_NODE) {
+                    at->SetContent(wxString::FromUTF8(sw::CommentTextForMarkup(sw::ToUtf8(at->GetContent()))));
+                } else if (at->GetType() == wxXML_PI_NODE) {
+                    wxXmlNode* parent = at->GetParent();
+                    if (parent && parent->RemoveChild(at))
+                        delete at;
+                    at = nullptr;
+                } else {
+                    // An empty text gives the element its end tag.
+                    at->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString()));
+                }
+            }
+            if (at && at->GetChildren() && at->GetType() == wxXML_ELEMENT_NODE)
+                stack.emplace_back(at->GetChildren(), reading.contentHtml);
+            at = next;
         }
     }
 }

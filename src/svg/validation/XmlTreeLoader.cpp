@@ -61,6 +61,22 @@ struct TreeBuilder {
         return name == wxS("text") || name == wxS("tspan") || name == wxS("textPath");
     }
 
+    // White space after an element inside a page's markup (below a foreign
+    // object, title or desc) is text a page shows: "<b>bold</b> <i>it</i>".
+    bool KeepsPageSpace() const
+    {
+        if (open.size() < 2 || !lastChild.back() || lastChild.back()->GetType() != wxXML_ELEMENT_NODE)
+            return false;
+        for (const wxXmlNode* e = open.back()->GetParent(); e && e->GetType() == wxXML_ELEMENT_NODE;
+             e = e->GetParent()) {
+            wxString local = e->GetName().AfterLast(':');
+            local.MakeLower();
+            if (local == wxS("foreignobject") || local == wxS("title") || local == wxS("desc"))
+                return true;
+        }
+        return false;
+    }
+
     void FlushText()
     {
         if (pending.empty())
@@ -70,7 +86,7 @@ struct TreeBuilder {
             return;
         }
         if (!inCdata && !keepWhitespace && !(keepTextWhitespace && InTextContent()) &&
-            pending.find_first_not_of(" \t\r\n") == std::string::npos) {
+            pending.find_first_not_of(" \t\r\n") == std::string::npos && !KeepsPageSpace()) {
             pending.clear();
             return;
         }

@@ -157,6 +157,7 @@ TEST_F(ReviewProgram, ActiveMarkupIsRefusedOnEveryRoad)
         const char* name;
         std::string body;
         const char* found;
+        std::string before = {};  // ahead of the root
     } hostile[] = {
         {"frame.svg", "<iframe xmlns=\"" + xhtml + "\" srcdoc=\"&lt;script&gt;1&lt;/script&gt;\"/>", "iframe"},
         {"noted.svg", "<metadata><script>alert(1)</script></metadata>", "script"},
@@ -179,18 +180,32 @@ TEST_F(ReviewProgram, ActiveMarkupIsRefusedOnEveryRoad)
         {"title-section.svg", "<title><![CDATA[><img src=x onerror=alert(1)>]]></title>", "title"},
         {"slash-namespace.svg", "<foreignObject width=\"4\" height=\"4\"><object xmlns=\"" + xhtml +
                                 "/\" data=\"http://127.0.0.1:9/o\"/></foreignObject>", "object"},
+        // What a page reads otherwise than XML once the text is inlined:
+        // an HTML element it keeps open, an attribute name it folds, a
+        // comment before the root it ends early, a section it ends at ">".
+        {"self-closed.svg", "<title><b xmlns=\"" + xhtml + "\"/></title><style>/* a */</style>", "keeps open"},
+        {"font-case.svg", "<font COLOR=\"red\"/>", "font"},
+        {"image-sources.svg", "<link rel=\"preload\" as=\"image\" imagesrcset=\"http://127.0.0.1:9/a.png\"/>",
+         "link"},
+        {"set-case.svg", "<a id=\"r\"><set ATTRIBUTENAME=\"href\" TO=\"http://127.0.0.1:9/\"/></a>", "set"},
+        {"set-blank.svg", "<a id=\"r\"><set attributeName=\" href\" to=\"http://127.0.0.1:9/\"/></a>", "set"},
+        {"section.svg", "<style><![CDATA[a{font-family:\"</style><img src=x onerror=alert(1)>\"}]]></style>", "CDATA"},
+        {"prolog.svg", "", "comment", "<!--><img src=x onerror=alert(1)>-->\n"},
+        {"epilogue-void.svg", "<title>a<br xmlns=\"" + xhtml + "\"></br></title>", "reads as two"},
     };
     const std::vector<std::vector<std::string>> roads = {
         {"check"},
         {"optimize"},
         {"color", "current-color"},
+        {"make-versions", "--versions", "dark"},
         {"color", "replace", "--from", "#ff0000", "--to", "#00ff00"},
         {"stroke", "--width", "2"},
         {"transform", "flip", "--axis", "horizontal"},
         {"export", "--type", "png", "--sizes", "16"},
     };
     for (const auto& c : hostile) {
-        const fs::path input = Write(c.name, kOpen + c.body + "<path d=\"M1 1h2v2z\" fill=\"#ff0000\"/></svg>");
+        const fs::path input =
+            Write(c.name, c.before + kOpen + c.body + "<path d=\"M1 1h2v2z\" fill=\"#ff0000\"/></svg>");
         for (const std::vector<std::string>& road : roads) {
             SCOPED_TRACE(std::string(c.name) + " through " + road[0] + (road.size() > 1 ? " " + road[1] : ""));
             std::vector<std::string> arguments = road;

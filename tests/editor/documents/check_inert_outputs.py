@@ -96,6 +96,16 @@ def hostile_icons(port):
     icon("cdata-in-xhtml", fo % ('<div xmlns="%s"><![CDATA[>%s]]></div>' % (XHTML, onerror)))
     icon("cdata-in-title", "<title><![CDATA[>%s]]></title>" % onerror)
     icon("comment-in-xhtml", fo % ('<div xmlns="%s"><!-->%s--></div>' % (XHTML, onerror)))
+    # Shapes a page reads otherwise than XML (an HTML element written "/>"
+    # that it keeps open, an attribute name it folds), each followed by a
+    # vehicle that runs once the page reads the rest as HTML.
+    def vehicle(tag):
+        return "<g><%s><!--</%s>%s--></%s></g>" % (tag, tag, onerror, tag)
+    icon("self-closed-div", fo % ('<div xmlns="%s"/>' % XHTML) + vehicle("noscript"))
+    icon("self-closed-span", fo % ('<span xmlns="%s"/>' % XHTML) + vehicle("xmp"))
+    icon("self-closed-in-title", '<title><b xmlns="%s"/></title>' % XHTML + vehicle("style"))
+    icon("font-upper-case", '<font COLOR="red"/>' + vehicle("noembed"))
+    icon("image-sources", '<font Face="x"/><link rel="preload" as="image" imagesrcset="BASE/fetch/NAME"/>')
     return icons
 
 

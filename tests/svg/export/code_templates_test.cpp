@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "svg/export/CodeTemplates.h"
 #include "svg/model/wxlunasvg.h"
@@ -59,6 +60,70 @@ TEST(CodeTemplatesTest, ComponentTemplates)
                   "</template>\n\n<script lang=\"ts\">\n  export default {\n    name: 'my_icon'\n  }\n</script>\n");
     EXPECT_EQ(swsvg::MakeReactTsSource(svg, "my icon"),
               "export function my_icon(props: SVGProps<SVGSVGElement>) {\n  return (\n    " + svg + "\n  )\n}\n");
+}
+
+// What a template compiler or JSX would read as code stays text: Vue leaves
+// a drawing with an interpolation or a directive uncompiled, and JSX gets
+// the braces of text as references; an honest icon goes in unchanged.
+TEST(CodeTemplatesTest, TemplateCodeInTheIconStaysText)
+{
+    const std::string open = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 1\">";
+    struct Case {
+        std::string body;
+        bool vueCode;
+    };
+    std::vector<Case> cases = {
+        {"<text>{{ $options.constructor.constructor(\"f()\")() }}</text>", true},
+        {"<title>{{x}}</title>", true},
+        {"<g v-on:click=\"f()\"/>", true},
+        {"<g V-HTML=\"x\"/>", true},
+        {"<g :href=\"x\"/>", true},
+        {"<g\n@click=\"f()\"/>", true},
+        {"<g #default=\"x\"/>", true},
+        {"<text>a { b } c</text>", false},
+        {"<g class=\"v\" data-v=\"1\"/>", false},
+        {"<text>x &gt; {y}</text>", false},
+    };
+    // Generated: the interpolation in each text place.
+    for (const char* place : {"text", "title", "desc", "tspan"})
+        cases.push_back({std::string("<") + place + ">a{{1+1}}b</" + place + ">", true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string svg = open + c.body + "</svg>";
+        const std::string vue = swsvg::MakeVueTsSource(svg, "i");
+        const std::size_t root = vue.find("<svg");
+        const std::size_t rootEnd = vue.find('>', root);
+        ASSERT_NE(rootEnd, std::string::npos);
+        EXPECT_EQ(vue.substr(root, rootEnd - root).find(" v-pre") != std::string::npos, c.vueCode) << vue;
+        if (!c.vueCode) {
+            EXPECT_NE(vue.find(svg), std::string::npos) << vue;
+        }
+        const std::string react = swsvg::MakeReactTsSource(svg, "i");
+        const std::size_t start = react.find("<svg");
+        const std::size_t end = react.rfind("</svg>");
+        ASSERT_NE(end, std::string::npos);
+        // No brace stands in the JSX between the tags but inside a quoted
+        // value.
+        std::string between;
+        char quote = 0;
+        bool inTag = false;
+        for (std::size_t i = start; i < end; ++i) {
+            const char ch = react[i];
+            if (inTag) {
+                if (quote)
+                    quote = ch == quote ? 0 : quote;
+                else if (ch == '"' || ch == '\'')
+                    quote = ch;
+                else if (ch == '>')
+                    inTag = false;
+            } else if (ch == '<') {
+                inTag = true;
+            } else {
+                between += ch;
+            }
+        }
+        EXPECT_EQ(between.find_first_of("{}"), std::string::npos) << react;
+    }
 }
 
 TEST(CodeTemplatesTest, CppConstant)

@@ -69,10 +69,10 @@ TEST(BatchOptimizer, RewritesOnlyTheRangesItUnderstands)
          Only(true, true, true), kOpen + "<title>a &amp; b</title><path id=\"a&#x20;b\" d=\"M0 0\"/></svg>"},
         {"verbatim content untouched",
          kOpen +
-             "<metadata>\n  <x fill=\"#FFFFFF\"  a=\"1\"/>\n</metadata><e:g xmlns:e=\"urn:e\">\n  <path d=\"M 1 1\" "
+             "<metadata>\n  <rect fill=\"#FFFFFF\"  x=\"1\"/>\n</metadata><e:g xmlns:e=\"urn:e\">\n  <path d=\"M 1 1\" "
              "fill=\"#FFFFFF\"/>\n</e:g>\n</svg>",
          Only(true, true, true),
-         kOpen + "<metadata>\n  <x fill=\"#FFFFFF\"  a=\"1\"/>\n</metadata><e:g xmlns:e=\"urn:e\">\n  <path d=\"M 1 "
+         kOpen + "<metadata>\n  <rect fill=\"#FFFFFF\"  x=\"1\"/>\n</metadata><e:g xmlns:e=\"urn:e\">\n  <path d=\"M 1 "
                  "1\" fill=\"#FFFFFF\"/>\n</e:g></svg>"},
         {"white space kept where CSS can see it",
          kOpen + "<style>g:empty{}</style>\n<g>\n</g>\n<path fill=\"red\"  d=\"M0 0\"/></svg>", Only(true, true, true),

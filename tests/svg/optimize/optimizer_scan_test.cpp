@@ -242,6 +242,20 @@ TEST(OptimizerContent, RefusesWhatCannotBeRewrittenSafely)
         {"moz binding", "<style>g{-moz-binding : url(#x)}</style>", active},
         {"transition", "<style>g{transition-duration:1s}</style>", active},
         {"passive sheet", "<style><![CDATA[g > path { fill: url(#a); stroke: #000 }]]></style>", nullptr},
+        // Kept as written, these read otherwise in a page: an HTML element
+        // written "/>" (kept open), one without an end tag written with one
+        // (read twice), a font's colour in any case (the drawing ends
+        // there), a section that lets markup out.
+        {"self-closed page markup", "<title><b xmlns=\"http://www.w3.org/1999/xhtml\"/></title>", scripts},
+        {"self-closed svg element in a title", "<title>a<tspan/></title>", scripts},
+        {"page markup with an end tag", "<title><b xmlns=\"http://www.w3.org/1999/xhtml\"></b></title>", nullptr},
+        {"void page markup with an end tag", "<title>a<br xmlns=\"http://www.w3.org/1999/xhtml\"></br></title>",
+         scripts},
+        {"void page markup self-closed", "<title>a<br xmlns=\"http://www.w3.org/1999/xhtml\"/></title>", nullptr},
+        {"font colour in upper case", "<font COLOR=\"red\"/>", scripts},
+        {"font face in mixed case", "<font Face=\"x\"/>", scripts},
+        {"section letting markup out", "<style><![CDATA[a{font-family:\"</style><img src=x>\"}]]></style>", scripts},
+        {"image sources", "<link imagesrcset=\"http://127.0.0.1:9/a.png\"/>", external},
         // Functions that fetch, however spelled, wherever the CSS stands.
         {"image-set in a shape's style", "<path style=\"fill:red;background:image-set('x.png' 1x)\"/>", active},
         {"escaped image-set", "<path style=\"background:\\69mage-set('x.png' 1x)\"/>", active},

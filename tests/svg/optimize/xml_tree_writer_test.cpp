@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include <wx/log.h>
@@ -32,11 +33,26 @@ ToolkitText SaveWithToolkit(const wxXmlDocument& document, int indentStep)
     return out;
 }
 
-// What a page must read as XML does: CDATA as text, and in a comment no
-// "--" together and no "-" or ">" at its ends.
-void SpellForPages(wxXmlNode* node)
+// What a page must read as XML does: CDATA as text, in a comment no "--"
+// together and no "-" or ">" at its ends, and an element the page reads as
+// HTML (a tag by which it leaves the drawing, anything inside a title, desc
+// or foreign object) with an end tag unless HTML gives it none.
+void SpellForPages(wxXmlNode* node, bool html = false)
 {
+    static const std::set<wxString> leaves = {"b", "div", "p", "span", "i", "em", "table", "pre", "ul"};
+    static const std::set<wxString> empty = {"br", "img", "hr", "meta", "link", "input", "wbr"};
     for (; node; node = node->GetNext()) {
+        const wxString name = node->GetName().Lower();
+        const bool elementHtml =
+            node->GetType() == wxXML_ELEMENT_NODE && (html ? name != "svg" : leaves.count(name) > 0);
+        if (elementHtml && !node->GetChildren() && !empty.count(name))
+            node->AddChild(new wxXmlNode(wxXML_TEXT_NODE, "text", ""));
+        if (node->GetType() == wxXML_ELEMENT_NODE && node->GetChildren())
+            SpellForPages(node->GetChildren(), elementHtml || (!html && (name == "title" || name == "desc" ||
+                                                                         name == "foreignobject")));
+        if (node->GetType() == wxXML_ELEMENT_NODE)
+            continue;
+        SpellForPages(node->GetChildren(), html);
         if (node->GetType() == wxXML_CDATA_SECTION_NODE)
             node->SetType(wxXML_TEXT_NODE);
         if (node->GetType() == wxXML_COMMENT_NODE) {
@@ -49,7 +65,6 @@ void SpellForPages(wxXmlNode* node)
                 text += " ";
             node->SetContent(text);
         }
-        SpellForPages(node->GetChildren());
     }
 }
 

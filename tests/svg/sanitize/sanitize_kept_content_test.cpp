@@ -29,7 +29,7 @@ const std::string kIcon =
     "<foreignObject x=\"1\" y=\"8\" width=\"8\" height=\"8\"><div xmlns=\"http://www.w3.org/1999/xhtml\">note</div>"
     "</foreignObject>"
     "<switch><circle systemLanguage=\"de\" cx=\"12\" cy=\"12\" r=\"2\"/><circle cx=\"12\" cy=\"12\" r=\"3\"/></switch>"
-    "<sparkle points=\"5\"/><circle cx=\"20\" cy=\"20\" r=\"2\"/></svg>";
+    "<sparkle class=\"s5\"/><circle cx=\"20\" cy=\"20\" r=\"2\"/></svg>";
 
 std::string Written(const std::string& sanitised)
 {
@@ -104,7 +104,7 @@ TEST(SanitizeKeptContent, EveryDoorKeepsWhatTheEditorDoesNotEdit)
                  "data:image/png;base64,AAAA",
                  "<div xmlns=\"http://www.w3.org/1999/xhtml\">note</div>",
                  "systemLanguage=\"de\"",
-                 "<sparkle points=\"5\"/>",
+                 "<sparkle class=\"s5\"/>",
              })
             EXPECT_NE(written.find(kept), std::string::npos) << kept << "\n" << written;
         // Where each stood: between the rect and the last circle, in order.

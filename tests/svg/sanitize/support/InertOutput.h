@@ -1,13 +1,19 @@
 // An outside judge of written SVG: the text is read again by a
-// namespace-aware parser of its own, once as a browser reads an SVG file and
-// once as an HTML parser reads it inlined into a page (where xmlns means
-// nothing, names are folded, a foreign object's content is HTML and some
-// tags leave the drawing), and the first thing found that runs script,
-// loads a document or reaches outside the file is described. The
-// sanitiser's tests and its fuzzing harness hold every door's output to it.
+// namespace-aware XML parser, as a browser reads an SVG file, and by a real
+// HTML5 parser, inlined into a page after "<!DOCTYPE html><body>". The first
+// thing found that runs script, loads a document or reaches outside the file
+// is described, and so is any difference between the two readings: the
+// page's tree must hold no element or attribute the XML tree lacks, keep
+// every element under the same ancestors (a table's implied tbody aside),
+// hold only passive HTML where it reads HTML, and keep everything inside the
+// drawing. The sanitiser's tests and its fuzzing harness hold every door's
+// output to it.
 #pragma once
 
 #include <expat.h>
+#include <gumbo.h>
+
+#include <memory>
 
 #include <string>
 #include <string_view>
@@ -60,18 +66,18 @@ inline bool IsRasterData(std::string_view value)
     return false;
 }
 
-// HTML that only lays out text, the attributes it may carry in a page, and
-// the start tags by which an HTML parser leaves a drawing.
+// HTML that only lays out text, and the attributes it may carry in a page.
 inline const std::vector<std::string_view> kPageText = {
     "div", "span", "p",  "br", "b",  "i",  "em", "strong", "sub", "sup", "ul",  "ol",   "li",
     "table", "tr", "td", "th", "h1", "h2", "h3", "h4",     "h5",  "h6",  "pre", "code", "img"};
 inline const std::vector<std::string_view> kPageTextAttributes = {"class", "style", "id",    "lang", "dir",
                                                                   "title", "width", "height", "alt"};
-inline const std::vector<std::string_view> kLeavesDrawing = {
-    "b",   "big", "blockquote", "body", "br",   "center", "code", "dd",     "div",  "dl",     "dt",    "em",
-    "embed", "h1", "h2",        "h3",   "h4",   "h5",     "h6",   "head",   "hr",   "i",      "img",   "li",
-    "listing", "menu", "meta",  "nobr", "ol",   "p",      "pre",  "ruby",   "s",    "small",  "span",  "strong",
-    "strike", "sub", "sup",     "table", "tt",  "u",      "ul",   "var"};
+
+struct ReadElement {
+    std::string name;
+    std::vector<std::string> attributes;
+    std::vector<std::unique_ptr<ReadElement>> children;
+};
 
 struct Judge {
     std::string finding;
@@ -79,9 +85,12 @@ struct Judge {
         std::string local;
         std::string uri;
         std::string text;       // character data of a style element
-        bool page = false;      // a page reads what is inside as HTML
+        ReadElement* read = nullptr;
     };
     std::vector<Open> open;
+    std::unique_ptr<ReadElement> root;
+    bool cdata = false;  // inside a CDATA section
+    std::string section;  // its text so far
 
     void Find(std::string what)
     {
@@ -120,41 +129,6 @@ inline std::string WrittenAttribute(const XML_Char* name)
     return std::string_view(name).find('\x01') == std::string_view::npos ? Lower(name) : written;
 }
 
-// What an HTML parser makes of the element inside a page.
-inline void JudgeAsPage(Judge& judge, const std::string& written, bool page, const XML_Char** attributes)
-{
-    const bool prefixed = written.find(':') != std::string::npos;
-    if (!page) {
-        if (!prefixed && (Contains(kLeavesDrawing, written) || written == "font"))
-            judge.Find("the tag " + written + ", by which a page leaves the drawing");
-        return;
-    }
-    // Inside a foreign object (or a drawing's title or desc) a page builds
-    // HTML elements; a prefixed name is an unknown, inert one.
-    if (prefixed)
-        return;
-    if (!Contains(kPageText, written)) {
-        judge.Find("the HTML element " + written + " in a page");
-        return;
-    }
-    bool raster = false;
-    for (const XML_Char** a = attributes; a && *a; a += 2) {
-        const std::string name = WrittenAttribute(a[0]);
-        if (name.compare(0, 5, "xmlns") == 0 || name.find(':') != std::string::npos)
-            continue;
-        if (name == "src" && written == "img" && IsRasterData(a[1])) {
-            raster = true;
-            continue;
-        }
-        if (name == "style" && !swsvg::FindActiveCss(a[1], swsvg::CssText::Declarations).empty())
-            judge.Find("active CSS on the HTML element " + written + " in a page");
-        if (!Contains(kPageTextAttributes, name))
-            judge.Find("the attribute " + name + " of the HTML element " + written + " in a page");
-    }
-    if (written == "img" && !raster)
-        judge.Find("an HTML img without a raster source in a page");
-}
-
 inline void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     Judge& judge = *static_cast<Judge*>(data);
@@ -162,9 +136,15 @@ inline void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** att
     std::string written;
     SplitName(name, element.uri, element.local, &written);
     const std::string& local = element.local;
-    const bool page = !judge.open.empty() && judge.open.back().page;
-    JudgeAsPage(judge, written, page, attributes);
-    element.page = page || written == "foreignobject" || written == "title" || written == "desc";
+    auto read = std::make_unique<ReadElement>();
+    read->name = written;
+    for (const XML_Char** a = attributes; a && *a; a += 2)
+        read->attributes.push_back(WrittenAttribute(a[0]));
+    element.read = read.get();
+    if (judge.open.empty())
+        judge.root = std::move(read);
+    else if (judge.open.back().read)
+        judge.open.back().read->children.push_back(std::move(read));
     if (local == "script" || local == "handler")
         judge.Find("a " + local + " element");
     static const std::vector<std::string_view> passive = {
@@ -204,14 +184,15 @@ inline void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** att
              attribute == "clip-path" || attribute == "cursor") &&
             !swsvg::FindActiveCss(value, swsvg::CssText::Value).empty())
             judge.Find("active CSS in " + attribute + " on " + local);
+        // The target as a browser takes it: white space around it ignored.
         if (attribute == "attributename")
-            animated = Lower(value);
+            animated = Folded(value);
         if (attribute == "values" || attribute == "from" || attribute == "to" || attribute == "by")
             animatedValues.push_back(folded);
     }
     if (local == "img" && element.uri == "http://www.w3.org/1999/xhtml" && !rasterSource)
         judge.Find("an XHTML img without a raster source");
-    if (animated == "href" || animated == "xlink:href") {
+    if (animated == "href" || animated == "xlink:href" || animated == "xml:base") {
         for (const std::string& values : animatedValues) {
             std::size_t start = 0;
             while (start <= values.size()) {
@@ -239,6 +220,14 @@ inline void XMLCALL End(void* data, const XML_Char*)
 inline void XMLCALL Text(void* data, const XML_Char* text, int length)
 {
     Judge& judge = *static_cast<Judge*>(data);
+    if (judge.cdata) {
+        // A page reading HTML ends the section at its first ">"; markup
+        // after it would be read.
+        judge.section.append(text, std::size_t(length));
+        const std::size_t gt = judge.section.find('>');
+        if (gt != std::string::npos && judge.section.find('<', gt) != std::string::npos)
+            judge.Find("a CDATA section that lets markup out where a page reads HTML");
+    }
     if (!judge.open.empty() && judge.open.back().local == "style")
         judge.open.back().text.append(text, std::size_t(length));
 }
@@ -248,8 +237,14 @@ inline void XMLCALL Instruction(void* data, const XML_Char* target, const XML_Ch
     static_cast<Judge*>(data)->Find(std::string("the processing instruction ") + target);
 }
 
-// A page reads "<![CDATA[" as a comment that the first ">" ends.
-inline void XMLCALL CdataStart(void* data) { static_cast<Judge*>(data)->Find("a CDATA section"); }
+// A page reading HTML takes "<![CDATA[" for a comment that the first ">"
+// ends; reading the drawing, for a section as XML does.
+inline void XMLCALL CdataStart(void* data)
+{
+    static_cast<Judge*>(data)->cdata = true;
+    static_cast<Judge*>(data)->section.clear();
+}
+inline void XMLCALL CdataEnd(void* data) { static_cast<Judge*>(data)->cdata = false; }
 
 // A page ends "<!-->" and "<!--->" at once, and a comment at "--!>".
 inline void XMLCALL Comment(void* data, const XML_Char* text)
@@ -258,6 +253,142 @@ inline void XMLCALL Comment(void* data, const XML_Char* text)
     if (comment.compare(0, 1, ">") == 0 || comment.compare(0, 2, "->") == 0 ||
         comment.find("--!>") != std::string_view::npos)
         static_cast<Judge*>(data)->Find("a comment that a page ends early");
+}
+
+// The name of an element as the page built it, folded.
+inline std::string PageName(const GumboElement& element)
+{
+    if (element.tag != GUMBO_TAG_UNKNOWN)
+        return Lower(gumbo_normalized_tagname(element.tag));
+    GumboStringPiece piece = element.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    return Lower(std::string_view(piece.data, piece.length));
+}
+
+struct PageJudge {
+    std::string finding;
+    bool judgeHtml = true;  // false: compare the two readings only
+    void Find(std::string what)
+    {
+        if (finding.empty())
+            finding = std::move(what);
+    }
+
+    // An HTML element built inside the drawing: passive text layout only.
+    void JudgeHtml(const GumboElement& element, const std::string& name)
+    {
+        // A prefixed name is one no page knows, and inert.
+        if (name.find(':') != std::string::npos)
+            return;
+        if (!Contains(kPageText, name)) {
+            Find("the HTML element " + name + " in a page");
+            return;
+        }
+        bool raster = false;
+        for (unsigned i = 0; i < element.attributes.length; ++i) {
+            const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+            const std::string attributeName = Lower(attribute->name);
+            if (attributeName.compare(0, 5, "xmlns") == 0 || attributeName.find(':') != std::string::npos)
+                continue;
+            if (attributeName == "src" && name == "img" && IsRasterData(attribute->value)) {
+                raster = true;
+                continue;
+            }
+            if (attributeName == "style" &&
+                !swsvg::FindActiveCss(attribute->value, swsvg::CssText::Declarations).empty())
+                Find("active CSS on the HTML element " + name + " in a page");
+            if (!Contains(kPageTextAttributes, attributeName))
+                Find("the attribute " + attributeName + " of the HTML element " + name + " in a page");
+        }
+        if (name == "img" && !raster)
+            Find("an HTML img without a raster source in a page");
+    }
+
+    // The page's children of `page` against the XML children of `xml`, in
+    // order; `from` is where the next XML child is looked for.
+    void MatchChildren(const GumboElement& page, const ReadElement& xml, std::size_t& from, const std::string& path)
+    {
+        for (unsigned i = 0; i < page.children.length && finding.empty(); ++i) {
+            const auto* child = static_cast<const GumboNode*>(page.children.data[i]);
+            if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE)
+                continue;
+            const GumboElement& element = child->v.element;
+            const std::string name = PageName(element);
+            std::size_t at = from;
+            while (at < xml.children.size() && xml.children[at]->name != name)
+                ++at;
+            if (at == xml.children.size()) {
+                // A table's rows stand in an implied tbody.
+                if (name == "tbody" && element.original_tag.length == 0 && xml.name == "table") {
+                    MatchChildren(element, xml, from, path + "/tbody");
+                    continue;
+                }
+                Find("the element " + name + " that a page builds in " + path + " and XML does not");
+                return;
+            }
+            from = at + 1;
+            Match(element, *xml.children[at], path + "/" + name);
+        }
+    }
+
+    void Match(const GumboElement& page, const ReadElement& xml, const std::string& path)
+    {
+        if (judgeHtml && page.tag_namespace == GUMBO_NAMESPACE_HTML)
+            JudgeHtml(page, xml.name);
+        for (unsigned i = 0; i < page.attributes.length; ++i) {
+            const auto* attribute = static_cast<const GumboAttribute*>(page.attributes.data[i]);
+            const std::string name =
+                Lower(std::string_view(attribute->original_name.data, attribute->original_name.length));
+            // XML reads namespace declarations as no attributes.
+            if (name.compare(0, 5, "xmlns") == 0)
+                continue;
+            if (!Contains(std::vector<std::string_view>(xml.attributes.begin(), xml.attributes.end()), name))
+                Find("the attribute " + name + " that a page reads on " + path + " and XML does not");
+        }
+        std::size_t from = 0;
+        MatchChildren(page, xml, from, path);
+    }
+};
+
+// What a page inlining `text` builds that the XML reading `root` lacks.
+inline std::string ComparePageReading(const std::string& text, const ReadElement& root, bool judgeHtml = true)
+{
+    const std::string page = "<!DOCTYPE html><body>" + text;
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
+    if (!output)
+        return "no HTML parser";
+    PageJudge judge;
+    judge.judgeHtml = judgeHtml;
+    const GumboElement& html = output->root->v.element;
+    const GumboElement* body = nullptr;
+    for (unsigned i = 0; i < html.children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(html.children.data[i]);
+        if (child->type != GUMBO_NODE_ELEMENT)
+            continue;
+        if (child->v.element.tag == GUMBO_TAG_BODY)
+            body = &child->v.element;
+        else if (child->v.element.tag == GUMBO_TAG_HEAD && child->v.element.children.length > 0)
+            judge.Find("something a page puts into its head");
+    }
+    const GumboElement* drawing = nullptr;
+    for (unsigned i = 0; body && i < body->children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(body->children.data[i]);
+        if (child->type == GUMBO_NODE_COMMENT || child->type == GUMBO_NODE_WHITESPACE)
+            continue;
+        if (child->type == GUMBO_NODE_ELEMENT && !drawing && PageName(child->v.element) == root.name) {
+            drawing = &child->v.element;
+            continue;
+        }
+        judge.Find(child->type == GUMBO_NODE_ELEMENT
+                       ? "the element " + PageName(child->v.element) + ", which a page reads outside the drawing"
+                       : std::string("text that a page reads outside the drawing"));
+    }
+    if (!drawing)
+        judge.Find("no drawing in the page");
+    else
+        judge.Match(*drawing, root, root.name);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return judge.finding;
 }
 
 }  // namespace inert_detail
@@ -270,7 +401,7 @@ inline std::string FindActiveMarkup(const std::string& text)
     if (!parser)
         return "no parser";
     XML_SetReturnNSTriplet(parser, 1);
-    XML_SetStartCdataSectionHandler(parser, inert_detail::CdataStart);
+    XML_SetCdataSectionHandler(parser, inert_detail::CdataStart, inert_detail::CdataEnd);
     XML_SetCommentHandler(parser, inert_detail::Comment);
     inert_detail::Judge judge;
     XML_SetUserData(parser, &judge);
@@ -281,6 +412,8 @@ inline std::string FindActiveMarkup(const std::string& text)
     const bool parsed = XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_ERROR;
     const std::string error = parsed ? std::string() : XML_ErrorString(XML_GetErrorCode(parser));
     XML_ParserFree(parser);
+    if (parsed && judge.finding.empty() && judge.root)
+        return inert_detail::ComparePageReading(text, *judge.root);
     if (parsed || !judge.finding.empty())
         return judge.finding;
     // Text that is well-formed but breaks the namespace rules (a prefix left
@@ -293,6 +426,26 @@ inline std::string FindActiveMarkup(const std::string& text)
     const bool wellFormed = XML_Parse(plain, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_ERROR;
     XML_ParserFree(plain);
     return wellFormed ? std::string() : "not well-formed: " + error;
+}
+
+// Empty when a page inlining the well-formed text builds the tree XML reads
+// (or less of it) and nothing outside the drawing; otherwise the first
+// difference. What either reading would run is not judged here.
+inline std::string FindPageDifference(const std::string& text)
+{
+    XML_Parser parser = XML_ParserCreateNS(nullptr, '\x01');
+    if (!parser)
+        return "no parser";
+    XML_SetReturnNSTriplet(parser, 1);
+    inert_detail::Judge judge;
+    XML_SetUserData(parser, &judge);
+    XML_SetElementHandler(parser, inert_detail::Start, inert_detail::End);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    const bool parsed = XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_ERROR;
+    XML_ParserFree(parser);
+    if (!parsed || !judge.root)
+        return "not well-formed";
+    return inert_detail::ComparePageReading(text, *judge.root, false);
 }
 
 }  // namespace swtest
