@@ -25,6 +25,8 @@ const std::array<const char*, 8> kGroupInheritedProperties = {
 
 bool IsNullPaintWord(const std::string& lower) { return lower == "null" || lower == "undefined" || lower == "nan"; }
 
+bool IsInheritKeyword(const wxString& value) { return TrimSvgValue(value) == "inherit"; }
+
 // Absolute units as the element model converts them (96 per inch).
 bool AbsoluteUnitFactor(std::string_view unit, double& factor)
 {
@@ -139,6 +141,9 @@ void ClampUnitAttribute(wxXmlNode* element, const wxString& name)
     wxString value;
     if (!IsElement(element) || !element->GetAttribute(name, &value))
         return;
+    // The keyword takes the parent's value, which is not 1 in general.
+    if (IsInheritKeyword(value))
+        return;
     double number = 0;
     if (ParseFiniteNumber(TrimSvgValue(value), number))
         SetNodeAttribute(element, name, FormatStyleNumber(std::clamp(number, 0.0, 1.0)));
@@ -217,6 +222,50 @@ void NormalizePresentationStyle(wxXmlNode* element)
 
 namespace {
 
+// Content drawn where it is referenced takes its inherited values from the
+// referring element, not from the tree it is written in.
+bool InsideReferencedContent(const wxXmlNode* element)
+{
+    for (const wxXmlNode* node = element->GetParent(); IsElement(node); node = node->GetParent()) {
+        const std::string name = LowerNameOf(node);
+        if (name == "defs" || name == "symbol" || name == "pattern" || name == "marker" || name == "clippath" ||
+            name == "mask")
+            return true;
+    }
+    return false;
+}
+
+// The opacity the parent shows, which an "inherit" of its child stands for;
+// 1 above the root.
+wxString ParentOpacity(const wxXmlNode* element)
+{
+    for (const wxXmlNode* node = element->GetParent(); IsElement(node); node = node->GetParent()) {
+        const std::string value = PresentationValue(node, "opacity");
+        if (value.empty())
+            return "1";
+        if (value != "inherit")
+            return Wide(value);
+    }
+    return "1";
+}
+
+// Opacity is not inherited, so "inherit" is written out as the parent's
+// value: the element then says, and draws, the same wherever its parent's
+// own opacity moves to.
+void ResolveInheritedOpacity(wxXmlNode* element)
+{
+    if (InsideReferencedContent(element))
+        return;
+    const wxString styled = sw::FindInlineStyleValue(element->GetAttribute("style", wxString()), "opacity");
+    if (IsInheritKeyword(styled)) {
+        SetPresentationAttribute(element, "opacity", ParentOpacity(element));
+        return;
+    }
+    wxString own;
+    if (styled.empty() && element->GetAttribute("opacity", &own) && IsInheritKeyword(own))
+        SetNodeAttribute(element, "opacity", ParentOpacity(element));
+}
+
 void PushPresentationDown(wxXmlNode* node, const UseTargets& targets)
 {
     if (!IsElement(node))
@@ -232,11 +281,12 @@ void PushPresentationDown(wxXmlNode* node, const UseTargets& targets)
             PushPresentationDown(child, targets);
         return;
     }
+    const wxString groupStyle = node->GetAttribute("style", wxString());
     for (const char* property : kGroupInheritedProperties) {
-        wxString value;
-        if (std::string_view(property) == "fill-rule")
-            value = sw::FindInlineStyleValue(node->GetAttribute("style", wxString()), property);
-        if (value.empty())
+        // What the group shows: a declaration of its style wins over its
+        // attribute, and the attribute is what the group loses below.
+        wxString value = sw::FindInlineStyleValue(groupStyle, property);
+        if (value.empty() || (std::string_view(property) != "fill-rule" && !node->HasAttribute(property)))
             value = node->GetAttribute(property, wxString());
         if (!value.empty())
             collected.emplace_back(property, value);
@@ -250,10 +300,20 @@ void PushPresentationDown(wxXmlNode* node, const UseTargets& targets)
         if (!IsElement(child))
             continue;
         for (const auto& [property, value] : collected) {
-            if (child->HasAttribute(property))
+            // "inherit" names the group's value, which the group is about to
+            // lose: the child takes it, from its style or its attribute.
+            const wxString styled = sw::FindInlineStyleValue(child->GetAttribute("style", wxString()), property);
+            if (IsInheritKeyword(styled)) {
+                SetPresentationAttribute(child, property, value);
                 continue;
-            if (std::string_view(property) == "fill-rule" &&
-                sw::IsValidFillRule(sw::FindInlineStyleValue(child->GetAttribute("style", wxString()), "fill-rule")))
+            }
+            wxString own;
+            if (child->GetAttribute(property, &own)) {
+                if (IsInheritKeyword(own))
+                    SetNodeAttribute(child, property, value);
+                continue;
+            }
+            if (std::string_view(property) == "fill-rule" && sw::IsValidFillRule(styled))
                 continue;
             SetNodeAttribute(child, property, value);
         }
@@ -403,6 +463,7 @@ void NormalizeElementPresentation(wxXmlNode* node)
     NormalizeNullPaint(node, wxS("fill"));
     NormalizeNullPaint(node, wxS("stroke"));
     NormalizeFillRule(node);
+    ResolveInheritedOpacity(node);
     ClampUnitAttribute(node, wxS("opacity"));
     ClampUnitAttribute(node, wxS("fill-opacity"));
     ClampUnitAttribute(node, wxS("stroke-opacity"));
