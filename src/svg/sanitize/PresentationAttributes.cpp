@@ -1,5 +1,6 @@
 // Presentation style helpers on toolkit XML nodes and the normalisation of
 // presentation attributes of imported trees.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -291,6 +292,27 @@ void PushPresentationDown(wxXmlNode* node, const UseTargets& targets)
         if (!value.empty())
             collected.emplace_back(property, value);
     }
+    // currentColor written on a child that sets its own colour names that
+    // colour for some readers and the group's for others: such a paint stays
+    // on the group, where both read it alike.
+    std::vector<const char*> keptOnGroup;
+    const auto setsOwnColor = [](const wxXmlNode* child) {
+        return IsElement(child) &&
+               (child->HasAttribute("color") ||
+                !sw::FindInlineStyleValue(child->GetAttribute("style", wxString()), "color").empty());
+    };
+    for (auto it = collected.begin(); it != collected.end();) {
+        bool keep = false;
+        if (TrimSvgValue(it->second).Lower() == "currentcolor")
+            for (const wxXmlNode* child = node->GetChildren(); child && !keep; child = child->GetNext())
+                keep = setsOwnColor(child);
+        if (keep) {
+            keptOnGroup.push_back(it->first);
+            it = collected.erase(it);
+        } else {
+            ++it;
+        }
+    }
     if (collected.empty()) {
         for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
             PushPresentationDown(child, targets);
@@ -320,7 +342,8 @@ void PushPresentationDown(wxXmlNode* node, const UseTargets& targets)
         PushPresentationDown(child, targets);
     }
     for (const char* property : kGroupInheritedProperties)
-        DeleteAllAttributes(node, property);
+        if (std::find(keptOnGroup.begin(), keptOnGroup.end(), property) == keptOnGroup.end())
+            DeleteAllAttributes(node, property);
 }
 
 }  // namespace

@@ -302,15 +302,19 @@ TEST(SanitizeFidelity, GeneratedIconsDrawTheSameAfterTheWholeOpenByResvg)
     std::vector<swgfx::Surface> pictures;
     ASSERT_TRUE(resvg_test::RenderWithResvg(modules, texts, kOpenPictureSize, pictures));
     ASSERT_EQ(pictures.size(), texts.size());
+    std::size_t compared = 0;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const swgfx::Surface& before = pictures[2 * i];
         if (!before)
             continue;
+        ++compared;
         EXPECT_LE(DifferingShare(before, pictures[2 * i + 1]), kMaxDifferingShare)
             << pairs[i].name << " draws differently by resvg\n"
             << pairs[i].source << "\n"
             << pairs[i].opened;
     }
+    std::printf("resvg compared %zu of %zu opened icons\n", compared, pairs.size());
+    EXPECT_EQ(compared, pairs.size()) << "resvg drew none of some sources";
 }
 
 }  // namespace

@@ -34,14 +34,14 @@ public:
             body += Part(2);
         GeneratedIcon icon;
         icon.name = "seed " + std::to_string(m_seed) + " icon " + std::to_string(m_index);
+        const bool offsetRoot = Chance(4);
+        if (offsetRoot)
+            Note("offset root");
         for (const std::string& family : m_families)
             icon.families += (icon.families.empty() ? "" : ",") + family;
-        const bool offsetRoot = Chance(4);
         icon.text = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" ") +
                     "width=\"24\" height=\"24\" viewBox=\"" + (offsetRoot ? "-2 -2 24 24" : "0 0 24 24") + "\"" +
                     (Chance(3) ? " color=\"" + Color() + "\"" : std::string()) + ">" + body + "</svg>";
-        if (offsetRoot)
-            Note("offset root");
         return icon;
     }
 
@@ -196,7 +196,10 @@ private:
     // A group, a nested viewport or a symbol shown by a use.
     std::string Part(int depth)
     {
-        switch (Between(0, 3)) {
+        // Symbols are rarer: an icon holding one is a sprite, which opens
+        // through its own road.
+        const int kind = Between(0, 9);
+        switch (kind < 3 ? 0 : kind < 6 ? 1 : kind < 7 ? 2 : 3) {
         case 0: {
             const bool transformed = Chance(2);
             if (transformed)
