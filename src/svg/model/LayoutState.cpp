@@ -238,27 +238,6 @@ std::vector<LengthValue> readDashArray(std::string_view text)
     return dashes;
 }
 
-namespace {
-
-// The properties that are not inherited: "inherit" on one of them names the
-// parent's value, where on the others it is what an absent value gives.
-bool startsOverOnEveryElement(PropertyID id)
-{
-    return id == PropertyID::Opacity || id == PropertyID::Stop_Opacity || id == PropertyID::Stop_Color;
-}
-
-}  // namespace
-
-void InheritedPaint::takeParentValue(PropertyID id, const InheritedPaint& parent)
-{
-    if (id == PropertyID::Opacity)
-        m_opacity = parent.m_opacity;
-    else if (id == PropertyID::Stop_Opacity)
-        m_stopOpacity = parent.m_stopOpacity;
-    else if (id == PropertyID::Stop_Color)
-        m_stopColor = parent.m_stopColor;
-}
-
 void InheritedPaint::startElement()
 {
     m_stopColor = 0xFF000000u;
@@ -364,7 +343,7 @@ InheritedPaint::InheritedPaint(const InheritedPaint& parent, const SVGElement& e
             continue;
         if (slot != kColorSlot) {
             const std::string_view text = trimSpaces(entry.value);
-            if (text.empty() || (isInheritKeyword(text) && !startsOverOnEveryElement(entry.id)))
+            if (text.empty() || isInheritKeyword(text))
                 continue;
         }
         entries[slot] = &entry;
@@ -378,11 +357,7 @@ InheritedPaint::InheritedPaint(const InheritedPaint& parent, const SVGElement& e
     }
     for (; given != 0; given &= given - 1) {
         const unsigned slot = unsigned(std::countr_zero(given));
-        const std::string_view text = trimSpaces(entries[slot]->value);
-        if (isInheritKeyword(text))
-            takeParentValue(kPaintSlotIds[slot], parent);
-        else
-            apply(kPaintSlotIds[slot], text);
+        apply(kPaintSlotIds[slot], trimSpaces(entries[slot]->value));
     }
     // currentColor stands for the element's colour, also where the keyword
     // came from an ancestor.

@@ -56,8 +56,6 @@ private:
     // One attribute text of a paint property (trimmed, not empty, not
     // "inherit"); the colour's before the others.
     void apply(PropertyID id, std::string_view text);
-    // "inherit" of a property that starts over on every element.
-    void takeParentValue(PropertyID id, const InheritedPaint& parent);
 
     Paint m_fill{std::string_view(), 0xFF000000u};
     Paint m_stroke{std::string_view(), 0u};

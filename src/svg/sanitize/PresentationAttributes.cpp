@@ -223,50 +223,6 @@ void NormalizePresentationStyle(wxXmlNode* element)
 
 namespace {
 
-// Content drawn where it is referenced takes its inherited values from the
-// referring element, not from the tree it is written in.
-bool InsideReferencedContent(const wxXmlNode* element)
-{
-    for (const wxXmlNode* node = element->GetParent(); IsElement(node); node = node->GetParent()) {
-        const std::string name = LowerNameOf(node);
-        if (name == "defs" || name == "symbol" || name == "pattern" || name == "marker" || name == "clippath" ||
-            name == "mask")
-            return true;
-    }
-    return false;
-}
-
-// The opacity the parent shows, which an "inherit" of its child stands for;
-// 1 above the root.
-wxString ParentOpacity(const wxXmlNode* element)
-{
-    for (const wxXmlNode* node = element->GetParent(); IsElement(node); node = node->GetParent()) {
-        const std::string value = PresentationValue(node, "opacity");
-        if (value.empty())
-            return "1";
-        if (value != "inherit")
-            return Wide(value);
-    }
-    return "1";
-}
-
-// Opacity is not inherited, so "inherit" is written out as the parent's
-// value: the element then says, and draws, the same wherever its parent's
-// own opacity moves to.
-void ResolveInheritedOpacity(wxXmlNode* element)
-{
-    if (InsideReferencedContent(element))
-        return;
-    const wxString styled = sw::FindInlineStyleValue(element->GetAttribute("style", wxString()), "opacity");
-    if (IsInheritKeyword(styled)) {
-        SetPresentationAttribute(element, "opacity", ParentOpacity(element));
-        return;
-    }
-    wxString own;
-    if (styled.empty() && element->GetAttribute("opacity", &own) && IsInheritKeyword(own))
-        SetNodeAttribute(element, "opacity", ParentOpacity(element));
-}
-
 void PushPresentationDown(wxXmlNode* node, const UseTargets& targets)
 {
     if (!IsElement(node))
@@ -486,7 +442,6 @@ void NormalizeElementPresentation(wxXmlNode* node)
     NormalizeNullPaint(node, wxS("fill"));
     NormalizeNullPaint(node, wxS("stroke"));
     NormalizeFillRule(node);
-    ResolveInheritedOpacity(node);
     ClampUnitAttribute(node, wxS("opacity"));
     ClampUnitAttribute(node, wxS("fill-opacity"));
     ClampUnitAttribute(node, wxS("stroke-opacity"));
