@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include "graphics/support/PixelCompare.h"
+#include "styles/library/ElementStyle.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/sanitize/SvgImport.h"
@@ -138,6 +139,48 @@ TEST(QvDocumentOpenFidelity, CirclesAreSavedAsCircles)
             EXPECT_NE(saved.find(c.saved), std::string::npos) << source << "\n" << saved;
             EXPECT_LE(DifferingShare(DrawText(source), DrawText(saved)), kMaxDifferingShare) << source << "\n" << saved;
         }
+    }
+}
+
+// What a capture reads of an opened shape is what the source drew: the
+// group's paint that "inherit" named, and the opacity it inherits.
+TEST(QvDocumentOpenFidelity, StyleCaptureReadsWhatInheritNamed)
+{
+    const struct {
+        const char* body;
+        const char* fill;
+        const char* stroke;
+        const char* property;
+        const char* value;
+    } cases[] = {
+        {R"(<g fill="#00ff00"><rect id="s" width="8" height="8" fill="inherit"/></g>)", "#00FF00", "", "", ""},
+        {R"(<g fill="#00ff00"><rect id="s" width="8" height="8" style="fill:inherit"/></g>)", "#00FF00", "", "", ""},
+        {R"(<g fill="none" stroke="#d02020" stroke-width="3"><path id="s" d="M2 2H20" stroke="inherit" stroke-width="inherit"/></g>)",
+         "", "#D02020", "stroke-width", "3"},
+        {R"(<g opacity="0.5"><rect id="s" width="8" height="8" opacity="inherit"/></g>)", "#000000", "", "opacity",
+         "0.500000"},
+    };
+    for (const auto& c : cases) {
+        const std::string source =
+            std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)") +
+            c.body + "</svg>";
+        wxLogNull quiet;
+        swsvg::PixelSize size;
+        const wxString opened = swsvg::SanitizeSvgText(wxString::FromUTF8(source), size);
+        qvSvgDocument document;
+        ASSERT_TRUE(document.LoadFromData(opened, wxString(), true)) << source;
+        wxlunasvg::SVGElement* shape = document.GetElementModel()->getElementById("s").element();
+        ASSERT_NE(shape, nullptr) << opened.utf8_string();
+        swstyles::ElementStyle style;
+        swstyles::Diagnostic diagnostic;
+        ASSERT_TRUE(document.CaptureElementStyle(wxlunasvg::Element(shape), style, diagnostic))
+            << diagnostic.message << "\n" << opened.utf8_string();
+        if (*c.fill)
+            EXPECT_EQ(style.fill.color, c.fill) << source << "\n" << opened.utf8_string();
+        if (*c.stroke)
+            EXPECT_EQ(style.stroke.color, c.stroke) << source << "\n" << opened.utf8_string();
+        if (*c.property)
+            EXPECT_EQ(style.Property(c.property), c.value) << source << "\n" << opened.utf8_string();
     }
 }
 
