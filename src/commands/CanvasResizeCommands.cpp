@@ -8,6 +8,7 @@
 #include "commands/GeometryRefresh.h"
 #include "commands/ResizeCommands.h"
 #include "commands/TreeIndex.h"
+#include "svg/document/OutputSerialization.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -148,6 +149,17 @@ void ResizeIconCommand::execute()
         m_resize = std::make_unique<ResizeCommand>(
             m_elements, CaptureBeforeStates(m_elements), MeasureGeometryBoxes(m_elements),
             GeometryBox{0.f, 0.f, m_oldWidth, m_oldHeight}, GeometryBox{0.f, 0.f, m_newWidth, m_newHeight}, true);
+        // Circles open as ellipses the document remembers: those that are
+        // still round resize as circles and are written back as circles.
+        if (m_owner) {
+            std::vector<bool> circular;
+            circular.reserve(m_elements.size());
+            for (wxlunasvg::SVGElement* element : m_elements) {
+                float radius = 0.f;
+                circular.push_back(element && m_owner->GetCircleOrigins().ResolveCircleRadius(element, radius));
+            }
+            m_resize->KeepCircular(std::move(circular));
+        }
     }
     // The artwork first: a scale it cannot write leaves the canvas as well.
     if (m_resize)

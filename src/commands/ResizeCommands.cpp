@@ -18,7 +18,7 @@ enum class MappedPathScale { Resize, MirrorX, MirrorY };
 // One target written from its old box and its mapped box.
 void CollectMappedWrites(GeometryWriteBatch& batch, wxlunasvg::SVGElement* element,
                          const ElementAttributeSnapshot& before, const GeometryBox& box, const GeometryBox& mapped,
-                         MappedPathScale pathScale)
+                         MappedPathScale pathScale, bool circular = false)
 {
     if (!element)
         return;
@@ -43,8 +43,9 @@ void CollectMappedWrites(GeometryWriteBatch& batch, wxlunasvg::SVGElement* eleme
     case ElementID::Ellipse:
         batch.Number(element, "cx", centerX);
         batch.Number(element, "cy", centerY);
-        batch.Number(element, "rx", width * 0.5);
-        batch.Number(element, "ry", height * 0.5);
+        // An ellipse that stands for a circle stays one, as a circle does.
+        batch.Number(element, "rx", (circular ? std::min(width, height) : width) * 0.5);
+        batch.Number(element, "ry", (circular ? std::min(width, height) : height) * 0.5);
         break;
     case ElementID::Line:
         batch.Number(element, "x1", (before.x1 - box.left) * fx + x0);
@@ -138,7 +139,8 @@ void ResizeCommand::execute()
     const std::vector<GeometryBox> mapped = MapBoxesBetweenRects(m_boxes, m_oldRect, m_newRect);
     GeometryWriteBatch batch;
     for (std::size_t i = 0; i < m_targets.size(); ++i)
-        CollectMappedWrites(batch, m_targets[i], m_before[i], m_boxes[i], mapped[i], MappedPathScale::Resize);
+        CollectMappedWrites(batch, m_targets[i], m_before[i], m_boxes[i], mapped[i], MappedPathScale::Resize,
+                            i < m_circular.size() && m_circular[i]);
     if (m_scaleStrokes) {
         for (std::size_t i = 0; i < m_targets.size(); ++i) {
             if (!m_targets[i])

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "commands/GeometryEdits.h"
@@ -30,6 +31,10 @@ public:
     ResizeCommand(std::vector<wxlunasvg::SVGElement*> targets, GeometryBox oldRect, GeometryBox newRect,
                   bool scaleStrokes);
 
+    // Marks, parallel to the targets, the ellipses that stand for circles:
+    // they keep equal radii, from the smaller side of their mapped box.
+    void KeepCircular(std::vector<bool> circular) { m_circular = std::move(circular); }
+
     void execute() override;
     void undo() override;
     void refresh() override;
@@ -41,6 +46,7 @@ private:
     GeometryBox m_oldRect;
     GeometryBox m_newRect;
     bool m_scaleStrokes;
+    std::vector<bool> m_circular;
 };
 
 class ReflectCommand : public sw::Command {

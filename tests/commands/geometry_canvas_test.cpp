@@ -79,6 +79,41 @@ TEST(GeometryCanvas, IconResizeScalesArtworkAndStrokes)
     EXPECT_EQ(AttributeDump(elements[0]), "id=r;x=4;y=2;width=20;height=4;stroke-width=2.00;");
 }
 
+// A circle opens as an ellipse the document remembers: resized to another
+// aspect it stays round and is saved as a circle again, while an ellipse of
+// the source stretches with the canvas.
+TEST(GeometryCanvas, IconResizeKeepsOpenedCirclesCircles)
+{
+    const struct {
+        const char* shape;
+        const char* radii;
+        const char* saved;
+    } cases[] = {
+        {R"(<circle id="s" cx="12" cy="12" r="6"/>)", "6 6", "<circle"},
+        {R"(<ellipse id="s" cx="12" cy="12" rx="6" ry="6"/>)", "12 6", "<ellipse"},
+        {R"(<ellipse id="s" cx="12" cy="12" rx="6" ry="3"/>)", "12 3", "<ellipse"},
+    };
+    for (const auto& c : cases) {
+        qvSvgDocument icon;
+        ASSERT_TRUE(icon.LoadFromData(wxString::FromUTF8(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                                     "width=\"24\" height=\"24\" viewBox=\"0 0 24 "
+                                                                     "24\">") +
+                                                         c.shape + "</svg>"),
+                                      wxString(), false))
+            << c.shape;
+        wxlunasvg::SVGElement* shape = ById(*icon.GetElementModel(), "s");
+        ASSERT_NE(shape, nullptr) << c.shape;
+        sw::ResizeIconCommand resize(icon.GetElementModel(), {shape}, 48, 24, &icon);
+        resize.execute();
+        EXPECT_EQ(shape->getAttribute("rx") + " " + shape->getAttribute("ry"), c.radii) << c.shape;
+        const std::string saved = icon.GetSvgTextForSave(true).utf8_string();
+        EXPECT_NE(saved.find(c.saved), std::string::npos) << c.shape << "\n" << saved;
+        resize.undo();
+        resize.execute();
+        EXPECT_EQ(shape->getAttribute("rx") + " " + shape->getAttribute("ry"), c.radii) << c.shape;
+    }
+}
+
 // The artwork is scaled before the canvas changes, so artwork that cannot be
 // scaled leaves the canvas as it was too.
 TEST(GeometryCanvas, IconResizeThatFailsLeavesTheCanvas)

@@ -864,11 +864,19 @@ bool EntryComposer::ComposeStyles(Edit& edit, const std::set<std::string>& share
                 m.sourceBytes.substr(span.openStart, span.closeEnd - span.openStart);
         }
     }
+    // The projection's own marker classes only tell edited elements apart;
+    // a marker-shaped name stays only where a selector of the sprite's
+    // sheets still names it.
+    const auto privateMarker = [&](const std::string& token) {
+        return token.rfind(kComposeMarkerPrefix, 0) == 0 && !stillDefined(token);
+    };
     ForEachElement(root, [&](wxXmlNode* element) {
         std::vector<std::string> tokens = ComposeClassTokens(element);
         const std::size_t before = tokens.size();
         tokens.erase(std::remove_if(tokens.begin(), tokens.end(),
-                                    [&contexts](const std::string& token) { return contexts.count(token) > 0; }),
+                                    [&](const std::string& token) {
+                                        return contexts.count(token) > 0 || privateMarker(token);
+                                    }),
                      tokens.end());
         if (tokens.size() != before)
             ComposeSetClassTokens(element, tokens);

@@ -244,6 +244,12 @@ void SanitizeElement(wxXmlNode* element, bool skipViewBox, bool root)
     RemoveScriptHooks(element);
     if (element->GetName() != "svg")
         return;
+    // A nested viewport stays as written: its viewBox maps and clips inside
+    // its own x, y, width and height, which no transform of the element
+    // itself reproduces, and a viewBox made up from a rounded size would
+    // scale what it draws.
+    if (!root)
+        return;
     AddViewBoxFromSize(element);
     wxString viewBox;
     ViewBoxRect box;

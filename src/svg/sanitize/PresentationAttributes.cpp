@@ -1,5 +1,6 @@
 // Presentation style helpers on toolkit XML nodes and the normalisation of
 // presentation attributes of imported trees.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -24,6 +25,8 @@ const std::array<const char*, 8> kGroupInheritedProperties = {
 };
 
 bool IsNullPaintWord(const std::string& lower) { return lower == "null" || lower == "undefined" || lower == "nan"; }
+
+bool IsInheritKeyword(const wxString& value) { return TrimSvgValue(value) == "inherit"; }
 
 // Absolute units as the element model converts them (96 per inch).
 bool AbsoluteUnitFactor(std::string_view unit, double& factor)
@@ -139,6 +142,9 @@ void ClampUnitAttribute(wxXmlNode* element, const wxString& name)
     wxString value;
     if (!IsElement(element) || !element->GetAttribute(name, &value))
         return;
+    // The keyword takes the parent's value, which is not 1 in general.
+    if (IsInheritKeyword(value))
+        return;
     double number = 0;
     if (ParseFiniteNumber(TrimSvgValue(value), number))
         SetNodeAttribute(element, name, FormatStyleNumber(std::clamp(number, 0.0, 1.0)));
@@ -232,14 +238,36 @@ void PushPresentationDown(wxXmlNode* node, const UseTargets& targets)
             PushPresentationDown(child, targets);
         return;
     }
+    const wxString groupStyle = node->GetAttribute("style", wxString());
     for (const char* property : kGroupInheritedProperties) {
-        wxString value;
-        if (std::string_view(property) == "fill-rule")
-            value = sw::FindInlineStyleValue(node->GetAttribute("style", wxString()), property);
-        if (value.empty())
+        // What the group shows: a declaration of its style wins over its
+        // attribute, and the attribute is what the group loses below.
+        wxString value = sw::FindInlineStyleValue(groupStyle, property);
+        if (value.empty() || (std::string_view(property) != "fill-rule" && !node->HasAttribute(property)))
             value = node->GetAttribute(property, wxString());
         if (!value.empty())
             collected.emplace_back(property, value);
+    }
+    // currentColor written on a child that sets its own colour names that
+    // colour for some readers and the group's for others: such a paint stays
+    // on the group, where both read it alike.
+    std::vector<const char*> keptOnGroup;
+    const auto setsOwnColor = [](const wxXmlNode* child) {
+        return IsElement(child) &&
+               (child->HasAttribute("color") ||
+                !sw::FindInlineStyleValue(child->GetAttribute("style", wxString()), "color").empty());
+    };
+    for (auto it = collected.begin(); it != collected.end();) {
+        bool keep = false;
+        if (TrimSvgValue(it->second).Lower() == "currentcolor")
+            for (const wxXmlNode* child = node->GetChildren(); child && !keep; child = child->GetNext())
+                keep = setsOwnColor(child);
+        if (keep) {
+            keptOnGroup.push_back(it->first);
+            it = collected.erase(it);
+        } else {
+            ++it;
+        }
     }
     if (collected.empty()) {
         for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
@@ -250,17 +278,28 @@ void PushPresentationDown(wxXmlNode* node, const UseTargets& targets)
         if (!IsElement(child))
             continue;
         for (const auto& [property, value] : collected) {
-            if (child->HasAttribute(property))
+            // "inherit" names the group's value, which the group is about to
+            // lose: the child takes it, from its style or its attribute.
+            const wxString styled = sw::FindInlineStyleValue(child->GetAttribute("style", wxString()), property);
+            if (IsInheritKeyword(styled)) {
+                SetPresentationAttribute(child, property, value);
                 continue;
-            if (std::string_view(property) == "fill-rule" &&
-                sw::IsValidFillRule(sw::FindInlineStyleValue(child->GetAttribute("style", wxString()), "fill-rule")))
+            }
+            wxString own;
+            if (child->GetAttribute(property, &own)) {
+                if (IsInheritKeyword(own))
+                    SetNodeAttribute(child, property, value);
+                continue;
+            }
+            if (std::string_view(property) == "fill-rule" && sw::IsValidFillRule(styled))
                 continue;
             SetNodeAttribute(child, property, value);
         }
         PushPresentationDown(child, targets);
     }
     for (const char* property : kGroupInheritedProperties)
-        DeleteAllAttributes(node, property);
+        if (std::find(keptOnGroup.begin(), keptOnGroup.end(), property) == keptOnGroup.end())
+            DeleteAllAttributes(node, property);
 }
 
 }  // namespace

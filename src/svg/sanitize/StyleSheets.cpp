@@ -149,6 +149,20 @@ void PushPaintDown(wxXmlNode* node, bool transformedAncestor, const std::map<wxS
     // once: most elements of a large drawing have none to search.
     wxString style;
     const bool styled = node->GetAttribute(wxS("style"), &style);
+    // Below an element that sets its own colour, a currentColor paint from
+    // above names that colour for some readers and the ancestor's for
+    // others: it is left to inherit, as written, instead of being copied.
+    wxString color = styled ? sw::FindInlineStyleValue(style, "color") : wxString();
+    if (color.empty())
+        color = node->GetAttribute(wxS("color"), wxString());
+    if (!color.empty() && TrimSvgValue(color) != "inherit") {
+        std::vector<wxString> named;
+        for (const auto& [property, value] : own ? *own : given)
+            if (TrimSvgValue(value).Lower() == "currentcolor")
+                named.push_back(property);
+        for (const wxString& property : named)
+            changing().erase(property);
+    }
     const auto& names = InheritedPaintNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         wxString value = styled ? sw::FindInlineStyleValue(style, names[i]) : wxString();

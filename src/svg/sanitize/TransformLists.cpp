@@ -293,6 +293,35 @@ bool InvertMatrix(const TransformMatrix& m, TransformMatrix& inverse)
 
 using PushedTransforms = std::unordered_map<const wxXmlNode*, TransformMatrix>;
 
+bool IsNestedViewport(const wxXmlNode* element)
+{
+    return LowerNameOf(element) == "svg" && IsElement(element->GetParent());
+}
+
+// A plain number, or nothing (which counts as 0).
+bool ReadViewportPosition(const wxXmlNode* element, const char* name, double& value)
+{
+    const std::string text = Trimmed(Attr(element, name));
+    value = 0;
+    return text.empty() || ParseFiniteNumber(Wide(text), value);
+}
+
+// A nested viewport maps its content inside its own box: a transform in front
+// of it can only move the box, by its x and y, and only when it is a plain
+// translation and the box has no transform of its own.
+bool ViewportsTakeTransform(const wxXmlNode* node, const TransformMatrix& m)
+{
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (!IsElement(child) || !IsNestedViewport(child))
+            continue;
+        double x = 0, y = 0;
+        if (m.a != 1 || m.b != 0 || m.c != 0 || m.d != 1 || child->HasAttribute("transform") ||
+            !ReadViewportPosition(child, "x", x) || !ReadViewportPosition(child, "y", y))
+            return false;
+    }
+    return true;
+}
+
 void PushTransformsDown(wxXmlNode* node, PushedTransforms& pushed)
 {
     if (!IsElement(node))
@@ -301,18 +330,29 @@ void PushTransformsDown(wxXmlNode* node, PushedTransforms& pushed)
     if (name != "svg" && name != "g")
         return;
     wxString own;
+    TransformMatrix m;
     // A group that is clipped, masked or filtered as a whole keeps its
-    // transform: the clip is laid out in the group's own user space.
-    if (!node->GetAttribute("transform", &own) || DrawsInOwnUserSpace(node)) {
+    // transform: the clip is laid out in the group's own user space. So does
+    // a nested viewport, whose transform stands outside its viewBox mapping,
+    // and a group holding a viewport the transform cannot move.
+    if (!node->GetAttribute("transform", &own) || DrawsInOwnUserSpace(node) || IsNestedViewport(node) ||
+        (ParseTransformList(own, m), !ViewportsTakeTransform(node, m))) {
         for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
             PushTransformsDown(child, pushed);
         return;
     }
-    TransformMatrix m;
-    ParseTransformList(own, m);
     for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
         if (!IsElement(child) || !TakesPushedTransform(child))
             continue;
+        if (IsNestedViewport(child)) {
+            double x = 0, y = 0;
+            ReadViewportPosition(child, "x", x);
+            ReadViewportPosition(child, "y", y);
+            SetNodeAttribute(child, "x", FormatMatrixNumber(x + m.e));
+            SetNodeAttribute(child, "y", FormatMatrixNumber(y + m.f));
+            PushTransformsDown(child, pushed);
+            continue;
+        }
         TransformMatrix c;
         const wxString childTransform = child->GetAttribute("transform", wxString());
         if (!childTransform.empty())

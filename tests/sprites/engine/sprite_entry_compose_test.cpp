@@ -299,3 +299,48 @@ TEST(SpriteEntryCompose, ARefusalAtTheElementLimitNamesTheLimit)
     EXPECT_NE(error.Find(wxS("could not be validated")), wxNOT_FOUND) << error;
     EXPECT_NE(error.Find(wxS("element")), wxNOT_FOUND) << error;
 }
+
+// The projection marks each drawable element with a class of its own so that
+// compose can tell edited elements apart; those names never reach the sprite,
+// however often an icon is edited and saved. A marker-shaped class that a
+// selector of the sprite names is the sprite's own and stays.
+TEST(SpriteEntryCompose, RepeatedEditsWriteNoMarkerClassesBack)
+{
+    const struct {
+        std::string sprite;
+        std::size_t entry;
+        const char* ownClass;  // a marker-shaped class the sprite itself styles, or empty
+    } cases[] = {
+        {RichSprite(), 2, ""},
+        {RichSprite(), 0, ""},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" data-quorvel-sprite=\"1\">"
+         "<style>.sw-sprite-source-7 { fill: #00ff00; } .ink { stroke: red; }</style>"
+         "<symbol id=\"k\" viewBox=\"0 0 24 24\"><g class=\"ink\"><path class=\"sw-sprite-source-7\" "
+         "d=\"M1 1L9 9\"/><rect width=\"3\" height=\"3\"/></g></symbol></svg>",
+         0, "sw-sprite-source-7"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.sprite;
+        for (int round = 0; round < 10; ++round) {
+            const Source source = LoadOk(text);
+            ASSERT_GT(source.Entries().size(), c.entry);
+            const std::string projection = Projection(source, c.entry);
+            const std::size_t d = projection.find(" d=\"M");
+            ASSERT_NE(d, std::string::npos) << projection;
+            const std::string edited = projection.substr(0, d) + " d=\"M5 5L7 " + std::to_string(7 + round) +
+                                       projection.substr(projection.find('"', d + 4));
+            wxString composed;
+            wxString error;
+            ASSERT_TRUE(source.Compose({Edit(source, c.entry, edited)}, composed, &error)) << round << ": " << error;
+            text = sw::ToUtf8(composed);
+            std::string rest = text;
+            if (*c.ownClass) {
+                EXPECT_NE(rest.find(std::string("class=\"") + c.ownClass + "\""), std::string::npos)
+                    << round << "\n" << text;
+                for (std::size_t at; (at = rest.find(c.ownClass)) != std::string::npos;)
+                    rest.erase(at, std::string_view(c.ownClass).size());
+            }
+            EXPECT_EQ(rest.find("sw-sprite-source-"), std::string::npos) << round << "\n" << text;
+        }
+    }
+}

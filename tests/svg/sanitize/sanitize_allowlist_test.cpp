@@ -166,12 +166,25 @@ TEST(SanitizeAllowList, ViewportsMoveToTheOrigin)
         EXPECT_EQ(AttrOf(document->GetRoot(), "viewBox"), c.viewBox) << c.root;
         EXPECT_EQ(AttrOf(document->GetRoot(), "transform"), c.transform) << c.root;
     }
-    // Nested viewports keep their box when asked to.
-    auto document = ParseTree(R"~(<svg viewBox="0 0 9 9"><svg id="n" viewBox="1 1 4 4"/></svg>)~");
-    ASSERT_TRUE(swsvg::SanitizeChildren(document->GetRoot(), true, nullptr));
-    EXPECT_EQ(AttrOf(ById(*document, "n"), "viewBox"), "1 1 4 4");
-    ASSERT_TRUE(swsvg::SanitizeChildren(document->GetRoot(), false, nullptr));
-    EXPECT_EQ(AttrOf(ById(*document, "n"), "viewBox"), "0 0 4 4");
+    // A nested viewport keeps its box, offset or not, asked or not: moving
+    // its origin into a transform of its own would move it outside its own
+    // mapping and clip, and a box made from a size would scale it.
+    const struct {
+        const char* nested;
+        const char* viewBox;
+    } nestedCases[] = {
+        {R"~(<svg id="n" viewBox="1 1 4 4"/>)~", "1 1 4 4"},
+        {R"~(<svg id="n" x="2" y="2" width="10" height="10" viewBox="5 5 10 10"/>)~", "5 5 10 10"},
+        {R"~(<svg id="n" width="10.5" height="10"/>)~", ""},
+    };
+    for (const auto& c : nestedCases) {
+        for (const bool keep : {true, false}) {
+            auto document = ParseTree(std::string(R"~(<svg viewBox="0 0 9 9">)~") + c.nested + "</svg>");
+            ASSERT_TRUE(swsvg::SanitizeChildren(document->GetRoot(), keep, nullptr));
+            EXPECT_EQ(AttrOf(ById(*document, "n"), "viewBox"), c.viewBox) << c.nested;
+            EXPECT_EQ(AttrOf(ById(*document, "n"), "transform"), "") << c.nested;
+        }
+    }
 }
 
 TEST(SanitizeAllowList, RootViewBoxOriginMovesThroughTheWholeRoad)

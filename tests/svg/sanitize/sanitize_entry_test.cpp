@@ -256,8 +256,8 @@ TEST(SanitizeEntry, TextEntryPointsShareTheCore)
 {
     swsvg::PixelSize size;
     swsvg::SvgSourceDiagnostic diagnostic;
-    // Sprite mode leaves a nested svg's viewBox alone; the plain entry moves
-    // it to the origin.
+    // Both entries leave a nested svg's viewport as written: an offset viewBox
+    // maps inside the nested viewport, which no transform of its own redoes.
     const std::string nested = kEntryOpen + R"~(<svg id="n" x="2" y="2" width="8" height="8" viewBox="5 5 8 8">)~" +
                                R"~(<path d="M5 5H9"/></svg></svg>)~";
     const std::string sprite =
@@ -266,7 +266,8 @@ TEST(SanitizeEntry, TextEntryPointsShareTheCore)
     {
         wxLogNull quiet;
         const std::string plain = swsvg::SanitizeSvgText(wxString::FromUTF8(nested), size).utf8_string();
-        EXPECT_EQ(plain.find("viewBox=\"5 5 8 8\""), std::string::npos) << plain;
+        EXPECT_NE(plain.find("viewBox=\"5 5 8 8\""), std::string::npos) << plain;
+        EXPECT_EQ(plain.find("translate"), std::string::npos) << plain;
         EXPECT_TRUE(swsvg::SanitizeSvgText("<html/>", size).empty());
         EXPECT_EQ(size.width, -1);
     }
