@@ -1002,6 +1002,13 @@ void MainFrame::RefreshEmbeddedStylesMenu()
     m_menus->RefreshEmbeddedStyles(document && document->GetElementModel() && swsvgstyles::HasStyleSheet(*document));
 }
 
+void MainFrame::StoreLayoutsForEnd()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = wxDynamicCast(window, MainFrame))
+            frame->m_paneLayout->StoreAtClose();
+}
+
 void MainFrame::KeepUnsavedWorkForEnd()
 {
     if (m_documents && m_documents->HasRecovery() && !m_documents->IsCloseAccepted())
