@@ -597,7 +597,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         // holds them. A stop of its own inside the canvas's window (the tool
         // palette docked on it) is such a control, not the canvas.
         if (!m_focus->CanToggleWorkspacePanes() || IsOtherFocusStop(*this, m_canvas)) {
-            if (m_workspaces->IsExplorerShown() || !MoveFocusInCycle(*this, !event.ShiftDown()))
+            // The Explorer's page goes round the same way, its tool bar
+            // among the stops.
+            if (!MoveFocusInCycle(*this, !event.ShiftDown()))
                 event.Skip();
             return;
         }
