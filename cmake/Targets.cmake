@@ -895,14 +895,20 @@ function(sw_add_test_programs)
         set_tests_properties(platform/ui/dialog-closing/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
-      # The Explorer page from the keyboard alone: one Tab cycle, each stop
-      # focused and named on the bus.
+      # The window from the keyboard alone: one Tab cycle, each stop
+      # focused and named on the bus, one entry per part of the walk (the
+      # Explorer's page, the Element Library, the editor's page, the
+      # context menus by keys, Focus Mode ended by a signal) and appearance.
       foreach(appearance IN ITEMS light dark)
-        add_test(NAME platform/ui/keyboard-cycle/${appearance} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
-          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_keyboard_cycle" /usr/bin/python3
-          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_keyboard_cycle.py" $<TARGET_FILE:Shapewright> ${appearance})
-        set_tests_properties(platform/ui/keyboard-cycle/${appearance} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
-          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+        foreach(part IN ITEMS explorer library editor menus focus-end)
+          add_test(NAME platform/ui/keyboard-cycle/${appearance}/${part} COMMAND bash
+            "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+            --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_keyboard_cycle" /usr/bin/python3
+            "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_keyboard_cycle.py" $<TARGET_FILE:Shapewright> ${appearance}
+            ${part})
+          set_tests_properties(platform/ui/keyboard-cycle/${appearance}/${part} PROPERTIES TIMEOUT 60
+            SKIP_RETURN_CODE 77 WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+        endforeach()
       endforeach()
       # The installer's first page from the keyboard alone.
       if(TARGET Install)

@@ -216,6 +216,7 @@ void EndOnTerminationSignal()
         if (auto* frame = wxDynamicCast(window, MainFrame))
             frame->KeepUnsavedWorkForEnd();
     }
+    MainFrame::StoreLayoutsForEnd();
     {
         SignalledEnd& end = TheSignalledEnd();
         const std::lock_guard<std::mutex> lock(end.mutex);
@@ -376,6 +377,7 @@ bool MyApp::OnInit()
     // The colour menus show their swatches beside the labels.
     ShowToolkitMenuImages();
     UseReadablePlaceholders(settings.effectiveAppearance == 2);
+    UseVisibleFocusMarks(settings.effectiveAppearance == 2);
     if (!(state.settingsStore &&
           state.settingsStore->Read(wxS("UI/PreviewPanelDarkBackground"), &settings.previewPanelDarkBackground)))
         settings.previewPanelDarkBackground = settings.effectiveAppearance == 2;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
@@ -26,9 +27,11 @@
 #include <wx/window.h>
 
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/ListRowsAccessible.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 #include "ui/ThemedSpinField.h"
+#include "ui/qvMessageBox.h"
 
 namespace sw {
 
@@ -199,6 +202,7 @@ private:
     // and its headings, each named after the list.
     static void NameListParts(wxListCtrl& list)
     {
+        ExposeListRows(list);
         std::string name = swplatform::AccessibleName(list);
         if (name.empty() && list.InReportView()) {
             for (int i = 0; i < list.GetColumnCount(); ++i) {
@@ -265,6 +269,37 @@ private:
     std::set<wxWindow*> m_seen;
 };
 
+// Buttons whose labels carry padding for their width are named without it.
+void NameButtonsWithoutPadding(wxWindow& window)
+{
+    for (wxWindow* child : window.GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        if (auto* button = dynamic_cast<wxButton*>(child)) {
+            const wxString label = button->GetLabel();
+            if (!label.empty() && (label[0] == ' ' || label.Last() == ' '))
+                swplatform::SetAccessibleName(*button, swplatform::AccessibleNameFromLabel(label.utf8_string()));
+        }
+        NameButtonsWithoutPadding(*child);
+    }
+}
+
+// A dialog is read as a dialog; the program's message box as an alert
+// whose message is read after its title.
+void MarkDialog(wxDialog& dialog)
+{
+    std::string message;
+    if (auto* box = dynamic_cast<qvMessageBoxDialog*>(&dialog)) {
+        message = box->GetMessageText().utf8_string();
+        if (!box->GetHeadingText().empty() && box->GetHeadingText() != box->GetTitle())
+            message = box->GetHeadingText().utf8_string() + "\n" + message;
+        if (message.empty())
+            message = box->GetTitle().utf8_string();
+    }
+    swplatform::MarkDialogWindow(dialog, message);
+    NameButtonsWithoutPadding(dialog);
+}
+
 class DialogShownFilter : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
@@ -272,6 +307,7 @@ public:
         if (event.GetEventType() != wxEVT_SHOW || !static_cast<wxShowEvent&>(event).IsShown())
             return Event_Skip;
         if (auto* dialog = wxDynamicCast(event.GetEventObject(), wxDialog)) {
+            MarkDialog(*dialog);
             LabelDialogFields(*dialog);
             // The toolkit ties labels again as it realises their windows,
             // which may come after the window is shown.

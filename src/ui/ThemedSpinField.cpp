@@ -6,6 +6,8 @@
 #include <wx/dcclient.h>
 #include <wx/utils.h>
 
+#include "platform/ui/AccessibleWindow.h"
+
 namespace sw {
 
 namespace {
@@ -39,6 +41,32 @@ wxColour BlendSpinColours(const wxColour& over, const wxColour& under, double am
     };
     return wxColour(mix(over.Red(), under.Red()), mix(over.Green(), under.Green()), mix(over.Blue(), under.Blue()));
 }
+
+// The field as a reader hears it: a spin button with its range and step.
+class SpinFieldNumber final : public swplatform::NumberAnswers {
+public:
+    explicit SpinFieldNumber(SpinField& field) : m_field(field) {}
+
+    bool Value(swplatform::AccessibleValue& value) override
+    {
+        value.current = m_field.GetValue();
+        value.minimum = m_field.GetMin();
+        value.maximum = m_field.GetMax();
+        value.step = m_field.GetIncrement();
+        return true;
+    }
+
+    void SetValue(double value) override
+    {
+        if (!m_field.IsEnabled() || !std::isfinite(value))
+            return;
+        m_field.GetTextCtrl()->ChangeValue(FormatSpinValue(value, m_field.GetDigits()));
+        m_field.CommitText();
+    }
+
+private:
+    SpinField& m_field;
+};
 
 }  // namespace
 
@@ -98,6 +126,8 @@ SpinField::SpinField(wxWindow* parent, wxWindowID id, const wxString& value, lon
     m_value = std::isfinite(first) ? SettleSpinValue(first, m_min, m_max, m_digits) : m_min;
 
     m_text = new SpinFieldTextEntry(this, m_processEnter ? wxTE_PROCESS_ENTER : 0);
+    m_accessible = std::make_shared<SpinFieldNumber>(*this);
+    swplatform::MakeSpinButton(*m_text, m_accessible);
     ShowValue();
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 
@@ -152,8 +182,10 @@ void SpinField::SetDigits(unsigned digits)
 void SpinField::ShowValue()
 {
     const wxString shown = FormatSpinValue(m_value, m_digits);
-    if (m_text->GetValue() != shown)
+    if (m_text->GetValue() != shown) {
         m_text->ChangeValue(shown);
+        swplatform::AnnounceNumberChanged(*m_text);
+    }
     Refresh();
 }
 

@@ -4,11 +4,17 @@
 // give their number fields, so the arrows are the program's.
 #pragma once
 
+#include <memory>
+
 #include <wx/containr.h>
 #include <wx/control.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+
+namespace swplatform {
+class NumberAnswers;
+}
 
 namespace sw {
 
@@ -102,6 +108,9 @@ private:
     int m_wheelRemainder = 0;
     bool m_arrowKeys = true;
     bool m_processEnter = false;
+    // What a screen reader reads as the field's value; it goes before the
+    // text field does.
+    std::shared_ptr<swplatform::NumberAnswers> m_accessible;
 };
 
 }  // namespace sw

@@ -163,4 +163,35 @@ void UseReadablePlaceholders(bool dark)
     loadProvider(provider, css.utf8_str(), -1, nullptr);
 }
 
+void UseVisibleFocusMarks(bool dark)
+{
+    const auto defaultScreen = ToolkitEntry<gpointer (*)()>("gdk_screen_get_default");
+    const auto makeProvider = ToolkitEntry<gpointer (*)()>("gtk_css_provider_new");
+    const auto loadProvider =
+        ToolkitEntry<gboolean (*)(gpointer, const char*, gssize, GError**)>("gtk_css_provider_load_from_data");
+    const auto addForScreen =
+        ToolkitEntry<void (*)(gpointer, gpointer, unsigned)>("gtk_style_context_add_provider_for_screen");
+    gpointer screen = defaultScreen ? defaultScreen() : nullptr;
+    if (!screen || !makeProvider || !loadProvider || !addForScreen)
+        return;
+    const wxColour mark = FocusMarkColour(dark);
+    const wxString colour = wxString::Format(wxS("#%02x%02x%02x"), mark.Red(), mark.Green(), mark.Blue());
+    // A solid ring where the theme draws a faint dotted one (buttons, check
+    // boxes, tabs), and the focused field's border in the same colour.
+    const wxString css = wxString::Format(
+        wxS("*:focus { outline-style: solid; outline-width: 2px; outline-offset: -2px; outline-color: %s; }\n"
+            "entry:focus, spinbutton:focus { border-color: %s; box-shadow: inset 0 0 0 1px %s; }\n"
+            "check:focus, radio:focus { outline-offset: 1px; }\n"),
+        colour, colour, colour);
+    constexpr unsigned kProgramPriority = 600;
+    static gpointer provider = nullptr;
+    if (!provider) {
+        provider = makeProvider();
+        addForScreen(screen, provider, kProgramPriority);
+    }
+    loadProvider(provider, css.utf8_str(), -1, nullptr);
+}
+
+wxColour FocusMarkColour(bool dark) { return dark ? wxColour(0x8c, 0xbc, 0xff) : wxColour(0x1c, 0x4f, 0x9c); }
+
 }  // namespace sw

@@ -41,4 +41,14 @@ void ShowToolkitMenuImages();
 // display is open.
 void UseReadablePlaceholders(bool dark);
 
+// The theme's focus rings on buttons, check boxes and tabs are faint
+// dotted lines, under 3:1 against their ground, and its focused fields'
+// borders in the dark appearance too. Gives every control of the process
+// a solid 2 px ring (a focused field its border) in a colour that stands
+// out from the grounds of the appearance (`dark`). Call once the display
+// is open; calling again changes the colour.
+void UseVisibleFocusMarks(bool dark);
+// That colour.
+wxColour FocusMarkColour(bool dark);
+
 }  // namespace sw

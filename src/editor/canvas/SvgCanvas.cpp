@@ -200,6 +200,7 @@ SvgCanvas::SvgCanvas(wxWindow* parent)
     Bind(wxEVT_LEFT_DOWN, &SvgCanvas::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &SvgCanvas::OnLeftDoubleClick, this);
     Bind(wxEVT_RIGHT_DOWN, &SvgCanvas::OnRightDown, this);
+    Bind(wxEVT_CONTEXT_MENU, &SvgCanvas::OnContextMenuRequest, this);
     Bind(wxEVT_MOTION, &SvgCanvas::OnMouseMove, this);
     Bind(wxEVT_LEAVE_WINDOW, &SvgCanvas::OnLeaveWindow, this);
     Bind(wxEVT_LEFT_UP, &SvgCanvas::OnLeftUp, this);

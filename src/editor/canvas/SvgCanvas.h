@@ -302,6 +302,8 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
+    void OnContextMenuRequest(wxContextMenuEvent& event);
+    void OpenKeyboardContextMenu();
     void OnMouseMove(wxMouseEvent& event);
     void OnLeaveWindow(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);

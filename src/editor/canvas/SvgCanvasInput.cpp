@@ -504,6 +504,10 @@ void SvgCanvas::OnKeyDown(wxKeyEvent& event)
         event.Skip();
         return;
     }
+    if (key == WXK_MENU || key == WXK_WINDOWS_MENU || (key == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT)) {
+        OpenKeyboardContextMenu();
+        return;
+    }
     if (key == WXK_CONTROL) {
         BeginTemporaryToolSwitch();
         return;
@@ -839,6 +843,41 @@ void SvgCanvas::OnRightDown(wxMouseEvent& event)
         m_contextMenuShown(*menu);
     const wxPoint at = frame->ScreenToClient(ClientToScreen(event.GetPosition()));
     frame->PopupMenu(menu.get(), at);
+}
+
+void SvgCanvas::OnContextMenuRequest(wxContextMenuEvent& event)
+{
+    // A right press opened its menu already; a request from the keyboard
+    // carries no point.
+    if (event.GetPosition() == wxDefaultPosition)
+        OpenKeyboardContextMenu();
+}
+
+// The menu of the selection as it is, at the centre of its bounds (of the
+// canvas with nothing selected), which is the point the menu's commands
+// act at.
+void SvgCanvas::OpenKeyboardContextMenu()
+{
+    wxFrame* frame = CanvasFrameOf(this);
+    if (!HasDocument() || !frame)
+        return;
+    const wxSize size = GetClientSize();
+    wxPoint client(size.x / 2, size.y / 2);
+    floatPoint centre = ClientToDocument(client);
+    float x = 0, y = 0, width = 0, height = 0;
+    if (SelectionBox(x, y, width, height)) {
+        centre = {x + width / 2, y + height / 2};
+        client = CalcScrolledPosition(wxPoint(static_cast<int>(std::lround((centre.x + m_margin) * m_zoom)),
+                                              static_cast<int>(std::lround((centre.y + m_margin) * m_zoom))));
+        client.x = std::clamp(client.x, 0, std::max(0, size.x - 1));
+        client.y = std::clamp(client.y, 0, std::max(0, size.y - 1));
+    }
+    m_contextPoint = centre;
+    BecomeFocusedEditingView();
+    std::unique_ptr<wxMenu> menu = BuildContextMenu();
+    if (m_contextMenuShown)
+        m_contextMenuShown(*menu);
+    frame->PopupMenu(menu.get(), frame->ScreenToClient(ClientToScreen(client)));
 }
 
 }  // namespace sw

@@ -597,7 +597,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         // holds them. A stop of its own inside the canvas's window (the tool
         // palette docked on it) is such a control, not the canvas.
         if (!m_focus->CanToggleWorkspacePanes() || IsOtherFocusStop(*this, m_canvas)) {
-            if (m_workspaces->IsExplorerShown() || !MoveFocusInCycle(*this, !event.ShiftDown()))
+            // The Explorer's page goes round the same way, its tool bar
+            // among the stops.
+            if (!MoveFocusInCycle(*this, !event.ShiftDown()))
                 event.Skip();
             return;
         }
@@ -1000,6 +1002,13 @@ void MainFrame::RefreshEmbeddedStylesMenu()
     const qvSvgDocument* document = ActiveDocument();
     // A removed sheet leaves an empty style model behind: the icon has no sheet.
     m_menus->RefreshEmbeddedStyles(document && document->GetElementModel() && swsvgstyles::HasStyleSheet(*document));
+}
+
+void MainFrame::StoreLayoutsForEnd()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = wxDynamicCast(window, MainFrame))
+            frame->m_paneLayout->StoreAtClose();
 }
 
 void MainFrame::KeepUnsavedWorkForEnd()

@@ -139,6 +139,9 @@ public:
     // to is written to its auto-save copy now, and that copy is kept, before
     // the window is torn down.
     void KeepUnsavedWorkForEnd();
+    // An end that is no agreed close (a signal): every main window's layout
+    // is stored now, the one without Focus Mode.
+    static void StoreLayoutsForEnd();
 
     // --- the controllers: each feature's commands and state live in its
     // controller, beside the window ---

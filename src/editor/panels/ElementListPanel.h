@@ -229,6 +229,9 @@ private:
     void OnMouseDoubleClickLeft(wxMouseEvent& event);
     void OnFocusChange(wxFocusEvent& event);
     void OnMouseDownRight(wxMouseEvent& event);
+    void OnContextMenuRequest(wxContextMenuEvent& event);
+    // The row's menu at a client point, the row selected first.
+    void ShowRowMenu(int row, const wxPoint& at);
     void OnKeyDown(wxKeyEvent& event);
     void OnArrowKey(wxKeyEvent& event);
     void OnArrowKeyUp(wxKeyEvent& event);

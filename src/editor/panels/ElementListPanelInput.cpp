@@ -179,6 +179,7 @@ void ElementListPanel::BindInput()
     Bind(wxEVT_SET_FOCUS, &ElementListPanel::OnFocusChange, this);
     Bind(wxEVT_KILL_FOCUS, &ElementListPanel::OnFocusChange, this);
     Bind(wxEVT_RIGHT_DOWN, &ElementListPanel::OnMouseDownRight, this);
+    Bind(wxEVT_CONTEXT_MENU, &ElementListPanel::OnContextMenuRequest, this);
     Bind(wxEVT_KEY_DOWN, &ElementListPanel::OnArrowKey, this);
     Bind(wxEVT_KEY_DOWN, &ElementListPanel::OnKeyDown, this);
     Bind(wxEVT_CHAR_HOOK, &ElementListPanel::OnArrowKey, this);
@@ -621,6 +622,32 @@ void ElementListPanel::OnMouseDownRight(wxMouseEvent& event)
     const int row = HitTestRow(UnscrolledY(event.GetY()));
     if (row < 0)
         return;
+    event.Skip();
+    ShowRowMenu(row, event.GetPosition());
+}
+
+void ElementListPanel::OnContextMenuRequest(wxContextMenuEvent& event)
+{
+    // A right press opened its menu already; a request from the keyboard
+    // carries no point and opens the menu of the row that has the keys, at
+    // that row.
+    if (event.GetPosition() != wxDefaultPosition || RowCount() == 0)
+        return;
+    int row = static_cast<int>(GetVisibleRowsBegin());
+    for (int i = 0; i < RowCount(); ++i)
+        if (IsCurrent(static_cast<std::size_t>(i))) {
+            row = i;
+            break;
+        }
+    if (row < 0 || row >= RowCount())
+        return;
+    const int top = (row - static_cast<int>(GetVisibleRowsBegin())) * S(kRowHeight);
+    const int y = std::clamp(top + S(kRowHeight) / 2, 0, std::max(0, GetClientSize().y - 1));
+    ShowRowMenu(row, wxPoint(GetClientSize().x / 2, y));
+}
+
+void ElementListPanel::ShowRowMenu(int row, const wxPoint& at)
+{
     const std::size_t index = static_cast<std::size_t>(row);
     if (IsLockedForEditing(Row(row).element)) {
         if (IsSelected(index)) {
@@ -632,7 +659,6 @@ void ElementListPanel::OnMouseDownRight(wxMouseEvent& event)
         Select(index, true);
         NotifySelectionChanged();
     }
-    event.Skip();
 
     wxMenu menu;
     menu.Append(kCommandCut, _("&Cut"));
@@ -663,7 +689,7 @@ void ElementListPanel::OnMouseDownRight(wxMouseEvent& event)
     menu.AppendSeparator();
     menu.Append(kCommandRename, _("Rename"));
     menu.Append(kCommandClear, _("C&lear"));
-    PopupMenu(&menu, event.GetPosition());
+    PopupMenu(&menu, at);
     wxWindow::UnreserveControlId(stylesId);
 }
 
@@ -683,6 +709,14 @@ bool ElementListPanel::ForwardKeyToCanvas(wxKeyEvent& event, bool keyUp)
 
 void ElementListPanel::OnKeyDown(wxKeyEvent& event)
 {
+    const int key = event.GetKeyCode();
+    if (!m_renaming &&
+        (key == WXK_MENU || key == WXK_WINDOWS_MENU || (key == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT))) {
+        wxContextMenuEvent request(wxEVT_CONTEXT_MENU, GetId(), wxDefaultPosition);
+        request.SetEventObject(this);
+        OnContextMenuRequest(request);
+        return;
+    }
     wxWindow* canvas = m_host.CanvasWindow();
     if (IsNudgeArrowKey(event.GetKeyCode()) && !m_renaming && canvas) {
         wxKeyEvent copy(event);

@@ -74,10 +74,11 @@ IconExplorerThumbnailGrid::IconExplorerThumbnailGrid(wxWindow* parent)
     // request of its own, which would reach the page and open the menu at
     // once, before the release has selected the entry under the pointer. A
     // mouse request ends here (the release opens the menu); one from the
-    // keyboard carries no point and goes on to the page.
-    Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent& event) {
+    // keyboard carries no point and opens the menu of the entry that has
+    // the keys.
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         if (event.GetPosition() == wxDefaultPosition)
-            event.Skip();
+            OpenKeyboardContextMenu();
     });
     Bind(wxEVT_MOTION, &IconExplorerThumbnailGrid::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &IconExplorerThumbnailGrid::OnLeave, this);

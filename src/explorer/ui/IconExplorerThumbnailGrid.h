@@ -198,6 +198,7 @@ private:
     void OnFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OpenKeyboardContextMenu();
     IconExplorerDropFeedback AskDropFeedback(const IconExplorerDropTarget& target,
                                              const IconExplorerDragPayload* payload, IconExplorerDragModifier modifier);
 

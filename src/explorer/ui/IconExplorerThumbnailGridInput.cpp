@@ -242,6 +242,27 @@ void IconExplorerThumbnailGrid::OnKillFocus(wxFocusEvent& event)
     event.Skip();
 }
 
+// The menu of the entry that has the keys, at its cell (the folder's own
+// menu at the grid's centre when no entry has them).
+void IconExplorerThumbnailGrid::OpenKeyboardContextMenu()
+{
+    const std::optional<IconExplorerEntryId> target = KeyTarget();
+    if (target) {
+        SetCurrentEntry(target);
+        Interact(IconExplorerInteractionKind::ContextSelect, target, false, false);
+        if (m_contextMenu) {
+            const wxRect cell = CellRect(*PositionOf(*target));
+            const ContextMenuAction action = m_contextMenu;
+            action(ClientToScreen(wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2)), target);
+        }
+    } else if (m_contextMenu) {
+        Interact(IconExplorerInteractionKind::ContextSelect, std::nullopt, false, false);
+        const wxSize client = GetClientSize();
+        const ContextMenuAction action = m_contextMenu;
+        action(ClientToScreen(wxPoint(client.x / 2, client.y / 2)), std::nullopt);
+    }
+}
+
 void IconExplorerThumbnailGrid::OnCharHook(wxKeyEvent& event)
 {
     const int code = event.GetKeyCode();
@@ -267,22 +288,11 @@ void IconExplorerThumbnailGrid::OnCharHook(wxKeyEvent& event)
             Interact(IconExplorerInteractionKind::SelectCurrent, target, control, false);
         return;
     case WXK_F10:
-        if (!shift)
+    case WXK_MENU:
+    case WXK_WINDOWS_MENU:
+        if (code == WXK_F10 && !shift)
             break;
-        if (target) {
-            SetCurrentEntry(target);
-            Interact(IconExplorerInteractionKind::ContextSelect, target, false, false);
-            if (m_contextMenu) {
-                const wxRect cell = CellRect(*PositionOf(*target));
-                const ContextMenuAction action = m_contextMenu;
-                action(ClientToScreen(wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2)), target);
-            }
-        } else if (m_contextMenu) {
-            Interact(IconExplorerInteractionKind::ContextSelect, std::nullopt, false, false);
-            const wxSize client = GetClientSize();
-            const ContextMenuAction action = m_contextMenu;
-            action(ClientToScreen(wxPoint(client.x / 2, client.y / 2)), std::nullopt);
-        }
+        OpenKeyboardContextMenu();
         return;
     default:
         break;

@@ -553,7 +553,9 @@ AtkStateSet* ItemStates(AtkObject* object)
         atk_state_set_add_state(states, ATK_STATE_SENSITIVE);
     }
     atk_state_set_add_state(states, ATK_STATE_TRANSIENT);
-    if (!state.offScreen) {
+    // An item is seen only while its control is: a list on a page that is
+    // not shown keeps its items' places but shows none of them.
+    if (!state.offScreen && item->native->window->IsShownOnScreen()) {
         atk_state_set_add_state(states, ATK_STATE_VISIBLE);
         atk_state_set_add_state(states, ATK_STATE_SHOWING);
     }
@@ -1719,6 +1721,19 @@ void SetAccessibleDescription(wxWindow& window, const std::string& description)
         atk_object_set_description(object, description.c_str());
 }
 
+void MarkDialogWindow(wxWindow& window, const std::string& message)
+{
+    GtkWidget* widget = window.m_widget;
+    if (widget == nullptr || !GTK_IS_WINDOW(widget))
+        return;
+    AtkObject* object = gtk_widget_get_accessible(widget);
+    if (object == nullptr)
+        return;
+    atk_object_set_role(object, message.empty() ? ATK_ROLE_DIALOG : ATK_ROLE_ALERT);
+    if (!message.empty())
+        atk_object_set_description(object, message.c_str());
+}
+
 void SetAccessibleLabel(wxWindow& field, wxWindow& label)
 {
     AtkObject* fieldObject = NativeAccessible(field);
@@ -2073,6 +2088,220 @@ void TellPopupFocus(wxWindow& popup, bool held)
     // Announced only, the control never heard its window take the focus.
     ChangeWidgetFocusQuietly(popup, false);
     TellFocusBack(popup);
+}
+
+}  // namespace swplatform
+
+// ---- number fields built around a toolkit text field
+
+namespace {
+
+struct SwSpinEntry {
+    GtkEntryAccessible parent;
+    std::weak_ptr<swplatform::NumberAnswers>* answers;
+};
+struct SwSpinEntryClass {
+    GtkEntryAccessibleClass parent_class;
+};
+
+void sw_spin_entry_value_init(AtkValueIface* iface);
+
+G_DEFINE_TYPE_WITH_CODE(SwSpinEntry, sw_spin_entry, GTK_TYPE_ENTRY_ACCESSIBLE,
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_VALUE, sw_spin_entry_value_init))
+
+SwSpinEntry* AsSpinEntry(gpointer object) { return reinterpret_cast<SwSpinEntry*>(object); }
+
+// The field's answers while the field and its widget are there.
+std::shared_ptr<swplatform::NumberAnswers> NumberAnswersOf(gpointer object)
+{
+    SwSpinEntry* entry = AsSpinEntry(object);
+    if (entry->answers == nullptr || gtk_accessible_get_widget(GTK_ACCESSIBLE(object)) == nullptr)
+        return nullptr;
+    return entry->answers->lock();
+}
+
+bool NumberOf(gpointer object, swplatform::AccessibleValue& value)
+{
+    const std::shared_ptr<swplatform::NumberAnswers> answers = NumberAnswersOf(object);
+    return answers != nullptr && answers->Value(value);
+}
+
+AtkRole SpinEntryRole(AtkObject*) { return ATK_ROLE_SPIN_BUTTON; }
+
+void SpinEntryFinalize(GObject* object)
+{
+    delete AsSpinEntry(object)->answers;
+    AsSpinEntry(object)->answers = nullptr;
+    G_OBJECT_CLASS(sw_spin_entry_parent_class)->finalize(object);
+}
+
+void sw_spin_entry_class_init(SwSpinEntryClass* klass)
+{
+    G_OBJECT_CLASS(klass)->finalize = SpinEntryFinalize;
+    ATK_OBJECT_CLASS(klass)->get_role = SpinEntryRole;
+}
+
+void sw_spin_entry_init(SwSpinEntry* entry) { entry->answers = nullptr; }
+
+void NumberAndText(AtkValue* object, gdouble* current, gchar** text)
+{
+    swplatform::AccessibleValue value;
+    const bool known = NumberOf(object, value);
+    if (current != nullptr)
+        *current = known ? value.current : 0;
+    if (text != nullptr)
+        *text = known && !value.text.empty() ? g_strdup(value.text.c_str()) : nullptr;
+}
+
+AtkRange* NumberRange(AtkValue* object)
+{
+    swplatform::AccessibleValue value;
+    return NumberOf(object, value) ? atk_range_new(value.minimum, value.maximum, nullptr) : nullptr;
+}
+
+gdouble NumberIncrement(AtkValue* object)
+{
+    swplatform::AccessibleValue value;
+    return NumberOf(object, value) ? value.step : 0;
+}
+
+struct PendingNumber {
+    gpointer object;  // one reference
+    double value;
+};
+
+// As an action: the value is set on the next turn of the event loop.
+gboolean RunSetNumber(gpointer data)
+{
+    auto* pending = static_cast<PendingNumber*>(data);
+    if (const std::shared_ptr<swplatform::NumberAnswers> answers = NumberAnswersOf(pending->object))
+        answers->SetValue(pending->value);
+    g_object_unref(pending->object);
+    delete pending;
+    return G_SOURCE_REMOVE;
+}
+
+void NumberSet(AtkValue* object, gdouble value)
+{
+    if (NumberAnswersOf(object) != nullptr)
+        g_idle_add(RunSetNumber, new PendingNumber{g_object_ref(object), value});
+}
+
+void NumberPart(AtkValue* object, GValue* out, double (*pick)(const swplatform::AccessibleValue&))
+{
+    swplatform::AccessibleValue value;
+    const bool known = NumberOf(object, value);
+    g_value_init(out, G_TYPE_DOUBLE);
+    g_value_set_double(out, known ? pick(value) : 0);
+}
+
+void NumberCurrent(AtkValue* object, GValue* out)
+{
+    NumberPart(object, out, [](const swplatform::AccessibleValue& v) { return v.current; });
+}
+void NumberMinimum(AtkValue* object, GValue* out)
+{
+    NumberPart(object, out, [](const swplatform::AccessibleValue& v) { return v.minimum; });
+}
+void NumberMaximum(AtkValue* object, GValue* out)
+{
+    NumberPart(object, out, [](const swplatform::AccessibleValue& v) { return v.maximum; });
+}
+void NumberStep(AtkValue* object, GValue* out)
+{
+    NumberPart(object, out, [](const swplatform::AccessibleValue& v) { return v.step; });
+}
+
+gboolean NumberSetCurrent(AtkValue* object, const GValue* in)
+{
+    if (NumberAnswersOf(object) == nullptr || (!G_VALUE_HOLDS(in, G_TYPE_DOUBLE) && !G_VALUE_HOLDS(in, G_TYPE_INT)))
+        return FALSE;
+    NumberSet(object, G_VALUE_HOLDS(in, G_TYPE_DOUBLE) ? g_value_get_double(in) : g_value_get_int(in));
+    return TRUE;
+}
+
+void sw_spin_entry_value_init(AtkValueIface* iface)
+{
+    iface->get_value_and_text = NumberAndText;
+    iface->get_range = NumberRange;
+    iface->get_increment = NumberIncrement;
+    iface->set_value = NumberSet;
+    iface->get_current_value = NumberCurrent;
+    iface->get_minimum_value = NumberMinimum;
+    iface->get_maximum_value = NumberMaximum;
+    iface->get_minimum_increment = NumberStep;
+    iface->set_current_value = NumberSetCurrent;
+}
+
+GtkWidget* EntryOf(wxWindow& field)
+{
+    GtkWidget* widget = field.m_widget != nullptr && GTK_IS_ENTRY(field.m_widget) ? field.m_widget
+                                                                                   : field.GetConnectWidget();
+    return widget != nullptr && GTK_IS_ENTRY(widget) ? widget : nullptr;
+}
+
+}  // namespace
+
+namespace swplatform {
+
+void MakeSpinButton(wxWindow& field, std::weak_ptr<NumberAnswers> answers)
+{
+    GtkWidget* widget = EntryOf(field);
+    if (widget == nullptr || g_object_get_qdata(G_OBJECT(widget), AccessibleQuark()) != nullptr)
+        return;
+    DeferToolkitButtonActions();
+    WrapLookUp(widget);
+    // A name given before (by the field's label) goes over to the new object.
+    AtkObject* before = gtk_widget_get_accessible(widget);
+    const std::string name = before != nullptr && before->name != nullptr ? before->name : "";
+    auto* entry = AsSpinEntry(g_object_new(sw_spin_entry_get_type(), "widget", widget, nullptr));
+    entry->answers = new std::weak_ptr<NumberAnswers>(std::move(answers));
+    atk_object_initialize(ATK_OBJECT(entry), widget);
+    if (!name.empty())
+        atk_object_set_name(ATK_OBJECT(entry), name.c_str());
+    g_object_set_qdata_full(G_OBJECT(widget), AccessibleQuark(), entry, g_object_unref);
+    if (GtkWidget* parent = gtk_widget_get_parent(widget))
+        atk_object_set_parent(ATK_OBJECT(entry), gtk_widget_get_accessible(parent));
+}
+
+namespace {
+
+class FunctionNumber final : public NumberAnswers {
+public:
+    FunctionNumber(std::function<bool(AccessibleValue&)> value, std::function<void(double)> set)
+        : m_value(std::move(value)), m_set(std::move(set))
+    {}
+    bool Value(AccessibleValue& value) override { return m_value && m_value(value); }
+    void SetValue(double value) override
+    {
+        if (m_set)
+            m_set(value);
+    }
+
+private:
+    std::function<bool(AccessibleValue&)> m_value;
+    std::function<void(double)> m_set;
+};
+
+}  // namespace
+
+std::shared_ptr<NumberAnswers> NumberFrom(std::function<bool(AccessibleValue&)> value,
+                                          std::function<void(double)> set)
+{
+    return std::make_shared<FunctionNumber>(std::move(value), std::move(set));
+}
+
+void AnnounceNumberChanged(wxWindow& field)
+{
+    GtkWidget* widget = EntryOf(field);
+    auto* own = widget != nullptr ? g_object_get_qdata(G_OBJECT(widget), AccessibleQuark()) : nullptr;
+    if (own == nullptr || !G_TYPE_CHECK_INSTANCE_TYPE(own, sw_spin_entry_get_type()))
+        return;
+    swplatform::AccessibleValue value;
+    if (!NumberOf(own, value))
+        return;
+    g_object_notify(G_OBJECT(own), "accessible-value");
+    g_signal_emit_by_name(own, "value-changed", value.current, value.text.c_str());
 }
 
 }  // namespace swplatform

@@ -234,6 +234,28 @@ void AttachAccessible(wxWindow& window, std::unique_ptr<AccessibleAnswers> answe
 void MakeAccessibleControl(wxWindow& window, AccessibleRole role, std::function<std::string()> name,
                            std::string action = {}, std::function<void()> run = {});
 
+// The value of a number field that the program builds around a toolkit
+// text field; asked on the window's thread only.
+class NumberAnswers {
+public:
+    virtual ~NumberAnswers() = default;
+    virtual bool Value(AccessibleValue& value) = 0;
+    // Takes the value as typing it and confirming would.
+    virtual void SetValue(double value) = 0;
+};
+
+// The toolkit's text field `field` is read as a spin button whose value,
+// range and step `answers` give; its text stays readable and editable as
+// before. The answers are held weakly: the field's owner keeps them and
+// lets them go before it goes.
+void MakeSpinButton(wxWindow& field, std::weak_ptr<NumberAnswers> answers);
+// Answers from two functions: `value` fills in the value (false for none),
+// `set` takes a new one.
+std::shared_ptr<NumberAnswers> NumberFrom(std::function<bool(AccessibleValue&)> value,
+                                          std::function<void(double)> set);
+// The value of such a field changed: a reader is told.
+void AnnounceNumberChanged(wxWindow& field);
+
 // For controls the toolkit draws: the accessible name a screen reader says
 // (UTF-8), and a field named by its label, which it is labelled by.
 void SetAccessibleName(wxWindow& window, const std::string& name);
@@ -275,6 +297,12 @@ void AnnouncePopupFocus(wxWindow& popup);
 // the bus reads the pop-up as a notification named by `text` (UTF-8) and is
 // told each time it shows it. Call after showing the pop-up.
 void AnnounceNotification(wxWindow& popup, const std::string& text);
+
+// A top-level window that is a dialog is read as one: with `message`
+// empty, role dialog; else an alert (a question or a notice the program
+// asks), its message (UTF-8) the description a reader speaks after the
+// title.
+void MarkDialogWindow(wxWindow& window, const std::string& message = {});
 
 // The text of a label or a menu item as a name: no mnemonic marks, no
 // accelerator after a tab, no trailing colon.

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
@@ -132,6 +135,27 @@ CssNumber::CssNumber(wxWindow* parent, const wxString& name, double step, bool p
     arrows->SetName(name + wxS(".spin"));
     arrows->SetRange(-1, 1);
     arrows->SetValue(0);
+    // The arrows are for the mouse; the field takes the same steps by keys.
+    arrows->DisableFocusFromKeyboard();
+    m_number = swplatform::NumberFrom(
+        [this](swplatform::AccessibleValue& shown) {
+            bool hadPercent = false;
+            if (!ParseStyleNumber(m_text->GetValue(), shown.current, hadPercent))
+                return false;
+            shown.minimum = m_negativesAllowed ? std::numeric_limits<double>::lowest() : 0.0;
+            shown.maximum = m_percentMode ? (hadPercent ? 100.0 : 1.0) : std::numeric_limits<double>::max();
+            shown.step = m_percentMode && !hadPercent ? m_step / 100.0 : m_step;
+            return true;
+        },
+        [this](double value) {
+            if (!std::isfinite(value) || !IsEnabled())
+                return;
+            std::ostringstream out;
+            out.imbue(std::locale::classic());
+            out << value;
+            m_text->SetValue(wxString::FromUTF8(out.str()));
+        });
+    swplatform::MakeSpinButton(*m_text, m_number);
     // The toolkit's arrows refuse to be drawn lower than their own minimum.
     arrows->SetMinSize(wxSize(-1, std::max(m_text->GetBestSize().y, arrows->GetBestSize().y)));
     sizer->Add(m_text, 1, wxEXPAND);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ private:
     double m_step;
     bool m_percentMode;
     bool m_negativesAllowed;
+    // The field as a reader hears it: a spin button with the field's value.
+    std::shared_ptr<swplatform::NumberAnswers> m_number;
 };
 
 // One category page: a thin frame around a scrolled content window (the

@@ -26,6 +26,7 @@
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ListColumnWidth.h"
+#include "ui/ListRowsAccessible.h"
 #include "ui/ShownNote.h"
 
 namespace swstylesui {
@@ -288,6 +289,7 @@ void SvgEmbeddedStylePanel::Impl::Build()
     list->InsertColumn(1, _("Users"), wxLIST_FORMAT_RIGHT);
     list->InsertColumn(2, _("Status"), wxLIST_FORMAT_LEFT);
     list->SetMinSize(panel->FromDIP(wxSize(100, 48)));
+    sw::ExposeListRows(*list, _("Icon Styles").utf8_string());
     sizer->Add(list, 1, wxEXPAND);
     panel->SetSizer(sizer);
 

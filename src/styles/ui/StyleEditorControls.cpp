@@ -292,6 +292,25 @@ StyleNumericField::StyleNumericField(wxWindow* parent, const wxString& name, con
     m_spin = new wxSpinButton(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL, name + wxS(".spin"));
     m_spin->SetRange(-1, 1);
     m_spin->SetValue(0);
+    // The arrows are for the mouse; the field takes the same steps by keys.
+    m_spin->DisableFocusFromKeyboard();
+    m_number = swplatform::NumberFrom(
+        [this](swplatform::AccessibleValue& shown) {
+            bool hadPercent = false;
+            if (!ParseStyleNumber(m_text->GetValue(), shown.current, hadPercent))
+                return false;
+            shown.minimum = m_minimum;
+            shown.maximum = m_maximum;
+            shown.step = m_step;
+            return true;
+        },
+        [this](double value) {
+            if (!std::isfinite(value) || !IsEnabled())
+                return;
+            m_touched = true;
+            m_text->SetValue(FormatNumber(std::clamp(value, m_minimum, m_maximum)));
+        });
+    swplatform::MakeSpinButton(*m_text, m_number);
     // GTK's spin button refuses to be drawn lower than its own minimum, so
     // it keeps its natural height beside the field.
     sizer->Add(m_spin, 0, wxALIGN_CENTER_VERTICAL);

@@ -6,6 +6,7 @@
 // the controls only parse what they need for display and stepping.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,10 @@
 #include <wx/panel.h>
 
 #include "ui/ThemedItemControls.h"
+
+namespace swplatform {
+class NumberAnswers;
+}
 
 class wxTextCtrl;
 class wxSpinButton;
@@ -69,6 +74,8 @@ public:
 private:
     wxTextCtrl* m_text = nullptr;
     wxSpinButton* m_spin = nullptr;
+    // The field as a reader hears it: a spin button with the field's value.
+    std::shared_ptr<swplatform::NumberAnswers> m_number;
     std::string m_loadedValue;
     wxString m_loadedDisplay;
     double m_minimum, m_maximum, m_step;

@@ -15,6 +15,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/filename.h>
@@ -958,3 +959,107 @@ TEST_F(AccessibleWindowTest, AToolkitFieldHeldAfterItsControlWentAnswersDefunct)
 }
 
 }  // namespace
+
+TEST_F(AccessibleWindowTest, ItemsOfAWindowNotOnScreenAreNeitherVisibleNorShowing)
+{
+    AtkObject* list = List();
+    ASSERT_EQ(atk_object_get_n_accessible_children(list), 5);
+    AtkObject* first = atk_object_ref_accessible_child(list, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(HasState(first, ATK_STATE_SHOWING));
+    EXPECT_TRUE(HasState(first, ATK_STATE_VISIBLE));
+    // The window is hidden (a page not shown): its items keep their places
+    // but none shows, whatever their own answers say.
+    m_state.window->Hide();
+    real_input::PumpUntil([&] { return !m_state.window->IsShownOnScreen(); }, 5000);
+    for (int i = 0; i < atk_object_get_n_accessible_children(list); ++i) {
+        AtkObject* item = atk_object_ref_accessible_child(list, i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(HasState(item, ATK_STATE_SHOWING)) << i;
+        EXPECT_FALSE(HasState(item, ATK_STATE_VISIBLE)) << i;
+        EXPECT_FALSE(HasState(item, ATK_STATE_DEFUNCT)) << i;
+        g_object_unref(item);
+    }
+    m_state.window->Show();
+    real_input::PumpUntil([&] { return m_state.window->IsShownOnScreen(); }, 5000);
+    EXPECT_TRUE(HasState(first, ATK_STATE_SHOWING));
+    g_object_unref(first);
+}
+
+TEST_F(AccessibleWindowTest, ANumberFieldIsASpinButtonWithItsValueRangeAndStep)
+{
+    auto* field = new wxTextCtrl(m_frame, wxID_ANY, "12.5");
+    struct Number {
+        double value, minimum, maximum, step;
+    };
+    // Ranges of every kind: negative, fractional steps, one value only.
+    const std::vector<Number> cases = {{12.5, 0, 100, 0.5}, {-3, -10, 10, 1}, {0.25, 0, 1, 0.01}, {7, 7, 7, 1}};
+    std::size_t shown = 0;
+    std::vector<double> taken;
+    auto answers = swplatform::NumberFrom(
+        [&](swplatform::AccessibleValue& value) {
+            value.current = cases[shown].value;
+            value.minimum = cases[shown].minimum;
+            value.maximum = cases[shown].maximum;
+            value.step = cases[shown].step;
+            return true;
+        },
+        [&](double value) { taken.push_back(value); });
+    swplatform::MakeSpinButton(*field, answers);
+    AtkObject* object = gtk_widget_get_accessible(field->GetConnectWidget());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(atk_object_get_role(object), ATK_ROLE_SPIN_BUTTON);
+    // Still the field's text for a reader.
+    ASSERT_TRUE(ATK_IS_TEXT(object));
+    gchar* text = atk_text_get_text(ATK_TEXT(object), 0, -1);
+    EXPECT_STREQ(text, "12.5");
+    g_free(text);
+    ASSERT_TRUE(ATK_IS_VALUE(object));
+    for (shown = 0; shown < cases.size(); ++shown) {
+        SCOPED_TRACE(shown);
+        gdouble current = 0;
+        gchar* said = nullptr;
+        atk_value_get_value_and_text(ATK_VALUE(object), &current, &said);
+        g_free(said);
+        EXPECT_DOUBLE_EQ(current, cases[shown].value);
+        AtkRange* range = atk_value_get_range(ATK_VALUE(object));
+        ASSERT_NE(range, nullptr);
+        EXPECT_DOUBLE_EQ(atk_range_get_lower_limit(range), cases[shown].minimum);
+        EXPECT_DOUBLE_EQ(atk_range_get_upper_limit(range), cases[shown].maximum);
+        atk_range_free(range);
+        EXPECT_DOUBLE_EQ(atk_value_get_increment(ATK_VALUE(object)), cases[shown].step);
+    }
+    shown = 0;
+    // A value set by a client is taken after its request, not inside it.
+    atk_value_set_value(ATK_VALUE(object), 42);
+    EXPECT_TRUE(taken.empty());
+    real_input::PumpUntil([&] { return !taken.empty(); }, 5000);
+    EXPECT_EQ(taken, std::vector<double>{42});
+    // Once the answers go (before the field), the value is no longer read.
+    answers.reset();
+    EXPECT_EQ(atk_value_get_range(ATK_VALUE(object)), nullptr);
+    field->Destroy();
+    real_input::Drain();
+}
+
+TEST_F(AccessibleWindowTest, DialogsAreDialogsAndQuestionsAlertsWithTheirText)
+{
+    struct Case {
+        const char* message;
+        AtkRole role;
+    } const cases[] = {{"", ATK_ROLE_DIALOG}, {"Save the changes before closing?", ATK_ROLE_ALERT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto* dialog = new wxDialog(m_frame, wxID_ANY, "Question");
+        swplatform::MarkDialogWindow(*dialog, c.message);
+        AtkObject* object = gtk_widget_get_accessible(dialog->m_widget);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(atk_object_get_role(object), c.role);
+        if (*c.message != '\0') {
+            const char* description = atk_object_get_description(object);
+            EXPECT_STREQ(description, c.message);
+        }
+        dialog->Destroy();
+        real_input::Drain();
+    }
+}

@@ -231,7 +231,7 @@ EDITOR_TABLE = [
     ("toggle button", re.compile(r"Pixel or Vector: (Pixel|Vector) selected")), ("tool bar", "Preview tools"),
     ("canvas", "Icon preview"), ("toggle button", "Editor and Explorer workspace switch: Editor selected"),
     ("push button", re.compile(r"Fill Color: #[0-9A-F]{6}")), ("push button", re.compile(r"Stroke Color: (#[0-9A-F]{6}|none)")), ("push button", "Stroke Dash Style"),
-    ("push button", "Line Cap (C)"), ("push button", "Line Join (J)"), ("text", "Stroke"), ("text", "Opacity"),
+    ("push button", "Line Cap (C)"), ("push button", "Line Join (J)"), ("spin button", "Stroke"), ("spin button", "Opacity"),
     ("tool bar", "View tools"), ("toggle button", "Show Grid (G)"), ("toggle button", "Code"),
     ("push button", "Suggest"), ("text", "Zoom level"),
 ]
@@ -254,13 +254,30 @@ EXPLORER_TABLE = [
 ]
 
 
+def check_number_range(node, name):
+    """A number field is read with its value, its range and its step: the
+    value lies in the range and the step is more than nothing."""
+    if node is None:
+        return
+    try:
+        value = node.queryValue()
+        current, low, high, step = (value.currentValue, value.minimumValue, value.maximumValue,
+                                    value.minimumIncrement)
+    except Exception as error:  # no value interface
+        check(False, "the %s field has a value on the bus: %s" % (name, error))
+        return
+    check(low < high and low <= current <= high and step > 0,
+          "the %s field says its value %s in %s to %s by %s" % (name, current, low, high, step))
+
+
 def check_editor_page(pyatspi, app, frame):
     check_all_named(pyatspi, frame, "the editor")
     check_table(pyatspi, frame, "the editor", EDITOR_TABLE)
     for field, label in (("Stroke", "Stroke:"), ("Opacity", "Opacity:")):
-        node = find(pyatspi, frame, "text", field)
+        node = find(pyatspi, frame, "spin button", field)
         check(node is not None and label in labelled_by(pyatspi, node),
               "the %s field is labelled by %s" % (field, label))
+        check_number_range(node, field)
     for name in ("Palettes", "Colors", "Styles"):
         tab = find(pyatspi, frame, "page tab", name)
         check(tab is not None and tab.description == name, "the %s tab's help text is its label" % name)

@@ -31,20 +31,20 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
-from check_every_control import (act, run_on_a_bus, check_all_named, check_table, find, state,  # noqa: E402
-                                 labelled_by, wait_application, xdotool)
+from check_every_control import (act, run_on_a_bus, check_all_named, check_number_range, check_table,  # noqa: E402
+                                 find, state, labelled_by, wait_application, xdotool)
 from check_dialog_labels import label_faults  # noqa: E402
 
 HEX = r"#[0-9A-F]{6}"
 PICKER_TABLE = [
     ("slider", "Hue"), ("slider", "Saturation and brightness"),
     ("push button", re.compile(r"New color %s, start color %s" % (HEX, HEX))),
-    ("text", "Hue"), ("text", "Brightness"), ("text", "Blue"), ("text", "Black"), ("text", "HTML"),
+    ("spin button", "Hue"), ("spin button", "Brightness"), ("spin button", "Blue"), ("spin button", "Black"), ("text", "HTML"),
     ("push button", "OK"), ("push button", "Cancel"),
 ]
 GRADIENT_TABLE = [
     ("list", "Gradient stops"), ("push button", re.compile(r"Stop 1: %s at 0%%" % HEX)),
-    ("push button", re.compile(r"Stop 2: %s at 100%%" % HEX)), ("text", "Angle in degrees"),
+    ("push button", re.compile(r"Stop 2: %s at 100%%" % HEX)), ("spin button", "Angle in degrees"),
     ("radio button", "Linear"), ("radio button", "Radial"),
 ]
 STYLE_TABLE = [
@@ -148,8 +148,9 @@ def check_colour_picker(pyatspi, app, frame):
     check(wait_until(lambda: find(pyatspi, dialog, "slider", "Hue") is not None, 10), "the picker's controls show")
     check_all_named(pyatspi, dialog, "the colour picker")
     check_table(pyatspi, dialog, "the colour picker", PICKER_TABLE)
-    field = find(pyatspi, dialog, "text", "Hue")
+    field = find(pyatspi, dialog, "spin button", "Hue")
     check(field is not None and "H:" in labelled_by(pyatspi, field), "the Hue field is labelled by H:")
+    check_number_range(field, "Hue")
     screenshot("every_dialog_picker")
     hue = find(pyatspi, dialog, "slider", "Hue")
     preview = find(pyatspi, dialog, "push button", re.compile(r"New color .*"))

@@ -2,10 +2,14 @@
 """Walks the Icon Explorer page with the keyboard alone, as a screen reader
 user does, and reads where the focus is on the accessibility bus.
 
-Usage: check_keyboard_cycle.py EDITOR [light|dark] (or --wizard INSTALLER
-for the installer's first page), run under
+Usage: check_keyboard_cycle.py EDITOR [light|dark] [PART] (or --wizard
+INSTALLER for the installer's first page), run under
 tests/gui-run.sh --window-manager; the appearance is light unless dark is
-given. Runs itself again inside a private session bus. With a
+given, the part one of explorer (the default), library, editor, menus
+(Shift+F10 and the Menu key open the menus of the canvas, the Layers list
+and the grid's focused icon) and focus-end (SIGTERM in Focus Mode, then a
+start that shows the tool palette and the control bar), each run by an
+editor of its own. Runs itself again inside a private session bus. With a
 folder open in the Explorer, real Tab presses from the Editor/Explorer
 switch reach the folder path, Back, the shortcut buttons and the rest of
 the page, each
@@ -27,6 +31,7 @@ import collections
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -457,7 +462,153 @@ def check_element_library(pyatspi, app, frame):
     check(wait_until(lambda: not state(pyatspi, popup, pyatspi.STATE_SHOWING), 10), "Escape closes the library")
 
 
-def run_editor(pyatspi, program, appearance):
+EXPLORER_BAR = "Explorer tools"
+# The keys that ask for the focused object's menu.
+MENU_KEYS = ("shift+F10", "Menu")
+
+
+def check_explorer_bar(pyatspi, frame):
+    """The Explorer's tool bar from the keyboard: Tab reaches it, it names
+    and marks a button, and the arrow keys move the mark."""
+    bar = find(pyatspi, frame, "tool bar", EXPLORER_BAR)
+    stop = focused(pyatspi, frame)
+    for _ in range(MOST_STOPS):
+        if stop == ("tool bar", EXPLORER_BAR):
+            break
+        stop = press(pyatspi, frame, "Tab", stop)
+    check(bar is not None and stop == ("tool bar", EXPLORER_BAR), "Tab reaches the Explorer's bar: %s" % (stop,))
+    if bar is None or stop != ("tool bar", EXPLORER_BAR):
+        return
+    figures = []
+    check_tool_bar_mark(pyatspi, frame, stop, figures)
+    print("Explorer bar focus mark: %s" % figures)
+    first = marked_tool(pyatspi, bar)
+    check(first is not None, "the Explorer's bar marks a button on the bus")
+    if first is None:
+        return
+    xdotool("key", "--clearmodifiers", "Right")
+    moved = []
+    check(wait_until(lambda: bool(moved.__setitem__(slice(None), [marked_tool(pyatspi, bar)]) or
+                                  (moved[0] is not None and moved[0][0] != first[0])), 5),
+          "Right moves the mark along the Explorer's bar from %s" % first[0])
+    xdotool("key", "--clearmodifiers", "Left")
+    check(wait_until(lambda: (marked_tool(pyatspi, bar) or ("",))[0] == first[0], 5),
+          "Left brings the mark back to %s" % first[0])
+    check(focused(pyatspi, frame) == ("tool bar", EXPLORER_BAR), "the bar keeps the focus through the arrows")
+
+
+def open_menu_items(pyatspi, app):
+    """The names of the items of the menu that shows now, [] for none."""
+    for i in range(app.childCount):
+        window = app[i]
+        if window is None:
+            continue
+        for node, role, name, _ in walk(pyatspi, window):
+            if role == "menu" and node.childCount > 0 and state(pyatspi, node, pyatspi.STATE_SHOWING):
+                names = []
+                for j in range(node.childCount):
+                    item = node[j]
+                    if item is not None and item.getRoleName() in ("menu item", "check menu item", "menu"):
+                        names.append(item.name or "")
+                if names and node.parent is not None and node.parent.getRoleName() != "menu bar":
+                    return names
+    return []
+
+
+def menu_by_keys(pyatspi, app, key):
+    """Presses `key`, gives the items of the menu it opens ([] for none)
+    and closes the menu by Escape."""
+    xdotool("key", "--clearmodifiers", key)
+    items = []
+    wait_until(lambda: bool(items.__setitem__(slice(None), open_menu_items(pyatspi, app)) or items), 10)
+    if items:
+        screenshot("keyboard_cycle_menu_%s" % re.sub(r"[^A-Za-z0-9]+", "_", key))
+        xdotool("key", "--clearmodifiers", "Escape")
+        check(wait_until(lambda: not open_menu_items(pyatspi, app), 10), "Escape closes the menu of %s" % key)
+    return items
+
+
+def check_keyboard_menus(pyatspi, bridge, app, frame, folder):
+    """Shift+F10 and the Menu key open the focused object's menu: the
+    canvas's (its selection kept), the Layers list's (with Rename) and the
+    grid's focused icon's (with Open Icon)."""
+    canvas = find(pyatspi, frame, "canvas", CANVAS)
+    check(canvas is not None, "the canvas is on the bus")
+    if canvas is not None:
+        canvas.queryComponent().grabFocus()
+        check(wait_until(lambda: (focused(pyatspi, frame) or ("",))[0] == "canvas", 10), "the canvas has the keys")
+        for key in MENU_KEYS:
+            items = menu_by_keys(pyatspi, app, key)
+            check(bool(items), "%s on the canvas opens its menu: %s" % (key, items))
+    layers = find(pyatspi, frame, "tree", "Layers")
+    check(layers is not None, "the Layers list is on the bus")
+    if layers is not None:
+        layers.queryComponent().grabFocus()
+        check(wait_until(lambda: focused(pyatspi, frame) == ("tree", "Layers"), 10), "the Layers list has the keys")
+        for key in MENU_KEYS:
+            items = menu_by_keys(pyatspi, app, key)
+            check("Rename" in items, "%s in the Layers list opens the row's menu: %s" % (key, items))
+    opened = bridge.ok("explorer_open_folder", {"path": folder})
+    check(opened.get("status") == "accepted", "the folder opens in the Explorer: %s" % opened)
+    check(wait_until(lambda: bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed" and
+                     find(pyatspi, frame, "list", "Icon thumbnails") is not None, 30), "the grid lists the icons")
+    grid = find(pyatspi, frame, "list", "Icon thumbnails")
+    if grid is None:
+        return
+    grid.queryComponent().grabFocus()
+    check(wait_until(lambda: focused(pyatspi, frame) == ("list", "Icon thumbnails"), 10), "the grid has the keys")
+    # The first cell is the parent folder's; the icons follow it.
+    xdotool("key", "--clearmodifiers", "Home")
+    xdotool("key", "--clearmodifiers", "Right")
+    for key in MENU_KEYS:
+        items = menu_by_keys(pyatspi, app, key)
+        check("Open Icon" in items, "%s in the grid opens the focused icon's menu: %s" % (key, items))
+
+
+def run_focus_end(pyatspi, program, scratch, bridge, app, frame, folder, editor):
+    """Focus Mode, then SIGTERM: the next start shows the tool palette and
+    the control bar again. Gives the editor that runs at the end."""
+    open_icon(pyatspi, bridge, frame, os.path.join(folder, "icon-000.svg"))
+    activate_main_window()
+    canvas = find(pyatspi, frame, "canvas", CANVAS)
+    if canvas is None:
+        check(False, "the canvas is on the bus")
+        return editor
+    canvas.queryComponent().grabFocus()
+    check(wait_until(lambda: (focused(pyatspi, frame) or ("",))[0] == "canvas", 10), "the canvas has the keys")
+    xdotool("key", "--clearmodifiers", "Tab")
+    check(wait_until(lambda: find(pyatspi, frame, "tool bar", "Tools") is None, 10),
+          "Tab on the canvas enters Focus Mode: the palette goes")
+    editor.send_signal(signal.SIGTERM)
+    try:
+        editor.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        check(False, "the editor ends on SIGTERM")
+        return editor
+    again, record = start_editor(program, os.path.join(scratch, "bridge-again"))
+    if not record:
+        return again
+    app = wait_application(pyatspi, again.pid)
+    if app is None:
+        return again
+    frame = app[0]
+    open_icon(pyatspi, Bridge(record["actualPort"]), frame, os.path.join(folder, "icon-001.svg"))
+    for role, name in (("tool bar", "Tools"), ("tool bar", "View tools")):
+        check(wait_until(lambda: find(pyatspi, frame, role, name) is not None, 15),
+              "after SIGTERM in Focus Mode the next start shows %s %s" % (role, name))
+    screenshot("keyboard_cycle_after_focus_end")
+    return again
+
+
+# The parts of the walk, each run by an editor of its own: the Explorer's
+# page, the Element Library, the editor's page, the context menus from the
+# keyboard, and Focus Mode ended by SIGTERM.
+PARTS = ("explorer", "library", "editor", "menus", "focus-end")
+
+
+def prepare(appearance):
+    """A scratch home for one editor: (scratch, config folder, icons
+    folder, second folder)."""
     scratch = tempfile.mkdtemp(prefix="sw-keys-")
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
     os.makedirs(config, exist_ok=True)
@@ -479,6 +630,110 @@ def run_editor(pyatspi, program, appearance):
             with open(os.path.join(library, group, shape + ".svg"), "w", encoding="utf-8") as f:
                 f.write('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><circle cx="12" cy="12" '
                         'r="8"/></svg>\n')
+    return scratch, config, folder, other
+
+
+def activate_main_window():
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Shapewright"],
+                            capture_output=True, text=True, timeout=30).stdout.split()
+    if window:
+        xdotool("windowactivate", "--sync", window[0])
+    return window
+
+
+def open_icon(pyatspi, bridge, frame, path):
+    """Opens the icon through the bridge and waits until its canvas is on
+    the bus with the Editor shown."""
+    check(wait_until(lambda: "result" in bridge.call("document_open", {"path": path}), 30), "the icon opens")
+    check(wait_until(lambda: find(pyatspi, frame, "toggle button", SWITCH) is not None and
+                     find(pyatspi, frame, "toggle button", SWITCH).name.endswith("Editor selected") and
+                     find(pyatspi, frame, "canvas", CANVAS) is not None, 30),
+          "the icon's canvas shows in the Editor")
+
+
+def run_explorer(pyatspi, bridge, app, frame, folder, other, appearance):
+    # Two folders, so that Back has somewhere to go.
+    for path in (other, folder):
+        opened = bridge.ok("explorer_open_folder", {"path": path})
+        check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
+        check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == path and
+                         bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
+              "the folder's listing completes")
+    switch = find(pyatspi, frame, "toggle button", SWITCH)
+    check(switch is not None and switch.name.endswith("Explorer selected"), "the Explorer shows")
+    if switch is None:
+        return
+    activate_main_window()
+    switch.queryComponent().grabFocus()
+    check(wait_until(lambda: focused(pyatspi, frame) is not None and
+                     SWITCH.fullmatch(focused(pyatspi, frame)[1] or ""), 10),
+          "the switch holds the focus on the bus: %s" % (focused(pyatspi, frame),))
+    start = focused(pyatspi, frame)
+    screenshot("keyboard_cycle_switch_" + appearance)
+    forward = cycle(pyatspi, frame, start, "Tab")
+    check(forward is not None, "Tab comes back to the switch: %s" % forward)
+    forward = forward or []
+    print("Tab stops: %s" % forward)
+    check(all(stop is not None and stop[1] for stop in forward),
+          "every Tab stop is on the bus with a name: %s" % forward)
+    # Forward has nowhere to go yet, and a disabled button is no stop.
+    for wanted in (("text", "Folder path"), ("push button", "Back"), ("text", "Filter"), ("list", "Icon thumbnails"),
+                   ("tool bar", EXPLORER_BAR)):
+        check(wanted in forward, "Tab reaches %s %s: %s" % (wanted + (forward,)))
+    backward = cycle(pyatspi, frame, start, "shift+Tab")
+    check(backward is not None and sorted(map(str, backward)) == sorted(map(str, forward)),
+          "Shift+Tab goes the same stops back: %s" % backward)
+    check_explorer_bar(pyatspi, frame)
+    # Space flips the switch to the Editor and back.
+    switch.queryComponent().grabFocus()
+    check(wait_until(lambda: focused(pyatspi, frame) == start, 10), "the switch takes the focus back")
+    press(pyatspi, frame, "space", None)
+    check(wait_until(lambda: switch.name.endswith("Editor selected"), 10), "Space flips the switch: %s" %
+          switch.name)
+    press(pyatspi, frame, "space", None)
+    check(wait_until(lambda: switch.name.endswith("Explorer selected"), 10), "Space flips it back: %s" %
+          switch.name)
+    # The path field from the keyboard: a folder typed and Return.
+    stop = focused(pyatspi, frame)
+    for _ in range(MOST_STOPS):
+        if stop == ("text", "Folder path"):
+            break
+        stop = press(pyatspi, frame, "Tab", stop)
+    check(stop == ("text", "Folder path"), "Tab reaches the folder path: %s" % (stop,))
+    xdotool("key", "--clearmodifiers", "ctrl+a")
+    xdotool("type", "--delay", "10", other)
+    xdotool("key", "--clearmodifiers", "Return")
+    check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == other, 20),
+          "Return in the folder path opens the folder typed")
+    screenshot("keyboard_cycle_path_" + appearance)
+    check_preferences_order(pyatspi, app, frame)
+    # The editor's page with an icon open: Return on the grid's first
+    # icon, and the canvas it shows holds the focus on the bus.
+    bridge.ok("explorer_open_folder", {"path": folder})
+    check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == folder and
+                     bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
+          "the icons' folder lists")
+    stop = focused(pyatspi, frame)
+    for _ in range(MOST_STOPS):
+        if stop == ("list", "Icon thumbnails"):
+            break
+        stop = press(pyatspi, frame, "Tab", stop)
+    check(stop == ("list", "Icon thumbnails"), "Tab reaches the icons: %s" % (stop,))
+    # The first cell is the parent folder's; the icons follow it.
+    xdotool("key", "--clearmodifiers", "Home")
+    xdotool("key", "--clearmodifiers", "Right")
+    xdotool("key", "--clearmodifiers", "Return")
+    check(wait_until(lambda: find(pyatspi, frame, "toggle button", SWITCH) is not None and
+                     find(pyatspi, frame, "toggle button", SWITCH).name.endswith("Editor selected"), 30),
+          "Return on an icon shows the Editor")
+    check(wait_until(lambda: focused(pyatspi, frame) is not None and focused(pyatspi, frame)[0] == "canvas" and
+                     CANVAS.fullmatch(focused(pyatspi, frame)[1] or ""), 10),
+          "after Return on an icon the canvas holds the focus: %s" % (focused(pyatspi, frame),))
+    screenshot("keyboard_cycle_opened_" + appearance)
+
+
+def run_editor(pyatspi, program, appearance, part):
+    scratch, config, folder, other = prepare(appearance)
     editor, record = start_editor(program, os.path.join(scratch, "bridge"))
     try:
         if not record:
@@ -488,87 +743,20 @@ def run_editor(pyatspi, program, appearance):
         if app is None:
             return
         frame = app[0]
-        # Two folders, so that Back has somewhere to go.
-        for path in (other, folder):
-            opened = bridge.ok("explorer_open_folder", {"path": path})
-            check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
-            check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == path and
-                             bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
-                  "the folder's listing completes")
-        switch = find(pyatspi, frame, "toggle button", SWITCH)
-        check(switch is not None and switch.name.endswith("Explorer selected"), "the Explorer shows")
-        if switch is None:
+        if part == "explorer":
+            run_explorer(pyatspi, bridge, app, frame, folder, other, appearance)
             return
-        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Shapewright"],
-                                capture_output=True, text=True, timeout=30).stdout.split()
-        if window:
-            xdotool("windowactivate", "--sync", window[0])
-        switch.queryComponent().grabFocus()
-        check(wait_until(lambda: focused(pyatspi, frame) is not None and
-                         SWITCH.fullmatch(focused(pyatspi, frame)[1] or ""), 10),
-              "the switch holds the focus on the bus: %s" % (focused(pyatspi, frame),))
-        start = focused(pyatspi, frame)
-        screenshot("keyboard_cycle_switch_" + appearance)
-        forward = cycle(pyatspi, frame, start, "Tab")
-        check(forward is not None, "Tab comes back to the switch: %s" % forward)
-        forward = forward or []
-        print("Tab stops: %s" % forward)
-        check(all(stop is not None and stop[1] for stop in forward),
-              "every Tab stop is on the bus with a name: %s" % forward)
-        # Forward has nowhere to go yet, and a disabled button is no stop.
-        for wanted in (("text", "Folder path"), ("push button", "Back"), ("text", "Filter"), ("list", "Icon thumbnails")):
-            check(wanted in forward, "Tab reaches %s %s: %s" % (wanted + (forward,)))
-        backward = cycle(pyatspi, frame, start, "shift+Tab")
-        check(backward is not None and sorted(map(str, backward)) == sorted(map(str, forward)),
-              "Shift+Tab goes the same stops back: %s" % backward)
-        # Space flips the switch to the Editor and back.
-        press(pyatspi, frame, "space", None)
-        check(wait_until(lambda: switch.name.endswith("Editor selected"), 10), "Space flips the switch: %s" %
-              switch.name)
-        press(pyatspi, frame, "space", None)
-        check(wait_until(lambda: switch.name.endswith("Explorer selected"), 10), "Space flips it back: %s" %
-              switch.name)
-        # The path field from the keyboard: a folder typed and Return.
-        stop = focused(pyatspi, frame)
-        for _ in range(MOST_STOPS):
-            if stop == ("text", "Folder path"):
-                break
-            stop = press(pyatspi, frame, "Tab", stop)
-        check(stop == ("text", "Folder path"), "Tab reaches the folder path: %s" % (stop,))
-        xdotool("key", "--clearmodifiers", "ctrl+a")
-        xdotool("type", "--delay", "10", other)
-        xdotool("key", "--clearmodifiers", "Return")
-        check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == other, 20),
-              "Return in the folder path opens the folder typed")
-        screenshot("keyboard_cycle_path_" + appearance)
-        check_preferences_order(pyatspi, app, frame)
-        # The editor's page with an icon open: Return on the grid's first
-        # icon, and the canvas it shows holds the focus on the bus.
-        bridge.ok("explorer_open_folder", {"path": folder})
-        check(wait_until(lambda: bridge.ok("explorer_get_state").get("active_folder") == folder and
-                         bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
-              "the icons' folder lists")
-        stop = focused(pyatspi, frame)
-        for _ in range(MOST_STOPS):
-            if stop == ("list", "Icon thumbnails"):
-                break
-            stop = press(pyatspi, frame, "Tab", stop)
-        check(stop == ("list", "Icon thumbnails"), "Tab reaches the icons: %s" % (stop,))
-        # The first cell is the parent folder's; the icons follow it.
-        xdotool("key", "--clearmodifiers", "Home")
-        xdotool("key", "--clearmodifiers", "Right")
-        xdotool("key", "--clearmodifiers", "Return")
-        check(wait_until(lambda: find(pyatspi, frame, "toggle button", SWITCH) is not None and
-                         find(pyatspi, frame, "toggle button", SWITCH).name.endswith("Editor selected"), 30),
-              "Return on an icon shows the Editor")
-        check(wait_until(lambda: focused(pyatspi, frame) is not None and focused(pyatspi, frame)[0] == "canvas" and
-                         CANVAS.fullmatch(focused(pyatspi, frame)[1] or ""), 10),
-              "after Return on an icon the canvas holds the focus: %s" % (focused(pyatspi, frame),))
-        screenshot("keyboard_cycle_opened_" + appearance)
-        if window:
-            xdotool("windowactivate", "--sync", window[0])
-        check_element_library(pyatspi, app, frame)
-        check_editor_cycle(pyatspi, frame, appearance)
+        if part == "focus-end":
+            editor = run_focus_end(pyatspi, program, scratch, bridge, app, frame, folder, editor)
+            return
+        open_icon(pyatspi, bridge, frame, os.path.join(folder, "icon-000.svg"))
+        activate_main_window()
+        if part == "library":
+            check_element_library(pyatspi, app, frame)
+        elif part == "editor":
+            check_editor_cycle(pyatspi, frame, appearance)
+        elif part == "menus":
+            check_keyboard_menus(pyatspi, bridge, app, frame, folder)
     finally:
         editor.kill()
         editor.wait()
@@ -655,7 +843,13 @@ def main():
         return run_on_a_bus(__file__, __doc__, 2, lambda pyatspi: run_wizard(pyatspi, sys.argv[2]))
     if len(sys.argv) == 2:
         sys.argv.append("light")
-    return run_on_a_bus(__file__, __doc__, 2, lambda pyatspi: run_editor(pyatspi, sys.argv[1], sys.argv[2]))
+    if len(sys.argv) == 3:
+        sys.argv.append("explorer")
+    if len(sys.argv) != 4 or sys.argv[3] not in PARTS:
+        print(__doc__)
+        return 2
+    return run_on_a_bus(__file__, __doc__, 3,
+                        lambda pyatspi: run_editor(pyatspi, sys.argv[1], sys.argv[2], sys.argv[3]))
 
 
 if __name__ == "__main__":

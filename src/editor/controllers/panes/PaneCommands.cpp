@@ -150,15 +150,15 @@ void PaneCommandController::RestoreDefaultPositions()
     MainUiLayoutConfig(m_host.store).remove(kMainLayoutKey);
     wxAuiManager& aui = m_host.layout->Manager();
     const wxString layout = m_host.layout->DefaultLayout();
-    if (!layout.empty()) {
-        // The bars keep showing when the default layout was taken before
-        // one of them joined.
-        const PaneLayoutController::Visibility before = m_host.layout->Capture();
+    // The default layout is no Focus Mode: what Focus Mode hid is forgotten.
+    m_host.layout->ForgetFocusMode();
+    if (!layout.empty())
         aui.LoadPerspective(layout, false);
-        for (std::size_t i = 1; i < 3; ++i)
-            if (wxAuiPaneInfo& bar = aui.GetPane(wxString::FromUTF8(PaneLayoutController::PaneNames()[i])); bar.IsOk())
-                bar.Show(before[i]);
-    }
+    // The control bar and the tool palette show in the default layout,
+    // also when it was taken before one of them joined.
+    for (std::size_t i = 1; i < 3; ++i)
+        if (wxAuiPaneInfo& bar = aui.GetPane(wxString::FromUTF8(PaneLayoutController::PaneNames()[i])); bar.IsOk())
+            bar.Show();
     for (const PaneOptionRow& row : kPaneOptions) {
         SetOption(row.option, true);
         wxAuiPaneInfo& pane = aui.GetPane(wxString::FromUTF8(row.pane));

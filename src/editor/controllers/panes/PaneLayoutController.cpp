@@ -218,8 +218,37 @@ void PaneLayoutController::SaveEditorLayout()
 
 void PaneLayoutController::StoreAtClose()
 {
-    if (!m_explorerLayoutActive)
+    if (m_explorerLayoutActive)
+        return;
+    if (!m_focusModeActive) {
         Store(m_aui.SavePerspective().utf8_string());
+        return;
+    }
+    // Focus Mode is no layout of its own: the panes it hid are stored as
+    // shown, however the window ends, and the screen stays as it is.
+    std::array<bool, 6> shown{};
+    for (std::size_t i = 1; i < m_beforeFocusMode.size(); ++i) {
+        wxAuiPaneInfo& pane = m_aui.GetPane(wxString::FromUTF8(PaneNames()[i]));
+        if (!pane.IsOk())
+            continue;
+        shown[i] = pane.IsShown();
+        pane.Show(m_beforeFocusMode[i]);
+    }
+    const std::string perspective = m_aui.SavePerspective().utf8_string();
+    for (std::size_t i = 1; i < m_beforeFocusMode.size(); ++i)
+        if (wxAuiPaneInfo& pane = m_aui.GetPane(wxString::FromUTF8(PaneNames()[i])); pane.IsOk())
+            pane.Show(shown[i]);
+    Store(perspective);
+}
+
+void PaneLayoutController::ForgetFocusMode()
+{
+    if (!m_focusModeActive)
+        return;
+    m_focusModeActive = false;
+    m_beforeFocusMode = Visibility{};
+    m_sourceWindowBeforeFocusMode = false;
+    NoteFocusModeChanged();
 }
 
 void PaneLayoutController::EnterFocusMode()

@@ -80,8 +80,12 @@ public:
     // While the Explorer layout is active: the Editor layout to the store.
     void SaveEditorLayout();
     // At the window's end: the Editor layout to the store, unless the
-    // Explorer's is in force (the Editor's was stored on the way in).
+    // Explorer's is in force (the Editor's was stored on the way in). In
+    // Focus Mode the layout stored shows the panes Focus Mode hid.
     void StoreAtClose();
+    // Focus Mode ends without bringing back what it hid (the layout that
+    // takes its place decides what shows).
+    void ForgetFocusMode();
 
 private:
     void Store(const std::string& perspective);
