@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <random>
+#include <vector>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -59,6 +62,32 @@ TEST(PathText, EveryNameRoundTripsAndStaysDistinct)
         const std::optional<std::string> back = UnescapePathText(text);
         EXPECT_EQ(back.value_or(text), bytes) << text;
         EXPECT_EQ(back.has_value(), swmcp::PathNeedsEscape(bytes)) << text;
+    }
+}
+
+// Every stray byte and every character from U+100000 to U+1000FF, in one
+// folder: each name has a reply text of its own that gives its bytes back,
+// the stray byte escaped and the real character written as it is.
+TEST(PathText, StrayBytesAndPlaneCharactersAreTwoNames)
+{
+    std::map<std::string, std::string> texts;
+    for (unsigned value = 0; value <= 0xFF; ++value) {
+        const std::uint32_t code = 0x100000u + value;
+        const std::string character = {static_cast<char>(0xF0 | (code >> 18)),
+                                       static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
+                                       static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                                       static_cast<char>(0x80 | (code & 0x3F))};
+        std::vector<std::string> names = {"/d/bad" + character + ".svg"};
+        if (value >= 0x80)
+            names.push_back("/d/bad" + std::string(1, static_cast<char>(value)) + ".svg");
+        for (const std::string& name : names) {
+            const std::string text = PathTextForReply(name);
+            EXPECT_NO_THROW((void)nlohmann::json(text).dump()) << text;
+            EXPECT_EQ(UnescapePathText(text).value_or(text), name) << text;
+            const auto [at, fresh] = texts.emplace(text, name);
+            EXPECT_TRUE(fresh) << "one text for " << name << " and " << at->second;
+        }
+        EXPECT_EQ(PathTextForReply(names[0]), names[0]);
     }
 }
 
