@@ -26,7 +26,7 @@ set(SW_UNITY_ALONE)
 # the safety gate of the raster library where it renders nothing; only
 # the numeric error of the writer, not the SVG model and its fonts; and
 # ShapewrightMcp only the bridge's tool names, reply envelopes and bounded
-# JSON reading, not the clean-up report and the document commands behind it.
+# JSON reading and its member scan, not the clean-up report and the document commands behind it.
 # The thumbnailer's main() stays apart from its entry, which a fuzzing
 # harness links with a main() of its own.
 set(SW_OWN_OBJECTS
@@ -42,6 +42,7 @@ set(SW_OWN_OBJECTS
   src/mcp/protocol/JsonRpc.cpp
   src/mcp/protocol/BoundedJson.cpp
   src/mcp/protocol/JsonSyntax.cpp
+  src/mcp/protocol/JsonMembers.cpp
   src/common/text/JsonNesting.cpp
 )
 if(SW_UNITY)
