@@ -809,6 +809,13 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_tools.py" $<TARGET_FILE:Shapewright> fetch)
       set_tests_properties(mcp/tools-editor PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Every tool that takes or names a path, with two names a lossy text
+      # form would merge side by side and with paths holding NUL.
+      add_test(NAME mcp/path-tools-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_path_tools" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_path_tools.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(mcp/path-tools-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Every tool given an argument its schema does not list.
       add_test(NAME mcp/unexpected-arguments-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
         --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_unexpected_arguments" python3

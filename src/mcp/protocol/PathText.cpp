@@ -160,4 +160,38 @@ void UnescapePathArguments(nlohmann::json& arguments)
     }
 }
 
+std::string FindPathArgumentWithNul(const nlohmann::json& arguments)
+{
+    const auto holdsNul = [](const nlohmann::json& value) {
+        return value.is_string() && value.get_ref<const std::string&>().find('\0') != std::string::npos;
+    };
+    std::vector<const nlohmann::json*> pending{&arguments};
+    while (!pending.empty()) {
+        const nlohmann::json* value = pending.back();
+        pending.pop_back();
+        if (value->is_array()) {
+            for (const nlohmann::json& item : *value)
+                if (item.is_structured())
+                    pending.push_back(&item);
+            continue;
+        }
+        if (!value->is_object())
+            continue;
+        for (auto it = value->begin(); it != value->end(); ++it) {
+            const nlohmann::json& member = it.value();
+            if (IsPathArgumentName(it.key())) {
+                bool found = holdsNul(member);
+                if (member.is_array())
+                    for (const nlohmann::json& item : member)
+                        found = found || holdsNul(item);
+                if (found)
+                    return it.key();
+            }
+            if (member.is_structured())
+                pending.push_back(&member);
+        }
+    }
+    return std::string();
+}
+
 }  // namespace swmcp

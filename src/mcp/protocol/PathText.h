@@ -35,4 +35,9 @@ std::optional<std::string> UnescapePathText(std::string_view text);
 // strings) replaced by its bytes; other text is left as it is.
 void UnescapePathArguments(nlohmann::json& arguments);
 
+// The name of the first of those members (in the same walk) that holds a
+// NUL byte, itself or in one of its strings; empty when none does. No file
+// is named by such a text: the bytes before the NUL would name another.
+std::string FindPathArgumentWithNul(const nlohmann::json& arguments);
+
 }  // namespace swmcp
