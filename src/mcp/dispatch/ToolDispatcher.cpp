@@ -328,9 +328,12 @@ nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed, std::unique_ptr<ToolC
         if (later && *later)
             return reply;
         AddBatchRefusalMembers(name, arguments, reply);
+        CutQuotedPathArgumentsInReply(reply, arguments);
         return reply;
     } catch (...) {
-        return ReplyToException(id);
+        nlohmann::json reply = ReplyToException(id);
+        CutQuotedPathArgumentsInReply(reply, arguments);
+        return reply;
     }
 }
 

@@ -184,6 +184,21 @@ def group_nul(bridge, folder):
         check(name == "untouched", "%s with NUL leaves the document as it was: %r" % (method, name))
 
 
+def group_long(bridge, folder):
+    """A path far past the system's limit: refused without quoting it whole."""
+    long_path = folder + "/" + "a" * 200000 + ".svg"
+    cases = [("document_open", {"path": long_path}), ("document_saveAs", {"path": long_path}),
+             ("document_placeFiles", {"paths": [long_path]}), ("export_toBitmap", {"path": long_path + ".png"}),
+             ("export", {"format": "svg", "path": long_path}), ("explorer_open_folder", {"path": long_path})]
+    for method, params in cases:
+        reply = bridge.call(method, params)
+        text = json.dumps(reply)
+        check("error" in reply and len(text) < 4096 + 512, "%s of a 200,000-byte path refused briefly: %d bytes: %s" % (
+            method, len(text), text[:200]))
+    error = bridge.call("document_open", {"path": long_path}).get("error", {})
+    check(error.get("message") == "File not found.", "document_open of it: File not found.: %r" % error)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -206,6 +221,7 @@ def main():
         bridge = Bridge(record["actualPort"])
         group_names(bridge, folder)
         group_nul(bridge, os.path.join(scratch, "nul"))
+        group_long(bridge, os.path.join(scratch, "long"))
     finally:
         editor.kill()
         editor.wait()

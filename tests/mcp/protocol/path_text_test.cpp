@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/PathText.h"
 
 namespace {
@@ -113,6 +114,52 @@ TEST(PathText, UnescapesTheToolsPathArgumentsOnly)
     EXPECT_EQ(arguments["overlays"][0]["suffix"], "bytes:%FF");
     EXPECT_EQ(arguments["target"]["path"], "/t/\xff");
     EXPECT_EQ(arguments["destination"], "bytes:/d/%G");
+}
+
+}  // namespace
+
+namespace {
+
+// A NUL in any path member, at any depth and in any list, is found by its
+// member's name; elsewhere it is left to the tool.
+TEST(PathText, FindsTheFirstPathHoldingNul)
+{
+    const std::string nul("a.svg\0.png", 10);
+    const struct {
+        nlohmann::json arguments;
+        std::string member;
+    } cases[] = {
+        {{{"path", nul}}, "path"},
+        {{{"paths", {"/a.svg", nul}}}, "paths"},
+        {{{"overlays", {{{"path", nul}}}}}, "path"},
+        {{{"output_folder", nul}, {"name", nul}}, "output_folder"},
+        {{{"name", nul}, {"svg", nul}}, ""},
+        {{{"path", "/a.svg"}, {"paths", {"/b.svg", 7}}}, ""},
+        {nlohmann::json::array({{{"path", nul}}}), "path"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(swmcp::FindPathArgumentWithNul(c.arguments), c.member) << c.arguments.dump();
+}
+
+// A refusal quoting a long path argument quotes its first 4,096 bytes (never
+// half a character) and says it was cut; short texts and other texts stay.
+TEST(PathText, LongQuotedPathsAreCut)
+{
+    for (const std::string& piece : {std::string("a"), std::string("\xc3\xa9"), std::string("\xf0\x9f\x98\x80")}) {
+        std::string path = "/";
+        while (path.size() < 200000)
+            path += piece;
+        const nlohmann::json arguments = {{"paths", {path}}};
+        nlohmann::json reply = swmcp::MakeJsonRpcRejection(1, -32000, "x", "Cannot read " + path + ": gone.");
+        swmcp::CutQuotedPathArgumentsInReply(reply, arguments);
+        const std::string message = reply["error"]["message"];
+        EXPECT_LT(message.size(), 4200u);
+        EXPECT_NE(message.find("bytes)"), std::string::npos) << message.substr(4000);
+        EXPECT_EQ(message.substr(0, 13), "Cannot read /");
+        EXPECT_NO_THROW((void)reply.dump()) << "cut on a character's boundary";
+        EXPECT_EQ(reply["error"]["data"]["diagnostics"][0]["message"], message);
+    }
+    EXPECT_EQ(swmcp::CutQuotedPathArguments("short", {{"path", std::string(5000, 'a')}}), "short");
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ bool PlaceFilesController::PlaceFilesFromMcp(const std::vector<wxString>& paths,
         const wxString& path = paths[i];
         if (path.empty())
             return FailWith(error, BridgeText(wxTRANSLATE("paths entries must be non-empty.")));
-        if (!std::filesystem::is_regular_file(std::filesystem::path(sw::WxToPathBytes(path))))
+        if (std::error_code missing; !std::filesystem::is_regular_file(std::filesystem::path(sw::WxToPathBytes(path)), missing))
             return FailWith(
                 error, BridgeUnreadablePathMessage(path, BridgeText(wxTRANSLATE("File not found.")), kMaxPlacedBytes));
         wxString message;
