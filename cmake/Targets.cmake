@@ -26,7 +26,7 @@ set(SW_UNITY_ALONE)
 # the safety gate of the raster library where it renders nothing; only
 # the numeric error of the writer, not the SVG model and its fonts; and
 # ShapewrightMcp only the bridge's tool names, reply envelopes and bounded
-# JSON reading, not the clean-up report and the document commands behind it.
+# JSON reading and its member scan, not the clean-up report and the document commands behind it.
 # The thumbnailer's main() stays apart from its entry, which a fuzzing
 # harness links with a main() of its own.
 set(SW_OWN_OBJECTS
@@ -42,6 +42,7 @@ set(SW_OWN_OBJECTS
   src/mcp/protocol/JsonRpc.cpp
   src/mcp/protocol/BoundedJson.cpp
   src/mcp/protocol/JsonSyntax.cpp
+  src/mcp/protocol/JsonMembers.cpp
   src/common/text/JsonNesting.cpp
 )
 if(SW_UNITY)
@@ -807,6 +808,13 @@ function(sw_add_test_programs)
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_tools_editor" python3
         "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_tools.py" $<TARGET_FILE:Shapewright> fetch)
       set_tests_properties(mcp/tools-editor PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Every tool that takes or names a path, with two names a lossy text
+      # form would merge side by side and with paths holding NUL.
+      add_test(NAME mcp/path-tools-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_path_tools" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_path_tools.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(mcp/path-tools-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Every tool given an argument its schema does not list.
       add_test(NAME mcp/unexpected-arguments-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"

@@ -39,12 +39,6 @@ wxString StrokeBudgetMessage()
              "width). Simplify the paths or export a smaller size; nothing was written.");
 }
 
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
-
 // The PNM layout written by earlier versions: CR LF after the magic and the
 // size, a single CR after the maximum value.
 std::string EncodePnmWithCrLf(const wxImage& image)
@@ -168,7 +162,7 @@ bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportO
     if (!encoded)
         return false;
     std::string error;
-    if (!WriteBitmapFileAtomically(Utf8(path), bytes, error))
+    if (!WriteBitmapFileAtomically(sw::WxToPathBytes(path), bytes, error))
         return false;
     message.clear();
     return true;
@@ -231,7 +225,7 @@ bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::i
         return false;
     }
     std::string error;
-    if (!SaveIcoFile(images, Utf8(path), error)) {
+    if (!SaveIcoFile(images, sw::WxToPathBytes(path), error)) {
         message = wxString::FromUTF8(error);
         return false;
     }

@@ -13,6 +13,7 @@
 #include "batch/transform/IconColorTransform.h"
 #include "batch/transform/PaintOperations.h"
 #include "commands/InPlaceTransforms.h"
+#include "common/text/TextConversion.h"
 #include "geometry/operations/GeometryOperations.h"
 #include "platform/FileIo.h"
 #include "styles/library/BatchStyleService.h"
@@ -164,13 +165,10 @@ State Optimize(const SvgBatchOptimizeOptions& options, const wxString& path, std
 
 }  // namespace
 
-std::string BatchPathBytes(const wxString& path)
-{
-    const wxScopedCharBuffer utf8 = path.utf8_str();
-    return std::string(utf8.data(), utf8.length());
-}
+// A name that is not UTF-8 is carried byte for byte, as everywhere else.
+std::string BatchPathBytes(const wxString& path) { return sw::WxToPathBytes(path); }
 
-wxString BatchPathFromBytes(const std::string& bytes) { return wxString::FromUTF8(bytes.data(), bytes.size()); }
+wxString BatchPathFromBytes(const std::string& bytes) { return sw::PathBytesToWx(bytes); }
 
 bool DefaultBatchReadFile(const wxString& path, std::string& bytes, std::error_code& error)
 {

@@ -58,9 +58,16 @@ wxString PathBytesToWx(std::string_view bytes)
     while (p < end) {
         char32_t code = 0;
         const int length = DecodeSequenceAt(p, end, code);
-        if (length == 0) {
-            decoded.push_back(static_cast<wchar_t>(kPathBytePlane + *p));
-            ++p;
+        // A real character of the byte plane is carried as its four bytes,
+        // so that the plane holds only bytes and no name is mistaken for
+        // another whose stray byte it would otherwise spell.
+        const bool onPlane = length == 4 && code >= static_cast<char32_t>(kPathBytePlane) &&
+                             code < static_cast<char32_t>(kPathBytePlane) + 256u;
+        if (length == 0 || onPlane) {
+            const int bytesKept = length == 0 ? 1 : length;
+            for (int i = 0; i < bytesKept; ++i)
+                decoded.push_back(static_cast<wchar_t>(kPathBytePlane + p[i]));
+            p += bytesKept;
             continue;
         }
         decoded.push_back(static_cast<wchar_t>(code));
@@ -87,6 +94,20 @@ std::string WxToPathBytes(const wxString& path)
 
 wxString PathForDisplay(const wxString& path)
 {
+    // Through the bytes, so that a real character whose bytes the string
+    // carries one by one is shown as that character.
+    std::string bytes;
+    bytes.reserve(path.length());
+    bool whole = true;
+    for (const wxUniChar c : path) {
+        const auto value = static_cast<std::uint32_t>(c.GetValue());
+        if (value >= static_cast<std::uint32_t>(kPathBytePlane) && value < static_cast<std::uint32_t>(kPathBytePlane) + 256u)
+            bytes.push_back(static_cast<char>(value - static_cast<std::uint32_t>(kPathBytePlane)));
+        else if (!AppendStrictUtf8(bytes, wxString(c)))
+            whole = false;
+    }
+    if (whole)
+        return FromUtf8Marked(bytes);
     wxString shown;
     shown.reserve(path.length());
     for (const wxUniChar c : path) {

@@ -19,9 +19,14 @@ wxString FromUtf8Marked(std::string_view bytes);
 // A file's name or path as bytes and as a toolkit string, both ways without
 // loss: valid UTF-8 is decoded as such, and each byte that is not part of a
 // valid sequence becomes the character U+100000 + byte of the last
-// private-use plane, which no file name of ours holds. The bytes stay the
+// private-use plane. A name that really holds a character from U+100000 to
+// U+1000FF has its four bytes carried the same way, so the mapping is one
+// to one: every string made here names its bytes alone. The bytes stay the
 // file's identity; a string carrying such a character is for handing a path
-// on, not for showing (FromUtf8Marked shows one).
+// on, not for showing (FromUtf8Marked shows one). A path that arrives as
+// text (a JSON argument, a typed name) is turned into a string by
+// PathBytesToWx of its UTF-8 bytes, never by a plain UTF-8 decoding, which
+// would leave a real plane character to be read back as a stray byte.
 wxString PathBytesToWx(std::string_view bytes);
 std::string WxToPathBytes(const wxString& path);
 // A path from PathBytesToWx as a person sees it: each kept byte shown as

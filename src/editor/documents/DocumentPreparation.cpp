@@ -90,7 +90,7 @@ bool ReadFilePlainly(const wxString& path, std::string& bytes, wxString& message
 
 wxString BridgeUnreadablePathMessage(const wxString& path, const wxString& fallback, std::uint64_t byteLimit)
 {
-    const std::string reason = DescribeUnreadableSource(std::filesystem::path(path.utf8_string()), byteLimit);
+    const std::string reason = DescribeUnreadableSource(std::filesystem::path(sw::WxToPathBytes(path)), byteLimit);
     return reason.empty() ? fallback : wxString::FromUTF8(reason) + wxS(" Path: ") + path;
 }
 

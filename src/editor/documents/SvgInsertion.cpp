@@ -11,6 +11,7 @@
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceDiagnostics.h"
+#include "common/text/TextConversion.h"
 
 namespace sw {
 
@@ -126,7 +127,7 @@ wxString LoadSvgFileForInsertion(wxWindow* parent, const wxString& path, bool in
     cancelled = false;
     const InsertionSourceRules& rules = *InstalledInsertionRules();
     DiskBaseline snapshot;
-    if (ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, nullptr, kMaxInsertionProbeBytes)) {
+    if (ReadSourceFileSnapshot(std::filesystem::path(sw::WxToPathBytes(path)), snapshot, nullptr, kMaxInsertionProbeBytes)) {
         wxString decoded;
         swsvg::SvgSourceDiagnostic ignored;
         if (swsvg::DecodeSourceBytes(snapshot.bytes, decoded, ignored) && rules.IsSpriteSource(decoded)) {

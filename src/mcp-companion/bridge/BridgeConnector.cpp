@@ -96,6 +96,19 @@ std::optional<BridgeConnection> BridgeConnector::OpenVerifiedConnection(const st
 bool BridgeConnector::Forward(const std::string& host, int port, bool explicitPort, const nlohmann::json& request,
                               nlohmann::json& reply, std::string& message, nlohmann::json& diagnostics)
 {
+    ToolRequestLine line;
+    line.text = request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (const auto method = request.find("method"); method != request.end() && method->is_string())
+        line.method = method->get<std::string>();
+    if (const auto id = request.find("id"); id != request.end())
+        line.id = *id;
+    return ForwardLine(host, port, explicitPort, line, reply, message, diagnostics);
+}
+
+bool BridgeConnector::ForwardLine(const std::string& host, int port, bool explicitPort,
+                                  const ToolRequestLine& request, nlohmann::json& reply, std::string& message,
+                                  nlohmann::json& diagnostics)
+{
     const std::string hostDisplay = HostDisplay(host);
     diagnostics = nlohmann::json{
         {"mcpServerRunning", true},
@@ -264,13 +277,11 @@ bool BridgeConnector::Forward(const std::string& host, int port, bool explicitPo
     }
     LogStatusLine("connected to " + hostDisplay + ":" + std::to_string(connection->port) + chosen);
 
-    const auto methodMember = request.find("method");
-    const std::string method =
-        methodMember != request.end() && methodMember->is_string() ? methodMember->get<std::string>() : std::string();
+    const std::string& method = request.method;
     connection->SetTimeouts(ToolTimeoutFor(method));
     nlohmann::json exchangeError;
     std::size_t bytesSent = 0;
-    if (connection->Exchange(request, reply, exchangeError, bytesSent, kToolReplyLimit)) {
+    if (connection->Exchange(request.text, request.id, reply, exchangeError, bytesSent, kToolReplyLimit)) {
         if (method == "app_ping" || method == "app_getInfo") {
             const auto result = reply.find("result");
             if (result != reply.end() && result->is_object()) {

@@ -50,6 +50,8 @@ public:
 
     bool Forward(const std::string& host, int port, bool explicitPort, const nlohmann::json& request,
                  nlohmann::json& reply, std::string& message, nlohmann::json& diagnostics) override;
+    bool ForwardLine(const std::string& host, int port, bool explicitPort, const ToolRequestLine& request,
+                     nlohmann::json& reply, std::string& message, nlohmann::json& diagnostics) override;
 
     void PinInstance(const nlohmann::json& record) { m_pinnedInstance = record; }
     void LogStatusLine(const std::string& line);

@@ -108,18 +108,31 @@ void BridgeConnection::SetTimeouts(int milliseconds)
 bool BridgeConnection::Exchange(const nlohmann::json& request, nlohmann::json& reply, nlohmann::json& error,
                                 std::size_t& bytesSent, std::size_t limit)
 {
+    const auto id = request.find("id");
+    return Exchange(request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    id == request.end() ? nlohmann::json() : *id, reply, error, bytesSent, limit);
+}
+
+bool BridgeConnection::Exchange(const std::string& line, const nlohmann::json& id, nlohmann::json& reply,
+                                nlohmann::json& error, std::size_t& bytesSent, std::size_t limit)
+{
+    // The line and its feed are sent as two texts, so that a large request
+    // is never copied to add one byte.
     bytesSent = 0;
-    std::string line = request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    line.push_back('\n');
-    while (bytesSent < line.size()) {
-        int code = 0;
-        const std::size_t piece = std::min(kSendPiece, line.size() - bytesSent);
-        const ssize_t sent = socket.Send(line.data() + bytesSent, piece, code);
-        if (sent <= 0) {
-            error = MakeSocketError("send", sent < 0 ? code : 0);
-            return false;
+    const std::string_view feed = "\n";
+    for (const std::string_view text : {std::string_view(line), feed}) {
+        std::size_t done = 0;
+        while (done < text.size()) {
+            int code = 0;
+            const std::size_t piece = std::min(kSendPiece, text.size() - done);
+            const ssize_t sent = socket.Send(text.data() + done, piece, code);
+            if (sent <= 0) {
+                error = MakeSocketError("send", sent < 0 ? code : 0);
+                return false;
+            }
+            done += static_cast<std::size_t>(sent);
+            bytesSent += static_cast<std::size_t>(sent);
         }
-        bytesSent += static_cast<std::size_t>(sent);
     }
 
     std::string buffer;
@@ -154,8 +167,7 @@ bool BridgeConnection::Exchange(const nlohmann::json& request, nlohmann::json& r
     // is built, like a request.
     BoundedJson parsed = ParseBoundedJson(buffer);
     reply = parsed.status == BoundedJsonStatus::Parsed ? std::move(parsed.value) : nlohmann::json();
-    const auto id = request.find("id");
-    if (parsed.status != BoundedJsonStatus::Parsed || id == request.end() || !ReplyEnvelopeIsValid(reply, *id)) {
+    if (parsed.status != BoundedJsonStatus::Parsed || !ReplyEnvelopeIsValid(reply, id)) {
         reply = nullptr;
         error = MakeProtocolError("response", "Malformed or mismatched bridge response.");
         return false;

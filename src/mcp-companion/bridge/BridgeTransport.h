@@ -64,6 +64,10 @@ public:
     // `error`. `bytesSent` counts the request bytes the socket accepted.
     bool Exchange(const nlohmann::json& request, nlohmann::json& reply, nlohmann::json& error,
                   std::size_t& bytesSent, std::size_t limit);
+    // The same for a request already written as one line (without its line
+    // feed) whose id is `id`.
+    bool Exchange(const std::string& line, const nlohmann::json& id, nlohmann::json& reply, nlohmann::json& error,
+                  std::size_t& bytesSent, std::size_t limit);
 
     // Bounds each later send and receive call; failures are ignored (the
     // earlier time-outs then stay).

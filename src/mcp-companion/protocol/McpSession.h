@@ -6,7 +6,12 @@
 // - at most one reply per line, and none for a message without an `id`
 //   member (a notification), whatever its method; such a message is never
 //   forwarded;
-// - a reply's `id` is the request's `id` unchanged, of any JSON type;
+// - a reply's `id` is the request's `id` unchanged, of any JSON type, byte
+//   for byte as the client wrote it (an integer past 64 bits, -0 and 1e2
+//   included), and the editor is sent it the same way;
+// - a line costs a small multiple of its own bytes at most: only the
+//   envelope's small members are built as values, and a tool's arguments
+//   go to the editor as the client wrote them;
 // - a line that is not JSON gets -32700 and a JSON value that is not an
 //   object -32600, both with id null;
 // - every tools/call that names a catalogue tool and carries object
@@ -52,12 +57,17 @@ public:
     static std::string LineTooLongReply();
 
 private:
-    std::string ResultReply(const nlohmann::json& id, const std::string& resultText) const;
-    std::string ErrorReply(const nlohmann::json& id, int code, const std::string& message) const;
+    // Replies whose id is the request's id as the client wrote it.
+    std::string ResultReply(std::string_view idText, const std::string& resultText) const;
+    std::string ErrorReply(std::string_view idText, int code, const std::string& message) const;
+    // An error reply with an id built as a value (null for a line that is
+    // no request).
+    std::string BuiltIdErrorReply(const nlohmann::json& id, int code, const std::string& message) const;
     // The answer to a line that nests past kMaxJsonNesting: -32602 for a
     // tools/call whose params hold the deep part, else -32600.
     std::optional<std::string> TooDeepReply(const RequestEnvelope& envelope) const;
-    std::string CallTool(const nlohmann::json& message, const nlohmann::json& id);
+    // `paramsText` is the text of the request's params, a piece of `line`.
+    std::string CallTool(std::string_view line, std::string_view idText, std::optional<std::string_view> paramsText);
 
     ToolProfile m_profile;
     BridgeEndpoint m_endpoint;

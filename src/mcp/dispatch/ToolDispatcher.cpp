@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include <wx/window.h>
 
@@ -242,6 +244,20 @@ nlohmann::json ToolDispatcher::Answer(const std::string& line)
     return Answer(request);
 }
 
+namespace {
+
+// Tools whose own checks refuse a path holding NUL, in their own words and
+// order: the code export, the Explorer batches, the sprite and style
+// library tools and the bitmap trace.
+bool ChecksNulInPathsItself(const std::string& tool)
+{
+    const auto startsWith = [&](std::string_view prefix) { return tool.compare(0, prefix.size(), prefix) == 0; };
+    return tool == "export" || tool == "document_placeTraceBitmap" || startsWith("explorer_batch_") ||
+           startsWith("sprite_") || startsWith("styles_");
+}
+
+}  // namespace
+
 nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed) { return Answer(parsed, nullptr); }
 
 nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed, std::unique_ptr<ToolCall>* later)
@@ -283,6 +299,13 @@ nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed, std::unique_ptr<ToolC
         // A path a reply wrote escaped (its name is not UTF-8) names its
         // file again in whichever tool takes it.
         UnescapePathArguments(arguments);
+        // A path holding a NUL is refused before anything is opened: the
+        // system would take the bytes before it for the name. The tools
+        // that refuse it in words of their own do so in their turn.
+        if (!ChecksNulInPathsItself(name)) {
+            if (const std::string member = FindPathArgumentWithNul(arguments); !member.empty())
+                return MakeJsonRpcError(id, kJsonRpcInvalidParams, member + " contains NUL.");
+        }
         if (!parsed.oversizedMember.empty())
             return MakeJsonRpcError(id, kJsonRpcInvalidParams,
                                     OversizedArgumentText(parsed.oversizedMember, parsed.oversizedValues));
@@ -305,9 +328,12 @@ nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed, std::unique_ptr<ToolC
         if (later && *later)
             return reply;
         AddBatchRefusalMembers(name, arguments, reply);
+        CutQuotedPathArgumentsInReply(reply, arguments);
         return reply;
     } catch (...) {
-        return ReplyToException(id);
+        nlohmann::json reply = ReplyToException(id);
+        CutQuotedPathArgumentsInReply(reply, arguments);
+        return reply;
     }
 }
 

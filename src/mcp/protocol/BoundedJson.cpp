@@ -144,4 +144,6 @@ BoundedJson ParseBoundedJson(std::string_view text, std::size_t limit)
     return result;
 }
 
+bool JsonNestsPastBound(std::string_view text, std::size_t limit) { return sw::JsonNestsDeeperThan(text, limit); }
+
 }  // namespace swmcp

@@ -46,6 +46,9 @@ struct BoundedJson {
 
 BoundedJson ParseBoundedJson(std::string_view text, std::size_t limit = kMaxJsonNesting);
 
+// Whether the text nests past `limit` (then ParseBoundedJson builds none of it).
+bool JsonNestsPastBound(std::string_view text, std::size_t limit = kMaxJsonNesting);
+
 // "Request nesting exceeds the limit of 1024 levels."
 std::string NestingLimitMessage();
 

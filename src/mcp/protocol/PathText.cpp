@@ -160,4 +160,118 @@ void UnescapePathArguments(nlohmann::json& arguments)
     }
 }
 
+std::string FindPathArgumentWithNul(const nlohmann::json& arguments)
+{
+    const auto holdsNul = [](const nlohmann::json& value) {
+        return value.is_string() && value.get_ref<const std::string&>().find('\0') != std::string::npos;
+    };
+    std::vector<const nlohmann::json*> pending{&arguments};
+    while (!pending.empty()) {
+        const nlohmann::json* value = pending.back();
+        pending.pop_back();
+        if (value->is_array()) {
+            for (const nlohmann::json& item : *value)
+                if (item.is_structured())
+                    pending.push_back(&item);
+            continue;
+        }
+        if (!value->is_object())
+            continue;
+        for (auto it = value->begin(); it != value->end(); ++it) {
+            const nlohmann::json& member = it.value();
+            if (IsPathArgumentName(it.key())) {
+                bool found = holdsNul(member);
+                if (member.is_array())
+                    for (const nlohmann::json& item : member)
+                        found = found || holdsNul(item);
+                if (found)
+                    return it.key();
+            }
+            if (member.is_structured())
+                pending.push_back(&member);
+        }
+    }
+    return std::string();
+}
+
+namespace {
+
+// Every string of the path members of `arguments` longer than the quoted
+// limit, in the walk's order.
+std::vector<std::string_view> LongPathArguments(const nlohmann::json& arguments)
+{
+    std::vector<std::string_view> found;
+    const auto take = [&](const nlohmann::json& value) {
+        if (value.is_string() && value.get_ref<const std::string&>().size() > kQuotedPathBytes)
+            found.push_back(value.get_ref<const std::string&>());
+    };
+    std::vector<const nlohmann::json*> pending{&arguments};
+    while (!pending.empty()) {
+        const nlohmann::json* value = pending.back();
+        pending.pop_back();
+        if (value->is_array()) {
+            for (const nlohmann::json& item : *value)
+                if (item.is_structured())
+                    pending.push_back(&item);
+            continue;
+        }
+        if (!value->is_object())
+            continue;
+        for (auto it = value->begin(); it != value->end(); ++it) {
+            const nlohmann::json& member = it.value();
+            if (IsPathArgumentName(it.key())) {
+                take(member);
+                if (member.is_array())
+                    for (const nlohmann::json& item : member)
+                        take(item);
+            }
+            if (member.is_structured())
+                pending.push_back(&member);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+std::string CutQuotedPathArguments(std::string text, const nlohmann::json& arguments)
+{
+    if (text.size() <= kQuotedPathBytes)
+        return text;
+    for (const std::string_view path : LongPathArguments(arguments)) {
+        std::size_t cut = kQuotedPathBytes;
+        while (cut > 0 && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80)
+            --cut;
+        const std::string quoted = std::string(path.substr(0, cut)) + "\u2026 (cut at " + std::to_string(cut) + " of " +
+                                   std::to_string(path.size()) + " bytes)";
+        for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + quoted.size()))
+            text.replace(at, path.size(), quoted);
+    }
+    return text;
+}
+
+void CutQuotedPathArgumentsInReply(nlohmann::json& reply, const nlohmann::json& arguments)
+{
+    if (!reply.is_object())
+        return;
+    const auto error = reply.find("error");
+    if (error == reply.end() || !error->is_object())
+        return;
+    const auto cut = [&](nlohmann::json& holder) {
+        const auto message = holder.find("message");
+        if (message != holder.end() && message->is_string() &&
+            message->get_ref<const std::string&>().size() > kQuotedPathBytes)
+            *message = CutQuotedPathArguments(message->get<std::string>(), arguments);
+    };
+    cut(*error);
+    const auto data = error->find("data");
+    if (data == error->end() || !data->is_object())
+        return;
+    const auto diagnostics = data->find("diagnostics");
+    if (diagnostics != data->end() && diagnostics->is_array())
+        for (nlohmann::json& diagnostic : *diagnostics)
+            if (diagnostic.is_object())
+                cut(diagnostic);
+}
+
 }  // namespace swmcp

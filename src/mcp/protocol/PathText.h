@@ -35,4 +35,20 @@ std::optional<std::string> UnescapePathText(std::string_view text);
 // strings) replaced by its bytes; other text is left as it is.
 void UnescapePathArguments(nlohmann::json& arguments);
 
+// The name of the first of those members (in the same walk) that holds a
+// NUL byte, itself or in one of its strings; empty when none does. No file
+// is named by such a text: the bytes before the NUL would name another.
+std::string FindPathArgumentWithNul(const nlohmann::json& arguments);
+
+// The most of a path a text quotes: the system's longest path.
+inline constexpr std::size_t kQuotedPathBytes = 4096;
+// `text` with every whole quotation of a path argument longer than
+// kQuotedPathBytes (the members above) cut to that many bytes, on a
+// character's boundary, followed by "… (cut at N of M bytes)", so that a
+// refusal never grows with the argument.
+std::string CutQuotedPathArguments(std::string text, const nlohmann::json& arguments);
+// The same for the messages of an error reply (its message and those of
+// its rejection data).
+void CutQuotedPathArgumentsInReply(nlohmann::json& reply, const nlohmann::json& arguments);
+
 }  // namespace swmcp

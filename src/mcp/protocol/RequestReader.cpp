@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/text/JsonNesting.h"
+#include "mcp/protocol/JsonMembers.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/JsonSyntax.h"
 #include "mcp/protocol/ToolArguments.h"
@@ -19,107 +20,19 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The scans below walk a text the syntax check has passed.
-std::size_t SkipBlanks(std::string_view text, std::size_t at)
-{
-    while (at < text.size() && IsBlank(text[at]))
-        ++at;
-    return at;
-}
-
-// `at` is on the opening quote; the index after the closing one.
-std::size_t SkipString(std::string_view text, std::size_t at)
-{
-    ++at;
-    while (at < text.size()) {
-        const char c = text[at];
-        if (c == '"')
-            return at + 1;
-        at += c == '\\' ? 2 : 1;
-    }
-    return text.size();
-}
-
 bool EndsScalar(char c) { return c == ',' || c == '}' || c == ']' || IsBlank(c); }
 
-// What a value would take built as a JSON value of the library, roughly:
-// 16 bytes a value, a map node a member, a heap block a string.
-struct ValueCost {
-    std::size_t values = 0;
-    std::size_t bytes = 0;
-};
+using ValueCost = JsonValueCost;
+using Member = JsonMember;
 
-// `at` is on the first byte of a value; the index after it.
-std::size_t SkipValue(std::string_view text, std::size_t at, ValueCost& cost)
-{
-    std::size_t depth = 0;
-    do {
-        const char c = text[at];
-        if (c == '"') {
-            const std::size_t end = SkipString(text, at);
-            const std::size_t next = SkipBlanks(text, end);
-            if (depth > 0 && next < text.size() && text[next] == ':') {
-                // A member's key: the map node it becomes.
-                cost.bytes += 80 + (end - at);
-                at = next + 1;
-            } else {
-                ++cost.values;
-                cost.bytes += 48 + (end - at);
-                at = end;
-            }
-        } else if (c == '{' || c == '[') {
-            ++depth;
-            ++cost.values;
-            cost.bytes += 16 + 24;
-            ++at;
-        } else if (c == '}' || c == ']') {
-            --depth;
-            ++at;
-        } else if (c == ',' || IsBlank(c)) {
-            ++at;
-        } else {
-            ++cost.values;
-            cost.bytes += 16;
-            while (at < text.size() && !EndsScalar(text[at]))
-                ++at;
-        }
-        if (depth > 0)
-            at = SkipBlanks(text, at);
-    } while (depth > 0 && at < text.size());
-    return at;
-}
+std::size_t SkipBlanks(std::string_view text, std::size_t at) { return SkipJsonBlanks(text, at); }
 
-struct Member {
-    std::string name;
-    std::string_view value;
-    ValueCost cost;
-};
+std::size_t SkipValue(std::string_view text, std::size_t at, ValueCost& cost) { return SkipJsonValue(text, at, cost); }
 
-// Calls `visit` with each member of the object whose '{' is at `at`; the
-// text is known to be an object there.
 template <typename Visit>
 void ForEachMember(std::string_view text, std::size_t at, Visit&& visit)
 {
-    at = SkipBlanks(text, at + 1);
-    while (at < text.size() && text[at] != '}') {
-        const std::size_t keyEnd = SkipString(text, at);
-        Member member;
-        const std::string_view key = text.substr(at + 1, keyEnd - at - 2);
-        // Most names hold no escape: their bytes are the name (the syntax
-        // check has seen they are UTF-8).
-        if (key.find('\\') == std::string_view::npos)
-            member.name.assign(key);
-        else
-            member.name = nlohmann::json::parse(text.substr(at, keyEnd - at)).get<std::string>();
-        at = SkipBlanks(text, keyEnd);
-        at = SkipBlanks(text, at + 1);
-        const std::size_t valueEnd = SkipValue(text, at, member.cost);
-        member.value = text.substr(at, valueEnd - at);
-        visit(member);
-        at = SkipBlanks(text, valueEnd);
-        if (at < text.size() && text[at] == ',')
-            at = SkipBlanks(text, at + 1);
-    }
+    VisitJsonMembers(text, at, [&](JsonMember& member) { visit(member); });
 }
 
 nlohmann::json Build(std::string_view text) { return nlohmann::json::parse(text.begin(), text.end()); }

@@ -73,8 +73,28 @@ void NewDocument(ToolCall& call)
 // opening many files knows which one: the reason, ": " and the path.
 // The refusals about the request or the editor, and those that already
 // name the path, stay as they are.
-wxString NamingTheFile(const wxString& error, const wxString& path)
+// The longest path the system takes, in bytes: a text quoting a path
+// quotes no more of it than this.
+constexpr std::size_t kQuotedPathBytes = 4096;
+
+// The path as an error text quotes it: whole up to kQuotedPathBytes of its
+// UTF-8, else cut there (on a character's boundary) and said to be cut, so
+// that a refusal never grows with the argument.
+wxString QuotedPath(const wxString& path)
 {
+    const std::string bytes = sw::ToUtf8(path);
+    if (bytes.size() <= kQuotedPathBytes)
+        return path;
+    std::size_t cut = kQuotedPathBytes;
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    return sw::FromUtf8(std::string_view(bytes).substr(0, cut)) +
+           wxString::Format(wxS("\u2026 (cut at %zu of %zu bytes)"), cut, bytes.size());
+}
+
+wxString NamingTheFile(const wxString& error, const wxString& shownPath)
+{
+    const wxString path = QuotedPath(shownPath);
     if (path.empty() || error.empty() || error.Contains(path) || error == wxS("Missing file path.") ||
         error == wxS("No active document.") || error == wxS("Document has unsaved changes."))
         return error;
@@ -90,6 +110,11 @@ void OpenDocument(ToolCall& call)
     const bool force = ReadArgument<bool>(call.arguments, "force", false);
     const bool allowResize = ReadArgument<bool>(call.arguments, "allowResize", false);
     wxString error;
+    // No file has a longer path: the system would refuse it unread.
+    if (path.size() > kQuotedPathBytes) {
+        call.Fail(kJsonRpcRefused, "File not found.");
+        return;
+    }
     if (!call.frame->Documents().OpenDocumentFromMcp(sw::PathBytesToWx(path), force, allowResize, &error)) {
         call.reply = MakeSvgImportRejection(call.frame, call.id, NamingTheFile(error, sw::PathForDisplay(sw::PathBytesToWx(path))));
         return;
@@ -183,7 +208,7 @@ void PlaceFiles(ToolCall& call)
             call.Fail(kJsonRpcRefused, "paths entries must be non-empty.");
             return;
         }
-        files.push_back(wxString::FromUTF8(entry.get_ref<const std::string&>()));
+        files.push_back(sw::PathBytesToWx(entry.get_ref<const std::string&>()));
     }
     std::optional<std::pair<float, float>> point;
     if (position != args.end()) {
@@ -223,7 +248,7 @@ void PlaceFiles(ToolCall& call)
     }
     nlohmann::json placedPaths = nlohmann::json::array();
     for (const wxString& path : placed)
-        placedPaths.push_back(ToUtf8String(path));
+        placedPaths.push_back(WxPathForReply(path));
     call.Succeed("Files placed.", {{"count", placed.size()}, {"paths", std::move(placedPaths)}, {"mode", lowered}});
 }
 

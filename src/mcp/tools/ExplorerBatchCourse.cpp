@@ -16,6 +16,7 @@
 #include "mcp/tools/ExplorerBatchReports.h"
 #include "mcp/tools/ToolCall.h"
 #include "mcp/tools/Utf8Text.h"
+#include "common/text/TextConversion.h"
 
 namespace swmcp {
 
@@ -88,7 +89,7 @@ bool RefreshAfterExplorerCopies(ToolCall& call, const sw::IconExplorerExportPlan
 {
     std::vector<std::string> inputs;
     for (const sw::IconExplorerExportInput& input : plan.inputs)
-        inputs.push_back(PathToUtf8String(input.path));
+        inputs.push_back(input.path.native());
     std::string failure;
     if (RefreshExplorerChangedPathsFromMcp(call.frame, inputs, failure))
         return true;
@@ -162,7 +163,7 @@ std::vector<wxString> BatchWidePaths(const std::vector<std::string>& paths)
     std::vector<wxString> wide;
     wide.reserve(paths.size());
     for (const std::string& path : paths)
-        wide.push_back(wxString::FromUTF8(path.c_str()));
+        wide.push_back(sw::PathBytesToWx(path));
     return wide;
 }
 
@@ -204,7 +205,7 @@ bool PlanExplorerInPlace(ToolCall& call, sw::IconExplorerBatchOperation operatio
     request.operation = operation;
     request.selection = std::move(*read);
     if (const std::optional<std::string> file = GetCurrentEditorFileReference(call.frame)) {
-        request.editorDocumentPath = wxString::FromUTF8(file->c_str());
+        request.editorDocumentPath = sw::PathBytesToWx(*file);
         request.hasEditorDocument = true;
     }
     sw::IconExplorerBatchPlan plan = engine.PlanModifyingBatch(request);
@@ -232,7 +233,7 @@ nlohmann::json CommitExplorerInPlace(ToolCall& call, const sw::IconExplorerBatch
         std::vector<std::string> changed;
         changed.reserve(plan.items.size());
         for (const sw::IconExplorerBatchSelectionItem& item : plan.items)
-            changed.push_back(ToUtf8String(item.path));
+            changed.push_back(sw::WxToPathBytes(item.path));
         std::string failure;
         if (!RefreshExplorerChangedPathsFromMcp(call.frame, changed, failure)) {
             refreshFailed = true;

@@ -14,6 +14,7 @@
 #include "explorer/model/ExplorerSource.h"
 #include "mcp/protocol/PathText.h"
 #include "mcp/tools/Utf8Text.h"
+#include "common/text/TextConversion.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace swmcp {
@@ -200,7 +201,7 @@ bool ResolveExplorerSvgSelection(sw::MainFrame* frame, const nlohmann::json& par
     if (hasSelection == hasPaths)
         return fail("invalid_selection", "Exactly one SVG selection source is required.");
     const sw::IconExplorerPresentation& presentation = model->Presentation();
-    out.details["active_folder"] = presentation.folderPath;
+    out.details["active_folder"] = PathTextForReply(presentation.folderPath);
     if (presentation.folderPath.empty() || presentation.generation == 0)
         return fail("no_active_explorer_folder", "No active Explorer folder.");
 
@@ -228,7 +229,7 @@ bool ResolveExplorerSvgSelection(sw::MainFrame* frame, const nlohmann::json& par
             element.get_ref<const std::string&>().find('\0') != std::string::npos)
             return fail("invalid_path", "Every path must be a non-empty string without NUL.");
         const std::string& path = element.get_ref<const std::string&>();
-        out.details["path"] = path;
+        out.details["path"] = PathTextForReply(path);
         std::optional<sw::IconExplorerResolvedFileOperationTarget> target = model->ResolveFileTargetByPath(path);
         if (target) {
             if (!keys.insert(target->entry.id.key).second)
@@ -267,7 +268,7 @@ bool ResolveExplorerSvgSelection(sw::MainFrame* frame, const nlohmann::json& par
         const std::optional<sw::IconExplorerResolvedFolderMutationTarget> folder =
             CheckFingerprintFolder(*model, message, failurePath);
         if (!folder || !FingerprintTargets(*model, *folder, targets, false, out.fingerprint, message, failurePath)) {
-            out.details["path"] = failurePath;
+            out.details["path"] = PathTextForReply(failurePath);
             return fail("stale_selection", message);
         }
     }
@@ -281,7 +282,7 @@ std::optional<std::string> GetCurrentEditorFileReference(sw::MainFrame* frame)
     const qvSvgDocument* document = canvas ? canvas->GetDocument() : nullptr;
     if (!document || document->GetFilePath().empty())
         return std::nullopt;
-    const sw::IconExplorerPathResolution resolved = sw::ResolveExplorerPath(ToUtf8String(document->GetFilePath()));
+    const sw::IconExplorerPathResolution resolved = sw::ResolveExplorerPath(sw::WxToPathBytes(document->GetFilePath()));
     if (resolved.status != sw::IconExplorerPathStatus::Resolved || resolved.resolvedPath.empty())
         return std::nullopt;
     return resolved.resolvedPath;
@@ -309,7 +310,7 @@ sw::IconExplorerBatchContext MakeExplorerBatchContext(sw::MainFrame* frame, cons
 {
     sw::IconExplorerBatchContext context;
     if (const std::optional<std::string> file = GetCurrentEditorFileReference(frame)) {
-        context.editorDocumentPath = wxString::FromUTF8(file->c_str());
+        context.editorDocumentPath = sw::PathBytesToWx(*file);
         context.hasEditorDocument = true;
     }
     sw::IconExplorerController* model = ContextModel(frame);
@@ -321,11 +322,11 @@ sw::IconExplorerBatchContext MakeExplorerBatchContext(sw::MainFrame* frame, cons
         std::vector<std::string> paths;
         paths.reserve(plan.items.size());
         for (const sw::IconExplorerBatchSelectionItem& item : plan.items)
-            paths.push_back(ToUtf8String(item.path));
+            paths.push_back(sw::WxToPathBytes(item.path));
         std::string failurePath;
         if (!MakeExplorerSourceFingerprint(model, paths, context.explicitContext, context.contextMessage,
                                            failurePath))
-            context.contextPath = wxString::FromUTF8(failurePath.c_str());
+            context.contextPath = sw::PathBytesToWx(failurePath);
     }
     return context;
 }
@@ -338,7 +339,7 @@ sw::IconExplorerExportContext MakeExplorerExportContext(sw::MainFrame* frame, co
         std::vector<std::string> paths;
         paths.reserve(plan.inputs.size());
         for (const sw::IconExplorerExportInput& input : plan.inputs)
-            paths.push_back(PathToUtf8String(input.path));
+            paths.push_back(input.path.native());
         std::string failurePath;
         if (!MakeExplorerSourceFingerprint(ContextModel(frame), paths, context.sourceContextKey, context.message,
                                            failurePath))

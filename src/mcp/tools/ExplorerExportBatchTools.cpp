@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text/TextConversion.h"
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
 #include "batch/transform/BadgeOverlay.h"
@@ -52,14 +53,14 @@ bool ApplyOverlayToSvg(const sw::IconExplorerBatchOverlayOptions& options, const
     badge.clearance = options.clearance;
     std::vector<sw::IconExplorerBatchDiagnostic> found;
     const sw::IconExplorerBatchItemState state =
-        sw::ComposeBadgeOverlay(badge, wxString::FromUTF8(PathToUtf8String(base).c_str()), baseBytes,
-                                wxString::FromUTF8(PathToUtf8String(overlay).c_str()), overlayBytes, output, found);
+        sw::ComposeBadgeOverlay(badge, sw::PathBytesToWx(base.native()), baseBytes,
+                                sw::PathBytesToWx(overlay.native()), overlayBytes, output, found);
     message.clear();
     for (const sw::IconExplorerBatchDiagnostic& diagnostic : found) {
         diagnostics.push_back(sw::ToExportDiagnostic(diagnostic));
         if (!message.empty())
             message += "\n";
-        message += "[" + diagnostic.code + "] " + diagnostic.message + " " + ToUtf8String(diagnostic.path);
+        message += "[" + diagnostic.code + "] " + diagnostic.message + " " + WxPathForReply(diagnostic.path);
     }
     return state == sw::IconExplorerBatchItemState::changed || state == sw::IconExplorerBatchItemState::unchanged;
 }

@@ -225,7 +225,7 @@ bool ExplorerNavigate(ToolCall& call, const std::string& path, sw::ExplorerNavig
 
 void AcceptNavigation(ToolCall& call, const char* message, const std::string& path)
 {
-    call.Succeed(message, {{"status", "accepted"}, {"path", path}});
+    call.Succeed(message, {{"status", "accepted"}, {"path", PathTextForReply(path)}});
 }
 
 void ExplorerOpenFolder(ToolCall& call)

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/text/TextConversion.h"
 #include "batch/engine/export/ExportEngine.h"
 #include "batch/engine/export/ExportRecovery.h"
 #include "batch/options/BatchOptionJson.h"
@@ -76,7 +77,7 @@ bool ApplyTransformToSvg(const sw::IconExplorerBatchOptions& options, const std:
                          std::string& message, sw::IconExplorerExportTransformDetails& details)
 {
     std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
-    const wxString path = wxString::FromUTF8(PathToUtf8String(source).c_str());
+    const wxString path = sw::PathBytesToWx(source.native());
     sw::IconExplorerBatchItemState state = sw::IconExplorerBatchItemState::failed;
     const auto* geometry = std::get_if<sw::IconExplorerBatchGeometryOptions>(&options);
     const auto* outline = std::get_if<sw::IconExplorerBatchOutlineOptions>(&options);

@@ -17,6 +17,7 @@
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/export/ExportController.h"
 #include "editor/frame/MainFrame.h"
+#include "mcp/protocol/PathText.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/HandlerSupport.h"
 #include "mcp/tools/ToolCall.h"
@@ -129,7 +130,7 @@ void ExportIco(ToolCall& call, const std::string& path)
         return;
     }
     nlohmann::json data = {{"format", "ico"},
-                           {"path", path},
+                           {"path", PathTextForReply(std::string_view(path))},
                            {"sizes", sorted},
                            {"imageCount", sorted.size()},
                            {"bitDepth", 32}};
@@ -167,7 +168,7 @@ void Export(ToolCall& call)
         call.Fail(kJsonRpcRefused, message.utf8_string());
         return;
     }
-    call.Succeed("Export completed.", {{"format", formatText}, {"path", pathText}});
+    call.Succeed("Export completed.", {{"format", formatText}, {"path", PathTextForReply(std::string_view(pathText))}});
 }
 
 // The bitmap type of formatName, format and the path, in that order of
@@ -442,7 +443,7 @@ void ExportToBitmap(ToolCall& call)
         call.Fail(kJsonRpcRefused, message.utf8_string());
         return;
     }
-    nlohmann::json data = {{"path", pathText},
+    nlohmann::json data = {{"path", PathTextForReply(std::string_view(pathText))},
                            {"format", type},
                            {"formatName", kBitmapTypeNames[type]},
                            {"widthPx", width},

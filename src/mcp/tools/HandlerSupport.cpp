@@ -1,4 +1,5 @@
 #include "common/text/NumberText.h"
+#include "common/text/TextConversion.h"
 #include "mcp/tools/HandlerSupport.h"
 
 #include <cmath>
@@ -264,7 +265,7 @@ bool InsertTracedSvg(sw::MainFrame* frame, const std::string& svgUtf8, const std
 {
     if (!frame)
         return false;
-    return frame->InsertTracedBitmap(svgUtf8, wxString::FromUTF8(PathToUtf8String(source)), false);
+    return frame->InsertTracedBitmap(svgUtf8, sw::PathBytesToWx(source.native()), false);
 }
 
 bool TraceInsertGate(sw::MainFrame* frame, bool wrappedAllows, const std::function<bool()>& spriteContextHolds)

@@ -17,6 +17,7 @@
 #include "common/palette/PaletteFiles.h"
 #include "common/settings/Settings.h"
 #include "editor/controllers/export/ExportController.h"
+#include "mcp/protocol/PathText.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/ToolCall.h"
 #include "svg/document/qvSvgDocument.h"
@@ -117,7 +118,7 @@ void PaletteList(ToolCall& call)
     nlohmann::json palettes = nlohmann::json::array();
     for (const sw::ColorPalette& palette : sw::LoadedColorPalettes())
         palettes.push_back({{"name", palette.name},
-                            {"path", palette.filePath},
+                            {"path", PathTextForReply(std::string_view(palette.filePath))},
                             {"colorCount", palette.colors.size()},
                             {"isQvpal", palette.editable},
                             {"editable", palette.editable && !palette.filePath.empty()}});
@@ -198,7 +199,7 @@ void PaletteImport(ToolCall& call)
     sw::LoadedColorPalettes().push_back(std::move(palette));
     sw::SetRememberedPaletteName(name);
     sw::NotifyPaletteListChanged();
-    call.Succeed("Palette imported.", {{"palette", name}, {"path", written}, {"colorCount", colours}});
+    call.Succeed("Palette imported.", {{"palette", name}, {"path", PathTextForReply(std::string_view(written))}, {"colorCount", colours}});
 }
 
 void PaletteExport(ToolCall& call)
@@ -241,7 +242,7 @@ void PaletteExport(ToolCall& call)
         call.Fail(kJsonRpcRefused, kPaletteWriteFailed);
         return;
     }
-    call.Succeed("Palette exported.", {{"palette", palette->name}, {"path", path}});
+    call.Succeed("Palette exported.", {{"palette", palette->name}, {"path", PathTextForReply(std::string_view(path))}});
 }
 
 void PaletteAddColor(ToolCall& call)

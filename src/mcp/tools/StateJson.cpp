@@ -4,6 +4,7 @@
 #include "commands/history/CommandHistory.h"
 #include "mcp/tools/ToolServices.h"
 #include "mcp/tools/Utf8Text.h"
+#include "common/text/TextConversion.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/export/CodeTemplates.h"
@@ -18,8 +19,8 @@ nlohmann::json MakeDocumentInfoJson(const qvSvgDocument* document)
         return nullptr;
     const wxlunasvg::Document* model = document->GetElementModel();
     nlohmann::json info;
-    info["name"] = ToUtf8String(document->GetFileName());
-    info["path"] = ToUtf8String(document->GetFilePath());
+    info["name"] = ToUtf8String(sw::PathForDisplay(document->GetFileName()));
+    info["path"] = WxPathForReply(document->GetFilePath());
     info["width"] = model ? static_cast<double>(document->GetWidth()) : 0.0;
     info["height"] = model ? static_cast<double>(document->GetHeight()) : 0.0;
     info["dirty"] = document->IsModified();

@@ -25,6 +25,7 @@
 #include "editor/controllers/placement/TraceBitmapController.h"
 #include "editor/frame/MainFrame.h"
 #include "common/files/SourceFile.h"
+#include "mcp/protocol/PathText.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/HandlerSupport.h"
 #include "mcp/tools/PaintStyleArguments.h"
@@ -291,7 +292,7 @@ void PlaceTraceBitmap(ToolCall& call)
         return;
     }
 
-    nlohmann::json data = {{"path", path},
+    nlohmann::json data = {{"path", PathTextForReply(std::string_view(path))},
                            {"name", createGroup ? ToUtf8String(reported) : std::string()},
                            {"nativeWidth", width},
                            {"nativeHeight", height},

@@ -1,5 +1,8 @@
 #include "mcp/tools/Utf8Text.h"
 
+#include "common/text/TextConversion.h"
+#include "mcp/protocol/PathText.h"
+
 namespace swmcp {
 
 std::string ToUtf8String(const wxString& text)
@@ -14,15 +17,8 @@ std::string ToUtf8String(const wxString& text)
 
 std::string WideToUtf8String(const std::wstring& text) { return ToUtf8String(wxString(text)); }
 
-std::string PathToUtf8String(const std::filesystem::path& path)
-{
-    // POSIX paths are bytes; a name that is not UTF-8 is refused rather
-    // than passed on as bytes that would spoil the reply.
-    const std::string& native = path.native();
-    const wxString decoded = wxString::FromUTF8(native.data(), native.size());
-    if (decoded.empty() && !native.empty())
-        return {};
-    return native;
-}
+std::string PathToUtf8String(const std::filesystem::path& path) { return PathTextForReply(std::string_view(path.native())); }
+
+std::string WxPathForReply(const wxString& path) { return PathTextForReply(std::string_view(sw::WxToPathBytes(path))); }
 
 }  // namespace swmcp

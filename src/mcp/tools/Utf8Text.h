@@ -13,6 +13,11 @@ namespace swmcp {
 
 std::string ToUtf8String(const wxString& text);
 std::string WideToUtf8String(const std::wstring& text);
+// A path in a reply: its text when its name is UTF-8, else the escaped form
+// of mcp/protocol/PathText.h, so that every reply names the file alone and
+// every tool taking a path takes it back.
 std::string PathToUtf8String(const std::filesystem::path& path);
+// The same for a path held as a toolkit string (as PathBytesToWx makes it).
+std::string WxPathForReply(const wxString& path);
 
 }  // namespace swmcp

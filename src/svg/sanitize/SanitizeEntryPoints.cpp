@@ -22,6 +22,7 @@
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/XmlTreeLoader.h"
+#include "common/text/TextConversion.h"
 
 namespace swsvg {
 
@@ -711,7 +712,7 @@ wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSour
         *styles = EmbeddedStyleRecord{};
     // The file service's names may sit at global scope or in sw.
     using namespace sw;
-    const std::filesystem::path file(path.utf8_string());
+    const std::filesystem::path file(sw::WxToPathBytes(path));
     DiskBaseline snapshot;
     std::string error;
     // One bounded read: the comments and the content come from the same bytes.

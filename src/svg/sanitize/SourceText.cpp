@@ -16,6 +16,7 @@
 #include "svg/optimize/XmlTreeWriter.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgSanitizer.h"
+#include "common/text/TextConversion.h"
 
 namespace swsvg {
 
@@ -125,7 +126,7 @@ wxString ExtractSourceLeadingComments(const wxString& source)
 
 wxString ReadSvgFileText(const wxString& path)
 {
-    const std::filesystem::path file(Utf8(path));
+    const std::filesystem::path file(sw::WxToPathBytes(path));
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
         return wxString();

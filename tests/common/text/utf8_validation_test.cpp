@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "common/text/TextConversion.h"
 #include "common/text/Utf8Validation.h"
@@ -104,6 +109,48 @@ TEST(PathBytes, RoundTripAndMarkedDisplay)
     }
     // Valid UTF-8 is carried as the toolkit's own decoding gives it.
     EXPECT_EQ(sw::PathBytesToWx("caf\xC3\xA9"), wxString::FromUTF8("caf\xC3\xA9"));
+}
+
+// The UTF-8 of a real character from U+100000 to U+1000FF.
+std::string PlaneCharacter(unsigned offset)
+{
+    const std::uint32_t code = 0x100000u + offset;
+    return {static_cast<char>(0xF0 | (code >> 18)), static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((code >> 6) & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
+}
+
+// Every stray byte and every character of the byte plane, alone, among
+// others and in generated names: each name goes to a string and back
+// whole, no two names give one string, and shown, the plane character is
+// itself while the stray byte is marked.
+TEST(PathBytes, StrayBytesAndPlaneCharactersNeverMeet)
+{
+    std::vector<std::string> names;
+    for (unsigned b = 0x80; b <= 0xFF; ++b)
+        names.push_back("/d/bad" + std::string(1, static_cast<char>(b)) + ".svg");
+    for (unsigned offset = 0; offset <= 0xFF; ++offset)
+        names.push_back("/d/bad" + PlaneCharacter(offset) + ".svg");
+    std::mt19937 random(100000);
+    const std::string pieces[] = {"a", "/", "\xFF", "\x80", "\xF4", "\xC3\xA9", PlaneCharacter(0xFF),
+                                  PlaneCharacter(0x80), PlaneCharacter(0), "\xF4\x80\x83", "\xF0\x9F\x98\x80"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string name;
+        const int count = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < count; ++i)
+            name += pieces[random() % std::size(pieces)];
+        names.push_back(name);
+    }
+    std::map<std::wstring, std::string> seen;
+    for (const std::string& name : names) {
+        const wxString carried = sw::PathBytesToWx(name);
+        EXPECT_EQ(sw::WxToPathBytes(carried), name);
+        const auto [at, fresh] = seen.emplace(carried.ToStdWstring(), name);
+        EXPECT_TRUE(fresh || at->second == name) << "two names, one string: " << name << " and " << at->second;
+        EXPECT_EQ(sw::PathForDisplay(carried).ToStdWstring(), sw::FromUtf8Marked(name).ToStdWstring()) << name;
+    }
+    EXPECT_EQ(sw::PathForDisplay(sw::PathBytesToWx("a" + PlaneCharacter(0xFF))).ToStdWstring(),
+              std::wstring(L"a") + static_cast<wchar_t>(0x1000FF));
+    EXPECT_EQ(sw::PathForDisplay(sw::PathBytesToWx("a\xFF")).ToStdWstring(), L"a\xFFFD");
 }
 
 }  // namespace

@@ -51,6 +51,50 @@ TEST(McpSession, IdsComeBackUnchanged)
     }
 }
 
+// Ids the JSON library would write otherwise (an integer past 64 bits
+// becomes a double, -0 becomes 0, 1e2 becomes 100.0) come back byte for
+// byte in every kind of reply, and go to the editor as written; generated
+// integers around every power of two and decimal fractions too.
+TEST(McpSession, IdsAreEchoedByteForByte)
+{
+    std::vector<std::string> ids = {"18446744073709551616", "-0", "1e2", "-9223372036854775809", "1E+2", "0.10",
+                                    "-0.0", "1.5e-3", "\"a\\u00e9\"", "{ \"k\" : 1 }", "123456789012345678901234567890"};
+    for (int bit = 0; bit < 80; ++bit) {
+        std::string power = "1";
+        for (int i = 0; i < bit; ++i) {
+            // Doubling a decimal text without a number type.
+            int carry = 0;
+            for (auto it = power.rbegin(); it != power.rend(); ++it) {
+                const int digit = (*it - '0') * 2 + carry;
+                *it = static_cast<char>('0' + digit % 10);
+                carry = digit / 10;
+            }
+            if (carry)
+                power.insert(power.begin(), '1');
+        }
+        ids.push_back(power);
+        ids.push_back("-" + power);
+        ids.push_back(power + ".0");
+    }
+    RecordingForwarder forwarder;
+    swmcp::McpSession session = MakeSession(swmcp::ToolProfile::Full, forwarder);
+    for (const std::string& id : ids) {
+        const std::optional<std::string> ping = session.HandleLine(R"({"jsonrpc":"2.0","method":"ping","id":)" + id + "}");
+        EXPECT_EQ(ping, std::optional<std::string>("{\"id\":" + id + ",\"jsonrpc\":\"2.0\",\"result\":{}}"));
+        const std::optional<std::string> unknown = session.HandleLine(R"({"id":)" + id + R"(,"method":"nope"})");
+        EXPECT_EQ(unknown, std::optional<std::string>(R"({"error":{"code":-32601,"message":"Method not found."},"id":)" +
+                                                      id + R"(,"jsonrpc":"2.0"})"));
+        const std::optional<std::string> call = session.HandleLine(
+            R"({"id":)" + id + R"(,"method":"tools/call","params":{"name":"app_ping","arguments":{"a": [1, 2]}}})");
+        ASSERT_TRUE(call.has_value()) << id;
+        EXPECT_EQ(call->substr(0, 6 + id.size() + 1), "{\"id\":" + id + ",") << *call;
+        EXPECT_EQ(nlohmann::json::parse(*call)["result"].value("isError", false), false) << *call;
+        ASSERT_FALSE(forwarder.lines.empty());
+        EXPECT_EQ(forwarder.lines.back(),
+                  "{\"id\":" + id + R"(,"jsonrpc":"2.0","method":"app_ping","params":{"a": [1, 2]}})");
+    }
+}
+
 TEST(McpSession, LinesWithoutAnAnswer)
 {
     RecordingForwarder forwarder;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <random>
+#include <vector>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/PathText.h"
 
 namespace {
@@ -62,6 +66,32 @@ TEST(PathText, EveryNameRoundTripsAndStaysDistinct)
     }
 }
 
+// Every stray byte and every character from U+100000 to U+1000FF, in one
+// folder: each name has a reply text of its own that gives its bytes back,
+// the stray byte escaped and the real character written as it is.
+TEST(PathText, StrayBytesAndPlaneCharactersAreTwoNames)
+{
+    std::map<std::string, std::string> texts;
+    for (unsigned value = 0; value <= 0xFF; ++value) {
+        const std::uint32_t code = 0x100000u + value;
+        const std::string character = {static_cast<char>(0xF0 | (code >> 18)),
+                                       static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
+                                       static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                                       static_cast<char>(0x80 | (code & 0x3F))};
+        std::vector<std::string> names = {"/d/bad" + character + ".svg"};
+        if (value >= 0x80)
+            names.push_back("/d/bad" + std::string(1, static_cast<char>(value)) + ".svg");
+        for (const std::string& name : names) {
+            const std::string text = PathTextForReply(name);
+            EXPECT_NO_THROW((void)nlohmann::json(text).dump()) << text;
+            EXPECT_EQ(UnescapePathText(text).value_or(text), name) << text;
+            const auto [at, fresh] = texts.emplace(text, name);
+            EXPECT_TRUE(fresh) << "one text for " << name << " and " << at->second;
+        }
+        EXPECT_EQ(PathTextForReply(names[0]), names[0]);
+    }
+}
+
 // Path arguments of every tool are unescaped where they are, and nothing
 // else is: other members, and text that only looks escaped elsewhere.
 TEST(PathText, UnescapesTheToolsPathArgumentsOnly)
@@ -84,6 +114,52 @@ TEST(PathText, UnescapesTheToolsPathArgumentsOnly)
     EXPECT_EQ(arguments["overlays"][0]["suffix"], "bytes:%FF");
     EXPECT_EQ(arguments["target"]["path"], "/t/\xff");
     EXPECT_EQ(arguments["destination"], "bytes:/d/%G");
+}
+
+}  // namespace
+
+namespace {
+
+// A NUL in any path member, at any depth and in any list, is found by its
+// member's name; elsewhere it is left to the tool.
+TEST(PathText, FindsTheFirstPathHoldingNul)
+{
+    const std::string nul("a.svg\0.png", 10);
+    const struct {
+        nlohmann::json arguments;
+        std::string member;
+    } cases[] = {
+        {{{"path", nul}}, "path"},
+        {{{"paths", {"/a.svg", nul}}}, "paths"},
+        {{{"overlays", {{{"path", nul}}}}}, "path"},
+        {{{"output_folder", nul}, {"name", nul}}, "output_folder"},
+        {{{"name", nul}, {"svg", nul}}, ""},
+        {{{"path", "/a.svg"}, {"paths", {"/b.svg", 7}}}, ""},
+        {nlohmann::json::array({{{"path", nul}}}), "path"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(swmcp::FindPathArgumentWithNul(c.arguments), c.member) << c.arguments.dump();
+}
+
+// A refusal quoting a long path argument quotes its first 4,096 bytes (never
+// half a character) and says it was cut; short texts and other texts stay.
+TEST(PathText, LongQuotedPathsAreCut)
+{
+    for (const std::string& piece : {std::string("a"), std::string("\xc3\xa9"), std::string("\xf0\x9f\x98\x80")}) {
+        std::string path = "/";
+        while (path.size() < 200000)
+            path += piece;
+        const nlohmann::json arguments = {{"paths", {path}}};
+        nlohmann::json reply = swmcp::MakeJsonRpcRejection(1, -32000, "x", "Cannot read " + path + ": gone.");
+        swmcp::CutQuotedPathArgumentsInReply(reply, arguments);
+        const std::string message = reply["error"]["message"];
+        EXPECT_LT(message.size(), 4200u);
+        EXPECT_NE(message.find("bytes)"), std::string::npos) << message.substr(4000);
+        EXPECT_EQ(message.substr(0, 13), "Cannot read /");
+        EXPECT_NO_THROW((void)reply.dump()) << "cut on a character's boundary";
+        EXPECT_EQ(reply["error"]["data"]["diagnostics"][0]["message"], message);
+    }
+    EXPECT_EQ(swmcp::CutQuotedPathArguments("short", {{"path", std::string(5000, 'a')}}), "short");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/text/TextConversion.h"
 #include "commands/history/CommandHistory.h"
 #include "common/paint/ColorText.h"
 #include "mcp/protocol/JsonRpc.h"
@@ -154,7 +155,11 @@ TEST(SvgRejections, DiagnosticsFollowTheFindings)
     EXPECT_EQ(swmcp::ToUtf8String(wxString::FromUTF8("caf\xc3\xa9")), "caf\xc3\xa9");
     EXPECT_EQ(swmcp::WideToUtf8String(L"\u00e9"), "\xc3\xa9");
     EXPECT_EQ(swmcp::PathToUtf8String("/tmp/a b.svg"), "/tmp/a b.svg");
-    EXPECT_EQ(swmcp::PathToUtf8String(std::string("/tmp/\xff.svg")), "");
+    // A name that is not UTF-8 is written in the escaped form that names it
+    // alone, never as an empty path.
+    EXPECT_EQ(swmcp::PathToUtf8String(std::string("/tmp/\xff.svg")), "bytes:/tmp/%FF.svg");
+    EXPECT_EQ(swmcp::WxPathForReply(sw::PathBytesToWx("/tmp/\xff.svg")), "bytes:/tmp/%FF.svg");
+    EXPECT_EQ(swmcp::WxPathForReply(sw::PathBytesToWx("/tmp/\xf4\x80\x83\xbf.svg")), "/tmp/\xf4\x80\x83\xbf.svg");
 
     const json plain = swmcp::MakeSvgImportRejection(3, wxS("Import failed."), {});
     EXPECT_EQ(plain, swmcp::MakeJsonRpcError(3, -32000, "Import failed."));

@@ -88,7 +88,7 @@ bool ReadPlacedSvgSources(const std::vector<wxString>& paths, std::vector<Placed
     }
     std::uint64_t total = 0;
     for (const wxString& path : paths) {
-        const std::filesystem::path file(path.utf8_string());
+        const std::filesystem::path file(sw::WxToPathBytes(path));
         const swplatform::PathStatus status = swplatform::QueryPathStatus(file, true);
         std::error_code failure;
         const std::uintmax_t size =
@@ -245,7 +245,7 @@ bool PlaceFilesController::PlaceFilesFromMcp(const std::vector<wxString>& paths,
         const wxString& path = paths[i];
         if (path.empty())
             return FailWith(error, BridgeText(wxTRANSLATE("paths entries must be non-empty.")));
-        if (!wxFileName::FileExists(path))
+        if (std::error_code missing; !std::filesystem::is_regular_file(std::filesystem::path(sw::WxToPathBytes(path)), missing))
             return FailWith(
                 error, BridgeUnreadablePathMessage(path, BridgeText(wxTRANSLATE("File not found.")), kMaxPlacedBytes));
         wxString message;

@@ -29,6 +29,15 @@ public:
     nlohmann::json failureDiagnostics = nlohmann::json::object();
 
     std::vector<ForwardedCall> calls;
+    // The request lines as the session wrote them, one a call.
+    std::vector<std::string> lines;
+
+    bool ForwardLine(const std::string& host, int port, bool explicitPort, const ToolRequestLine& request,
+                     nlohmann::json& reply, std::string& message, nlohmann::json& diagnostics) override
+    {
+        lines.push_back(request.text);
+        return ToolForwarder::ForwardLine(host, port, explicitPort, request, reply, message, diagnostics);
+    }
 
     bool Forward(const std::string& host, int port, bool explicitPort, const nlohmann::json& request,
                  nlohmann::json& reply, std::string& message, nlohmann::json& diagnostics) override

@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""Every bridge tool that takes or names a path, given names that a lossy
+text form would merge: a name holding the stray byte 0xFF and one holding
+the character U+1000FF (bytes F4 80 83 BF), side by side in one folder, and
+paths holding NUL.
+
+Usage: check_path_tools.py EDITOR, run under tests/gui-run.sh
+--window-manager. Each road is judged by which file's bytes changed (a
+digest of every file in the folder before and after) and by the path its
+reply names, which must be the one form that names that file alone
+("bytes:" and %XX for a name that is not UTF-8). Exit 0 on success, 1 on a
+failed check, 77 when no display is there.
+"""
+
+import hashlib
+import json
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server"))
+from check_bridge import check, wait_until, FAILURES  # noqa: E402
+from check_tools import Bridge, start_editor  # noqa: E402
+
+PLANE = "\U001000FF".encode("utf-8")
+# Every name a road is tried with: (label, the name's bytes).
+NAMES = [("stray byte", b"bad\xff"), ("plane character", b"bad" + PLANE),
+         ("stray byte of the plane character", b"bad\xf4\x80\x83"), ("marker-like", b"bytes:x%41")]
+
+
+def reply_form(path):
+    """The text a reply names `path` (bytes) by: itself when it is UTF-8 and
+    does not start with the marker, else escaped."""
+    try:
+        text = path.decode("utf-8")
+        if not text.startswith("bytes:"):
+            return text
+    except UnicodeDecodeError:
+        pass
+    out = "bytes:"
+    rest = path
+    while rest:
+        for length in (4, 3, 2, 1):
+            piece = rest[:length]
+            try:
+                char = piece.decode("utf-8")
+            except UnicodeDecodeError:
+                continue
+            if len(char) == 1 and char != "%":
+                out += char
+                rest = rest[length:]
+                break
+        else:
+            out += "%%%02X" % rest[0]
+            rest = rest[1:]
+    return out
+
+
+def icon(marker):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+            '<rect id="%s" x="2" y="2" width="20" height="20" fill="#336699"/></svg>\n' % marker).encode()
+
+
+def digests(folder):
+    found = {}
+    for name in os.listdir(os.fsencode(folder)):
+        path = os.path.join(os.fsencode(folder), name)
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                found[name] = hashlib.sha256(f.read()).hexdigest()
+    return found
+
+
+def changed(before, after):
+    return sorted(name for name in set(before) | set(after) if before.get(name) != after.get(name))
+
+
+def group_names(bridge, folder):
+    """Open, save, export, place and list each name: only its own file is
+    touched, and every reply names it alone."""
+    base = os.fsencode(folder)
+    files = {}
+    for label, stem in NAMES:
+        path = os.path.join(base, stem + b".svg")
+        with open(path, "wb") as f:
+            f.write(icon("m" + hashlib.sha1(stem).hexdigest()[:8]))
+        files[label] = path
+    bridge.ok("explorer_open_folder", {"path": folder})
+    check(wait_until(lambda: bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 60),
+          "the folder's scan completes")
+    listed = [entry.get("path") for entry in bridge.ok("explorer_list_entries").get("entries", [])]
+    for label, path in files.items():
+        check(listed.count(reply_form(path)) == 1, "%s: listed once as %r in %r" % (label, reply_form(path), listed))
+    check(len(set(listed)) == len(listed), "no two entries share a path: %r" % listed)
+
+    for label, path in files.items():
+        form = reply_form(path)
+        marker = "m" + hashlib.sha1(os.path.basename(path)[:-4]).hexdigest()[:8]
+        # Opened by the listed text, and by the plain text where it is UTF-8.
+        data = bridge.ok("document_open", {"path": form, "force": True})
+        check(data.get("path") == form, "%s: document_open names %r, not %r" % (label, form, data.get("path")))
+        svg = bridge.ok("document_getSvg").get("svg", "")
+        check(marker in svg, "%s: the opened document is that file's (%s)" % (label, marker))
+
+        before = digests(folder)
+        bridge.ok("document_setSvg", {"svg": icon("saved").decode()})
+        saved = bridge.ok("document_saveAs", {"path": form})
+        after = digests(folder)
+        check(changed(before, after) == [os.path.basename(path)],
+              "%s: document_saveAs wrote its own file only: %r" % (label, changed(before, after)))
+        check(saved.get("path") == form, "%s: document_saveAs names %r: %r" % (label, form, saved.get("path")))
+        info = bridge.ok("document_getInfo")
+        check(info.get("path") == form, "%s: document_getInfo names %r: %r" % (label, form, info.get("path")))
+
+        # Another document goes to the file: an export never replaces the
+        # file of the open document.
+        bridge.ok("document_new", {"force": True})
+        for suffix in (b".svg", b".xaml"):
+            target = path[:-4] + suffix
+            with open(target, "wb") as f:
+                f.write(icon("old"))
+            before = digests(folder)
+            reply = bridge.call("export", {"format": "svg" if suffix == b".svg" else "xaml",
+                                           "path": reply_form(target)})
+            after = digests(folder)
+            check(reply.get("result", {}).get("data", {}).get("path") == reply_form(target),
+                  "%s: export names %r: %s" % (label, reply_form(target), json.dumps(reply)[:300]))
+            check(changed(before, after) == [os.path.basename(target)],
+                  "%s: export wrote its own file only: %r" % (label, changed(before, after)))
+        with open(path, "wb") as f:
+            f.write(icon(marker))
+
+        png = os.path.join(base, os.path.basename(path)[:-4] + b".png")
+        bitmap = bridge.ok("export_toBitmap", {"path": reply_form(png)})
+        check(bitmap.get("path") == reply_form(png), "%s: export_toBitmap names %r: %r" % (
+            label, reply_form(png), bitmap.get("path")))
+        check(os.path.isfile(png), "%s: export_toBitmap wrote %r" % (label, png))
+
+        placed = bridge.ok("document_placeFiles", {"paths": [form]})
+        check(placed.get("paths") == [form], "%s: document_placeFiles names %r: %r" % (label, form, placed))
+
+    # The in-place batches take the listed text of each name.
+    bridge.ok("document_new", {"force": True})
+    for label, path in files.items():
+        reply = bridge.call("explorer_batch_optimize_svg_files", {"mode": "plan", "paths": [reply_form(path)]})
+        error = reply.get("error")
+        check(error is None or error.get("data", {}).get("category") not in ("invalid_path", "invalid_arguments"),
+              "%s: the batch takes %r: %s" % (label, reply_form(path), json.dumps(reply)[:300]))
+
+
+def group_nul(bridge, folder):
+    """A path holding NUL is refused before anything is opened or written,
+    whatever the tool; the file named by the bytes before the NUL is left."""
+    os.makedirs(folder, exist_ok=True)
+    base = os.path.join(folder, "a.svg")
+    with open(base, "wb") as f:
+        f.write(icon("nul"))
+    bridge.ok("document_new", {"force": True, "name": "untouched"})
+    cut = base + "\u0000.png"
+    escaped = "bytes:" + base + "%00.png"
+    cases = [
+        ("document_open", {"path": cut}, "path contains NUL."),
+        ("document_open", {"path": escaped}, "path contains NUL."),
+        ("document_saveAs", {"path": cut}, "path contains NUL."),
+        ("document_placeFiles", {"paths": [cut]}, "paths contains NUL."),
+        ("document_placeFiles", {"paths": [base, escaped]}, "paths contains NUL."),
+        ("export_toBitmap", {"path": cut}, "path contains NUL."),
+        ("export", {"format": "svg", "path": cut}, "Output path contains NUL."),
+        ("export", {"format": "svg", "path": escaped}, "Output path contains NUL."),
+        ("icon_badge_add", {"path": cut}, "path contains NUL."),
+        ("palette_import", {"path": cut}, "path contains NUL."),
+        ("palette_export", {"path": cut}, "path contains NUL."),
+        ("explorer_open_folder", {"path": folder + "\u0000x"}, "path contains NUL."),
+    ]
+    for method, params, message in cases:
+        before = digests(folder)
+        error = bridge.call(method, params).get("error", {})
+        check(error.get("code") == -32602 and error.get("message") == message,
+              "%s %r refused with -32602 %r: %r" % (method, params, message, error))
+        check(changed(before, digests(folder)) == [], "%s with NUL changes no file" % method)
+        name = bridge.ok("document_getInfo").get("name")
+        check(name == "untouched", "%s with NUL leaves the document as it was: %r" % (method, name))
+
+
+def group_long(bridge, folder):
+    """A path far past the system's limit: refused without quoting it whole."""
+    long_path = folder + "/" + "a" * 200000 + ".svg"
+    cases = [("document_open", {"path": long_path}), ("document_saveAs", {"path": long_path}),
+             ("document_placeFiles", {"paths": [long_path]}), ("export_toBitmap", {"path": long_path + ".png"}),
+             ("export", {"format": "svg", "path": long_path}), ("explorer_open_folder", {"path": long_path})]
+    for method, params in cases:
+        reply = bridge.call(method, params)
+        text = json.dumps(reply)
+        check("error" in reply and len(text) < 4096 + 512, "%s of a 200,000-byte path refused briefly: %d bytes: %s" % (
+            method, len(text), text[:200]))
+    error = bridge.call("document_open", {"path": long_path}).get("error", {})
+    check(error.get("message") == "File not found.", "document_open of it: File not found.: %r" % error)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        return 77
+    scratch = tempfile.mkdtemp(prefix="sw-paths-")
+    runtime = os.path.join(scratch, "bridge")
+    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nNewDocumentAtStartup=1\n")
+    folder = os.path.join(scratch, "icons")
+    os.makedirs(folder)
+    editor, record = start_editor(sys.argv[1], runtime)
+    try:
+        if not record:
+            return 1
+        bridge = Bridge(record["actualPort"])
+        group_names(bridge, folder)
+        group_nul(bridge, os.path.join(scratch, "nul"))
+        group_long(bridge, os.path.join(scratch, "long"))
+    finally:
+        editor.kill()
+        editor.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
