@@ -62,6 +62,7 @@ void PrintMessages(const swinstall::InstallSession& session) {
 
 int QuietInstall(const swinstall::InstallerOptions& options, const swinstall::InstallPlaces& places) {
     swinstall::InstallSession session(places, Payload());
+    session.SetRepair(options.repairMode);
     if (const int prepared = session.Prepare(); prepared != swinstall::kExitInstalled) {
         PrintMessages(session);
         return prepared;

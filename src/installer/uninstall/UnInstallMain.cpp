@@ -72,6 +72,15 @@ int main(int argc, char** argv) {
     for (const auto& failure : outcome.failures) {
         std::fprintf(stderr, "UnInstall: %s\n", swinstall::EnglishNote(failure).c_str());
     }
-    if (display) swinstall::ShowUninstallResult(outcome.failures, outcome.stays);
+    if (display) {
+        // Nothing removed (no record, another run, a running editor): the
+        // window says so, as the exit code does.
+        const bool removedNothing = outcome.code == 2 || outcome.removedNothing;
+        std::vector<swinstall::InstallerNote> reasons = outcome.failures;
+        if (outcome.code == 2) {
+            for (const auto& note : outcome.notes) reasons.push_back(swinstall::InstallerNote(note));
+        }
+        swinstall::ShowUninstallResult(reasons, outcome.stays, removedNothing);
+    }
     return outcome.code;
 }
