@@ -452,6 +452,8 @@ RegistrationResult RegisterInstallation(const RegistrationInput& input) {
         steps.Remember(entry);
         steps.Take(entry, std::string());
         result.thumbnailerRegistered = steps.Run({program, "--register"}, input.thumbnailerTimeoutMs);
+        // Known as ours to the next run, as the entries are.
+        if (result.thumbnailerRegistered) result.entryStates.push_back({entry.string(), EntryDigest(entry.string())});
         if (!result.thumbnailerRegistered) {
             result.failures.back() = "the SVG thumbnailer could not be registered: " + result.failures.back();
         }

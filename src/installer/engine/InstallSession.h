@@ -103,6 +103,7 @@ public:
     void SetInteractive(bool interactive);
     // A repair: refused unless the folder holds the recorded installation.
     void SetRepair(bool repair) { m_repair = repair; }
+    void SetLockWait(int milliseconds) { m_lockWaitMs = milliseconds; }
 
     // Asked for each file that cannot be created; without it such files are
     // skipped and listed.
