@@ -160,8 +160,9 @@ def ours_in_place(home, label):
     folder = installed_folder(home)
     entry = home + "/.local/share/applications/shapewright.desktop"
     with open(entry, "rb") as f:
-        check(b"Exec=" in f.read() and folder.encode() in open(entry, "rb").read(),
-              "%s: the menu entry is the installation's" % label)
+        text = f.read()
+    check(b"Name=Quorvel Shapewright\n" in text and b"X-Quorvel-Software;" in text and b"--my-flag" not in text,
+          "%s: the menu entry is the installation's" % label)
     check(os.path.realpath(home + "/.local/bin/Shapewright") == os.path.realpath(folder + "/Shapewright"),
           "%s: ~/.local/bin/Shapewright leads to the installation" % label)
 
@@ -223,7 +224,7 @@ def part_homes():
     # File-level links of dotfiles: written through, and links after.
     base = fresh()
     home = lived_in(base)
-    dots = base + "/dotfiles/xdg/.config"
+    dots = home + "/dotfiles/xdg/.config"
     os.makedirs(dots + "/Shapewright")
     shutil.move(home + "/.config/mimeapps.list", dots + "/mimeapps.list")
     os.symlink("../dotfiles/xdg/.config/mimeapps.list", home + "/.config/mimeapps.list")
@@ -240,8 +241,11 @@ def part_homes():
         check("x-scheme-handler/shapewright" in f.read(), "file links: the scheme is set through the link")
     u = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
     check(u.returncode == 0, "file links: uninstalls: %d %s" % (u.returncode, u.stderr))
-    after = [row for row in state(base) if not row.startswith("dotfiles/xdg/.config/Shapewright/Shapewright.conf ")]
-    check(after == [row for row in before if not row.startswith("dotfiles/xdg/.config/Shapewright/Shapewright.conf ")],
+    settings = "home/dotfiles/xdg/.config/Shapewright/Shapewright.conf "
+    with open(dots + "/Shapewright/Shapewright.conf") as f:
+        check(f.read().startswith("[UI]\nTheme=dark\n"), "file links: the person's settings are kept")
+    after = [row for row in state(base) if not row.startswith(settings)]
+    check(after == [row for row in before if not row.startswith(settings)],
           "file links: the home as it was, links included: %s" % differences(after, before))
     check(os.path.islink(home + "/.config/Shapewright/Shapewright.conf"), "file links: the settings link stays")
     done(base)
@@ -252,7 +256,7 @@ def part_homes():
         home = lived_in(base)
         if linked:
             os.makedirs(base + "/stow/mime/packages")
-            os.symlink("../../stow/mime", home + "/.local/share/mime")
+            os.symlink("../../../stow/mime", home + "/.local/share/mime")
         else:
             os.makedirs(home + "/.local/share/mime/packages")
         full_round(base, home, "MIME folder of the person's%s" % (", linked" if linked else ""))
@@ -296,28 +300,31 @@ def part_homes():
     check(u.returncode == 0, "repair elsewhere: uninstalls: %d %s" % (u.returncode, u.stderr))
     done(base)
 
-    # An entry the person edited after installing is theirs: kept, named.
-    base = fresh()
-    home = lived_in(base)
-    give(base)
-    before = state(base)
-    r = run([INSTALL, "/q"], home)
-    check(r.returncode == 0, "edited entry: installs: %d %s" % (r.returncode, r.stderr))
-    entry = home + "/.local/share/applications/shapewright.desktop"
-    with open(entry, "a") as f:
-        f.write("X-Mine=1\n")
-    edited = state(base)
-    edited_row = [row for row in edited if row.startswith("home/.local/share/applications/shapewright.desktop ")]
-    r = run([INSTALL, "/q"], home)
-    check(r.returncode == 0 and entry in r.stderr,
-          "edited entry: the reinstall names it: %d %s" % (r.returncode, r.stderr))
-    u = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
-    check(u.returncode == 0 and entry in u.stderr, "edited entry: the uninstall names it: %d %s" % (u.returncode, u.stderr))
-    after = state(base)
-    check(set(edited_row) <= set(after), "edited entry: kept byte for byte")
-    rest = [row for row in after if row not in edited_row]
-    check(sorted(set(rest) - set(before)) == [], "edited entry: nothing else stays: %s" % differences(rest, before))
-    done(base)
+    # An entry the person edited after installing is theirs: kept, named
+    # by the uninstaller, or by a reinstall (which then leaves it).
+    for reinstall in (False, True):
+        label = "edited entry%s" % (", reinstalled" if reinstall else "")
+        base = fresh()
+        home = lived_in(base)
+        give(base)
+        before = state(base)
+        r = run([INSTALL, "/q"], home)
+        check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr))
+        entry = home + "/.local/share/applications/shapewright.desktop"
+        with open(entry, "a") as f:
+            f.write("X-Mine=1\n")
+        edited_row = [row for row in state(base) if row.startswith("home/.local/share/applications/shapewright.desktop ")]
+        if reinstall:
+            r = run([INSTALL, "/q"], home)
+            check(r.returncode == 0 and entry in r.stderr, "%s: the reinstall names it: %d %s" % (label, r.returncode, r.stderr))
+        u = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
+        check(u.returncode == 0 and (reinstall or entry in u.stderr),
+              "%s: the uninstall names it: %d %s" % (label, u.returncode, u.stderr))
+        after = state(base)
+        check(set(edited_row) <= set(after), "%s: kept byte for byte" % label)
+        rest = [row for row in after if row not in edited_row]
+        check(sorted(set(rest) - set(before)) == [], "%s: nothing else stays: %s" % (label, differences(rest, before)))
+        done(base)
 
 
 def holder_pid_in(text):
