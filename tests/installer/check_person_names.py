@@ -21,7 +21,8 @@ Parts (each a ctest entry of its own):
           leave no plan), the editor's lock files (an ended editor's go, a
           running editor keeps the uninstaller from starting), two runs at
           once at several moments of the first, and a first installation
-          killed before its record, taken back by the installed UnInstall.
+          killed before its record, taken back by the installed UnInstall
+          (the last two as the parts "together" and "killed").
 
 The installer runs as nobody when this test runs as root.
 
@@ -364,7 +365,9 @@ def part_locks():
     run([INSTALL, "/q"], home)
     folder = installed_folder(home)
     installed = state(base)
-    lock = os.open(folder + "/shapewright-thumbnailer.update-lock", os.O_RDWR | os.O_CREAT, 0o600)
+    os.close(os.open(folder + "/shapewright-thumbnailer.update-lock", os.O_RDWR | os.O_CREAT, 0o600))
+    give(base)
+    lock = os.open(folder + "/shapewright-thumbnailer.update-lock", os.O_RDWR)
     installed_with_lock = state(base)
     fcntl.flock(lock, fcntl.LOCK_EX)
     r = run([folder + "/UnInstall", "--quiet"], home)
@@ -407,6 +410,9 @@ def part_locks():
     check(state(base) == before, "editor ended: its locks went with the product: %s" % differences(state(base), before))
     done(base)
 
+
+
+def part_together():
     # Two runs at once: the second starts as the first reaches a moment of
     # its run (seen in the home), into the same folder or another one, or
     # an uninstall beside an install.
@@ -444,6 +450,9 @@ def part_locks():
                   "%s: the home as it was after uninstalling: %s" % (label, differences(after, before)))
             done(base)
 
+
+
+def part_killed():
     # A first installation killed before it wrote its record: the UnInstall
     # already in the folder takes it back from the journal.
     for point in ("uninstaller", "registered", "record:rename"):
@@ -454,7 +463,7 @@ def part_locks():
         give(base)
         before = state(base)
         r = run([INSTALL, "/q"], home, SW_INSTALL_TEST_KILL_AT=point)
-        check(r.returncode < 0, "killed at %s: the run was killed: %d" % (point, r.returncode))
+        check(r.returncode in (-9, 128 + 9), "killed at %s: the run was killed: %d" % (point, r.returncode))
         u = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
         check(u.returncode == 0, "killed at %s: the installed uninstaller takes it back: %d %s" %
               (point, u.returncode, u.stderr))
@@ -463,6 +472,7 @@ def part_locks():
         done(base)
 
 
-{"names": part_names, "homes": part_homes, "locks": part_locks}[PART]()
+{"names": part_names, "homes": part_homes, "locks": part_locks, "together": part_together,
+ "killed": part_killed}[PART]()
 print("seed %d, part %s, %d failure(s)" % (SEED, PART, len(failures)))
 sys.exit(1 if failures else 0)

@@ -286,6 +286,9 @@ void WriteEditorLanguage(RegistrationSteps& steps, const RegistrationInput& inpu
     // person's, the file is written where the link leads, and the link
     // stays.
     steps.Remember(file);
+    // Told to the journal first, so that a run killed now is taken back
+    // with it.
+    if ((!exists || ours) && input.journal) input.journal->Entry({file.string(), sw::Sha256Hex(bytes)});
     std::error_code resolved;
     const bool linked = fs::is_symlink(file, resolved);
     if (linked) steps.Remember(fs::canonical(file, resolved));
@@ -450,10 +453,18 @@ RegistrationResult RegisterInstallation(const RegistrationInput& input) {
         const fs::path entry = data / "thumbnailers" / "shapewright.thumbnailer";
         steps.MakeFolders(entry.parent_path());
         steps.Remember(entry);
-        steps.Take(entry, std::string());
+        // One naming this installation's thumbnailer is ours (a run killed
+        // before it recorded it wrote it).
+        std::string text;
+        const bool ours = ReadText(entry, text) && text.find(program) != std::string::npos;
+        if (!ours) steps.Take(entry, std::string());
         result.thumbnailerRegistered = steps.Run({program, "--register"}, input.thumbnailerTimeoutMs);
         // Known as ours to the next run, as the entries are.
-        if (result.thumbnailerRegistered) result.entryStates.push_back({entry.string(), EntryDigest(entry.string())});
+        if (result.thumbnailerRegistered) {
+            const EntryState state{entry.string(), EntryDigest(entry.string())};
+            result.entryStates.push_back(state);
+            if (input.journal) input.journal->Entry(state);
+        }
         if (!result.thumbnailerRegistered) {
             result.failures.back() = "the SVG thumbnailer could not be registered: " + result.failures.back();
         }

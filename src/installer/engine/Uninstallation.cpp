@@ -627,8 +627,8 @@ bool FinishInterruptedUninstall(const UninstallPlaces& places, UninstallOutcome&
     if (!ReadUninstallJournal(places, plan)) return false;
     // The plan stays for a later run when this one cannot carry it out.
     swplatform::HeldFileLock lock;
-    if (!LockInstallFolder(plan.record, lock, outcome.failures) ||
-        RefuseWhileEditorRuns(plan.record, outcome.failures)) {
+    if (RefuseWhileEditorRuns(plan.record, outcome.failures) ||
+        !LockInstallFolder(plan.record, lock, outcome.failures)) {
         outcome.code = 1;
         outcome.removedNothing = true;
         return true;
@@ -670,8 +670,8 @@ UninstallOutcome RunUninstall(const UninstallPlaces& places, int lockWaitMs) {
         return outcome;
     }
     swplatform::HeldFileLock lock;
-    if (!LockInstallFolder(plan.record, lock, outcome.failures) ||
-        RefuseWhileEditorRuns(plan.record, outcome.failures)) {
+    if (RefuseWhileEditorRuns(plan.record, outcome.failures) ||
+        !LockInstallFolder(plan.record, lock, outcome.failures)) {
         outcome.code = 1;
         outcome.removedNothing = true;
         return outcome;
