@@ -23,6 +23,9 @@ Parts (each a ctest entry of its own):
           once at several moments of the first, and a first installation
           killed before its record, taken back by the installed UnInstall
           (the last two as the parts "together" and "killed").
+  editor  the installed editor started through ~/.local/bin in a HOME with
+          letters outside ASCII under C.UTF-8 and de_DE.UTF-8: its settings
+          stay in that home and the menu entry stays the installation's.
 
 The installer runs as nobody when this test runs as root.
 
@@ -36,6 +39,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 INSTALL = os.path.abspath(sys.argv[1])
 PART = sys.argv[2]
@@ -472,7 +476,67 @@ def part_killed():
         done(base)
 
 
+def part_editor():
+    """The installed editor started through ~/.local/bin in a HOME with
+    letters outside ASCII, under two locales: it keeps its settings in that
+    home and leaves the installation's menu entry as it is."""
+    for lang in ("C.UTF-8", "de_DE.UTF-8"):
+        label = "editor in a non-ASCII HOME under %s" % lang
+        base = fresh()
+        home = lived_in(base, "Zuhause-äöü ß 家")
+        give(base)
+        r = run([INSTALL, "/q"], home, lang)
+        if not check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr)):
+            done(base)
+            continue
+        entry = home + "/.local/share/applications/shapewright.desktop"
+        with open(entry, "rb") as f:
+            installed_entry = f.read()
+        # A display of its own, open to the unprivileged user.
+        number = next(n for n in range(175, 400) if not os.path.exists("/tmp/.X11-unix/X%d" % n)
+                      and not os.path.exists("/tmp/.X%d-lock" % n))
+        screen = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        while screen.poll() is None and not os.path.exists("/tmp/.X11-unix/X%d" % number):
+            os.sched_yield()
+        editor = subprocess.Popen(command([home + "/.local/bin/Shapewright"], home, lang, DISPLAY=":%d" % number),
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd="/", start_new_session=True)
+        # Up once it has its record among the running editors.
+        records = home + "/.cache/shapewright/runtime/editors"
+        while editor.poll() is None and not (os.path.isdir(records) and os.listdir(records)):
+            os.sched_yield()
+        check(editor.poll() is None, "%s: the editor started" % label)
+        settings = home + "/.config/Shapewright/Shapewright.conf"
+
+        def kept():
+            try:
+                with open(settings, encoding="utf-8", errors="replace") as f:
+                    return len([line for line in f.read().splitlines() if line and not line.startswith("[")]) > 1
+            except OSError:
+                return False
+        # The editor writes its settings as it starts; the bound only ends
+        # a run where it never does.
+        deadline = time.monotonic() + 30
+        while editor.poll() is None and not kept() and time.monotonic() < deadline:
+            os.sched_yield()
+        os.killpg(editor.pid, 15)
+        out, err = editor.communicate(timeout=60)
+        screen.terminate()
+        screen.wait(timeout=60)
+        err = err.decode("utf-8", "replace")
+        check("/nonexistent" not in err and "couldn't be created" not in err, "%s: no folder outside the home: %s" %
+              (label, err[-400:]))
+        with open(settings) as f:
+            lines = [line for line in f.read().splitlines() if line and not line.startswith("[")]
+        check(len(lines) > 1, "%s: the editor kept its settings in the home: %s" % (label, lines))
+        with open(entry, "rb") as f:
+            check(f.read() == installed_entry, "%s: the menu entry is the installation's still" % label)
+        u = run([installed_folder(home) + "/UnInstall", "--quiet"], home, lang)
+        check(u.returncode == 0, "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
+        done(base)
+
+
 {"names": part_names, "homes": part_homes, "locks": part_locks, "together": part_together,
- "killed": part_killed}[PART]()
+ "killed": part_killed, "editor": part_editor}[PART]()
 print("seed %d, part %s, %d failure(s)" % (SEED, PART, len(failures)))
 sys.exit(1 if failures else 0)
