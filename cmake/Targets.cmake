@@ -449,6 +449,13 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/installer/check_home_layouts.py" $<TARGET_FILE:Install> ${part})
       set_tests_properties(installer/home-layouts/${part} PROPERTIES TIMEOUT 60)
     endforeach()
+    # The person's files and links at the installer's names, dotfiles kept
+    # through file links, unusual home names, other runs and locks met.
+    foreach(part names homes locks together killed editor)
+      add_test(NAME installer/person-names/${part} COMMAND python3
+        "${PROJECT_SOURCE_DIR}/tests/installer/check_person_names.py" $<TARGET_FILE:Install> ${part})
+      set_tests_properties(installer/person-names/${part} PROPERTIES TIMEOUT 60)
+    endforeach()
     # Killed at each step, run again, uninstalled: the home as before. The
     # steps go in six parts, each an entry of its own.
     foreach(part 0 1 2 3 4 5)

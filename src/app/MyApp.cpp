@@ -321,6 +321,11 @@ wxString MyApp::NumericFailureMessage()
 
 bool MyApp::OnInit()
 {
+    // The C library takes its character set from the environment, so that
+    // the toolkit reads HOME, the XDG folders and program paths with letters
+    // outside ASCII as the text they are; numbers stay in the C form.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     ApplicationState& state = CurrentApplicationState();
     SetAppName(wxS("Shapewright"));
     SetVendorName(wxS("Quorvel"));

@@ -1,15 +1,33 @@
 #include "app/SettingsStore.h"
 
+#include <cstdlib>
+
 #include <wx/filename.h>
 #include <wx/utils.h>
 
 namespace sw {
 
+namespace {
+
+// An environment folder as the UTF-8 text it is, whatever the C library's
+// locale; empty when unset, not absolute or not UTF-8.
+wxString EnvironmentFolder(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/')
+        return wxString();
+    return wxString::FromUTF8(value);
+}
+
+}  // namespace
+
 wxString SettingsFilePath()
 {
-    wxString base;
-    if (!wxGetEnv(wxS("XDG_CONFIG_HOME"), &base) || !base.StartsWith(wxS("/")))
-        base = wxGetHomeDir() + wxS("/.config");
+    wxString base = EnvironmentFolder("XDG_CONFIG_HOME");
+    if (base.empty()) {
+        const wxString home = EnvironmentFolder("HOME");
+        base = (home.empty() ? wxGetHomeDir() : home) + wxS("/.config");
+    }
     return base + wxS("/Shapewright/Shapewright.conf");
 }
 

@@ -49,6 +49,23 @@ bool SpawnSchemeTool(const std::vector<std::string>& words)
     return true;
 }
 
+// The installer's menu entry: in its submenu, or opening SVG files.
+bool IsInstallationEntry(const std::string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if ((line.rfind("Categories=", 0) == 0 && line.find("X-Quorvel-Software;") != std::string::npos) ||
+            (line.rfind("MimeType=", 0) == 0 && line.find("image/svg+xml;") != std::string::npos))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool RegisterUrlScheme(const wxString& programPath, wxString* error, bool setDefaultHandler)
@@ -85,9 +102,13 @@ bool RegisterUrlScheme(const wxString& programPath, wxString* error, bool setDef
     // file types) is left as it is; only another program's entry is replaced.
     const std::filesystem::path entry = applications / kSchemeDesktopFileName;
     DiskBaseline existing;
-    const bool ours = swplatform::QueryPathStatus(entry, false).type == swplatform::PathType::Regular &&
-                      ReadSourceFileSnapshot(entry, existing, nullptr, 1024 * 1024) &&
-                      DesktopEntryExecProgram(existing.bytes) == quoted;
+    const bool present = swplatform::QueryPathStatus(entry, false).type != swplatform::PathType::NotFound;
+    const bool read = present && ReadSourceFileSnapshot(entry, existing, nullptr, 1024 * 1024);
+    // The installation's entry (the menu's, with the file types) is never
+    // replaced by a scheme-only one, whichever copy of the editor starts;
+    // nor is anything at the name that cannot be read as an entry.
+    const bool ours = present && (!read || DesktopEntryExecProgram(existing.bytes) == quoted ||
+                                  IsInstallationEntry(existing.bytes));
     if (!ours && !WriteSchemeFileIfChanged(entry, BuildSchemeDesktopEntry(quoted, icon.string()), &failure))
         return fail(wxString::FromUTF8(failure));
     if (setDefaultHandler &&

@@ -24,6 +24,9 @@ public:
     // without waiting: EWOULDBLOCK when someone else holds it, ENOENT when
     // the file is missing and `create` is false.
     std::error_code Acquire(const std::filesystem::path& path, bool create);
+    // Takes the exclusive lock on a folder itself (following links to it),
+    // without waiting: nothing is written into the folder.
+    std::error_code AcquireFolder(const std::filesystem::path& path);
     bool IsHeld() const { return m_fd >= 0; }
     const std::filesystem::path& Path() const { return m_path; }
     // Gives the lock up; with `removeFile` the lock file is deleted first,
@@ -38,5 +41,10 @@ private:
 // True when some open of the lock file holds a lock on it now. A missing or
 // unreadable file counts as not held.
 bool IsFileLockHeld(const std::filesystem::path& path);
+
+// The process that holds a whole-file lock on the file or folder at the path
+// (links followed), as the kernel's list of locks names it; 0 when none is
+// listed or the list cannot be read. Never throws.
+int LockHolderProcess(const std::filesystem::path& path);
 
 }  // namespace swplatform

@@ -238,11 +238,24 @@ TEST_F(SchemeRegistration, LeavesAnEntryThatStartsThisProgram)
     text << in.rdbuf();
     EXPECT_EQ(text.str(), installed);
 
+    // Another copy of the editor (a build, or the installed one started
+    // through a link) never takes the installation's menu entry away.
     ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(Program("other").string()), nullptr, false));
     std::ifstream again(Entry());
+    std::stringstream kept;
+    kept << again.rdbuf();
+    EXPECT_EQ(kept.str(), installed) << "the installation's entry stays";
+
+    // Another program's scheme-only entry is replaced.
+    const std::string schemeOnly = "[Desktop Entry]\nType=Application\nName=Other\nExec=/opt/other %u\n"
+                                   "NoDisplay=true\nMimeType=x-scheme-handler/shapewright;\n";
+    std::ofstream(Entry(), std::ios::binary | std::ios::trunc) << schemeOnly;
+    ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(program.string()), nullptr, false));
+    std::ifstream third(Entry());
     std::stringstream replaced;
-    replaced << again.rdbuf();
-    EXPECT_EQ(replaced.str().find("image/svg+xml"), std::string::npos) << "another program's entry is replaced";
+    replaced << third.rdbuf();
+    EXPECT_NE(replaced.str(), schemeOnly) << "another program's scheme entry is replaced";
+    EXPECT_NE(replaced.str().find(quoted), std::string::npos);
 }
 
 TEST_F(SchemeRegistration, RefusesAMissingProgramOrAFolder)

@@ -268,6 +268,13 @@ for first, thumbnailer in ((None, False), (["/q", "/f"], False), (["/q", "/t", "
         if thumbnailer:
             os.remove(home + "/.local/share/thumbnailers/shapewright.thumbnailer")
     r = run(["/r", home + "/rep"], home)
+    if not first:
+        # A folder that holds no installation is not made one.
+        check(r.returncode == 2 and home + "/rep" in r.stderr and listing(home) == before,
+              "/r of a folder without an installation: refused naming it, nothing written: %d %s" %
+              (r.returncode, r.stderr))
+        shutil.rmtree(home)
+        continue
     check(r.returncode == 0 and os.path.exists(home + "/.local/share/Shapewright/installation.json")
           and not os.path.exists(home + "/Desktop"), "/r records, makes no shortcut: %s" % r.stderr)
     check(os.path.exists(home + "/.local/share/thumbnailers/shapewright.thumbnailer") == thumbnailer,
@@ -287,7 +294,10 @@ os.makedirs(home + "/opt")
 with open(home + "/opt/shapewright-thumbnailer.update-lock", "w") as held:
     fcntl.flock(held, fcntl.LOCK_EX)
     r = run(["/q", "/f", home + "/opt"], home)
-check(r.returncode == 1 and "Setup cannot protect the installation folder." in r.stderr, "a second installer")
+# A quiet run has no Retry button: it names the holder and says to run
+# again once it ended.
+check(r.returncode == 1 and "update-lock is held by another program (process %d" % os.getpid() in r.stderr
+      and "Retry" not in r.stderr, "a second installer: %s" % r.stderr)
 os.remove(home + "/opt/shapewright-thumbnailer.update-lock")
 os.makedirs(home + "/.local/share/Shapewright/StyleLibraries")
 blocked = home + "/.local/share/Shapewright/whatsnew_en.html"

@@ -161,7 +161,9 @@ def record_left_behind(road):
     else:
         r = subprocess.run([home + "/opt/UnInstall", "--quiet"], env=env_for(home), capture_output=True,
                            text=True, timeout=60)
-    check(r.returncode in ((2,) if road == "uninstall" else (0,)), "record, %s: the next run: %d %s" %
+    # The uninstaller takes the killed first installation back from its
+    # journal, as an installation finishes it.
+    check(r.returncode == 0, "record, %s: the next run: %d %s" %
           (road, r.returncode, r.stderr))
     check(not temporaries(home), "record, %s: no temporary file after the next run: %s" % (road, temporaries(home)))
     shutil.rmtree(home)

@@ -1,12 +1,15 @@
 #include "installer/engine/HomeFolders.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <system_error>
 
 #include "installer/engine/InstallCopy.h"
 #include "installer/engine/InstallJournal.h"
 #include "platform/FileIo.h"
 #include "platform/LoopbackTcp.h"
+#include "platform/ProcessIdentity.h"
 #include "platform/Random.h"
 
 namespace swinstall {
@@ -199,6 +202,60 @@ void RemoveStaleTemporaries(const std::vector<std::string>& files) {
         }
         for (const fs::path& name : stale) fs::remove(name, error);
     }
+}
+
+namespace {
+
+// "process 4711, /home/a/Install", or what of it is known.
+std::string HolderText(const fs::path& path) {
+    const int pid = swplatform::LockHolderProcess(path);
+    if (pid <= 0) return "a process that could not be named";
+    const std::string program = swplatform::ProcessProgramPath(pid);
+    return "process " + std::to_string(pid) + (program.empty() ? std::string() : ", " + program);
+}
+
+}  // namespace
+
+const char* const kMimeDatabaseFiles[] = {"aliases", "generic-icons", "globs",      "globs2",
+                                          "icons",   "magic",         "mime.cache", "subclasses",
+                                          "treemagic", "types",       "version",    "XMLnamespaces"};
+const std::size_t kMimeDatabaseFileCount = sizeof kMimeDatabaseFiles / sizeof kMimeDatabaseFiles[0];
+
+bool IsMimeDatabaseFile(const std::string& path) {
+    const fs::path file(path);
+    if (file.parent_path().filename() != "mime") return false;
+    for (std::size_t i = 0; i < kMimeDatabaseFileCount; ++i) {
+        if (file.filename() == kMimeDatabaseFiles[i]) return true;
+    }
+    return false;
+}
+
+bool LockHome(swplatform::HeldFileLock& lock, const std::string& home, int waitMs, InstallerNote& why) {
+    const auto first = std::chrono::steady_clock::now();
+    while (true) {
+        const std::error_code error = lock.AcquireFolder(home);
+        if (!error) return true;
+        if (error != std::errc::operation_would_block) {
+            why = InstallerNote("{folder}: {error}").Value("folder", home).Part("error", ErrorNote(error));
+            return false;
+        }
+        if (std::chrono::steady_clock::now() - first >= std::chrono::milliseconds(waitMs)) {
+            why = InstallerNote(SW_INSTALLER_TEXT("another installation or uninstallation of Shapewright is running "
+                                                  "in {folder} ({holder}); run this again once it has ended."))
+                      .Value("folder", home)
+                      .Value("holder", HolderText(home));
+            return false;
+        }
+        // The other run holds the lock for seconds: look again shortly.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+InstallerNote HeldLockNote(const std::string& path) {
+    return InstallerNote(SW_INSTALLER_TEXT("{path} is held by another program ({holder}); run this again once it "
+                                           "has ended."))
+        .Value("path", path)
+        .Value("holder", HolderText(path));
 }
 
 }  // namespace swinstall

@@ -4,12 +4,14 @@
 // files it replaces whole.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "installer/engine/InstallerText.h"
+#include "platform/FileLock.h"
 
 namespace swinstall {
 
@@ -51,5 +53,23 @@ bool IsTemporaryName(const std::string& name, const std::string& base);
 
 // Removes every temporary file an earlier run left beside each of `files`.
 void RemoveStaleTemporaries(const std::vector<std::string>& files);
+
+// The files the shared MIME database tool writes at the top of a MIME
+// folder (mime.cache, globs2, ...): generated, never the person's own.
+bool IsMimeDatabaseFile(const std::string& path);
+extern const char* const kMimeDatabaseFiles[];
+extern const std::size_t kMimeDatabaseFileCount;
+
+// One run at a time in a home: Install and UnInstall hold the lock on the
+// home folder itself (nothing is written there for it) from before they
+// read a journal or record until they end, so that the data folder, the
+// record, the journals and the desktop entries, which every run shares,
+// are never changed by two at once. Waits up to `waitMs` for a run that
+// holds it; false with `why` naming that run (its process and program).
+bool LockHome(swplatform::HeldFileLock& lock, const std::string& home, int waitMs, InstallerNote& why);
+
+// The note for a lock file another program holds, for a run without a
+// Retry button: it names the holder and says to run again once it ended.
+InstallerNote HeldLockNote(const std::string& path);
 
 }  // namespace swinstall

@@ -22,16 +22,25 @@ bool ReadInstallJournal(const std::string& path, InstallJournalRecord& record) {
         const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
         if (!entry.is_array() || entry.empty() || !entry[0].is_string()) continue;
         const std::string tag = entry[0].get<std::string>();
+        std::string first, second;
+        if (entry.size() >= 2 && entry[1].is_string() && !FromRecordText(entry[1].get<std::string>(), first)) continue;
         if ((tag == "absent" || tag == "folder") && entry.size() == 2 && entry[1].is_string()) {
-            (tag == "absent" ? read.absent : read.folders).push_back(entry[1].get<std::string>());
+            (tag == "absent" ? read.absent : read.folders).push_back(first);
+        } else if (tag == "install-dir" && entry.size() == 2 && entry[1].is_string()) {
+            read.installDir = first;
         } else if (tag == "before" && entry.size() == 3 && entry[1].is_string() && entry[2].is_string()) {
-            read.before.emplace_back(entry[1].get<std::string>(), entry[2].get<std::string>());
+            if (FromRecordText(entry[2].get<std::string>(), second)) read.before.emplace_back(first, second);
+        } else if (tag == "entry" && entry.size() == 3 && entry[1].is_string() && entry[2].is_string()) {
+            read.entries.push_back({first, entry[2].get<std::string>()});
+        } else if (tag == "aside" && entry.size() == 2 && entry[1].is_object()) {
+            PriorState prior;
+            if (PriorFromJson(entry[1], prior)) read.keptAside.push_back(std::move(prior));
         } else if (tag == "file" && entry.size() == 4 && entry[1].is_string() && entry[2].is_string() &&
                    entry[3].is_string()) {
             RecordedFile file;
             file.kind = entry[1].get<std::string>() == "data" ? PayloadKind::Data : PayloadKind::Main;
             file.sha256 = entry[2].get<std::string>();
-            file.path = entry[3].get<std::string>();
+            if (!FromRecordText(entry[3].get<std::string>(), file.path)) continue;
             read.files.push_back(std::move(file));
         }
     }
@@ -61,32 +70,43 @@ void InstallJournal::Line(const std::string& text) {
 
 namespace {
 
-// A name that is not UTF-8 cannot be held as JSON text; it is written with
-// replacement characters rather than stopping the installation.
+// Every name goes in by RecordText, so that one that is not UTF-8 names
+// itself alone; the replacing handler only keeps a fault elsewhere from
+// ending the program.
 std::string JournalLineText(const nlohmann::json& entry) {
     return entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
 
-void InstallJournal::Absent(const std::string& path) { Line(JournalLineText(nlohmann::json::array({"absent", path}))); }
+void InstallJournal::Absent(const std::string& path) {
+    Line(JournalLineText(nlohmann::json::array({"absent", RecordText(path)})));
+}
 
-void InstallJournal::Folder(const std::string& path) { Line(JournalLineText(nlohmann::json::array({"folder", path}))); }
+void InstallJournal::Folder(const std::string& path) {
+    Line(JournalLineText(nlohmann::json::array({"folder", RecordText(path)})));
+}
 
 void InstallJournal::File(const RecordedFile& file) {
-    Line(JournalLineText(
-        nlohmann::json::array({"file", file.kind == PayloadKind::Data ? "data" : "main", file.sha256, file.path})));
+    Line(JournalLineText(nlohmann::json::array(
+        {"file", file.kind == PayloadKind::Data ? "data" : "main", file.sha256, RecordText(file.path)})));
 }
 
 bool InstallJournal::Before(const std::string& path, const std::string& text) {
-    std::string line;
-    try {
-        line = nlohmann::json::array({"before", path, text}).dump();
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
-    Line(line);
+    Line(JournalLineText(nlohmann::json::array({"before", RecordText(path), RecordText(text)})));
     return true;
+}
+
+void InstallJournal::InstallDir(const std::string& path) {
+    Line(JournalLineText(nlohmann::json::array({"install-dir", RecordText(path)})));
+}
+
+void InstallJournal::Entry(const EntryState& entry) {
+    Line(JournalLineText(nlohmann::json::array({"entry", RecordText(entry.path), entry.digest})));
+}
+
+void InstallJournal::KeptAside(const PriorState& prior) {
+    Line(JournalLineText(nlohmann::json::array({"aside", PriorToJson(prior)})));
 }
 
 void InstallJournal::Remove() {

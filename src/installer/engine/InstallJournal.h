@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "installer/engine/InstallCopy.h"
+#include "installer/engine/InstallManifest.h"
 
 namespace swinstall {
 
@@ -26,6 +27,12 @@ struct InstallJournalRecord {
     // Files of the user's a run was about to add to, with their text before
     // the first run.
     std::vector<std::pair<std::string, std::string>> before;
+    // The installation folder of the run.
+    std::string installDir;
+    // Names a run was about to write, with the digest of what it meant to
+    // write there, and what was at them before, the person's.
+    std::vector<EntryState> entries;
+    std::vector<PriorState> keptAside;
 };
 
 // The journal's name in a folder: a hidden file, so that it is found in the
@@ -53,6 +60,9 @@ public:
     void File(const RecordedFile& file);
     // False when the text cannot be held (it is no UTF-8).
     bool Before(const std::string& path, const std::string& text);
+    void InstallDir(const std::string& path);
+    void Entry(const EntryState& entry);
+    void KeptAside(const PriorState& prior);
 
     // Closes and deletes the journal.
     void Remove();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "installer/engine/InstallCopy.h"
 #include "installer/engine/SampleIcons.h"
 
@@ -21,6 +23,27 @@ struct UserFileEdit {
     std::string before;
     std::string afterSha256;
 };
+
+// What was at a name before an installation wrote there: nothing, a file
+// (its bytes and mode) or a link (its target as written).
+struct PriorState {
+    std::string path;
+    enum class Kind { Absent, File, Link } kind = Kind::Absent;
+    std::string bytes;
+    unsigned mode = 0644;
+};
+
+// A name the installation wrote (entry, link, menu file, MIME package,
+// icon) with the digest of what it wrote (EntryDigest), so that one the
+// person changed since is told apart from ours.
+struct EntryState {
+    std::string path;
+    std::string digest;
+};
+
+// The digest EntryState keeps of what is at a path now: a file's SHA-256,
+// "link:" and the SHA-256 of a link's target; empty for anything else.
+std::string EntryDigest(const std::string& path);
 
 struct InstallManifest {
     std::string installDir;
@@ -43,7 +66,24 @@ struct InstallManifest {
     // installed programs make as they run (the cache folder): removed by the
     // uninstaller once empty. One the home had stays, empty or not.
     std::vector<std::string> laterFolders;
+    // The digests of the entries as written (records of earlier versions
+    // have none: such an entry is ours whatever it holds).
+    std::vector<EntryState> entryStates;
+    // The person's files and links that were at names the installation
+    // took: put back when the uninstaller removes ours.
+    std::vector<PriorState> keptAside;
 };
+
+// Any bytes as text the record and the journals can hold, and back: text
+// that is UTF-8 and does not begin with "bytes:" stays as it is; other text
+// becomes "bytes:" with every byte outside printable ASCII, and "%", as
+// %XX. So a name that is not UTF-8 is named by itself alone.
+std::string RecordText(const std::string& bytes);
+bool FromRecordText(const std::string& text, std::string& bytes);
+
+// A PriorState as the record and the journal write it.
+nlohmann::json PriorToJson(const PriorState& prior);
+bool PriorFromJson(const nlohmann::json& value, PriorState& prior);
 
 std::string ManifestToJson(const InstallManifest& manifest);
 // False with `error` naming what is wrong when the text is no manifest.

@@ -10,9 +10,12 @@
 #include <utility>
 
 #include "common/text/DesktopEntry.h"
+#include "common/text/Sha256.h"
 #include "installer/engine/HomeFolders.h"
+#include "installer/engine/InstallJournal.h"
 #include "installer/engine/InstallerLanguages.h"
 #include "platform/FileIo.h"
+#include "platform/LoopbackTcp.h"
 #include "platform/ProcessTimeout.h"
 
 namespace swinstall {
@@ -27,8 +30,9 @@ constexpr int kToolKillWaitMs = 5000;
 class RegistrationSteps {
 public:
     // `notes`, when given, gets each failed program's line as a note too.
-    explicit RegistrationSteps(RegistrationResult& result, std::vector<InstallerNote>* notes = nullptr)
-        : m_result(result), m_notes(notes) {}
+    explicit RegistrationSteps(RegistrationResult& result, std::vector<InstallerNote>* notes = nullptr,
+                               const RegistrationInput* input = nullptr)
+        : m_result(result), m_notes(notes), m_input(input) {}
 
     bool MakeFolders(const fs::path& folder) {
         InstallerNote refused;
@@ -47,35 +51,98 @@ public:
         m_result.prior.push_back(CaptureState(path.string()));
     }
 
+    // One rule for every name the installation takes: nothing there, or a
+    // name of ours as an earlier run wrote it, or what this run writes
+    // already: it is written. A name of ours the person changed since is
+    // theirs: left, and named (false). Anything else at the name is the
+    // person's: kept aside (journalled first, then recorded) for the
+    // uninstaller to put back, and ours written in its place.
+    bool Take(const fs::path& path, const std::string& wanted) {
+        const std::string name = path.string();
+        const std::string now = EntryDigest(name);
+        const PriorState* aside = nullptr;
+        if (m_input) {
+            for (const PriorState& prior : m_input->keptAside) {
+                if (prior.path == name) aside = &prior;
+            }
+        }
+        const EntryState* known = nullptr;
+        if (m_input) {
+            for (const EntryState& entry : m_input->known) {
+                if (entry.path == name) known = &entry;
+            }
+        }
+        std::error_code status;
+        const bool present = fs::symlink_status(path, status).type() != fs::file_type::not_found;
+        if (!present || now == wanted) {
+            if (aside) m_result.keptAside.push_back(*aside);
+            return true;
+        }
+        if (known) {
+            if (known->digest.empty() || known->digest == now) {
+                if (aside) m_result.keptAside.push_back(*aside);
+                return true;
+            }
+            m_result.changed.push_back(name);
+            return false;
+        }
+        if (aside) {
+            // Kept aside by an earlier run killed before its record: what
+            // is there now is that run's.
+            m_result.keptAside.push_back(*aside);
+            return true;
+        }
+        const PriorState prior = CaptureState(name);
+        if (m_input && m_input->journal) m_input->journal->KeptAside(prior);
+        m_result.keptAside.push_back(prior);
+        return true;
+    }
+
+    // A file of ours the uninstaller removes while only our lines are in it.
+    void Recorded(const fs::path& path) { m_result.entries.push_back(path.string()); }
+
     // Writes the whole file (replacing ours from an earlier run); `record`
     // lists it among the files the uninstaller removes.
     bool WriteEntry(const fs::path& path, const std::string& bytes, unsigned mode = 0644, bool record = true) {
         if (!MakeFolders(path.parent_path())) return false;
+        if (record && !Take(path, sw::Sha256Hex(bytes))) return true;
         Remember(path);
+        if (record && m_input && m_input->journal) m_input->journal->Entry({path.string(), sw::Sha256Hex(bytes)});
+        std::error_code status;
+        if (fs::symlink_status(path, status).type() == fs::file_type::symlink) fs::remove(path, status);
         if (const int written = ReplaceFileWhole(path.string(), bytes, mode, "entry:" + path.filename().string())) {
             m_result.failures.push_back("entry " + path.string() + ": " + swplatform::ErrorName(written));
             return false;
         }
-        if (record) m_result.entries.push_back(path.string());
+        if (record) {
+            m_result.entries.push_back(path.string());
+            m_result.entryStates.push_back({path.string(), sw::Sha256Hex(bytes)});
+        }
         return true;
     }
 
     void Link(const fs::path& link, const fs::path& target) {
         if (!MakeFolders(link.parent_path())) return;
+        const std::string digest = "link:" + sw::Sha256Hex(target.string());
+        if (!Take(link, digest)) return;
+        Remember(link);
+        if (m_input && m_input->journal) m_input->journal->Entry({link.string(), digest});
         std::error_code error;
         const auto type = fs::symlink_status(link, error).type();
-        if (type != fs::file_type::symlink && type != fs::file_type::not_found) {
-            m_result.failures.push_back("link " + link.string() + ": another file is there");
+        if (type == fs::file_type::symlink && fs::read_symlink(link, error) == target) {
+            m_result.entries.push_back(link.string());
+            m_result.entryStates.push_back({link.string(), digest});
             return;
         }
-        Remember(link);
-        if (type == fs::file_type::symlink) fs::remove(link, error);
+        if (type != fs::file_type::not_found) fs::remove(link, error);
+        error.clear();
         fs::create_symlink(target, link, error);
         if (error) {
             m_result.failures.push_back("link " + link.string() + ": " + swplatform::ErrorName(error.value()));
             return;
         }
         m_result.entries.push_back(link.string());
+        m_result.entryStates.push_back({link.string(), digest});
     }
 
     bool Run(const std::vector<std::string>& argv, int timeoutMs = kToolTimeoutMs) {
@@ -113,6 +180,7 @@ public:
 private:
     RegistrationResult& m_result;
     std::vector<InstallerNote>* m_notes;
+    const RegistrationInput* m_input;
 };
 
 std::string Quoted(const std::string& path) {
@@ -210,10 +278,29 @@ void WriteEditorLanguage(RegistrationSteps& steps, const RegistrationInput& inpu
     bool ours = text.size() > prefix.size() + 1 && text.compare(0, prefix.size(), prefix) == 0 && text.back() == '\n';
     for (std::size_t i = prefix.size(); ours && i + 1 < text.size(); ++i) ours = text[i] >= '0' && text[i] <= '9';
     if (exists && !ours && !input.languageChosen) return;
+    const std::string bytes = WithApplicationLanguage(ours ? std::string() : text, input.languageCode);
+    if (exists && bytes == text) return;
+    if (!steps.MakeFolders(file.parent_path())) return;
     // A file this run makes is ours and goes with the product; the
-    // editor's own stays the person's.
-    steps.WriteEntry(file, WithApplicationLanguage(ours ? std::string() : text, input.languageCode), 0600,
-                     !exists || ours);
+    // editor's own stays the person's. Kept through a link of the
+    // person's, the file is written where the link leads, and the link
+    // stays.
+    steps.Remember(file);
+    // Told to the journal first, so that a run killed now is taken back
+    // with it.
+    if ((!exists || ours) && input.journal) input.journal->Entry({file.string(), sw::Sha256Hex(bytes)});
+    std::error_code resolved;
+    const bool linked = fs::is_symlink(file, resolved);
+    if (linked) steps.Remember(fs::canonical(file, resolved));
+    InstallerNote refused;
+    if (const int written = WriteThroughLink(file.string(), bytes, 0600, "entry:Shapewright.conf", refused)) {
+        steps.Fail(refused.empty()
+                       ? InstallerNote("entry {path}: {error}").Value("path", file.string()).Value(
+                             "error", swplatform::ErrorName(written))
+                       : refused);
+        return;
+    }
+    if (!exists || ours) steps.Recorded(file);
 }
 
 // A tool of the desktop that is not there: the desktop then reads the
@@ -235,9 +322,105 @@ bool ToolPresent(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// The names the registration writes, in the order it writes them.
+std::vector<std::string> NamesOf(const RegistrationInput& input) {
+    const fs::path data(input.dataHome);
+    const fs::path applications = data / "applications";
+    std::vector<std::string> names{
+        (applications / kEditorEntryName).string(),
+        (applications / "quorvel-shapewright-help.desktop").string(),
+        (applications / "quorvel-shapewright-uninstall.desktop").string(),
+        (data / "desktop-directories" / "quorvel-software.directory").string(),
+        (fs::path(input.configHome) / "menus" / "applications-merged" / "quorvel-software.menu").string(),
+        (data / "mime" / "packages" / "shapewright.xml").string(),
+        (data / "icons" / "hicolor" / "scalable" / "apps" / "shapewright.svg").string()};
+    for (const char* program : {"Shapewright", "ShapewrightCli", "ShapewrightMcp", "shapewright-cli"}) {
+        names.push_back((fs::path(input.binDir) / program).string());
+    }
+    if (!input.desktopDir.empty()) names.push_back((fs::path(input.desktopDir) / "quorvel-shapewright.desktop").string());
+    names.push_back((fs::path(input.configHome) / "Shapewright" / "Shapewright.conf").string());
+    names.push_back((data / "thumbnailers" / "shapewright.thumbnailer").string());
+    names.push_back((fs::path(input.configHome) / "mimeapps.list").string());
+    return names;
+}
+
+// Whether a link the person made to a file may be written through: the link
+// and the file it leads to are theirs (or the system's) and nobody else can
+// change the file.
+bool JudgeFileLink(const fs::path& link, fs::path& target, InstallerNote& why) {
+    swplatform::FileIdentity linkIdentity, fileIdentity;
+    std::error_code error = swplatform::QueryPathIdentity(link, linkIdentity);
+    target = fs::canonical(link, error);
+    if (!error) error = swplatform::QueryPathIdentity(target, fileIdentity);
+    if (error || swplatform::QueryPathStatus(target, false).type != swplatform::PathType::Regular) {
+        std::error_code ignored;
+        why = InstallerNote(SW_INSTALLER_TEXT("{file} is a link to {target}, which is not a file"))
+                  .Value("file", link.string())
+                  .Value("target", fs::read_symlink(link, ignored).string());
+        return false;
+    }
+    const auto ours = [](const swplatform::FileIdentity& identity) {
+        return identity.owner == 0 || identity.owner == swplatform::EffectiveUserId();
+    };
+    if (!ours(linkIdentity) || !ours(fileIdentity) || (fileIdentity.mode & 022) != 0) {
+        why = InstallerNote(SW_INSTALLER_TEXT(
+                                "{file} is a link to {target}, a file of another user or one others can change"))
+                  .Value("file", link.string())
+                  .Value("target", target.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CheckRegistrationNames(const RegistrationInput& input, InstallerNote& why) {
+    const std::vector<std::string> names = NamesOf(input);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const swplatform::PathStatus status = swplatform::QueryPathStatus(names[i], false);
+        if (status.type == swplatform::PathType::NotFound || status.type == swplatform::PathType::Regular) continue;
+        const bool throughLink = fs::path(names[i]).filename() == "Shapewright.conf" ||
+                                 fs::path(names[i]).filename() == "mimeapps.list";
+        if (status.type == swplatform::PathType::Symlink) {
+            fs::path target;
+            if (!throughLink || JudgeFileLink(names[i], target, why)) continue;
+            return false;
+        }
+        why = InstallerNote(SW_INSTALLER_TEXT("{path} is there and is not a file; move it away, then run this again"))
+                  .Value("path", names[i]);
+        return false;
+    }
+    return true;
+}
+
+int WriteThroughLink(const std::string& path, const std::string& bytes, unsigned mode, const std::string& point,
+                     InstallerNote& why) {
+    fs::path target(path);
+    if (swplatform::QueryPathStatus(path, false).type == swplatform::PathType::Symlink) {
+        if (!JudgeFileLink(path, target, why)) return EPERM;
+        std::error_code status;
+        mode = static_cast<unsigned>(fs::status(target, status).permissions()) & 07777;
+    }
+    std::string now;
+    if (swplatform::QueryPathStatus(target, false).type == swplatform::PathType::Regular && ReadText(target, now) &&
+        now == bytes) {
+        return 0;
+    }
+    return ReplaceFileWhole(target.string(), bytes, mode, point);
+}
+
 RegistrationResult RegisterInstallation(const RegistrationInput& input) {
     RegistrationResult result;
-    RegistrationSteps steps(result);
+    RegistrationSteps steps(result, nullptr, &input);
+    {
+        InstallerNote refused;
+        if (!CheckRegistrationNames(input, refused)) {
+            steps.Fail(refused);
+            return result;
+        }
+    }
     const fs::path data(input.dataHome);
     const std::string editor = input.installDir + "/Shapewright";
     const fs::path applications = data / "applications";
@@ -265,10 +448,23 @@ RegistrationResult RegisterInstallation(const RegistrationInput& input) {
         const std::string program = input.thumbnailerProgram.empty()
                                         ? input.installDir + "/shapewright-thumbnailer"
                                         : input.thumbnailerProgram;
-        // What the program writes, kept as it was for a run that fails.
-        steps.MakeFolders(data / "thumbnailers");
-        steps.Remember(data / "thumbnailers" / "shapewright.thumbnailer");
+        // What the program writes, kept as it was for a run that fails,
+        // and a file of the person's there kept aside for the uninstaller.
+        const fs::path entry = data / "thumbnailers" / "shapewright.thumbnailer";
+        steps.MakeFolders(entry.parent_path());
+        steps.Remember(entry);
+        // One naming this installation's thumbnailer is ours (a run killed
+        // before it recorded it wrote it).
+        std::string text;
+        const bool ours = ReadText(entry, text) && text.find(program) != std::string::npos;
+        if (!ours) steps.Take(entry, std::string());
         result.thumbnailerRegistered = steps.Run({program, "--register"}, input.thumbnailerTimeoutMs);
+        // Known as ours to the next run, as the entries are.
+        if (result.thumbnailerRegistered) {
+            const EntryState state{entry.string(), EntryDigest(entry.string())};
+            result.entryStates.push_back(state);
+            if (input.journal) input.journal->Entry(state);
+        }
         if (!result.thumbnailerRegistered) {
             result.failures.back() = "the SVG thumbnailer could not be registered: " + result.failures.back();
         }
@@ -277,8 +473,27 @@ RegistrationResult RegisterInstallation(const RegistrationInput& input) {
     // The scheme is handed only to an entry that is there.
     if (editorEntry && ToolPresent("xdg-mime")) {
         steps.MakeFolders(input.configHome);
-        steps.Remember(fs::path(input.configHome) / "mimeapps.list");
+        const fs::path list = fs::path(input.configHome) / "mimeapps.list";
+        steps.Remember(list);
+        std::error_code resolved;
+        const bool linked = fs::is_symlink(list, resolved);
+        if (linked) steps.Remember(fs::canonical(list, resolved));
+        const RegistrationResult::Prior before = CaptureState(list.string());
         steps.Run({"xdg-mime", "default", kEditorEntryName, "x-scheme-handler/shapewright"});
+        // The tool replaces the file by a new one; a link the person keeps
+        // there is put back, and what the tool wrote goes where it leads.
+        std::string text;
+        if (linked && !fs::is_symlink(list, resolved) && ReadText(list, text)) {
+            InstallerNote refused;
+            int error = RestoreState(before);
+            if (!error) error = WriteThroughLink(list.string(), text, 0644, "entry:mimeapps.list", refused);
+            if (error) {
+                steps.Fail(refused.empty() ? InstallerNote("{path}: {error}")
+                                                 .Value("path", list.string())
+                                                 .Value("error", swplatform::ErrorName(error))
+                                           : refused);
+            }
+        }
     }
     return result;
 }

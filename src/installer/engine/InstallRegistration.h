@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/InstallManifest.h"
 #include "installer/engine/InstallerText.h"
 
 namespace swinstall {
+
+class InstallJournal;
 
 struct RegistrationInput {
     std::string installDir;   // no final "/"
@@ -31,6 +34,12 @@ struct RegistrationInput {
     // written only where the editor has no settings yet.
     bool languageChosen = false;
     std::string helpAddress = "https://www.quorvel.example/shapewright/help/";
+    // The names earlier runs wrote (their digests as written; empty: ours
+    // whatever it holds) and what of the person's they kept aside.
+    std::vector<EntryState> known;
+    std::vector<PriorState> keptAside;
+    // Told of each name and of what is kept aside before it is written.
+    InstallJournal* journal = nullptr;
 };
 
 struct RegistrationResult {
@@ -44,13 +53,16 @@ struct RegistrationResult {
     bool thumbnailerRegistered = false;
 
     // What was at each path before a step wrote there, in the order met.
-    struct Prior {
-        std::string path;
-        enum class Kind { Absent, File, Link } kind = Kind::Absent;
-        std::string bytes;  // a file's content, a link's target
-        unsigned mode = 0644;
-    };
+    using Prior = PriorState;
     std::vector<Prior> prior;
+    // The names written, with the digest of what was written.
+    std::vector<EntryState> entryStates;
+    // The person's files and links at names written: the uninstaller puts
+    // them back (those the earlier runs kept aside are among them).
+    std::vector<PriorState> keptAside;
+    // Names of ours the person changed since: left as they are, no longer
+    // ours.
+    std::vector<std::string> changed;
 };
 
 RegistrationResult RegisterInstallation(const RegistrationInput& input);
@@ -60,6 +72,19 @@ RegistrationResult RegisterInstallation(const RegistrationInput& input);
 // and runs the desktop databases again; what cannot be put back is listed.
 void UndoRegistration(const RegistrationInput& input, const RegistrationResult& result,
                       std::vector<std::string>& failures);
+
+// The names the registration writes (the thumbnailer's entry and the
+// desktop's list of default programs among them); false with `why` naming
+// the first that holds something other than a file or a link (a folder),
+// which the installation cannot set aside; nothing is written.
+bool CheckRegistrationNames(const RegistrationInput& input, InstallerNote& why);
+
+// Writes `bytes` to the file at `path`, or, where a link the person made is
+// at `path`, to the file it leads to (judged as a folder link is), so that
+// the link stays. 0 or the errno value; `why` says what is wrong with a
+// link it refuses. Writes nothing when the file already holds the bytes.
+int WriteThroughLink(const std::string& path, const std::string& bytes, unsigned mode, const std::string& point,
+                     InstallerNote& why);
 
 // What is at `path` now, as RegistrationResult::Prior keeps it.
 RegistrationResult::Prior CaptureState(const std::string& path);

@@ -10,7 +10,9 @@
 #include <thread>
 #include <utility>
 
+#include "common/text/DesktopEntry.h"
 #include "common/text/Sha256.h"
+#include "common/text/Utf8Validation.h"
 #include "installer/engine/HomeFolders.h"
 #include "installer/engine/InstallRegistration.h"
 #include "installer/engine/PayloadArchive.h"
@@ -166,6 +168,18 @@ const std::vector<std::string>& InstallSession::Skipped() const {
 }
 
 int InstallSession::Prepare() {
+    // Everything a run shares with another (the data folder, the record,
+    // the journals, the desktop entries) is this run's alone from here on.
+    InstallerNote notLocked;
+    if (!LockHome(m_homeLock, m_places.home, m_lockWaitMs, notLocked)) {
+        Tell(notLocked);
+        return kExitFailed;
+    }
+    // Names this run cannot use, before anything is written.
+    if (!CheckPlaces()) {
+        m_homeLock.Release(false);
+        return kExitBadUse;
+    }
     // What a killed uninstaller had begun goes first: its folders are no
     // longer the home's own when this run looks at them.
     UninstallOutcome finished;
@@ -174,6 +188,11 @@ int InstallSession::Prepare() {
         Tell(InstallerNote(SW_INSTALLER_TEXT("an uninstallation that was interrupted was finished first.")));
         for (const InstallerNote& failure : finished.failures) {
             Tell(InstallerNote("  {failure}").Part("failure", failure));
+        }
+        if (finished.code != 0) {
+            Tell(InstallerNote(SW_INSTALLER_TEXT("nothing was installed.")));
+            m_homeLock.Release(false);
+            return kExitFailed;
         }
     }
     m_candidates = CandidateFolders(m_places);
@@ -212,10 +231,13 @@ int InstallSession::Prepare() {
     }
     const fs::path lockPath = fs::path(m_places.installDir) / kLockName;
     if (const std::error_code locked = AcquireFolderLock(m_lock, lockPath)) {
-        if (locked == std::errc::operation_would_block) {
+        if (locked == std::errc::operation_would_block && m_interactive) {
             Tell(InstallerNote("{headline}\n\n{path}")
                      .Part("headline", InstallerNote(kFolderLockHeadline))
                      .Value("path", lockPath.string()));
+        } else if (locked == std::errc::operation_would_block) {
+            // No button to click in a quiet run.
+            Tell(HeldLockNote(lockPath.string()));
         } else {
             Tell(FolderNote(m_places.installDir, InstallerNote("{path}: {error}")
                                                       .Value("path", lockPath.string())
@@ -240,7 +262,54 @@ int InstallSession::Prepare() {
         m_previous = {};
     }
     if (m_hasInherited) TakeOverInterruptedRun();
+    // A repair mends an installation that is there; a folder that holds
+    // none is not made one.
+    if (m_repair && !HoldsRecordedInstallation()) {
+        Tell(InstallerNote(SW_INSTALLER_TEXT("{folder} holds no installation of Shapewright to repair; install it "
+                                             "there without /r, or repair the folder it was installed in."))
+                 .Value("folder", m_places.installDir));
+        RollBack();
+        return kExitBadUse;
+    }
     return kExitInstalled;
+}
+
+void InstallSession::SetInteractive(bool interactive) {
+    m_interactive = interactive;
+    m_lockWaitMs = interactive ? 2000 : 30000;
+}
+
+bool InstallSession::CheckPlaces() {
+    // Every folder goes into desktop entries and the record as UTF-8 text:
+    // one that is not is refused here, before anything is written.
+    for (const std::string& folder : {m_places.home, m_places.dataHome, m_places.configHome, m_places.cacheHome,
+                                      m_places.installDir, m_places.dataDir, DesktopFolder(m_places.home)}) {
+        std::string message, quoted;
+        if (!sw::ValidateUtf8(folder, message) || !sw::QuoteDesktopExecArgument(folder + "/Shapewright", quoted)) {
+            Tell(InstallerNote(SW_INSTALLER_TEXT("the folder {folder} cannot be used: its name is not UTF-8 text or "
+                                                 "holds a control character, which desktop entries cannot name"))
+                     .Value("folder", RecordText(folder)));
+            return false;
+        }
+    }
+    RegistrationInput input;
+    input.dataHome = m_places.dataHome;
+    input.configHome = m_places.configHome;
+    input.binDir = m_places.home + "/.local/bin";
+    InstallerNote refused;
+    if (!CheckRegistrationNames(input, refused)) {
+        Tell(refused);
+        return false;
+    }
+    return true;
+}
+
+bool InstallSession::HoldsRecordedInstallation() const {
+    if (m_hasInherited && m_inherited.installDir == m_places.installDir) return true;
+    if (m_previous.installDir.empty()) return false;
+    std::error_code error;
+    if (m_previous.installDir == m_places.installDir) return fs::is_directory(m_places.installDir, error);
+    return fs::equivalent(m_previous.installDir, m_places.installDir, error);
 }
 
 bool InstallSession::OpenJournal(InstallerNote& error) {
@@ -259,6 +328,7 @@ bool InstallSession::OpenJournal(InstallerNote& error) {
         path = fs::is_directory(m_places.dataHome, ignored) ? inData : inHome;
     }
     if (!m_journal.Open(path, error)) return false;
+    m_journal.InstallDir(m_places.installDir);
     // What the home lacked before the first of the runs: those folders and
     // the desktop's list of default programs are ours once made.
     for (std::size_t i = 0; i < m_candidates.size(); ++i) {
@@ -300,6 +370,16 @@ bool InstallSession::OpenJournal(InstallerNote& error) {
         m_journal.Absent(cache);
         m_absentCaches.push_back(cache);
     }
+    // So does the MIME database run into a MIME folder of the person's.
+    for (std::size_t i = 0; i < kMimeDatabaseFileCount; ++i) {
+        const std::string file = m_places.dataHome + "/mime/" + kMimeDatabaseFiles[i];
+        std::error_code status;
+        bool absent = fs::symlink_status(file, status).type() == fs::file_type::not_found;
+        for (const std::string& a : m_inherited.absent) absent = absent || a == file;
+        if (!absent) continue;
+        m_journal.Absent(file);
+        m_absentCaches.push_back(file);
+    }
     // The levels of the installation folder that are about to be made.
     for (fs::path level(m_places.installDir); level != level.root_path(); level = level.parent_path()) {
         std::error_code status;
@@ -340,6 +420,21 @@ void InstallSession::TakeOverInterruptedRun() {
             m_previous.files.push_back(file);
             known[file.path] = true;
         }
+    }
+    // Names it wrote are ours, and what it kept aside of the person's is
+    // put back by the uninstaller.
+    for (const EntryState& entry : m_inherited.entries) {
+        bool listed = false;
+        for (const auto& e : m_previous.entryStates) listed = listed || e.path == entry.path;
+        if (!listed) m_previous.entryStates.push_back(entry);
+        if (std::find(m_previous.entries.begin(), m_previous.entries.end(), entry.path) == m_previous.entries.end()) {
+            m_previous.entries.push_back(entry.path);
+        }
+    }
+    for (const PriorState& prior : m_inherited.keptAside) {
+        bool listed = false;
+        for (const auto& p : m_previous.keptAside) listed = listed || p.path == prior.path;
+        if (!listed) m_previous.keptAside.push_back(prior);
     }
     for (const std::string& folder : m_inherited.folders) {
         bool listed = false;
@@ -429,6 +524,7 @@ void InstallSession::RollBack() {
                      [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     for (const std::string& folder : absent) RemoveFolderOfOurs(folder);
     DropJournal();
+    m_homeLock.Release(false);
 }
 
 void InstallSession::RecordMimeappsEdit(InstallManifest& record) const {
@@ -478,6 +574,15 @@ int InstallSession::Finish(const FinishOptions& options) {
     input.thumbnailerProgram = options.thumbnailerProgram;
     input.thumbnailerTimeoutMs = options.thumbnailerTimeoutMs;
     if (!options.repair) input.desktopDir = options.desktopDir;
+    input.known = m_previous.entryStates;
+    for (const std::string& entry : m_previous.entries) {
+        bool listed = false;
+        for (const auto& state : input.known) listed = listed || state.path == entry;
+        // A record of an earlier version: the entry is ours as it is.
+        if (!listed) input.known.push_back({entry, ""});
+    }
+    input.keptAside = m_previous.keptAside;
+    input.journal = &m_journal;
     m_registrationInput = input;
     m_registration = RegisterInstallation(input);
     m_registered = true;
@@ -501,7 +606,40 @@ int InstallSession::Finish(const FinishOptions& options) {
             for (const auto& path : m_copy->Kept()) kept = kept || path == file.path;
             if (!rewritten && !kept) record.files.push_back(file);
         }
-        record.entries = m_previous.entries;
+        // A name of ours the person changed since is theirs now.
+        for (const std::string& changed : registration.changed) {
+            Tell(InstallerNote(SW_INSTALLER_TEXT("{path} was changed since it was installed; it stays as it is and "
+                                                 "is yours now."))
+                     .Value("path", changed));
+        }
+        auto isChanged = [&registration](const std::string& path) {
+            return std::find(registration.changed.begin(), registration.changed.end(), path) !=
+                   registration.changed.end();
+        };
+        for (const std::string& entry : m_previous.entries) {
+            if (!isChanged(entry)) record.entries.push_back(entry);
+        }
+        for (const EntryState& state : m_previous.entryStates) {
+            if (!isChanged(state.path)) record.entryStates.push_back(state);
+        }
+        for (const EntryState& state : registration.entryStates) {
+            bool replaced = false;
+            for (EntryState& known : record.entryStates) {
+                if (known.path == state.path) {
+                    known.digest = state.digest;
+                    replaced = true;
+                }
+            }
+            if (!replaced) record.entryStates.push_back(state);
+        }
+        for (const PriorState& prior : m_previous.keptAside) {
+            if (!isChanged(prior.path)) record.keptAside.push_back(prior);
+        }
+        for (const PriorState& prior : registration.keptAside) {
+            bool listed = false;
+            for (const auto& p : record.keptAside) listed = listed || p.path == prior.path;
+            if (!listed) record.keptAside.push_back(prior);
+        }
         if (uninstallerWritten) registrationEntries.insert(registrationEntries.begin(), uninstaller);
         for (const std::string& entry : registrationEntries) {
             bool known = false;
@@ -574,6 +712,7 @@ int InstallSession::Finish(const FinishOptions& options) {
     m_lock.Release(true);
     m_locked = false;
     m_madeFolders.clear();
+    m_homeLock.Release(false);
 
     for (const std::string& kept : m_keptSamples) {
         Tell("the sample icon " + kept +

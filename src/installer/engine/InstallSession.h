@@ -96,6 +96,15 @@ public:
     // over: its files and folders become this run's to record.
     int Prepare();
 
+    // The wizard: a folder lock another program holds is told with the
+    // headline about its Retry button, and another run in the home is
+    // waited for only briefly. A quiet run waits longer and says to run
+    // again.
+    void SetInteractive(bool interactive);
+    // A repair: refused unless the folder holds the recorded installation.
+    void SetRepair(bool repair) { m_repair = repair; }
+    void SetLockWait(int milliseconds) { m_lockWaitMs = milliseconds; }
+
     // Asked for each file that cannot be created; without it such files are
     // skipped and listed.
     void SetInteraction(std::function<CopyAnswer(const std::string&, const InstallerNote&)> ask);
@@ -134,6 +143,8 @@ public:
 
 private:
     bool OpenJournal(InstallerNote& error);
+    bool CheckPlaces();
+    bool HoldsRecordedInstallation() const;
     void DropJournal();
     void TakeOverInterruptedRun();
     void RecordMimeappsEdit(InstallManifest& record) const;
@@ -160,6 +171,10 @@ private:
     InstallFolderGuard m_guard;
     swplatform::HeldFileLock m_lock;
     bool m_locked = false;
+    swplatform::HeldFileLock m_homeLock;
+    int m_lockWaitMs = 30000;
+    bool m_interactive = false;
+    bool m_repair = false;
     InstallManifest m_previous;
     // What an interrupted earlier run had begun, and this run's journal.
     InstallJournalRecord m_inherited;

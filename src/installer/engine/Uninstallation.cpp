@@ -49,11 +49,16 @@ bool ReadFileText(const fs::path& path, std::string& text) {
 
 // Files of the user's that the installation created but the user or the
 // editor may have added to since: removed only while every line is ours.
-bool StillOnlyOurs(const fs::path& path) {
+// One that is gone already (a run killed after it removed it) is nothing
+// to keep.
+enum class Ownership { Ours, Theirs, Gone };
+Ownership StillOnlyOurs(const fs::path& path) {
+    std::error_code status;
+    if (fs::symlink_status(path, status).type() == fs::file_type::not_found) return Ownership::Gone;
     const std::string name = path.filename().string();
-    if (name != "Shapewright.conf" && name != "mimeapps.list") return true;
+    if (name != "Shapewright.conf" && name != "mimeapps.list") return Ownership::Ours;
     std::string text;
-    if (!ReadFileText(path, text)) return false;
+    if (!ReadFileText(path, text)) return Ownership::Theirs;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
@@ -63,9 +68,35 @@ bool StillOnlyOurs(const fs::path& path) {
         if (line.empty() || line.front() == '[') continue;
         const bool ours = name == "Shapewright.conf" ? line.rfind("ApplicationLanguage=", 0) == 0
                                                      : line.find("shapewright.desktop") != std::string::npos;
-        if (!ours) return false;
+        if (!ours) return Ownership::Theirs;
     }
-    return true;
+    return Ownership::Ours;
+}
+
+// The lock files of editors of this installation in the data folder: one
+// held is an editor that runs; one of an editor that ended is the
+// product's and goes.
+bool EditorRunning(const fs::path& dataDir, std::string& lockPath) {
+    std::error_code error;
+    std::vector<fs::path> ended;
+    bool running = false;
+    for (const auto& entry : fs::directory_iterator(dataDir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("AutoSave_", 0) != 0 || entry.path().extension() != ".lock") continue;
+        if (swplatform::IsFileLockHeld(entry.path())) {
+            running = true;
+            lockPath = entry.path().string();
+        } else {
+            ended.push_back(entry.path());
+        }
+    }
+    if (!running) {
+        for (const fs::path& path : ended) {
+            swplatform::HeldFileLock lock;
+            if (!lock.Acquire(path, false)) lock.Release(true);
+        }
+    }
+    return running;
 }
 
 constexpr char kSchemeHandlerLine[] = "x-scheme-handler/shapewright=shapewright.desktop";
@@ -118,7 +149,7 @@ InstallerNote NamedFailure(const std::string& path, const std::string& error) {
 void TakeBackEdit(const UserFileEdit& edit, UninstallOutcome& outcome) {
     std::string current;
     std::error_code status;
-    if (fs::symlink_status(edit.path, status).type() != fs::file_type::regular || !ReadFileText(edit.path, current)) {
+    if (fs::status(edit.path, status).type() != fs::file_type::regular || !ReadFileText(edit.path, current)) {
         return;
     }
     if (current == edit.before) return;
@@ -127,8 +158,10 @@ void TakeBackEdit(const UserFileEdit& edit, UninstallOutcome& outcome) {
                                      : WithoutSchemeHandler(current);
     if (restored == current) return;
     const auto mode = static_cast<unsigned>(fs::status(edit.path, status).permissions()) & 07777;
-    if (const int written = ReplaceFileWhole(edit.path, restored, mode, "uninstall:edit-rename")) {
-        outcome.failures.push_back(NamedFailure(edit.path, swplatform::ErrorName(written)));
+    // Through a link of the person's to where it leads: the link stays.
+    InstallerNote refused;
+    if (const int written = WriteThroughLink(edit.path, restored, mode, "uninstall:edit-rename", refused)) {
+        outcome.failures.push_back(refused.empty() ? NamedFailure(edit.path, swplatform::ErrorName(written)) : refused);
     }
 }
 
@@ -290,29 +323,63 @@ bool ReadUninstallJournal(const UninstallPlaces& places, UninstallPlan& plan) {
     return false;
 }
 
+bool Listed(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+const PriorState* KeptAsideAt(const InstallManifest& record, const std::string& path) {
+    for (const PriorState& prior : record.keptAside) {
+        if (prior.path == path) return &prior;
+    }
+    return nullptr;
+}
+
 // The record, with what later installations that were killed before they
 // could record their work had begun: taken away with the rest.
 bool LoadRecord(const UninstallPlaces& places, InstallManifest& record, UninstallOutcome& outcome) {
     const fs::path recordPath = fs::path(places.dataHome) / "Shapewright" / "installation.json";
     std::string text, error;
-    if (!ReadFileText(recordPath, text)) {
-        outcome.notes.push_back("no installation record at " + recordPath.string() + ".");
-        return false;
-    }
-    if (!ManifestFromJson(text, record, error)) {
+    const bool recorded = ReadFileText(recordPath, text);
+    if (recorded && !ManifestFromJson(text, record, error)) {
         outcome.notes.push_back(error + " (" + recordPath.string() + ").");
         return false;
     }
+    bool journalled = false;
     for (const fs::path& folder : {fs::path(places.dataHome), fs::path(places.home)}) {
         InstallJournalRecord journal;
         const std::string path = (folder / kInstallJournalName).string();
         if (folder.empty() || !ReadInstallJournal(path, journal)) continue;
+        journalled = true;
+        // A first installation killed before it wrote its record: its
+        // journal is all there is of it, and it is taken back from that.
+        if (!recorded) {
+            if (record.installDir.empty()) record.installDir = journal.installDir;
+            record.dataDir = places.dataHome + "/Shapewright";
+            std::error_code ignored;
+            record.thumbnailerRegistered = record.thumbnailerRegistered ||
+                                           (!journal.installDir.empty() &&
+                                            fs::exists(journal.installDir + "/shapewright-thumbnailer", ignored));
+        }
+        for (const auto& entry : journal.entries) {
+            if (!Listed(record.entries, entry.path)) record.entries.push_back(entry.path);
+            bool known = false;
+            for (const auto& state : record.entryStates) known = known || state.path == entry.path;
+            if (!known) record.entryStates.push_back(entry);
+        }
+        for (const auto& prior : journal.keptAside) {
+            if (!KeptAsideAt(record, prior.path)) record.keptAside.push_back(prior);
+        }
+        if (!journal.installDir.empty() && !Listed(record.entries, journal.installDir + "/UnInstall")) {
+            record.entries.push_back(journal.installDir + "/UnInstall");
+        }
         for (const auto& file : journal.files) record.files.push_back(file);
         for (const auto& folders : {journal.folders, journal.absent}) {
             record.folders.insert(record.folders.end(), folders.begin(), folders.end());
         }
         for (const std::string& absent : journal.absent) {
-            if (fs::path(absent).filename() == "mimeinfo.cache") record.caches.push_back(absent);
+            if (fs::path(absent).filename() == "mimeinfo.cache" || IsMimeDatabaseFile(absent)) {
+                record.caches.push_back(absent);
+            }
         }
         // A run killed before it recorded its edit: its lines come out.
         for (const auto& [path, before] : journal.before) {
@@ -321,13 +388,13 @@ bool LoadRecord(const UninstallPlaces& places, InstallManifest& record, Uninstal
             if (!known) record.edits.push_back({path, before, ""});
         }
     }
+    if (!recorded && !journalled) {
+        outcome.notes.push_back("no installation record at " + recordPath.string() + ".");
+        return false;
+    }
     std::stable_sort(record.folders.begin(), record.folders.end(),
                      [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     return true;
-}
-
-bool Listed(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 // Writes the plan down before anything is removed. The journal goes where
@@ -363,27 +430,50 @@ bool WritePlan(const UninstallPlaces& places, UninstallPlan& plan, UninstallJour
     return true;
 }
 
+// Takes the lock of the installation folder (the one the installer and the
+// thumbnailer's updates hold); false with the failure told. A rerun after
+// the installation folder went has nothing left to lock.
+bool LockInstallFolder(const InstallManifest& record, swplatform::HeldFileLock& lock,
+                       std::vector<InstallerNote>& failures) {
+    std::error_code ignored;
+    if (record.installDir.empty() || !fs::is_directory(record.installDir, ignored)) return true;
+    const fs::path lockPath = fs::path(record.installDir) / "shapewright-thumbnailer.update-lock";
+    const std::error_code locked = lock.Acquire(lockPath, true);
+    if (!locked) return true;
+    failures.push_back(locked == std::errc::operation_would_block
+                           ? HeldLockNote(lockPath.string())
+                           : FolderNote(record.installDir, InstallerNote("{path}: {error}")
+                                                               .Value("path", lockPath.string())
+                                                               .Part("error", ErrorNote(locked))));
+    return false;
+}
+
+// An editor of the installation that runs keeps the uninstallation from
+// starting: it would write its settings and storage again as it closes.
+bool RefuseWhileEditorRuns(const InstallManifest& record, std::vector<InstallerNote>& failures) {
+    std::string lockPath;
+    if (record.dataDir.empty() || !EditorRunning(record.dataDir, lockPath)) return false;
+    failures.push_back(InstallerNote(SW_INSTALLER_TEXT("Shapewright is running (it holds {path}); close it, then run "
+                                                       "the uninstaller again. Nothing was removed."))
+                           .Value("path", lockPath));
+    return true;
+}
+
+bool SameState(const PriorState& a, const PriorState& b) {
+    return a.kind == b.kind && a.bytes == b.bytes && (a.kind != PriorState::Kind::File || a.mode == b.mode);
+}
+
+void PutBack(const PriorState& prior, UninstallOutcome& outcome) {
+    if (const int error = RestoreState(prior)) {
+        outcome.failures.push_back(NamedFailure(prior.path, swplatform::ErrorName(error)));
+    }
+}
+
 void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJournalWriter& journal,
-              UninstallOutcome& outcome) {
+              swplatform::HeldFileLock& lock, UninstallOutcome& outcome) {
     InstallManifest& record = plan.record;
     std::vector<InstallerNote>& failures = outcome.failures;
     std::error_code ignored;
-    swplatform::HeldFileLock lock;
-    const fs::path lockPath = fs::path(record.installDir) / "shapewright-thumbnailer.update-lock";
-    // A rerun after the installation folder went has nothing left to lock.
-    if (fs::is_directory(record.installDir, ignored)) {
-        if (const std::error_code locked = lock.Acquire(lockPath, true)) {
-            // The headline about other programs only where one holds it.
-            failures.push_back(locked == std::errc::operation_would_block
-                                   ? InstallerNote("{headline}\n\n{path}")
-                                         .Part("headline", InstallerNote(kFolderLockHeadline))
-                                         .Value("path", lockPath.string())
-                                   : FolderNote(record.installDir, InstallerNote("{path}: {error}")
-                                                                       .Value("path", lockPath.string())
-                                                                       .Part("error", ErrorNote(locked))));
-            return;
-        }
-    }
     // What an earlier run that was killed left half-written beside the
     // files it replaces whole.
     {
@@ -444,14 +534,43 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
     if (Listed(record.entries, self)) entries.push_back(self);
     for (const auto& entry : entries) {
         if (entry == self) InstallTestPoint("uninstall:entries");
-        if (!StillOnlyOurs(entry)) {
+        const PriorState* aside = KeptAsideAt(record, entry);
+        const Ownership ownership = StillOnlyOurs(entry);
+        if (ownership == Ownership::Gone) {
+            // Removed by a run that was killed, or never written.
+            if (aside) PutBack(*aside, outcome);
+            continue;
+        }
+        // A run killed before it wrote there left the person's as it was.
+        if (aside && SameState(CaptureState(entry), *aside)) continue;
+        if (ownership == Ownership::Theirs) {
             outcome.notes.push_back(entry + " holds settings of yours and stays.");
             outcome.stays.push_back({entry, UninstallStay::Settings});
             continue;
         }
+        std::string digest;
+        for (const EntryState& state : record.entryStates) {
+            if (state.path == entry) digest = state.digest;
+        }
+        if (!digest.empty() && EntryDigest(entry) != digest) {
+            outcome.notes.push_back(entry + " was changed after it was installed and stays.");
+            outcome.stays.push_back({entry, UninstallStay::Changed});
+            continue;
+        }
         std::error_code removed;
         fs::remove(entry, removed);
-        if (removed) failures.push_back(NamedFailure(entry, swplatform::ErrorName(removed.value())));
+        if (removed) {
+            failures.push_back(NamedFailure(entry, swplatform::ErrorName(removed.value())));
+        } else if (aside) {
+            PutBack(*aside, outcome);
+        }
+    }
+    // What the person had at a name no entry lists (the thumbnailer's).
+    for (const PriorState& prior : record.keptAside) {
+        if (!Listed(record.entries, prior.path) &&
+            fs::symlink_status(prior.path, ignored).type() == fs::file_type::not_found) {
+            PutBack(prior, outcome);
+        }
     }
     InstallTestPoint("uninstall:self");
     lock.Release(true);
@@ -506,17 +625,34 @@ UninstallPlaces UninstallPlacesFromEnvironment() {
 bool FinishInterruptedUninstall(const UninstallPlaces& places, UninstallOutcome& outcome) {
     UninstallPlan plan;
     if (!ReadUninstallJournal(places, plan)) return false;
+    // The plan stays for a later run when this one cannot carry it out.
+    swplatform::HeldFileLock lock;
+    if (RefuseWhileEditorRuns(plan.record, outcome.failures) ||
+        !LockInstallFolder(plan.record, lock, outcome.failures)) {
+        outcome.code = 1;
+        outcome.removedNothing = true;
+        return true;
+    }
     UninstallJournalWriter journal;
     journal.Open(plan.journalPath);
-    CarryOut(places, plan, journal, outcome);
+    CarryOut(places, plan, journal, lock, outcome);
     return true;
 }
 
-UninstallOutcome RunUninstall(const UninstallPlaces& places) {
+UninstallOutcome RunUninstall(const UninstallPlaces& places, int lockWaitMs) {
     UninstallOutcome outcome;
     if (places.dataHome.empty()) {
         outcome.notes.push_back("no per-user data folder is known.");
         outcome.code = 2;
+        return outcome;
+    }
+    // No installer or other uninstaller changes the home meanwhile.
+    swplatform::HeldFileLock homeLock;
+    InstallerNote notLocked;
+    if (!places.home.empty() && !LockHome(homeLock, places.home, lockWaitMs, notLocked)) {
+        outcome.failures.push_back(notLocked);
+        outcome.code = 1;
+        outcome.removedNothing = true;
         return outcome;
     }
     if (FinishInterruptedUninstall(places, outcome)) return outcome;
@@ -533,12 +669,19 @@ UninstallOutcome RunUninstall(const UninstallPlaces& places) {
         outcome.code = 2;
         return outcome;
     }
+    swplatform::HeldFileLock lock;
+    if (RefuseWhileEditorRuns(plan.record, outcome.failures) ||
+        !LockInstallFolder(plan.record, lock, outcome.failures)) {
+        outcome.code = 1;
+        outcome.removedNothing = true;
+        return outcome;
+    }
     UninstallJournalWriter journal;
     if (!WritePlan(places, plan, journal, outcome)) {
         outcome.code = 1;
         return outcome;
     }
-    CarryOut(places, plan, journal, outcome);
+    CarryOut(places, plan, journal, lock, outcome);
     return outcome;
 }
 

@@ -39,7 +39,8 @@ UninstallPlaces UninstallPlacesFromEnvironment();
 inline constexpr const char* kUninstallJournalName = ".shapewright-uninstall.journal";
 
 struct UninstallOutcome {
-    // 0 removed; 1 something could not be removed; 2 no installation record.
+    // 0 removed; 1 something could not be removed, or nothing was (another
+    // run, a running editor); 2 no installation record.
     int code = 0;
     // One line each: what could not be removed, and why; standard error
     // and the quiet run write their English, the window translates them.
@@ -48,11 +49,15 @@ struct UninstallOutcome {
     // What was done on the way, for standard error ("... was changed and
     // stays").
     std::vector<std::string> notes;
+    // Refused before anything was removed (another run, a running editor).
+    bool removedNothing = false;
 };
 
 // Removes the installation the record names, or finishes the one a killed
 // run left in its journal.
-UninstallOutcome RunUninstall(const UninstallPlaces& places);
+// Another installer or uninstaller at work in the home is waited for up to
+// `lockWaitMs`, then the run is refused (code 1) naming it.
+UninstallOutcome RunUninstall(const UninstallPlaces& places, int lockWaitMs = 30000);
 
 // Finishes an uninstallation that was killed: false when no journal of one
 // is there (nothing is done then).

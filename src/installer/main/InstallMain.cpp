@@ -62,6 +62,12 @@ void PrintMessages(const swinstall::InstallSession& session) {
 
 int QuietInstall(const swinstall::InstallerOptions& options, const swinstall::InstallPlaces& places) {
     swinstall::InstallSession session(places, Payload());
+    session.SetRepair(options.repairMode);
+    // How long another run at work in the home is waited for (tests
+    // shorten it).
+    if (const std::string wait = Environment("SHAPEWRIGHT_INSTALL_LOCK_WAIT_MS"); !wait.empty()) {
+        session.SetLockWait(std::atoi(wait.c_str()));
+    }
     if (const int prepared = session.Prepare(); prepared != swinstall::kExitInstalled) {
         PrintMessages(session);
         return prepared;

@@ -135,8 +135,14 @@ std::string UninstallStayEnglish(const UninstallStayItem& item) {
 }
 
 std::string UninstallResultText(const std::vector<InstallerNote>& failures,
-                                const std::vector<UninstallStayItem>& stays) {
+                                const std::vector<UninstallStayItem>& stays, bool removedNothing) {
     wxString text;
+    if (removedNothing) {
+        // A refusal: the window says what the exit code says.
+        text = _("Quorvel Shapewright 2.30 was not removed.") + "\n\n";
+        for (const InstallerNote& failure : failures) text += ShownNote(failure) + "\n";
+        return text.utf8_string();
+    }
     if (failures.empty()) {
         text = _("Quorvel Shapewright 2.30 was removed.");
     } else {
@@ -153,9 +159,11 @@ std::string UninstallResultText(const std::vector<InstallerNote>& failures,
     return text.utf8_string();
 }
 
-void ShowUninstallResult(const std::vector<InstallerNote>& failures, const std::vector<UninstallStayItem>& stays) {
-    InstallerMessage(nullptr, wxString::FromUTF8(UninstallResultText(failures, stays)), _("Quorvel Uninstall"),
-                     wxOK | (failures.empty() ? wxICON_INFORMATION : wxICON_WARNING));
+void ShowUninstallResult(const std::vector<InstallerNote>& failures, const std::vector<UninstallStayItem>& stays,
+                         bool removedNothing) {
+    InstallerMessage(nullptr, wxString::FromUTF8(UninstallResultText(failures, stays, removedNothing)),
+                     _("Quorvel Uninstall"),
+                     wxOK | (failures.empty() && !removedNothing ? wxICON_INFORMATION : wxICON_WARNING));
 }
 
 }  // namespace swinstall

@@ -51,10 +51,13 @@ std::string UninstallStayEnglish(const UninstallStayItem& item);
 // What the window tells the user, in the interface language: that the suite
 // was removed, what could not be removed (one line each; may be none) and
 // what stays.
+// With `removedNothing`, the run was refused or found nothing to remove:
+// the window says so, with the reasons.
 std::string UninstallResultText(const std::vector<InstallerNote>& failures,
-                                const std::vector<UninstallStayItem>& stays);
+                                const std::vector<UninstallStayItem>& stays, bool removedNothing = false);
 
 // Shows that text.
-void ShowUninstallResult(const std::vector<InstallerNote>& failures, const std::vector<UninstallStayItem>& stays);
+void ShowUninstallResult(const std::vector<InstallerNote>& failures, const std::vector<UninstallStayItem>& stays,
+                         bool removedNothing = false);
 
 }  // namespace swinstall

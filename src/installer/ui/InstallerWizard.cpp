@@ -878,6 +878,8 @@ void InstallerWizard::StartCopy() {
     InstallPlaces places = m_state.start.places;
     places.installDir = m_state.targetFolder;
     m_session = std::make_unique<InstallSession>(places, m_state.start.payload);
+    m_session->SetInteractive(true);
+    m_session->SetRepair(m_state.repair);
     m_interrupted = false;
     m_done = 0;
     m_total = 0;

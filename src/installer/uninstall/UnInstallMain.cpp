@@ -64,7 +64,11 @@ int main(int argc, char** argv) {
         ReadFileText(fs::path(places.configHome) / "Shapewright" / "Shapewright.conf", settings);
         if (!swinstall::ConfirmUninstall(EnvironmentValue("LANG"), settings)) return 0;
     }
-    const swinstall::UninstallOutcome outcome = swinstall::RunUninstall(places);
+    // How long another run at work in the home is waited for (tests
+    // shorten it).
+    const std::string wait = EnvironmentValue("SHAPEWRIGHT_INSTALL_LOCK_WAIT_MS");
+    const swinstall::UninstallOutcome outcome =
+        swinstall::RunUninstall(places, wait.empty() ? 30000 : std::atoi(wait.c_str()));
     for (const auto& note : outcome.notes) std::fprintf(stderr, "UnInstall: %s\n", note.c_str());
     for (const auto& stay : outcome.stays) {
         std::fprintf(stderr, "UnInstall: stays: %s\n", swinstall::UninstallStayEnglish(stay).c_str());
@@ -72,6 +76,15 @@ int main(int argc, char** argv) {
     for (const auto& failure : outcome.failures) {
         std::fprintf(stderr, "UnInstall: %s\n", swinstall::EnglishNote(failure).c_str());
     }
-    if (display) swinstall::ShowUninstallResult(outcome.failures, outcome.stays);
+    if (display) {
+        // Nothing removed (no record, another run, a running editor): the
+        // window says so, as the exit code does.
+        const bool removedNothing = outcome.code == 2 || outcome.removedNothing;
+        std::vector<swinstall::InstallerNote> reasons = outcome.failures;
+        if (outcome.code == 2) {
+            for (const auto& note : outcome.notes) reasons.push_back(swinstall::InstallerNote(note));
+        }
+        swinstall::ShowUninstallResult(reasons, outcome.stays, removedNothing);
+    }
     return outcome.code;
 }

@@ -1,0 +1,542 @@
+#!/usr/bin/env python3
+"""The built Install and UnInstall, run quietly, in homes where the person
+already has something at the names the installer writes, keeps dotfiles
+through links, or has a home folder whose name is unusual; and runs that
+meet another run, a lock or an editor of theirs.
+
+Parts (each a ctest entry of its own):
+  names   a table of homes, each with a file or link of the person's at the
+          installer's names (named ones and seeded generated sets), through
+          install, reinstall, repair and uninstall: every run exits 0, the
+          product is in place while installed, and the home ends byte for
+          byte as before.
+  homes   file-level links (mimeapps.list, Shapewright.conf), a person's
+          MIME folder, HOME names with letters outside ASCII and shell
+          characters (under C.UTF-8 and de_DE.UTF-8), a HOME name that is
+          not UTF-8 (refused before anything is written), a repair of a
+          folder that holds no installation (refused, naming it), an entry
+          edited after installing (kept and named).
+  locks   another run holding the home or the installation folder (the
+          quiet runs exit 1 naming it, without a Retry button to click, and
+          leave no plan), the editor's lock files (an ended editor's go, a
+          running editor keeps the uninstaller from starting), two runs at
+          once at several moments of the first, and a first installation
+          killed before its record, taken back by the installed UnInstall
+          (the last two as the parts "together" and "killed").
+  editor  the installed editor started through ~/.local/bin in a HOME with
+          letters outside ASCII under C.UTF-8 and de_DE.UTF-8: its settings
+          stay in that home and the menu entry stays the installation's.
+
+The installer runs as nobody when this test runs as root.
+
+Usage: check_person_names.py INSTALL PART [SEED]"""
+import fcntl
+import hashlib
+import os
+import pwd
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+INSTALL = os.path.abspath(sys.argv[1])
+PART = sys.argv[2]
+SEED = int(sys.argv[3]) if len(sys.argv) > 3 else random.SystemRandom().randrange(1 << 30)
+AS_ROOT = os.geteuid() == 0
+USER = pwd.getpwnam("nobody") if AS_ROOT else pwd.getpwuid(os.geteuid())
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+    return condition
+
+
+def state(base):
+    """Every path below the base with its kind, mode, owner, link target and
+    content digest; links are listed, not followed."""
+    rows = []
+    for root, dirs, files in os.walk(base):
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            st = os.lstat(path)
+            rel = os.path.relpath(path, base)
+            if os.path.islink(path):
+                rows.append("%s l %s" % (rel, os.readlink(path)))
+            elif os.path.isdir(path):
+                rows.append("%s d %o %d" % (rel, st.st_mode & 0o7777, st.st_uid))
+            else:
+                with open(path, "rb") as f:
+                    rows.append("%s f %o %s" % (rel, st.st_mode & 0o7777, hashlib.sha256(f.read()).hexdigest()))
+    return sorted(rows)
+
+
+def differences(a, b):
+    return sorted(set(a) ^ set(b))[:8]
+
+
+def give(base):
+    if not AS_ROOT:
+        return
+    for root, dirs, files in os.walk(base):
+        for name in dirs + files:
+            os.lchown(os.path.join(root, name), USER.pw_uid, USER.pw_gid)
+    os.lchown(base, USER.pw_uid, USER.pw_gid)
+
+
+def command(words, home, lang="de_DE.UTF-8", **extra):
+    env = ["HOME=" + home, "PATH=/usr/bin:/bin", "LANG=" + lang] + ["%s=%s" % kv for kv in extra.items()]
+    words = ["/usr/bin/env", "-i"] + env + words
+    if AS_ROOT:
+        words = ["/usr/sbin/runuser", "-u", USER.pw_name, "--"] + words
+    return words
+
+
+def run(words, home, lang="de_DE.UTF-8", **extra):
+    r = subprocess.run(command(words, home, lang, **extra), capture_output=True, timeout=120, cwd="/")
+    r.stdout = r.stdout.decode("utf-8", "replace")
+    r.stderr = r.stderr.decode("utf-8", "replace")
+    return r
+
+
+def write(path, text, mode=0o644):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(text.encode() if isinstance(text, str) else text)
+    os.chmod(path, mode)
+
+
+def lived_in(base, name="home"):
+    home = os.path.join(base, name)
+    for folder in (".config", ".local/share/applications", ".local/bin", ".cache", "Documents"):
+        os.makedirs(os.path.join(home, folder))
+    write(home + "/.config/mimeapps.list", "[Default Applications]\ntext/plain=org.example.Editor.desktop\n")
+    write(home + "/.local/share/applications/org.example.Viewer.desktop",
+          "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=image/png;\n")
+    write(home + "/Documents/mine.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>\n")
+    return home
+
+
+# Every name the installer writes, relative to the home, and what a person
+# might keep there: a file of their own ("file") or a link to their own
+# build or dotfiles ("link").
+NAMES = [
+    ".local/share/applications/shapewright.desktop",
+    ".local/share/applications/quorvel-shapewright-help.desktop",
+    ".local/share/applications/quorvel-shapewright-uninstall.desktop",
+    ".local/share/desktop-directories/quorvel-software.directory",
+    ".config/menus/applications-merged/quorvel-software.menu",
+    ".local/share/mime/packages/shapewright.xml",
+    ".local/share/icons/hicolor/scalable/apps/shapewright.svg",
+    ".local/bin/Shapewright",
+    ".local/bin/ShapewrightCli",
+    ".local/bin/ShapewrightMcp",
+    ".local/bin/shapewright-cli",
+    ".local/share/thumbnailers/shapewright.thumbnailer",
+]
+
+
+def persons(home, name, how):
+    path = os.path.join(home, name)
+    if how == "file":
+        if name.endswith(".desktop"):
+            text = "[Desktop Entry]\nType=Application\nName=Mine\nExec=/opt/mine/Shapewright --my-flag %u\n"
+        elif name.endswith(".thumbnailer"):
+            text = "[Thumbnailer Entry]\nExec=/opt/mine/thumb %i %o\nMimeType=image/svg+xml;\n"
+        else:
+            text = "mine: " + name + "\n"
+        write(path, text, 0o755 if "/bin/" in name else 0o644)
+    else:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        os.symlink("../../mybuild/" + os.path.basename(name), path)
+
+
+def installed_folder(home):
+    return home + "/.local/opt/Quorvel/Shapewright"
+
+
+def ours_in_place(home, label):
+    """While installed, the product's own entry and links are what the names
+    lead to."""
+    folder = installed_folder(home)
+    entry = home + "/.local/share/applications/shapewright.desktop"
+    with open(entry, "rb") as f:
+        text = f.read()
+    check(b"Name=Quorvel Shapewright\n" in text and b"X-Quorvel-Software;" in text and b"--my-flag" not in text,
+          "%s: the menu entry is the installation's" % label)
+    check(os.path.realpath(home + "/.local/bin/Shapewright") == os.path.realpath(folder + "/Shapewright"),
+          "%s: ~/.local/bin/Shapewright leads to the installation" % label)
+
+
+def full_round(base, home, label, lang="de_DE.UTF-8", after_install=None):
+    """Install, reinstall, repair, uninstall: each exits 0 and the home ends
+    as it was."""
+    give(base)
+    before = state(base)
+    folder = installed_folder(home)
+    r = run([INSTALL, "/q"], home, lang)
+    if not check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr)):
+        return
+    ours_in_place(home, label)
+    if after_install:
+        after_install()
+    r = run([INSTALL, "/q"], home, lang)
+    check(r.returncode == 0, "%s: reinstalls: %d %s" % (label, r.returncode, r.stderr))
+    r = run([INSTALL, "/r", folder], home, lang)
+    check(r.returncode == 0, "%s: repairs: %d %s" % (label, r.returncode, r.stderr))
+    ours_in_place(home, label)
+    u = run([folder + "/UnInstall", "--quiet"], home, lang)
+    check(u.returncode == 0, "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
+    after = state(base)
+    check(after == before, "%s: the home as it was: %s" % (label, differences(after, before)))
+
+
+def fresh():
+    base = tempfile.mkdtemp(prefix="sw-names-", dir="/tmp")
+    os.chmod(base, 0o755)
+    return base
+
+
+def done(base):
+    if AS_ROOT:
+        subprocess.run(["chmod", "-R", "u+w", base])
+    shutil.rmtree(base, ignore_errors=True)
+
+
+def part_names():
+    rng = random.Random(SEED)
+    table = [("every name a file of the person's", {n: "file" for n in NAMES}),
+             ("every name a link of the person's", {n: "link" for n in NAMES}),
+             ("the issue's three", {NAMES[0]: "file", ".local/bin/Shapewright": "link",
+                                    ".local/bin/ShapewrightCli": "file"})]
+    for n in range(4):
+        chosen = rng.sample(NAMES, rng.randint(1, len(NAMES)))
+        table.append(("generated %d (seed %d)" % (n, SEED), {c: rng.choice(["file", "link"]) for c in chosen}))
+    for label, names in table:
+        base = fresh()
+        home = lived_in(base)
+        for name, how in names.items():
+            persons(home, name, how)
+        full_round(base, home, label)
+        done(base)
+
+
+def part_homes():
+    # File-level links of dotfiles: written through, and links after.
+    base = fresh()
+    home = lived_in(base)
+    dots = home + "/dotfiles/xdg/.config"
+    os.makedirs(dots + "/Shapewright")
+    shutil.move(home + "/.config/mimeapps.list", dots + "/mimeapps.list")
+    os.symlink("../dotfiles/xdg/.config/mimeapps.list", home + "/.config/mimeapps.list")
+    # A person's editor settings, kept as a file link too.
+    write(dots + "/Shapewright/Shapewright.conf", "[UI]\nTheme=dark\n", 0o600)
+    os.makedirs(home + "/.config/Shapewright")
+    os.symlink("../../dotfiles/xdg/.config/Shapewright/Shapewright.conf", home + "/.config/Shapewright/Shapewright.conf")
+    give(base)
+    before = state(base)
+    r = run([INSTALL, "/q"], home)
+    check(r.returncode == 0, "file links: installs: %d %s" % (r.returncode, r.stderr))
+    check(os.path.islink(home + "/.config/mimeapps.list"), "file links: mimeapps.list stays a link while installed")
+    with open(dots + "/mimeapps.list") as f:
+        check("x-scheme-handler/shapewright" in f.read(), "file links: the scheme is set through the link")
+    u = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
+    check(u.returncode == 0, "file links: uninstalls: %d %s" % (u.returncode, u.stderr))
+    settings = "home/dotfiles/xdg/.config/Shapewright/Shapewright.conf "
+    with open(dots + "/Shapewright/Shapewright.conf") as f:
+        check(f.read().startswith("[UI]\nTheme=dark\n"), "file links: the person's settings are kept")
+    after = [row for row in state(base) if not row.startswith(settings)]
+    check(after == [row for row in before if not row.startswith(settings)],
+          "file links: the home as it was, links included: %s" % differences(after, before))
+    check(os.path.islink(home + "/.config/Shapewright/Shapewright.conf"), "file links: the settings link stays")
+    done(base)
+
+    # A MIME folder of the person's: the database files the run made go.
+    for linked in (False, True):
+        base = fresh()
+        home = lived_in(base)
+        if linked:
+            os.makedirs(base + "/stow/mime/packages")
+            os.symlink("../../../stow/mime", home + "/.local/share/mime")
+        else:
+            os.makedirs(home + "/.local/share/mime/packages")
+        full_round(base, home, "MIME folder of the person's%s" % (", linked" if linked else ""))
+        done(base)
+
+    # Names of homes: letters outside ASCII, characters shells and desktop
+    # entries treat specially, under two locales.
+    for name in ("Zuhause-äöü ß", "家 ホーム", "odd $'%#;\\ name"):
+        for lang in ("C.UTF-8", "de_DE.UTF-8"):
+            base = fresh()
+            home = lived_in(base, name)
+            persons(home, NAMES[0], "file")
+            full_round(base, home, "HOME %r under %s" % (name, lang), lang)
+            done(base)
+
+    # A HOME name that is not UTF-8: refused before anything is written.
+    base = fresh()
+    raw = os.fsdecode(b"Zuhause-\xe9")
+    home = lived_in(base, raw)
+    give(base)
+    before = state(base)
+    r = run([INSTALL, "/q"], home)
+    check(r.returncode == 2 and "Zuhause-%E9" in r.stderr,
+          "HOME not UTF-8: refused with exit 2 naming it: %d %s" % (r.returncode, r.stderr))
+    check(state(base) == before, "HOME not UTF-8: nothing written: %s" % differences(state(base), before))
+    done(base)
+
+    # A repair of a folder that holds no installation.
+    base = fresh()
+    home = lived_in(base)
+    give(base)
+    r = run([INSTALL, "/q"], home)
+    check(r.returncode == 0, "repair elsewhere: installs: %d %s" % (r.returncode, r.stderr))
+    installed = state(base)
+    for target in (home + "/Documents/typo", home + "/Documents"):
+        r = run([INSTALL, "/r", target], home)
+        check(r.returncode == 2 and target in r.stderr and "no installation" in r.stderr,
+              "repair of %s: refused naming it: %d %s" % (target, r.returncode, r.stderr))
+        check(state(base) == installed, "repair of %s: nothing changed: %s" % (target, differences(state(base), installed)))
+    u = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
+    check(u.returncode == 0, "repair elsewhere: uninstalls: %d %s" % (u.returncode, u.stderr))
+    done(base)
+
+    # An entry the person edited after installing is theirs: kept, named
+    # by the uninstaller, or by a reinstall (which then leaves it).
+    for reinstall in (False, True):
+        label = "edited entry%s" % (", reinstalled" if reinstall else "")
+        base = fresh()
+        home = lived_in(base)
+        give(base)
+        before = state(base)
+        r = run([INSTALL, "/q"], home)
+        check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr))
+        entry = home + "/.local/share/applications/shapewright.desktop"
+        with open(entry, "a") as f:
+            f.write("X-Mine=1\n")
+        edited_row = [row for row in state(base) if row.startswith("home/.local/share/applications/shapewright.desktop ")]
+        if reinstall:
+            r = run([INSTALL, "/q"], home)
+            check(r.returncode == 0 and entry in r.stderr, "%s: the reinstall names it: %d %s" % (label, r.returncode, r.stderr))
+        u = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
+        check(u.returncode == 0 and (reinstall or entry in u.stderr),
+              "%s: the uninstall names it: %d %s" % (label, u.returncode, u.stderr))
+        after = state(base)
+        check(set(edited_row) <= set(after), "%s: kept byte for byte" % label)
+        rest = [row for row in after if row not in edited_row]
+        check(sorted(set(rest) - set(before)) == [], "%s: nothing else stays: %s" % (label, differences(rest, before)))
+        done(base)
+
+
+def holder_pid_in(text):
+    return str(os.getpid()) in text
+
+
+def part_locks():
+    # Another run holds the home: the quiet runs wait, then refuse naming it.
+    base = fresh()
+    home = lived_in(base)
+    give(base)
+    r = run([INSTALL, "/q"], home)
+    check(r.returncode == 0, "locks: installs: %d %s" % (r.returncode, r.stderr))
+    installed = state(base)
+    folder = installed_folder(home)
+    held = os.open(home, os.O_RDONLY | os.O_DIRECTORY)
+    fcntl.flock(held, fcntl.LOCK_EX)
+    for words in ([folder + "/UnInstall", "--quiet"], [INSTALL, "/q"]):
+        r = run(words, home, SHAPEWRIGHT_INSTALL_LOCK_WAIT_MS="100")
+        check(r.returncode == 1 and holder_pid_in(r.stderr) and "Retry" not in r.stderr,
+              "home held: %s refused naming the holder: %d %s" % (words[0], r.returncode, r.stderr))
+        check(state(base) == installed, "home held: %s changed nothing, left no plan: %s" %
+              (words[0], differences(state(base), installed)))
+    # Released while it waits: the run goes on.
+    waiting = subprocess.Popen(command([folder + "/UnInstall", "--quiet"], home), stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, cwd="/")
+    fcntl.flock(held, fcntl.LOCK_UN)
+    os.close(held)
+    out, err = waiting.communicate(timeout=120)
+    check(waiting.returncode == 0, "home released: the waiting uninstall ran: %d %s" % (waiting.returncode, err))
+    done(base)
+
+    # The installation folder's lock held (a thumbnailer update, flock).
+    base = fresh()
+    home = lived_in(base)
+    give(base)
+    run([INSTALL, "/q"], home)
+    folder = installed_folder(home)
+    installed = state(base)
+    os.close(os.open(folder + "/shapewright-thumbnailer.update-lock", os.O_RDWR | os.O_CREAT, 0o600))
+    give(base)
+    lock = os.open(folder + "/shapewright-thumbnailer.update-lock", os.O_RDWR)
+    installed_with_lock = state(base)
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    r = run([folder + "/UnInstall", "--quiet"], home)
+    check(r.returncode == 1 and holder_pid_in(r.stderr) and "Retry" not in r.stderr,
+          "folder held: the uninstall refused naming the holder: %d %s" % (r.returncode, r.stderr))
+    check(state(base) == installed_with_lock, "folder held: nothing removed, no plan left: %s" %
+          differences(state(base), installed_with_lock))
+    r = run([INSTALL, "/q"], home)
+    check("interrupted" not in r.stderr, "folder held: the next install finds no plan to carry out: %s" % r.stderr)
+    fcntl.flock(lock, fcntl.LOCK_UN)
+    os.close(lock)
+    os.unlink(folder + "/shapewright-thumbnailer.update-lock")
+    del installed
+    done(base)
+
+    # The editor's lock files: an ended editor's are the product's; a
+    # running editor's keeps the uninstaller from starting.
+    base = fresh()
+    home = lived_in(base)
+    give(base)
+    before = state(base)
+    run([INSTALL, "/q"], home)
+    folder = installed_folder(home)
+    data = home + "/.local/share/Shapewright"
+    write(data + "/AutoSave_999999.lock", "")
+    running = data + "/AutoSave_1.lock"
+    write(running, "")
+    give(base)
+    fd = os.open(running, os.O_RDWR)
+    fcntl.flock(fd, fcntl.LOCK_EX)
+    with_editor = state(base)
+    r = run([folder + "/UnInstall", "--quiet"], home)
+    check(r.returncode == 1 and "running" in r.stderr,
+          "editor running: the uninstall refuses saying so: %d %s" % (r.returncode, r.stderr))
+    check(state(base) == with_editor, "editor running: nothing removed: %s" % differences(state(base), with_editor))
+    fcntl.flock(fd, fcntl.LOCK_UN)
+    os.close(fd)
+    r = run([folder + "/UnInstall", "--quiet"], home)
+    check(r.returncode == 0, "editor ended: uninstalls: %d %s" % (r.returncode, r.stderr))
+    check(state(base) == before, "editor ended: its locks went with the product: %s" % differences(state(base), before))
+    done(base)
+
+
+
+def part_together():
+    # Two runs at once: the second starts as the first reaches a moment of
+    # its run (seen in the home), into the same folder or another one, or
+    # an uninstall beside an install.
+    moments = [("at once", lambda home: True),
+               ("journal written", lambda home: os.path.exists(home + "/.local/share/.shapewright-install.journal")),
+               ("data folder begun", lambda home: os.path.isdir(home + "/.local/share/Shapewright/StyleLibraries")),
+               ("entries begun", lambda home: os.path.exists(home + "/.local/share/applications/shapewright.desktop"))]
+    for second in ("same folder", "other folder", "uninstall"):
+        for moment, reached in moments:
+            label = "two runs, %s, second %s" % (second, moment)
+            base = fresh()
+            home = lived_in(base)
+            give(base)
+            before = state(base)
+            if second == "uninstall":
+                run([INSTALL, "/q"], home)
+            first = subprocess.Popen(command([INSTALL, "/q"], home), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     cwd="/")
+            while first.poll() is None and not reached(home):
+                os.sched_yield()
+            words = {"same folder": [INSTALL, "/q"],
+                     "other folder": [INSTALL, "/q", "/f", home + "/.local/opt/Other"],
+                     "uninstall": [installed_folder(home) + "/UnInstall", "--quiet"]}[second]
+            r = run(words, home)
+            first.communicate(timeout=120)
+            codes = (first.returncode, r.returncode)
+            check(all(c in (0, 1) for c in codes), "%s: exit codes %s: %s" % (label, codes, r.stderr))
+            # Whatever the order, what is installed is whole and removable.
+            for folder in (installed_folder(home), home + "/.local/opt/Other"):
+                if os.path.exists(folder + "/UnInstall") and os.path.exists(home + "/.local/share/Shapewright/installation.json"):
+                    u = run([folder + "/UnInstall", "--quiet"], home)
+                    check(u.returncode in (0, 2), "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
+            after = [row for row in state(base) if not row.startswith("home/.local/opt")]
+            check(after == [row for row in before if not row.startswith("home/.local/opt")],
+                  "%s: the home as it was after uninstalling: %s" % (label, differences(after, before)))
+            done(base)
+
+
+
+def part_killed():
+    # A first installation killed before it wrote its record: the UnInstall
+    # already in the folder takes it back from the journal.
+    for point in ("uninstaller", "registered", "record:rename"):
+        base = fresh()
+        home = lived_in(base)
+        for name in (NAMES[0], ".local/bin/Shapewright"):
+            persons(home, name, "file" if name.endswith(".desktop") else "link")
+        give(base)
+        before = state(base)
+        r = run([INSTALL, "/q"], home, SW_INSTALL_TEST_KILL_AT=point)
+        check(r.returncode in (-9, 128 + 9), "killed at %s: the run was killed: %d" % (point, r.returncode))
+        u = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
+        check(u.returncode == 0, "killed at %s: the installed uninstaller takes it back: %d %s" %
+              (point, u.returncode, u.stderr))
+        after = state(base)
+        check(after == before, "killed at %s: the home as it was: %s" % (point, differences(after, before)))
+        done(base)
+
+
+def part_editor():
+    """The installed editor started through ~/.local/bin in a HOME with
+    letters outside ASCII, under two locales: it keeps its settings in that
+    home and leaves the installation's menu entry as it is."""
+    for lang in ("C.UTF-8", "de_DE.UTF-8"):
+        label = "editor in a non-ASCII HOME under %s" % lang
+        base = fresh()
+        home = lived_in(base, "Zuhause-äöü ß 家")
+        give(base)
+        r = run([INSTALL, "/q"], home, lang)
+        if not check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr)):
+            done(base)
+            continue
+        entry = home + "/.local/share/applications/shapewright.desktop"
+        with open(entry, "rb") as f:
+            installed_entry = f.read()
+        # A display of its own, open to the unprivileged user.
+        number = next(n for n in range(175, 400) if not os.path.exists("/tmp/.X11-unix/X%d" % n)
+                      and not os.path.exists("/tmp/.X%d-lock" % n))
+        screen = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        while screen.poll() is None and not os.path.exists("/tmp/.X11-unix/X%d" % number):
+            os.sched_yield()
+        editor = subprocess.Popen(command([home + "/.local/bin/Shapewright"], home, lang, DISPLAY=":%d" % number),
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd="/", start_new_session=True)
+        # Up once it has its record among the running editors.
+        records = home + "/.cache/shapewright/runtime/editors"
+        while editor.poll() is None and not (os.path.isdir(records) and os.listdir(records)):
+            os.sched_yield()
+        check(editor.poll() is None, "%s: the editor started" % label)
+        settings = home + "/.config/Shapewright/Shapewright.conf"
+
+        def kept():
+            try:
+                with open(settings, encoding="utf-8", errors="replace") as f:
+                    return len([line for line in f.read().splitlines() if line and not line.startswith("[")]) > 1
+            except OSError:
+                return False
+        # The editor writes its settings as it starts; the bound only ends
+        # a run where it never does.
+        deadline = time.monotonic() + 30
+        while editor.poll() is None and not kept() and time.monotonic() < deadline:
+            os.sched_yield()
+        os.killpg(editor.pid, 15)
+        out, err = editor.communicate(timeout=60)
+        screen.terminate()
+        screen.wait(timeout=60)
+        err = err.decode("utf-8", "replace")
+        check("/nonexistent" not in err and "couldn't be created" not in err, "%s: no folder outside the home: %s" %
+              (label, err[-400:]))
+        with open(settings) as f:
+            lines = [line for line in f.read().splitlines() if line and not line.startswith("[")]
+        check(len(lines) > 1, "%s: the editor kept its settings in the home: %s" % (label, lines))
+        with open(entry, "rb") as f:
+            check(f.read() == installed_entry, "%s: the menu entry is the installation's still" % label)
+        u = run([installed_folder(home) + "/UnInstall", "--quiet"], home, lang)
+        check(u.returncode == 0, "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
+        done(base)
+
+
+{"names": part_names, "homes": part_homes, "locks": part_locks, "together": part_together,
+ "killed": part_killed, "editor": part_editor}[PART]()
+print("seed %d, part %s, %d failure(s)" % (SEED, PART, len(failures)))
+sys.exit(1 if failures else 0)
