@@ -38,13 +38,24 @@ interval (a copy still out of date at the end counts until then). Last, Ctrl+D
 is pressed and SIGTERM sent 0.1 s later, while the duplicate runs; the time
 runs until the process has ended, and the copy it leaves is counted.
 
+After the edits, the menu commands are timed by their own keys (a menu
+understates them), everything selected: the order keys Ctrl+Home,
+Ctrl+Page Down, Ctrl+Page Up and Ctrl+End, the last one's Ctrl+Z, Right
+and its Ctrl+Z with the Source Code window open (F3), and Exclude
+(Shift+Ctrl+I) of the whole selection, bounded at two minutes. The open is
+timed from the process's start until Alt+F answers with the icon shown, and
+the peak resident size (VmHWM) is read just after it.
+
 Prints one line per size and key with the median of the runs, one line
 per icon of the auto-save copy's lateness and the SIGTERM's end time, then
 the lines "auto-save: worst lateness at 15000 paths N ms, mixed 15000 M ms;
 target 0 ms: met|missed" and "signal: SIGTERM during a long edit ended the
 editor at 15000 paths in N ms, mixed 15000 M ms, every copy kept: yes|no;
 target 1000 ms: met|missed", then the line "edits: worst at 1000 paths N ms, at 15000 paths M ms, mixed 15000 K
-ms; target 200 ms and 1000 ms: met|missed", and as the last line:
+ms; target 200 ms and 1000 ms: met|missed", the line "commands: worst at
+1000 paths N ms, at 15000 paths M ms, mixed 15000 K ms; open 15000 O ms;
+peak memory after the open P MiB; target 200 ms, 1000 ms (mixed too) and
+open 1000 ms: met|missed", and as the last line:
 "selection: worst at 1000 paths N ms, at 15000 paths M ms; target 200 ms
 and 1000 ms: met|missed".
 """
@@ -69,13 +80,15 @@ x11 = menu.x11
 xtst = menu.xtst
 
 TARGETS_MS = {1000: 200.0, 15000: 1000.0}
+OPEN_TARGET_MS = 1000.0
 SEGMENTS = 69
 UNMAP_NOTIFY = 18
 KEY_WAIT_S = 600
 
 XK = {"Control_L": 0xFFE3, "Shift_L": 0xFFE1, "Alt_L": 0xFFE9, "Right": 0xFF53, "Escape": 0xFF1B,
       "Delete": 0xFFFF, "Return": 0xFF0D, "KP_Add": 0xFFAB, "KP_Subtract": 0xFFAD}
-XK.update({c: ord(c) for c in "acdfgtvz09"})
+XK.update({"Home": 0xFF50, "End": 0xFF57, "Page_Up": 0xFF55, "Page_Down": 0xFF56, "F3": 0xFFC0})
+XK.update({c: ord(c) for c in "acdfgitvz09"})
 MIXED_GROUPS = 300
 MIXED_SHAPES = 49
 REPEAT_S = 2.0
@@ -120,6 +133,29 @@ EDITS = [
     ("tool key V", ("key", [], "v", 1)),
     ("rubber band", ("band",)),
 ]
+
+
+# The menu commands after the edits, timed by their own key (a menu would
+# understate what they cost), with everything selected: (label, step) as in
+# EDITS. The Source Code window is opened untimed, a nudge is timed with it
+# open, and it is closed again. Exclude of the whole selection comes last:
+# its time is bounded by EXCLUDE_WAIT_S (past it the figure is the bound).
+SHIFT = ["Shift_L"]
+COMMANDS = [
+    (None, ("key", CTRL, "a", 1)),
+    ("Ctrl+Home (bring to top)", ("key", CTRL, "Home", 1)),
+    ("Ctrl+Page_Down (send down)", ("key", CTRL, "Page_Down", 1)),
+    ("Ctrl+Page_Up (bring up)", ("key", CTRL, "Page_Up", 1)),
+    ("Ctrl+End (send to bottom)", ("key", CTRL, "End", 1)),
+    ("send to bottom's Ctrl+Z", ("key", CTRL, "z", 1)),
+    (None, ("key", [], "F3", 1)),
+    ("Right with the Source Code window open", ("key", [], "Right", 1)),
+    ("its Ctrl+Z", ("key", CTRL, "z", 1)),
+    (None, ("key", [], "F3", 1)),
+    (None, ("key", CTRL, "a", 1)),
+    ("Exclude of the selection", ("key", CTRL + SHIFT, "i", 1)),
+]
+EXCLUDE_WAIT_S = 120
 
 
 def write_mixed_icon(path, seed):
@@ -397,11 +433,14 @@ def wait_ready(d, editor, icon):
             raise RuntimeError("the editor never answered Alt+F")
 
 
-def answer(d, editor, label, since):
+def answer(d, editor, label, since, wait_s=KEY_WAIT_S):
     """Milliseconds from `since` until the File menu opens after Alt+F (or a
-    window of the editor maps: a question), the menu closed again."""
+    window of the editor maps: a question), the menu closed again; None when
+    it did not open within `wait_s` below the longest wait."""
     d.press(["Alt_L"], "f")
-    found = d.wait_menu(since + KEY_WAIT_S, editor.pid)
+    found = d.wait_menu(since + wait_s, editor.pid)
+    if found is None and wait_s < KEY_WAIT_S:
+        return None
     if found is None:
         raise RuntimeError("the File menu never opened after %s" % label)
     ms = (found[1] - since) * 1000.0
@@ -411,8 +450,9 @@ def answer(d, editor, label, since):
     return ms
 
 
-def edit_step(d, editor, client, label, step):
-    """Works one step of EDITS; its milliseconds, or None for an untimed one."""
+def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
+    """Works one step of EDITS; its milliseconds, or None for an untimed one
+    (or one that took longer than `wait_s`)."""
     kind = step[0]
     if kind == "key":
         _, modifiers, key, times = step
@@ -449,8 +489,20 @@ def edit_step(d, editor, client, label, step):
             time.sleep(0.02)
         since = time.monotonic()
         d.button(1, False)
-    ms = answer(d, editor, label or "the untimed step", since)
+    ms = answer(d, editor, label or "the untimed step", since, wait_s)
     return ms if label else None
+
+
+def peak_resident_mib(pid):
+    """The process's peak resident size (VmHWM) in MiB, or None."""
+    try:
+        with open("/proc/%d/status" % pid, encoding="ascii") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024.0
+    except OSError:
+        pass
+    return None
 
 
 def one_run(d, program, icon, env, keys=True):
@@ -463,8 +515,13 @@ def one_run(d, program, icon, env, keys=True):
     d.listen(True)
     editor = subprocess.Popen([program, icon], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     times = {}
+    started = time.monotonic()
     try:
         client = wait_ready(d, editor, icon)
+        times["open"] = (time.monotonic() - started) * 1000.0
+        memory = peak_resident_mib(editor.pid)
+        if memory is not None:
+            times["peak memory after the open"] = memory
         for label, modifiers, key in (KEYS if keys else []):
             pressed = time.monotonic()
             d.press(modifiers, key)
@@ -489,6 +546,15 @@ def one_run(d, program, icon, env, keys=True):
             ms = edit_step(d, editor, client, label, step)
             if label:
                 times[label] = ms
+        for label, step in COMMANDS:
+            bounded = label is not None and label.startswith("Exclude")
+            ms = edit_step(d, editor, client, label, step, EXCLUDE_WAIT_S if bounded else KEY_WAIT_S)
+            if label:
+                # A command still running at its bound counts as the bound,
+                # and ends the run: the window is not free for more keys.
+                times[label] = ms if ms is not None else EXCLUDE_WAIT_S * 1000.0
+                if ms is None:
+                    break
         return times
     finally:
         editor.send_signal(signal.SIGKILL)
@@ -645,6 +711,10 @@ def main():
     refused = False
     selection_labels = [label for label, _, _ in KEYS]
     edit_labels = [label for label, _ in EDITS if label]
+    command_labels = [label for label, _ in COMMANDS if label]
+    commands = {}
+    opened = {}
+    peak_memory = {}
     icons = [("%d paths" % size, size, os.path.join(scratch.name, "paths-%d.svg" % size)) for size in sizes]
     icons.append(("mixed %d" % (MIXED_GROUPS * (MIXED_SHAPES + 1)), "mixed", os.path.join(scratch.name, "mixed.svg")))
     for name, size, icon in icons:
@@ -653,7 +723,7 @@ def main():
         else:
             write_icon(icon, size, size)
         labels = edit_labels if size == "mixed" else selection_labels + edit_labels
-        measured = {label: [] for label in labels}
+        measured = {label: [] for label in labels + command_labels + ["open", "peak memory after the open"]}
         try:
             for _ in range(runs):
                 for label, ms in one_run(d, program, icon, env, size != "mixed").items():
@@ -666,6 +736,20 @@ def main():
             times = measured[label]
             print("%s (%d bytes), %s then Alt+F: answered in %.0f ms (median of %d runs, worst %.0f ms)"
                   % (name, os.path.getsize(icon), label, statistics.median(times), runs, max(times)), flush=True)
+        for label in command_labels:
+            if measured[label]:
+                print("%s (%d bytes), %s then Alt+F: answered in %.0f ms (median of %d runs, worst %.0f ms)"
+                      % (name, os.path.getsize(icon), label, statistics.median(measured[label]),
+                         len(measured[label]), max(measured[label])), flush=True)
+        if measured["open"]:
+            print("%s (%d bytes), open: from the start until Alt+F answers with the icon shown %.0f ms (worst)"
+                  % (name, os.path.getsize(icon), max(measured["open"])), flush=True)
+            opened[size] = max(measured["open"])
+        if measured["peak memory after the open"]:
+            peak_memory[size] = max(measured["peak memory after the open"])
+        timed = [max(measured[label]) for label in command_labels if measured[label]]
+        if timed:
+            commands[size] = max(timed)
         edits[size] = max(max(measured[label]) for label in edit_labels)
         if size != "mixed":
             worst[size] = max(max(measured[label]) for label in selection_labels)
@@ -719,6 +803,16 @@ def main():
     edits_met = not refused and all(edits[s] <= target for s, target in edit_targets.items() if s in edits)
     print("edits: worst at 1000 paths %s, at 15000 paths %s, mixed 15000 %s; target 200 ms and 1000 ms: %s"
           % (shown(1000, edits), shown(15000, edits), shown("mixed", edits), "met" if edits_met else "missed"))
+
+    command_targets = dict(TARGETS_MS, mixed=TARGETS_MS[15000])
+    largest = max((s for s in opened if s != "mixed"), default=None)
+    commands_met = not refused and all(commands[s] <= t for s, t in command_targets.items() if s in commands) and \
+        largest is not None and opened[largest] <= OPEN_TARGET_MS
+    print("commands: worst at 1000 paths %s, at 15000 paths %s, mixed 15000 %s; open %s %s; peak memory after the "
+          "open %s; target 200 ms, 1000 ms (mixed too) and open 1000 ms: %s"
+          % (shown(1000, commands), shown(15000, commands), shown("mixed", commands), largest,
+             shown(largest, opened), "%.0f MiB" % peak_memory[largest] if largest in peak_memory else "not measured",
+             "met" if commands_met else "missed"))
 
     met = all(worst[s] <= target for s, target in TARGETS_MS.items() if s in worst) and \
         any(s in worst for s in TARGETS_MS)

@@ -227,6 +227,7 @@ SvgCanvas::SvgCanvas(wxWindow* parent)
     m_viewSettleTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnViewSettled(); });
     UpdateVirtualSize();
     Refresh();
+    m_pendingNudgeFilter = std::make_unique<PendingNudgeFilter>(*this);
 }
 
 // Shared by the canvas and its workers: a worker posts its picture only
@@ -238,6 +239,7 @@ struct SvgCanvas::FullRenderMailbox {
 
 SvgCanvas::~SvgCanvas()
 {
+    m_pendingNudgeFilter.reset();
     m_releaseTimer.Stop();
     m_edgeScrollTimer.Stop();
     m_viewSettleTimer.Stop();
@@ -257,7 +259,9 @@ float SvgCanvas::DocHeight() const { return HasDocument() ? m_document->GetHeigh
 
 void SvgCanvas::InstallShown(std::shared_ptr<qvSvgDocument> document)
 {
-    // A gesture in progress belongs to the document that goes.
+    // A gesture in progress belongs to the document that goes, and so do
+    // the arrow steps still waiting.
+    FlushPendingNudge();
     if (m_tool)
         m_tool->Cancel();
     m_document = std::move(document);
@@ -392,6 +396,7 @@ bool SvgCanvas::LoadSvgText(const wxString& text, const wxString& filePath)
 
 void SvgCanvas::CloseDocument()
 {
+    m_pendingNudge = {};
     if (m_tool)
         m_tool->Cancel();
     // Emptied in place, so its change generation goes on counting and no

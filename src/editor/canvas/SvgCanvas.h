@@ -20,6 +20,8 @@
 
 #include <wx/bitmap.h>
 #include <wx/datetime.h>
+#include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
 
@@ -295,6 +297,16 @@ public:
     // Tests set 0 to send every content change to the worker.
     void SetRenderBudgetForTesting(double milliseconds) { m_renderBudgetMilliseconds = milliseconds; }
 
+    // Applies the arrow steps still waiting to join one move, so that
+    // whatever comes after them (a command, a key, a timer, a bridge call, a
+    // save or a read of the document) sees every move given before it. The
+    // canvas also does this itself before any such event is handled; cheap
+    // when nothing waits.
+    void FlushPendingNudge();
+    // Arrow keys that `source` (or a window inside it) hands on to the
+    // canvas join the waiting move like the canvas's own.
+    void TakeArrowKeysFrom(wxWindow* source) { m_arrowKeySources.push_back(source); }
+
 private:
     void OnPaint(wxPaintEvent& event);
     int FitZoomStep(const wxSize& client) const;
@@ -327,6 +339,24 @@ private:
     // The steps of repeated arrow keys not applied yet.
     floatPoint m_pendingNudge;
     bool m_nudgePending = false;
+    bool m_flushingNudge = false;
+    // Whether `event` may run before the waiting steps are applied: only
+    // arrow keys on their way to the canvas, and events that neither act on
+    // the document nor read it (paint, idle, pointer motion, focus).
+    bool EventLeavesNudgeWaiting(const wxEvent& event) const;
+    class PendingNudgeFilter : public wxEventFilter {
+    public:
+        explicit PendingNudgeFilter(SvgCanvas& canvas);
+        ~PendingNudgeFilter() override;
+        PendingNudgeFilter(const PendingNudgeFilter&) = delete;
+        PendingNudgeFilter& operator=(const PendingNudgeFilter&) = delete;
+        int FilterEvent(wxEvent& event) override;
+
+    private:
+        SvgCanvas& m_canvas;
+    };
+    std::unique_ptr<PendingNudgeFilter> m_pendingNudgeFilter;
+    std::vector<wxWindow*> m_arrowKeySources;
     // Moves the selected path points of the direct-selection tool (and the
     // handles and closing twins that go with them) by the offset as one
     // undo step; false when no selected point could be found.

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
@@ -620,8 +621,33 @@ bool SvgCanvas::HandleArrowKey(wxKeyEvent& event)
         ScrollClamped(start.x, start.y);
         return true;
     }
-    if (!arrow)
-        return false;
+    if (!arrow) {
+        // With a selection the Element menu's order keys: the canvas takes
+        // them before the window could scroll with them.
+        if (!event.ControlDown() || event.AltDown() || event.ShiftDown())
+            return false;
+        int command = 0;
+        switch (key) {
+        case WXK_HOME:
+        case WXK_NUMPAD_HOME:
+            command = kCommandBringToTop;
+            break;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP:
+            command = kCommandBringUp;
+            break;
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN:
+            command = kCommandSendDown;
+            break;
+        default:
+            command = kCommandSendToBottom;
+            break;
+        }
+        FlushPendingNudge();
+        PostCommand(command);
+        return true;
+    }
     const float d = event.AltDown() || event.ShiftDown() ? 1.0f : 0.1f;
     // Path points come first, before the selection is extended by its
     // descendants: republishing the selection empties the point selection
@@ -629,6 +655,7 @@ bool SvgCanvas::HandleArrowKey(wxKeyEvent& event)
     // Keys that no longer name a point (their path left the selection) do
     // not stop the elements from moving.
     if (m_tool && m_tool->ToolId() == kToolDirectSelection && !GetEditorSelection().selectedPointKeys.empty()) {
+        FlushPendingNudge();
         DeselectUneditableElements();
         if (!GetEditorSelection().selectedPointKeys.empty() && NudgeSelectedPathPoints(dx * d, dy * d))
             return true;
@@ -639,6 +666,7 @@ bool SvgCanvas::HandleArrowKey(wxKeyEvent& event)
     // steps they add up to; so the work ends soon after the key is let go.
     // A duplicate is made per key.
     if (event.AltDown()) {
+        FlushPendingNudge();
         ApplyNudge(dx * d, dy * d, true);
         return true;
     }
@@ -651,6 +679,62 @@ bool SvgCanvas::HandleArrowKey(wxKeyEvent& event)
     m_nudgePending = true;
     CallAfter([this] { ApplyPendingNudge(); });
     return true;
+}
+
+SvgCanvas::PendingNudgeFilter::PendingNudgeFilter(SvgCanvas& canvas) : m_canvas(canvas)
+{
+    wxEvtHandler::AddFilter(this);
+}
+
+SvgCanvas::PendingNudgeFilter::~PendingNudgeFilter() { wxEvtHandler::RemoveFilter(this); }
+
+int SvgCanvas::PendingNudgeFilter::FilterEvent(wxEvent& event)
+{
+    if (m_canvas.m_nudgePending && !m_canvas.EventLeavesNudgeWaiting(event))
+        m_canvas.FlushPendingNudge();
+    return Event_Skip;
+}
+
+bool SvgCanvas::EventLeavesNudgeWaiting(const wxEvent& event) const
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP || type == wxEVT_CHAR || type == wxEVT_CHAR_HOOK) {
+        if (!IsNudgeArrowKey(static_cast<const wxKeyEvent&>(event).GetKeyCode()))
+            return false;
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (window == this)
+            return true;
+        for (wxWindow* source : m_arrowKeySources)
+            for (wxWindow* at = window; at; at = at->GetParent())
+                if (at == source)
+                    return true;
+        return false;
+    }
+    // Events that change nothing and read nothing of the document; any
+    // other (menus, buttons, clicks, timers, calls queued from threads or
+    // the bridge, the pending calls of the window) sees the move first.
+    static const wxEventType kInert[] = {
+        wxEVT_PAINT,        wxEVT_ERASE_BACKGROUND, wxEVT_NC_PAINT,      wxEVT_IDLE,          wxEVT_UPDATE_UI,
+        wxEVT_SIZE,         wxEVT_MOVE,             wxEVT_MOTION,        wxEVT_ENTER_WINDOW,  wxEVT_LEAVE_WINDOW,
+        wxEVT_SET_CURSOR,   wxEVT_SET_FOCUS,        wxEVT_KILL_FOCUS,    wxEVT_CHILD_FOCUS,   wxEVT_SHOW,
+        wxEVT_MENU_OPEN,    wxEVT_MENU_CLOSE,       wxEVT_MENU_HIGHLIGHT, wxEVT_ACTIVATE,     wxEVT_ACTIVATE_APP,
+        wxEVT_SYS_COLOUR_CHANGED, wxEVT_DPI_CHANGED, wxEVT_CREATE,       wxEVT_DESTROY,       wxEVT_MOUSE_CAPTURE_CHANGED,
+    };
+    return std::find(std::begin(kInert), std::end(kInert), type) != std::end(kInert);
+}
+
+void SvgCanvas::FlushPendingNudge()
+{
+    if (m_flushingNudge || (m_pendingNudge.x == 0.f && m_pendingNudge.y == 0.f))
+        return;
+    const floatPoint step = m_pendingNudge;
+    m_pendingNudge = {};
+    m_flushingNudge = true;
+    if (m_document)
+        ApplyNudge(step.x, step.y, false);
+    m_flushingNudge = false;
+    // m_nudgePending stays: presses still queued behind this move join the
+    // next, which the queued call applies.
 }
 
 void SvgCanvas::ApplyPendingNudge()

@@ -92,39 +92,40 @@ class LayerTreeAnswers final : public swplatform::DescribedAnswers {
 public:
     explicit LayerTreeAnswers(ElementListPanel& list) : DescribedAnswers(list), m_list(list) {}
 
-    void Describe(std::vector<swplatform::AccessibleItem>& items) override
+    // Rows are described as a reader asks for them: a large icon's list
+    // has thousands, and one eye or lock changes one.
+    void Describe(std::vector<swplatform::AccessibleItem>&) override {}
+    int DescribedItemCount() override { return m_list.RowCount(); }
+    void DescribeItem(int child, swplatform::AccessibleItem& item) override
     {
-        swplatform::AccessibleItem self;
-        self.role = swplatform::AccessibleRole::Tree;
-        self.name = _("Layers").utf8_string();
-        self.state.multiSelectable = true;
-        items.push_back(self);
-        const bool focused = m_list.HasFocus();
-        for (int i = 0; i < m_list.RowCount(); ++i) {
-            const ElementListRow& row = m_list.Row(i);
-            const bool locked = m_list.IsElementLocked(row.element);
-            swplatform::AccessibleItem item;
-            item.role = swplatform::AccessibleRole::OutlineItem;
-            item.name = ElementListRowText(row).utf8_string();
-            if (!row.visible && locked)
-                item.description = _("Hidden, locked").utf8_string();
-            else if (!row.visible)
-                item.description = _("Hidden").utf8_string();
-            else if (locked)
-                item.description = _("Locked").utf8_string();
-            item.actions = {wxTRANSLATE("select"), wxTRANSLATE("toggle visibility"), wxTRANSLATE("toggle lock")};
-            item.state.selectable = !m_list.IsLockedForEditing(row.element);
-            item.state.selected = m_list.IsSelected(static_cast<std::size_t>(i));
-            item.state.checkable = true;
-            item.state.checked = row.visible;
-            item.state.readOnly = locked;
-            item.state.focusable = true;
-            item.state.focused = focused && m_list.IsCurrent(static_cast<std::size_t>(i));
-            item.state.offScreen = !m_list.IsShownOnScreen() || !m_list.IsRowVisible(static_cast<std::size_t>(i));
-            const wxRect r = m_list.GetItemRect(static_cast<std::size_t>(i));
-            item.rect = ScreenRectOf(r.x, r.y, r.width, r.height);
-            items.push_back(item);
+        if (child == 0) {
+            item.role = swplatform::AccessibleRole::Tree;
+            item.name = _("Layers").utf8_string();
+            item.state.multiSelectable = true;
+            return;
         }
+        const int i = child - 1;
+        const ElementListRow& row = m_list.Row(i);
+        const bool locked = m_list.IsElementLocked(row.element);
+        item.role = swplatform::AccessibleRole::OutlineItem;
+        item.name = ElementListRowText(row).utf8_string();
+        if (!row.visible && locked)
+            item.description = _("Hidden, locked").utf8_string();
+        else if (!row.visible)
+            item.description = _("Hidden").utf8_string();
+        else if (locked)
+            item.description = _("Locked").utf8_string();
+        item.actions = {wxTRANSLATE("select"), wxTRANSLATE("toggle visibility"), wxTRANSLATE("toggle lock")};
+        item.state.selectable = !m_list.IsLockedForEditing(row.element);
+        item.state.selected = m_list.IsSelected(static_cast<std::size_t>(i));
+        item.state.checkable = true;
+        item.state.checked = row.visible;
+        item.state.readOnly = locked;
+        item.state.focusable = true;
+        item.state.focused = m_list.HasFocus() && m_list.IsCurrent(static_cast<std::size_t>(i));
+        item.state.offScreen = !m_list.IsShownOnScreen() || !m_list.IsRowVisible(static_cast<std::size_t>(i));
+        const wxRect r = m_list.GetItemRect(static_cast<std::size_t>(i));
+        item.rect = ScreenRectOf(r.x, r.y, r.width, r.height);
     }
 
     bool Act(int child, int index) override

@@ -1548,6 +1548,16 @@ namespace swplatform {
 
 const std::vector<AccessibleItem>& DescribedAnswers::Items()
 {
+    // A control that describes its items one at a time is walked whole only
+    // by the questions about all of them (selections, hit tests).
+    if (const int count = DescribedItemCount(); count >= 0) {
+        std::vector<AccessibleItem> items;
+        items.reserve(static_cast<std::size_t>(count) + 1);
+        for (int child = 0; child <= count; ++child)
+            items.push_back(ItemDescribed(child));
+        m_items = std::move(items);
+        return m_items;
+    }
     if (!m_described) {
         m_items.clear();
         Describe(m_items);
@@ -1556,8 +1566,26 @@ const std::vector<AccessibleItem>& DescribedAnswers::Items()
     return m_items;
 }
 
+const AccessibleItem& DescribedAnswers::ItemDescribed(int child)
+{
+    if (!m_described) {
+        m_itemsDescribed.clear();
+        m_items.clear();
+        m_described = true;
+    }
+    auto found = m_itemsDescribed.find(child);
+    if (found == m_itemsDescribed.end()) {
+        AccessibleItem item;
+        DescribeItem(child, item);
+        found = m_itemsDescribed.emplace(child, std::move(item)).first;
+    }
+    return found->second;
+}
+
 AccessibleItem DescribedAnswers::ItemAt(int child)
 {
+    if (const int count = DescribedItemCount(); count >= 0)
+        return child < 0 || child > count ? AccessibleItem{} : ItemDescribed(child);
     const std::vector<AccessibleItem>& items = Items();
     if (child < 0 || static_cast<std::size_t>(child) >= items.size())
         return {};
@@ -1566,6 +1594,8 @@ AccessibleItem DescribedAnswers::ItemAt(int child)
 
 int DescribedAnswers::ChildCount()
 {
+    if (const int count = DescribedItemCount(); count >= 0)
+        return count;
     const std::vector<AccessibleItem>& items = Items();
     return items.empty() ? 0 : static_cast<int>(items.size()) - 1;
 }
@@ -1594,10 +1624,10 @@ std::vector<std::string> DescribedAnswers::Actions(int child) { return ItemAt(ch
 
 bool DescribedAnswers::Value(AccessibleValue& value)
 {
-    const std::vector<AccessibleItem>& items = Items();
-    if (items.empty() || !items.front().value)
+    const AccessibleItem self = ItemAt(0);
+    if (!self.value)
         return false;
-    value = *items.front().value;
+    value = *self.value;
     return true;
 }
 

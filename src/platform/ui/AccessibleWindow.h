@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class wxIdleEvent;
@@ -153,6 +154,12 @@ public:
     virtual bool Act(int child, int index) = 0;
     // Sets the control's value; false when it takes none.
     virtual bool ChangeValue(double /*value*/) { return false; }
+    // A control of many items may describe them one at a time, each when a
+    // reader first asks for it: it answers its item count here (Describe is
+    // then never called) and describes child n (0: the control) in
+    // DescribeItem. -1, the default, describes all at once through Describe.
+    virtual int DescribedItemCount() { return -1; }
+    virtual void DescribeItem(int /*child*/, AccessibleItem& /*item*/) {}
 
     int ChildCount() override;
     std::string Name(int child) override;
@@ -180,7 +187,10 @@ protected:
 private:
     const std::vector<AccessibleItem>& Items();
     AccessibleItem ItemAt(int child);
+    // The items described so far, when described one at a time.
+    const AccessibleItem& ItemDescribed(int child);
     std::vector<AccessibleItem> m_items;
+    std::unordered_map<int, AccessibleItem> m_itemsDescribed;
     bool m_described = false;
 };
 

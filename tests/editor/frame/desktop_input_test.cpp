@@ -383,6 +383,187 @@ TEST_F(DesktopInputTest, RepeatsOfAHeldArrowJoinOneMove)
     EXPECT_NEAR(Number("box", "x"), x, 1e-5);
 }
 
+// Arrow steps that wait to join one move are applied before anything that
+// comes after them: each later event below is queued behind fifty presses,
+// so that it runs while they still wait, and must see the whole move.
+TEST_F(DesktopInputTest, WaitingArrowStepsComeBeforeWhateverFollowsThem)
+{
+    const fs::path icon = Write("waiting.svg");
+    ASSERT_NO_FATAL_FAILURE(Start(icon));
+    ASSERT_NO_FATAL_FAILURE(SelectBox());
+    sw::CommandHistory& history = frame->Tools().History();
+    const auto press = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            wxKeyEvent event(wxEVT_KEY_DOWN);
+            event.m_keyCode = WXK_RIGHT;
+            event.m_isRepeat = i > 0;
+            event.SetEventObject(Canvas());
+            Canvas()->GetEventHandler()->QueueEvent(event.Clone());
+        }
+    };
+    const auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->QueueEvent(event.Clone());
+    };
+    const auto settled = [&] {
+        real_input::Drain();
+        return PumpUntil([&] { return !frame->ActiveDocument()->IsModified() || history.CanUndo(); });
+    };
+    const auto moved = [&](double from, double by) { return std::abs(Number("box", "x") - (from + by)) < 1e-4; };
+
+    // A read from a queued call, as the bridge reads the document.
+    {
+        SCOPED_TRACE("a queued read");
+        const double x = Number("box", "x");
+        double seen = 0.0;
+        bool read = false;
+        press(50);
+        frame->CallAfter([&] {
+            seen = Number("box", "x");
+            read = true;
+        });
+        ASSERT_TRUE(PumpUntil([&] { return read; }));
+        EXPECT_NEAR(seen, x + 5.0, 1e-4) << "the read came before the waiting steps";
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(moved(x, 5.0)) << Number("box", "x");
+    }
+    // A timer's turn.
+    {
+        SCOPED_TRACE("a timer");
+        const double x = Number("box", "x");
+        double seen = 0.0;
+        bool fired = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            seen = Number("box", "x");
+            fired = true;
+        });
+        press(50);
+        wxTimerEvent tick(timer);
+        timer.QueueEvent(tick.Clone());
+        ASSERT_TRUE(PumpUntil([&] { return fired; }));
+        EXPECT_NEAR(seen, x + 5.0, 1e-4);
+    }
+    // Save writes every step and clears the mark only then.
+    {
+        SCOPED_TRACE("Save");
+        real_input::Drain();
+        const double x = Number("box", "x");
+        press(50);
+        command(sw::kCommandSave);
+        ASSERT_TRUE(PumpUntil([&] { return !frame->ActiveDocument()->IsModified(); }));
+        real_input::Drain();
+        EXPECT_TRUE(moved(x, 5.0)) << Number("box", "x");
+        const std::string saved = ReadAll(icon);
+        const std::size_t at = saved.find(" x=\"", saved.find("id=\"box\""));
+        ASSERT_NE(at, std::string::npos) << saved;
+        EXPECT_NEAR(std::stod(saved.substr(at + 4)), x + 5.0, 1e-3) << saved;
+        EXPECT_FALSE(frame->ActiveDocument()->IsModified());
+    }
+    // Undo takes back the last move applied, never a step before the ones
+    // still waiting (which would then land after it).
+    {
+        SCOPED_TRACE("Undo");
+        real_input::Drain();
+        const double x = Number("box", "x");
+        press(50);
+        command(sw::kCommandUndo);
+        ASSERT_TRUE(PumpUntil([&] { return history.CanRedo(); }));
+        real_input::Drain();
+        EXPECT_TRUE(moved(x, 0.1)) << "the press moved at once, its 49 repeats waited: x " << Number("box", "x")
+                                   << ", was " << x;
+        history.Redo();
+        EXPECT_TRUE(moved(x, 5.0)) << Number("box", "x");
+    }
+}
+
+// The same from the keyboard, with the File menu opened and closed after
+// each press, and Save given at once after the last.
+TEST_F(DesktopInputTest, SaveRightAfterNudgesWritesTheWholeMove)
+{
+    // Many paths, so that a move takes long enough for keys to wait.
+    std::string many =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+        "<rect id=\"box\" x=\"2\" y=\"2\" width=\"6\" height=\"6\"/>";
+    for (int i = 0; i < 999; ++i) {
+        const int x = i % 20, y = (i / 20) % 20;
+        many += "<path d=\"M" + std::to_string(x) + " " + std::to_string(y) + "h3l-1 2z\"/>";
+    }
+    many += "</svg>";
+    const fs::path icon = Write("nudged.svg", many);
+    ASSERT_NO_FATAL_FAILURE(Start(icon));
+    Key("ctrl+a");
+    ASSERT_TRUE(PumpUntil([&] { return frame->Layers().Selection().size() == 1000; }, 8000));
+    real_input::Drain();
+    const double x = Number("box", "x");
+    for (int i = 0; i < 50; ++i) {
+        Key("Right");
+        Key("alt+f");
+        Key("Escape");
+    }
+    Key("ctrl+s");
+    ASSERT_TRUE(PumpUntil([&] { return !frame->ActiveDocument()->IsModified(); }, 8000));
+    real_input::Drain();
+    const std::string saved = ReadAll(icon);
+    const std::size_t at = saved.find(" x=\"", saved.find("id=\"box\""));
+    ASSERT_NE(at, std::string::npos) << saved;
+    EXPECT_NEAR(std::stod(saved.substr(at + 4)), x + 5.0, 1e-3) << saved;
+    EXPECT_NEAR(Number("box", "x"), x + 5.0, 1e-4);
+    EXPECT_FALSE(frame->ActiveDocument()->IsModified()) << "the file holds every move";
+}
+
+// With a selection the order keys run the Element menu's order commands and
+// the view stays; without one they page the view.
+TEST_F(DesktopInputTest, OrderKeysReorderTheSelectionAndPageOnlyWithout)
+{
+    const std::string three =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+        "<rect id=\"box\" x=\"2\" y=\"2\" width=\"6\" height=\"6\" fill=\"#336699\"/>"
+        "<rect id=\"mid\" x=\"10\" y=\"10\" width=\"3\" height=\"3\"/>"
+        "<path id=\"shape\" d=\"M14 14 L20 14 L20 20 L14 20 Z\"/></svg>";
+    ASSERT_NO_FATAL_FAILURE(Start(Write("order.svg", three)));
+    const auto order = [&] {
+        std::string ids;
+        for (const wxlunasvg::Node& node : Element("box").parentElement().children())
+            if (node.isElement())
+                ids += node.toElement().getAttribute("id") + " ";
+        return ids;
+    };
+    // The view is zoomed in so that it can scroll either way.
+    ASSERT_NO_FATAL_FAILURE(SelectBox());
+    Canvas()->SetZoom(Canvas()->GetZoom() * 4.f);
+    real_input::Drain();
+    ASSERT_GT(Canvas()->GetViewStart().y, 0);
+    const struct {
+        const char* keys;
+        const char* order;
+    } steps[] = {
+        {"ctrl+Home", "mid shape box "},      {"ctrl+Page_Down", "mid box shape "},
+        {"ctrl+Page_Down", "box mid shape "}, {"ctrl+Page_Up", "mid box shape "},
+        {"ctrl+End", "box mid shape "},       {"ctrl+KP_Home", "mid shape box "},
+        {"ctrl+KP_End", "box mid shape "},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        const wxPoint view = Canvas()->GetViewStart();
+        Key(step.keys);
+        EXPECT_TRUE(PumpUntil([&] { return order() == step.order; })) << order();
+        real_input::Drain();
+        EXPECT_EQ(Canvas()->GetViewStart(), view) << "the view scrolled";
+    }
+    // A click on the pasteboard, away from the icon, selects nothing.
+    real_input::Click(Canvas(), wxPoint(4, 4));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Layers().Selection().empty(); }));
+    const std::string kept = order();
+    const wxPoint top = Canvas()->GetViewStart();
+    Key("ctrl+End");
+    EXPECT_TRUE(PumpUntil([&] { return Canvas()->GetViewStart().y > top.y; })) << "Ctrl+End did not page down";
+    Key("ctrl+Home");
+    EXPECT_TRUE(PumpUntil([&] { return Canvas()->GetViewStart().y == 0; })) << "Ctrl+Home did not page up";
+    EXPECT_EQ(order(), kept);
+}
+
 TEST_F(DesktopInputTest, DeleteClearAndCutEmptyTheSelectionViewAtOnce)
 {
     const struct {

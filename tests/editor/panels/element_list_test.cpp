@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/frame.h>
@@ -283,6 +284,39 @@ TEST_F(ElementListTest, RowsListDrawableElementsFrontmostFirstWithPlaceholders)
         depths.push_back(list->Row(i).depth);
     EXPECT_EQ(depths, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
     EXPECT_EQ(list->GetItemCount(), 11u);
+}
+
+// A path's row text is kept between questions; it must follow every change
+// of the data, including one to data of the same length.
+TEST_F(ElementListTest, APathsRowTextFollowsEachChangeOfItsData)
+{
+    Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">
+        <path id="p" d="M0 0L5 5"/></svg>)");
+    wxlunasvg::SVGElement* path = ById("p");
+    ASSERT_NE(path, nullptr);
+    ElementListRow row;
+    row.element = path;
+    std::vector<std::pair<std::string, bool>> steps = {
+        {"M0 0L5 5M1 1L2 2", true}, {"M0 0L5 5L1 1L2 2", false}, {"M0 0L5 5M1 1L2 2", true},
+        {"M0 0L5 5", false},        {"M0 0L5 5", false},         {"M0 0h5v5zM1 1h1v1z", true},
+    };
+    // Generated: one to six subpaths, each of one to three segments.
+    for (int subpaths = 1; subpaths <= 6; ++subpaths)
+        for (int segments = 1; segments <= 3; ++segments) {
+            std::string d;
+            for (int s = 0; s < subpaths; ++s) {
+                d += "M" + std::to_string(s) + " " + std::to_string(2 * s);
+                for (int k = 0; k < segments; ++k)
+                    d += "L" + std::to_string(s + k + 1) + " " + std::to_string(k);
+            }
+            steps.emplace_back(d, subpaths >= 2);
+        }
+    for (const auto& [d, compound] : steps) {
+        SCOPED_TRACE(d);
+        ASSERT_TRUE(path->setAttribute("d", d));
+        EXPECT_EQ(ElementListRowText(row), compound ? wxS("<compound path>") : wxS("<path>"));
+        EXPECT_EQ(ElementListRowText(row), compound ? wxS("<compound path>") : wxS("<path>")) << "asked again";
+    }
 }
 
 TEST_F(ElementListTest, HiddenElementKeepsItsThumbnailAndShowsNoEye)

@@ -584,6 +584,56 @@ TEST_F(AccessibleWindowTest, AToolsActionsAreSpokenInTheInterfaceLanguage)
 }
 
 // A read-only text of two lines.
+// A control of many items that describes each as it is asked for.
+class ManyRowAnswers final : public swplatform::DescribedAnswers {
+public:
+    ManyRowAnswers(wxWindow& window, int rows) : DescribedAnswers(window), m_rows(rows) {}
+    void Describe(std::vector<swplatform::AccessibleItem>&) override { ADD_FAILURE() << "described all at once"; }
+    int DescribedItemCount() override { return m_rows; }
+    void DescribeItem(int child, swplatform::AccessibleItem& item) override
+    {
+        ++described;
+        item.role = child == 0 ? swplatform::AccessibleRole::Tree : swplatform::AccessibleRole::OutlineItem;
+        item.name = child == 0 ? std::string("rows") : prefix + std::to_string(child - 1);
+        item.state.selected = child > 0 && child % 7 == 0;
+    }
+    bool Act(int, int) override { return false; }
+
+    int described = 0;
+    std::string prefix = "row ";
+
+private:
+    int m_rows;
+};
+
+TEST_F(AccessibleWindowTest, ManyItemsAreDescribedOneByOneAsAReaderAsks)
+{
+    ManyRowAnswers answers(*m_state.window, 10000);
+    EXPECT_EQ(answers.ChildCount(), 10000);
+    EXPECT_EQ(answers.described, 0) << "counting described rows";
+    EXPECT_EQ(answers.Name(42), "row 41");
+    EXPECT_EQ(answers.Role(42), swplatform::AccessibleRole::OutlineItem);
+    EXPECT_EQ(answers.described, 1);
+    EXPECT_EQ(answers.Name(0), "rows");
+    EXPECT_EQ(answers.Name(10001), "") << "past the last row";
+    EXPECT_EQ(answers.Name(-1), "");
+    EXPECT_EQ(answers.described, 2) << "only the control and the row asked for";
+    // After a change the rows asked for again are described again.
+    answers.prefix = "layer ";
+    answers.Invalidate();
+    EXPECT_EQ(answers.Name(42), "layer 41");
+    EXPECT_EQ(answers.described, 3);
+    // A question about all rows walks them all once, and agrees with them.
+    const std::vector<int> selected = answers.Selections();
+    std::vector<int> expected;
+    for (int child = 7; child <= 10000; child += 7)
+        expected.push_back(child);
+    EXPECT_EQ(selected, expected);
+    const int afterWalk = answers.described;
+    EXPECT_EQ(answers.Name(9999), "layer 9998");
+    EXPECT_EQ(answers.described, afterWalk) << "rows already described are kept";
+}
+
 class DocumentAnswers final : public swplatform::DescribedAnswers {
 public:
     using DescribedAnswers::DescribedAnswers;

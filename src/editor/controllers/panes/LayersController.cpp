@@ -89,6 +89,8 @@ wxWindow* LayersController::CreateList()
 {
     ClearSelection();
     m_list = new ElementListPanel(m_host.window, std::make_shared<WindowSidePanelHost>(m_host));
+    if (SvgCanvas* canvas = m_host.canvas())
+        canvas->TakeArrowKeysFrom(m_list);
     m_list->Bind(EVT_ELEMENT_LIST_SELECTION_CHANGED, &LayersController::OnSelectionChanged, this);
     return m_list;
 }
