@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <sys/types.h>
@@ -178,6 +179,23 @@ std::error_code WriteSome(const ScopedFileHandle& handle, const char* data, std:
         if (errno != EINTR)
             return LastError();
     }
+}
+
+std::error_code TryLockExclusive(const ScopedFileHandle& handle, bool& held)
+{
+    held = ::flock(HandleAccess::Fd(handle), LOCK_EX | LOCK_NB) == 0;
+    if (held || errno == EWOULDBLOCK)
+        return {};
+    return LastError();
+}
+
+std::error_code LockExclusive(const ScopedFileHandle& handle)
+{
+    while (::flock(HandleAccess::Fd(handle), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return LastError();
+    }
+    return {};
 }
 
 std::error_code FlushToDisk(const ScopedFileHandle& handle)

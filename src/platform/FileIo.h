@@ -101,6 +101,14 @@ std::error_code CreateExclusive(const std::filesystem::path& path, std::uint32_t
 // Writes at most `size` bytes; `written` may be less than asked.
 std::error_code WriteSome(const ScopedFileHandle& handle, const char* data, std::size_t size, std::size_t& written);
 
+// The exclusive advisory lock of an open file (one holder among all the
+// processes that lock the same file this way; it needs no write access, so a
+// file in a read-only folder can be locked). TryLockExclusive gives `held`
+// false at once when another has it; LockExclusive waits for it. The lock
+// goes when the handle is closed.
+std::error_code TryLockExclusive(const ScopedFileHandle& handle, bool& held);
+std::error_code LockExclusive(const ScopedFileHandle& handle);
+
 // Pushes the file's data and metadata to the storage device.
 std::error_code FlushToDisk(const ScopedFileHandle& handle);
 // Starts writing the file's data to the storage device and returns at once,

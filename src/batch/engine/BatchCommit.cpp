@@ -1,5 +1,6 @@
 #include "batch/engine/BatchCommit.h"
 
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -190,6 +191,38 @@ private:
 std::mutex g_journalMutex;
 IconExplorerBatchJournalFactory g_journalFactory;
 
+// The commits under way, for the end of the process.
+std::mutex g_runningMutex;
+std::condition_variable g_runningChanged;
+int g_running = 0;
+bool g_stopping = false;
+
+bool StopRequested()
+{
+    const std::lock_guard<std::mutex> lock(g_runningMutex);
+    return g_stopping;
+}
+
+// A commit from its first check to its end, the journal's end included.
+class RunningCommit {
+public:
+    RunningCommit()
+    {
+        const std::lock_guard<std::mutex> lock(g_runningMutex);
+        ++g_running;
+    }
+    ~RunningCommit()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(g_runningMutex);
+            --g_running;
+        }
+        g_runningChanged.notify_all();
+    }
+    RunningCommit(const RunningCommit&) = delete;
+    RunningCommit& operator=(const RunningCommit&) = delete;
+};
+
 std::unique_ptr<IconExplorerBatchJournal> MakeCommitJournal()
 {
     IconExplorerBatchJournalFactory factory;
@@ -229,6 +262,18 @@ bool RecheckStyleLibrary(const IconExplorerBatchPlan& plan, const BatchStyleSnap
 
 }  // namespace
 
+void StopBatchCommits()
+{
+    const std::lock_guard<std::mutex> lock(g_runningMutex);
+    g_stopping = true;
+}
+
+bool AwaitBatchCommitsStopped(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> lock(g_runningMutex);
+    return g_runningChanged.wait_until(lock, deadline, [] { return g_running == 0; });
+}
+
 void SetBatchCommitJournalFactory(IconExplorerBatchJournalFactory factory)
 {
     const std::lock_guard<std::mutex> lock(g_journalMutex);
@@ -256,6 +301,8 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                                                                             const IconExplorerBatchContext& context,
                                                                             const std::function<bool()>& isCancelled) const
 {
+    // Declared first, so that it ends last: the process's end waits for it.
+    const RunningCommit running;
     IconExplorerBatchCommitResult result;
     result.operation = plan.operation;
     result.planId = plan.planId;
@@ -384,7 +431,7 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
         for (std::size_t i = 0; i < files.size(); ++i) {
             IconExplorerBatchStagedFile& file = files[i];
             const wxString& target = file.item->path;
-            if (isCancelled && isCancelled()) {
+            if ((isCancelled && isCancelled()) || StopRequested()) {
                 commit.RemoveStagedFiles();
                 auto diagnostic = MakeBatchDiagnostic(Category::cancelled, "batch.cancelled", target,
                                                       TextNote(SW_TEXT("Batch apply was cancelled before commit")));
@@ -427,6 +474,16 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
                                                TextNote(SW_TEXT("An input SVG changed while staging the batch"))));
                 return rejectEnding();
             }
+        }
+        // The last clean point before the swaps: an end of the process
+        // asked for meanwhile puts the run back.
+        if (StopRequested()) {
+            commit.RemoveStagedFiles();
+            auto diagnostic = MakeBatchDiagnostic(Category::cancelled, "batch.cancelled", files.back().item->path,
+                                                  TextNote(SW_TEXT("Batch apply was cancelled before commit")));
+            diagnostic.phase = "stage";
+            commit.Add(std::move(diagnostic));
+            return rejectEnding(Status::cancelled);
         }
         if (journal) {
             if (const std::error_code error = journal->MarkSwapping()) {

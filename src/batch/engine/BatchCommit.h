@@ -6,6 +6,7 @@
 // rename per file; what cannot be put back is listed with its backup.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,15 @@ public:
 using IconExplorerBatchJournalFactory = std::function<std::unique_ptr<IconExplorerBatchJournal>()>;
 // Process-wide; an empty factory (the default) keeps no journal.
 void SetBatchCommitJournalFactory(IconExplorerBatchJournalFactory factory);
+
+// The process is ending (a polite end: SIGTERM). Every commit under way
+// stops at its next clean point: while it stages, it is put back as a cancel
+// puts it back; once its swaps have begun, it finishes them. A commit that
+// starts after this is cancelled before it writes anything.
+void StopBatchCommits();
+// Waits until no commit is between its clean points; false when one still
+// is at `deadline` (its journal stays for the next start).
+bool AwaitBatchCommitsStopped(std::chrono::steady_clock::time_point deadline);
 
 // ".<file name>.shapewright-<plan id>-<index><suffix>" in the target's folder.
 wxString MakeBatchTempPath(const wxString& target, const std::string& planId, std::size_t index,

@@ -176,6 +176,65 @@ bool IsAbsoluteFolderText(const std::string& path)
 
 std::mutex g_reportsMutex;
 std::vector<IconExplorerRecoveryReport> g_reports;
+// The journals whose staying (kept, or waiting for their folder) this
+// process has told: tried again, they are not told again.
+std::set<std::string> g_toldStaying;
+
+std::mutex g_observerMutex;
+std::function<void(std::string_view)> g_stepObserver;
+
+void Observe(std::string_view what)
+{
+    std::function<void(std::string_view)> observer;
+    {
+        const std::lock_guard<std::mutex> lock(g_observerMutex);
+        observer = g_stepObserver;
+    }
+    if (observer)
+        observer(what);
+}
+
+// Hands the reports to the window that tells them: a journal that stays is
+// told once in this process, and told again only once it has ended.
+void Publish(const std::vector<IconExplorerRecoveryReport>& reports)
+{
+    const std::lock_guard<std::mutex> lock(g_reportsMutex);
+    for (const IconExplorerRecoveryReport& report : reports) {
+        const bool staying = report.journalKept || report.outcome == IconExplorerRecoveryOutcome::Waiting;
+        if (staying && !g_toldStaying.insert(report.journal).second)
+            continue;
+        if (!staying)
+            g_toldStaying.erase(report.journal);
+        g_reports.push_back(report);
+    }
+}
+
+// Every process that recovers a journal holds the lock of its copy first,
+// so that one replays it while another waits and then finds what the first
+// left. Gone: nothing, or another file, is under the name now.
+enum class JournalLock { Held, Gone };
+
+JournalLock LockJournalCopy(const swplatform::ScopedFileHandle& folder, const std::string& name,
+                            swplatform::ScopedFileHandle& lock)
+{
+    if (swplatform::OpenForReadingIn(folder, name, lock))
+        return JournalLock::Gone;
+    bool held = false;
+    // A file system without these locks leaves the replay unguarded, as it
+    // was before locks: better than never recovering.
+    if (!swplatform::TryLockExclusive(lock, held) && !held) {
+        Observe("waiting");
+        (void)swplatform::LockExclusive(lock);
+    }
+    swplatform::FileIdentity mine;
+    swplatform::FileIdentity there;
+    if (swplatform::QueryIdentity(lock, mine) || swplatform::QueryIdentityIn(folder, name, there) ||
+        mine.device != there.device || mine.inode != there.inode) {
+        (void)lock.Close();
+        return JournalLock::Gone;
+    }
+    return JournalLock::Held;
+}
 
 constexpr std::string_view kCommitSuffix = ".commit";
 // A journal's new text while it is written, before it is renamed over the
@@ -550,6 +609,37 @@ bool RecordIsLive(const std::string& path)
     return g_liveRecords.count(path) != 0;
 }
 
+// A journal replayed through the opening of its folder (which may have moved
+// since) ends its record too, or the record would wait for a folder that is
+// gone for good.
+void ForgetRecordsOf(const std::string& journal)
+{
+    const std::string records = RecordsFolder();
+    swplatform::ScopedFileHandle held;
+    if (records.empty() || swplatform::OpenFolderPathWithoutLinks(records, held))
+        return;
+    std::vector<std::string> names;
+    std::error_code listError;
+    for (std::filesystem::directory_iterator it(records, listError), end; !listError && it != end;
+         it.increment(listError)) {
+        const std::string name = it->path().filename().string();
+        if (RecordOwner(name) != 0 && !RecordIsLive(records + "/" + name))
+            names.push_back(name);
+    }
+    bool removed = false;
+    for (const std::string& name : names) {
+        std::string text;
+        std::string named;
+        std::string folder;
+        std::string twin;
+        if (ReadWholeFile(held, name, text) && text.size() <= kMaxRecordBytes && DecodeRecord(text, named, folder, twin) &&
+            named == journal)
+            removed = !swplatform::RemoveFileIn(held, name) || removed;
+    }
+    if (removed)
+        (void)swplatform::SyncFolder(held);
+}
+
 // The journal is still in the folder (a link is never followed to it).
 bool JournalIn(const std::string& folder, const std::string& journal)
 {
@@ -727,6 +817,15 @@ std::string DigestIn(const swplatform::ScopedFileHandle& folder, const std::stri
     return Sha256Hex(bytes);
 }
 
+// A name the recovery gives the old bytes of an icon changed by someone:
+// "<stem> (before batch)<extension>" or a numbered one of the same kind.
+bool IsBeforeBatchName(const std::string& given, const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    return given.rfind(stem + " (before batch", 0) == 0;
+}
+
 // How one file of a rewrite in place was found. The swap gives the old file
 // its second name before the new one takes its name in one rename, so the
 // name is never empty while the batch runs: a name with nothing under it
@@ -764,6 +863,50 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
     auto holdsNew = [&](const std::string& name, const IconExplorerJournalItem& item) {
         return DigestIn(held, name) == item.stagedDigest;
     };
+    // The folder's visible files, listed on first need: where an icon
+    // someone renamed went, or where an earlier pass of the recovery (cut
+    // short itself) put the old bytes, found by identity and by digest.
+    std::vector<std::pair<std::string, swplatform::FileIdentity>> visible;
+    std::map<std::string, std::string> digests;
+    bool listed = false;
+    auto list = [&] {
+        if (listed)
+            return;
+        listed = true;
+        std::error_code listError;
+        for (std::filesystem::directory_iterator it(report.folder, listError), end; !listError && it != end;
+             it.increment(listError)) {
+            const std::string entry = it->path().filename().string();
+            swplatform::FileIdentity identity;
+            if (!entry.empty() && entry.front() != '.' && !swplatform::QueryIdentityIn(held, entry, identity) &&
+                identity.regular)
+                visible.push_back({entry, identity});
+        }
+    };
+    auto digestOf = [&](const std::string& entry) -> const std::string& {
+        auto known = digests.find(entry);
+        if (known == digests.end())
+            known = digests.emplace(entry, DigestIn(held, entry)).first;
+        return known->second;
+    };
+    // A visible name other than the icon's own holding its old file with
+    // its old bytes.
+    auto findOld = [&](const IconExplorerJournalItem& item) {
+        list();
+        for (const auto& [entry, identity] : visible)
+            if (entry != item.originalName && identity.device == item.device && identity.inode == item.inode &&
+                (item.originalDigest.empty() || digestOf(entry) == item.originalDigest))
+                return entry;
+        return std::string();
+    };
+    // A visible name other than the icon's own holding the batch's bytes.
+    auto findNew = [&](const IconExplorerJournalItem& item) {
+        list();
+        for (const auto& [entry, identity] : visible)
+            if (entry != item.originalName && digestOf(entry) == item.stagedDigest)
+                return entry;
+        return std::string();
+    };
     std::vector<SwapFound> found;
     found.reserve(items.size());
     bool finishing = committing;
@@ -781,9 +924,15 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
             // The second name is the old file: a visible name of its own
             // keeps it unless the change was made in that very file.
             std::string keptAs;
+            // The old file renamed by someone, still whole under its new
+            // name: the second name is only a spare one.
+            std::string renamedOld;
             if (IsItem(held, item.backupName, item)) {
                 std::error_code error;
-                if (IsItem(held, name, item)) {
+                if (!IsItem(held, name, item))
+                    renamedOld = findOld(item);
+                Observe("step");
+                if (IsItem(held, name, item) || !renamedOld.empty()) {
                     error = swplatform::RemoveFileIn(held, item.backupName);
                 } else {
                     keptAs =
@@ -797,10 +946,26 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                 }
             }
             const bool present = swplatform::QueryStatusIn(held, name).type != swplatform::PathType::NotFound;
-            std::string reason = present ? "changed after the batch stopped, kept as it is"
-                                         : "removed after the batch stopped, not made again";
-            reason += keptAs.empty() ? std::string("; no copy of its content from before the batch was left")
-                                     : "; its content from before the batch is in " + keptAs;
+            // Where each of its contents is now: the old bytes under the
+            // name just given, or under one found by identity and digest;
+            // the new bytes, for a name emptied, under the name they went to.
+            const std::string oldAt = !keptAs.empty() ? keptAs : !renamedOld.empty() ? renamedOld : findOld(item);
+            const std::string newAt = present ? std::string() : findNew(item);
+            std::string reason;
+            bool oldTold = false;
+            if (present) {
+                reason = "changed after the batch stopped, kept as it is";
+            } else if (!newAt.empty()) {
+                reason = "renamed to " + newAt + " after the batch stopped, with the batch's new content";
+            } else if (!oldAt.empty() && keptAs.empty() && !IsBeforeBatchName(oldAt, name)) {
+                reason = "renamed to " + oldAt + " after the batch stopped, with its content from before the batch";
+                oldTold = true;
+            } else {
+                reason = "removed after the batch stopped, not made again";
+            }
+            if (!oldTold)
+                reason += oldAt.empty() ? std::string("; no copy of its content from before the batch was left")
+                                        : "; its content from before the batch is in " + oldAt;
             report.kept.push_back({name, reason});
         } else if (finishing) {
             if (found[i] == SwapFound::Old) {
@@ -814,8 +979,10 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                 if (!moved)
                     moved = swplatform::CopyOwnerAndMode(staged, replaced);
                 staged.Close();
-                if (!moved)
+                if (!moved) {
+                    Observe("step");
                     moved = swplatform::RenameReplacingIn(held, item.temporaryName, name);
+                }
                 if (moved) {
                     problem(name, "it keeps its content from before the batch; the new content stays under " +
                                       item.temporaryName + " (" + ErrorText(moved) + ")",
@@ -830,6 +997,7 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                 problem(name, "neither it nor " + item.backupName + " holds its content from before the batch", {});
                 continue;
             }
+            Observe("step");
             const std::error_code moved = swplatform::RenameReplacingIn(held, item.backupName, name);
             if (moved) {
                 problem(name, "its content from before the batch stays under " + item.backupName + " (" +
@@ -848,6 +1016,7 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
         // change of someone else's) and the staged new bytes.
         const bool oldInPlace = IsItem(held, name, item);
         if (found[i] != SwapFound::Changed && IsItem(held, item.backupName, item) && oldInPlace != finishing) {
+            Observe("step");
             if (std::error_code removed = swplatform::RemoveFileIn(held, item.backupName))
                 problem(name, "its second name " + item.backupName + " stays (" + ErrorText(removed) + ")", removed);
         }
@@ -860,6 +1029,7 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                                 : swplatform::QueryStatusIn(held, item.temporaryName).type ==
                                       swplatform::PathType::Regular;
         if (staged) {
+            Observe("step");
             if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName))
                 problem(name, "its staged copy " + item.temporaryName + " stays (" + ErrorText(removed) + ")",
                         removed);
@@ -1205,6 +1375,7 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
         report.journalKept = true;
         return;
     }
+    Observe("step");
     if (std::error_code removed = swplatform::RemoveFileIn(foundIn, journal)) {
         problem(journal, "the journal could not be removed (" + ErrorText(removed) + ")", removed);
         report.journalKept = true;
@@ -1219,6 +1390,7 @@ void ReplayJournal(const swplatform::ScopedFileHandle& held, const swplatform::S
     }
     ++result.journalsReplayed;
     (void)swplatform::SyncFolder(foundIn);
+    ForgetRecordsOf(journal);
 }
 
 }  // namespace
@@ -1267,6 +1439,36 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
         IconExplorerRecoveryReport report;
         report.folder = folder;
         report.journal = journal;
+        // One process replays a journal: its copies are locked, the home
+        // folder's first, then the twin's, by every recovery alike. One that
+        // finds the journal gone once it holds the lock has nothing to do
+        // and nothing to tell: the other process did it.
+        swplatform::ScopedFileHandle homeLock;
+        swplatform::ScopedFileHandle foundLock;
+        swplatform::ScopedFileHandle twinLock;
+        {
+            std::string first;
+            std::vector<IconExplorerJournalItem> firstItems;
+            IconExplorerJournalInfo firstInfo;
+            if (!ReadWholeFile(held, journal, first) || !DecodeExplorerJournal(first, firstItems, firstInfo))
+                firstInfo = {};
+            bool atHome = true;
+            swplatform::ScopedFileHandle home;
+            if (!firstInfo.twinFolder.empty() && !swplatform::OpenFolderPathWithoutLinks(firstInfo.homeFolder, home)) {
+                swplatform::FileIdentity here;
+                swplatform::FileIdentity homeIdentity;
+                atHome = !swplatform::QueryIdentity(home, homeIdentity) && !swplatform::QueryIdentity(held, here) &&
+                         homeIdentity.device == here.device && homeIdentity.inode == here.inode;
+                if (!atHome)
+                    (void)LockJournalCopy(home, journal, homeLock);
+            }
+            if (LockJournalCopy(held, journal, foundLock) != JournalLock::Held)
+                continue;
+            swplatform::ScopedFileHandle twin;
+            if (!firstInfo.twinFolder.empty() && atHome &&
+                !swplatform::OpenFolderPathWithoutLinks(firstInfo.twinFolder, twin))
+                (void)LockJournalCopy(twin, journal, twinLock);
+        }
         const bool read = ReadWholeFile(held, journal, text);
         if (!read || !DecodeExplorerJournal(text, items, info)) {
             // A journal cut short was being written when its process died:
@@ -1350,10 +1552,7 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
         if (swplatform::QueryIdentityIn(held, mark, identity))
             (void)swplatform::RemoveFileIn(held, mark + std::string(kCommitSuffix));
     }
-    if (!result.reports.empty()) {
-        const std::lock_guard<std::mutex> lock(g_reportsMutex);
-        g_reports.insert(g_reports.end(), result.reports.begin(), result.reports.end());
-    }
+    Publish(result.reports);
     return result;
 }
 
@@ -1377,6 +1576,7 @@ IconExplorerRecoveryResult RecoverRecordedExplorerOperations(const std::string& 
         if (gone)
             records.push_back(name);
     }
+    std::set<std::string> replayed;
     for (const std::string& record : records) {
         std::string text;
         std::string journal;
@@ -1390,8 +1590,25 @@ IconExplorerRecoveryResult RecoverRecordedExplorerOperations(const std::string& 
             (void)swplatform::RemoveFileIn(held, record);
             continue;
         }
+        // A folder that cannot be reached (moved away, its volume not
+        // mounted) may still hold the journal: its record stays until the
+        // folder is reached, and each start names it.
+        std::string unreachable;
+        std::error_code why;
         for (const std::string* where : {&folder, &twin}) {
-            if (where->empty() || !JournalIn(*where, journal))
+            if (where->empty())
+                continue;
+            swplatform::ScopedFileHandle in;
+            if (std::error_code opened = swplatform::OpenFolderPathWithoutLinks(*where, in)) {
+                if (unreachable.empty()) {
+                    unreachable = *where;
+                    why = opened;
+                }
+                continue;
+            }
+            // A folder is replayed once a pass: that replay took every
+            // journal in it.
+            if (!JournalIn(*where, journal) || !replayed.insert(*where).second)
                 continue;
             IconExplorerRecoveryResult one = RecoverExplorerFolderOperations(*where);
             result.journalsReplayed += one.journalsReplayed;
@@ -1402,11 +1619,37 @@ IconExplorerRecoveryResult RecoverRecordedExplorerOperations(const std::string& 
             if (!result.error)
                 result.error = one.error;
         }
-        if (!JournalIn(folder, journal) && !JournalIn(twin, journal))
-            (void)swplatform::RemoveFileIn(held, record);
+        if (JournalIn(folder, journal) || JournalIn(twin, journal))
+            continue;
+        if (!unreachable.empty()) {
+            IconExplorerRecoveryReport report;
+            report.folder = unreachable;
+            report.journal = journal;
+            report.outcome = IconExplorerRecoveryOutcome::Waiting;
+            report.journalKept = true;
+            report.problems.push_back({unreachable, "the folder cannot be reached (" + ErrorText(why) + ")"});
+            result.reports.push_back(report);
+            Publish({report});
+            continue;
+        }
+        // The journal is gone from every folder: a commit mark that a kill
+        // left between the two removals goes now, then the record.
+        for (const std::string* where : {&folder, &twin}) {
+            swplatform::ScopedFileHandle in;
+            if (!where->empty() && !swplatform::OpenFolderPathWithoutLinks(*where, in) &&
+                !swplatform::RemoveFileIn(in, journal + std::string(kCommitSuffix)))
+                (void)swplatform::SyncFolder(in);
+        }
+        (void)swplatform::RemoveFileIn(held, record);
     }
     (void)swplatform::SyncFolder(held);
     return result;
+}
+
+void SetExplorerRecoveryStepObserver(std::function<void(std::string_view)> observer)
+{
+    const std::lock_guard<std::mutex> lock(g_observerMutex);
+    g_stepObserver = std::move(observer);
 }
 
 std::vector<IconExplorerRecoveryReport> TakeExplorerRecoveryReports()

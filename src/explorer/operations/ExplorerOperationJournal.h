@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -118,6 +120,10 @@ enum class IconExplorerRecoveryOutcome : std::uint32_t {
     Finished = 0,    // the operation had begun its commit and was completed
     RolledBack = 1,  // every file is back under its old name
     Left = 2,        // a step could not be proved or done: see `problems`
+    // The folder that holds the journal cannot be reached now (moved away,
+    // its volume not mounted): nothing was done, and the record stays so
+    // that a later start looks again.
+    Waiting = 3,
 };
 
 struct IconExplorerRecoveryProblem {
@@ -174,6 +180,8 @@ IconExplorerRecoveryResult RecoverExplorerFolderOperations(const std::string& fo
 
 // Every recovery's report since the last call, oldest first: the window that
 // shows what was recovered takes them, whichever operation ran the recovery.
+// A journal that stays (a step that cannot be done, a folder that cannot be
+// reached) is told once in a process, however often it is tried again.
 std::vector<IconExplorerRecoveryReport> TakeExplorerRecoveryReports();
 
 // Where this process keeps a record of each journal it writes, for as long
@@ -186,11 +194,20 @@ std::string ExplorerOperationRecordsFolder();
 
 // Replays, through RecoverExplorerFolderOperations, the folders named by
 // every record in `recordsFolder` whose process has ended; its reports go to
-// TakeExplorerRecoveryReports as every recovery's do. A record goes once no
-// folder it names holds its journal any more; one whose journal was kept (a
-// step that could not be done) stays, so that the next start tries again.
-// Records of this process's operations under way are left alone.
+// TakeExplorerRecoveryReports as every recovery's do. A record goes once
+// every folder it names can be reached and none holds its journal any more
+// (the commit mark a kill left beside a removed journal goes with it); one
+// whose journal was kept (a step that could not be done) stays, so that the
+// next start tries again, and one whose folder cannot be reached stays and
+// is told as waiting. Records of this process's operations under way are
+// left alone.
 IconExplorerRecoveryResult RecoverRecordedExplorerOperations(const std::string& recordsFolder);
+
+// For tests: called with "step" before each change a recovery makes to the
+// files of a rewrite in place and before it removes a journal, and with
+// "waiting" when it waits for another process that is recovering the same
+// journal. Empty (the default): nothing is called.
+void SetExplorerRecoveryStepObserver(std::function<void(std::string_view)> observer);
 
 // Journal text: exposed for its reader's tests.
 std::string EncodeExplorerJournal(const std::vector<IconExplorerJournalItem>& items,

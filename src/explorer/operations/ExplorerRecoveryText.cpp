@@ -78,8 +78,18 @@ std::string FormatExplorerRecoveryMessage(const std::vector<IconExplorerRecovery
         case IconExplorerRecoveryOutcome::Left:
             text += noun + where + " was cut short and could not be recovered whole";
             break;
+        case IconExplorerRecoveryOutcome::Waiting:
+            text += noun + where + " was cut short and waits for its folder";
+            break;
         }
         text += ".";
+        if (report.outcome == IconExplorerRecoveryOutcome::Waiting) {
+            for (const IconExplorerRecoveryProblem& problem : report.problems)
+                text += "\n" + problem.name + ": " + problem.reason + ".";
+            text += "\nIts files stay as the operation left them. Its record " + report.journal +
+                    " was kept, and each start looks for the folder again until it can be reached.";
+            continue;
+        }
         if (IsBatch(report.operation)) {
             // The files keep their names: what a person needs is which
             // content each holds now.

@@ -1,7 +1,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "batch/engine/BatchCommit.h"
 #include "batch/engine/BatchPlanText.h"
@@ -317,6 +320,94 @@ TEST_F(BatchCommitTest, KilledAtAnyStepEveryTargetHoldsOldOrNewBytes)
             EXPECT_GT(stopAt, 9);  // three stages, links, swaps and backup removals
             break;
         }
+    }
+}
+
+// The process's end (SIGTERM) asked for as each of the commit's steps
+// begins, in a child: the commit stops at a clean point, put back as a cancel
+// does while it stages, finished once its swaps began, and the end's wait
+// returns only once it has. A commit begun after the end was asked for
+// writes nothing.
+TEST_F(BatchCommitTest, AnEndAskedForAtAnyStepStopsTheCommitAtACleanPoint)
+{
+    IconExplorerBatchEngine planner;
+    const auto plan = Plan(planner);
+    // Three stages, then a second name and a swap per icon, then the
+    // removals of the second names.
+    constexpr int kStages = 3;
+    for (int stopAt = 1;; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        for (int i = 1; i <= 3; ++i)
+            Write(Name(i), Spaced(i));
+        for (const auto& name : Leftovers())
+            std::filesystem::remove(Path(name));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int steps = 0;
+            bool early = false;
+            std::atomic<bool> awaited{false};
+            std::thread waiter;
+            auto step = [&] {
+                early = early || awaited.load();
+                if (++steps != stopAt)
+                    return;
+                StopBatchCommits();
+                waiter = std::thread([&awaited] {
+                    awaited = AwaitBatchCommitsStopped(std::chrono::steady_clock::now() + std::chrono::hours(1));
+                });
+            };
+            IconExplorerBatchHooks hooks;
+            hooks.writeFile = [&](const wxString& p, const std::string& b, std::error_code& e) {
+                step();
+                return DefaultBatchWriteFile(p, b, e);
+            };
+            hooks.linkFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
+                step();
+                return DefaultBatchLinkFile(a, b, e);
+            };
+            hooks.renameOverFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
+                step();
+                return DefaultBatchRenameOverFile(a, b, e);
+            };
+            hooks.removeFile = [&](const wxString& p, std::error_code& e) {
+                step();
+                return DefaultBatchRemoveFile(p, e);
+            };
+            IconExplorerBatchEngine engine(std::move(hooks));
+            const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+            if (waiter.joinable())
+                waiter.join();
+            if (early || (steps >= stopAt && !awaited))
+                _exit(4);
+            // After the end was asked for, a commit writes nothing (the
+            // icons still hold the bytes it was planned from once the run
+            // was put back).
+            if (result.status == Status::cancelled) {
+                const int before = steps;
+                const auto later = engine.CommitModifyingBatch(plan, plan.planId, {});
+                if (later.status != Status::cancelled || steps != before)
+                    _exit(5);
+            }
+            _exit(result.status == Status::completed ? 0 : result.status == Status::cancelled ? 3 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        const bool reached = stopAt <= 3 * kStages + 3;
+        if (!reached) {
+            EXPECT_EQ(code, 0);
+            break;
+        }
+        // A stop asked for while staging puts the run back (the stage being
+        // written when it came is removed); from the first second name on the
+        // swaps are finished.
+        EXPECT_EQ(code, stopAt <= kStages ? 3 : 0);
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(Read(Name(i)), stopAt <= kStages ? Spaced(i) : plan.planItems[static_cast<std::size_t>(i - 1)].output)
+                << Name(i);
+        EXPECT_TRUE(Leftovers().empty()) << Leftovers().front();
     }
 }
 

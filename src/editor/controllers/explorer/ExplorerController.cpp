@@ -436,7 +436,8 @@ void ExplorerController::TellRecoveries(const wxString& exportText)
         return;
     bool whole = true;
     for (const IconExplorerRecoveryReport& report : reports)
-        whole = whole && report.outcome != IconExplorerRecoveryOutcome::Left;
+        whole = whole && (report.outcome == IconExplorerRecoveryOutcome::Finished ||
+                          report.outcome == IconExplorerRecoveryOutcome::RolledBack);
     wxString text = FromUtf8Marked(FormatExplorerRecoveryMessage(reports));
     if (!exportText.empty())
         text += (text.empty() ? wxString() : wxString(wxS("\n\n"))) + _("An export was cut short:") + wxS("\n") +
