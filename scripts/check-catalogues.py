@@ -77,6 +77,8 @@ KEEP = {
     "sk": {"&Filter:", "Editor", "Internet", "Pixel", "Text (T)", "Text:", "ViewBox:"},
     "hr": {"%s (element %u)", "E&lement", "Font:", "Internet", "Magenta", "SVG ID:", "ViewBox:"},
     "sr": {"SVG ID:", "ViewBox:"},
+    "sr@latin": {"SVG ID:", "ViewBox:", "%s (element %u)", "&Filter:", "Element", "Font:", "Format:", "Internet",
+                 "Magenta", "Original", "Status"},
     "lt": {"SVG ID:", "ViewBox:"},
     "lv": {"SVG ID:", "ViewBox:"},
     "et": {"%s (element %u)", "&Filter:", "&Gradient", "E&lement", "Font:", "Gradient", "Gradient: %s", "Internet",
