@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/InstallerLanguages.h"
 #include "installer/engine/Uninstallation.h"
 #include "installer/ui/InstallerInterface.h"
 
@@ -36,11 +37,6 @@ bool ReadFileText(const fs::path& path, std::string& text) {
     if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
-}
-
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 }  // namespace
@@ -62,7 +58,7 @@ int main(int argc, char** argv) {
         }
         std::string settings;
         ReadFileText(fs::path(places.configHome) / "Shapewright" / "Shapewright.conf", settings);
-        if (!swinstall::ConfirmUninstall(EnvironmentValue("LANG"), settings)) return 0;
+        if (!swinstall::ConfirmUninstall(swinstall::DesktopLanguageCatalogue(), settings)) return 0;
     }
     const swinstall::UninstallOutcome outcome = swinstall::RunUninstall(places);
     for (const auto& note : outcome.notes) std::fprintf(stderr, "UnInstall: %s\n", note.c_str());
