@@ -52,7 +52,30 @@ TYPOGRAPHY_CASES = [
     ("pl", "Zapisano '%s' w %d ms sprite'a.\\nGotowe.", "ASCII marks"),
     ("pl", "Zapisano %s sprite'a w %d ms.\\nGotowe.", None),
     ("zh", "已保存 %s，用时 %d 毫秒。 \\n完成。", None),
+    ("fr", "« %s » enregistré en %d ms.\\nTerminé.", None),
+    ("fr", "\\\"%s\\\" enregistré en %d ms.\\nTerminé.", "ASCII marks"),
+    ("fr", "'%s' enregistré en %d ms.\\nTerminé.", "ASCII marks"),
+    ("fr", "%s enregistré en %d ms...\\nTerminé.", "three full stops"),
+    ("fr", "%s enregistré en %d ms…\\nTerminé.", None),
+    ("fr", "%s enregistré en %d ms (1...9).\\nTerminé.", "three full stops"),
+    ("fr", "Menu ... de %s en %d ms.\\nTerminé.", None),
+    ("ru", "«%s» сохранён за %d мс.\\nГотово.", None),
+    ("ru", "'%s' сохранён за %d мс.\\nГотово.", "ASCII marks"),
+    ("ru", "Файл : %s сохранён за %d мс.\\nГотово.", "space before a colon"),
+    ("ru", "Файл: %s сохранён за %d мс.\\nГотово.", None),
+    ("ru", "%s файл(ов) сохранено за %d мс.\\nГотово.", "(s)"),
+    ("de", "%s Datei(en) in %d ms gespeichert.\\nFertig.", "(s)"),
+    ("de", "%s in %d ms gespeichert (Ordner).\\nFertig.", None),
+    ("de", "%s && Co in %d ms gespeichert.\\nFertig.", "literal"),
+    ("de", "%s und Co in %d ms gespeichert.\\nFertig.", None),
 ]
+# Rules that hold in every catalogue: a "(s)"-style count ending and a
+# literal "&" from "&&", in each shipped language, in several spellings.
+for shipped in sorted(n[:-3] for n in os.listdir(os.path.join(sys.argv[1], "src", "app", "languages", "po"))
+                      if n.endswith(".po")):
+    ending = ("(s)", "(es)", "(en)", "(e)", "(er)", "(x)", "(ы)", "(ов)", "(i)")[len(TYPOGRAPHY_CASES) % 9]
+    TYPOGRAPHY_CASES.append((shipped, "%%s word%s in %%d.\\nx." % ending, "(s)"))
+    TYPOGRAPHY_CASES.append((shipped, "%s && %d.\\nx.", "literal"))
 
 
 def write(path, entries, fuzzy=()):
