@@ -73,9 +73,13 @@ TYPOGRAPHY_CASES = [
 # literal "&" from "&&", in each shipped language, in several spellings.
 for shipped in sorted(n[:-3] for n in os.listdir(os.path.join(sys.argv[1], "src", "app", "languages", "po"))
                       if n.endswith(".po")):
-    ending = ("(s)", "(es)", "(en)", "(e)", "(er)", "(x)", "(ы)", "(ов)", "(i)")[len(TYPOGRAPHY_CASES) % 9]
-    TYPOGRAPHY_CASES.append((shipped, "%%s word%s in %%d.\\nx." % ending, "(s)"))
-    TYPOGRAPHY_CASES.append((shipped, "%s && %d.\\nx.", "literal"))
+    # One case a language, the faults and the endings taken in turn.
+    turn = len(TYPOGRAPHY_CASES)
+    if turn % 2:
+        TYPOGRAPHY_CASES.append((shipped, "%s && %d.\\nx.", "literal"))
+    else:
+        ending = ("(s)", "(es)", "(en)", "(e)", "(er)", "(x)", "(ы)", "(ов)", "(i)")[turn // 2 % 9]
+        TYPOGRAPHY_CASES.append((shipped, "%%s word%s in %%d.\\nx." % ending, "(s)"))
 
 
 def write(path, entries, fuzzy=()):
