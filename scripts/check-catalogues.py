@@ -152,16 +152,9 @@ COUNT_ENDINGS_LEFT = {
     "%zu element(s) have bounding boxes that are offset from the pixel grid.",
     "%zu element(s) still rely on SVG transform attributes.",
     "%zu element(s) use colors that are not present in the selected palette.",
-    "%zu file(s) could not be placed.",
     "%zu group(s) do not contain any child elements.",
     "%zu issue(s): %d error(s), %d warning(s), %d suggestion(s).",
     "Ordinal(s) not found: {ordinals}",
-    "Style targets: {count} artwork element(s).",
-    "{count} currentColor paint(s) preserved.",
-    "{count} existing gradient paint(s) preserved.",
-    "{count} hidden element(s) preserved.",
-    "{count} paint(s) converted to gradients.",
-    "{count} stroke(s) outlined.",
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
