@@ -536,6 +536,10 @@ function(sw_add_test_programs)
     --po-dir "${PROJECT_SOURCE_DIR}/src/installer/locale")
   add_test(NAME app/catalogue-check COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/check_catalogues_test.py"
     "${PROJECT_SOURCE_DIR}")
+  # The plural entries of the shipped catalogues at the counts each form
+  # serves, read through gettext's own plural lookup.
+  add_test(NAME app/plural-wording COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/plural_wording_test.py"
+    "${PROJECT_SOURCE_DIR}")
   if(TARGET ShapewrightCli)
     # The published argument schemas checked with an independent JSON Schema
     # validator against the program's own parser. The system interpreter is

@@ -77,6 +77,8 @@ KEEP = {
     "sk": {"&Filter:", "Editor", "Internet", "Pixel", "Text (T)", "Text:", "ViewBox:"},
     "hr": {"%s (element %u)", "E&lement", "Font:", "Internet", "Magenta", "SVG ID:", "ViewBox:"},
     "sr": {"SVG ID:", "ViewBox:"},
+    "sr@latin": {"SVG ID:", "ViewBox:", "%s (element %u)", "&Filter:", "Element", "Font:", "Format:", "Internet",
+                 "Magenta", "Original", "Status"},
     "lt": {"SVG ID:", "ViewBox:"},
     "lv": {"SVG ID:", "ViewBox:"},
     "et": {"%s (element %u)", "&Filter:", "&Gradient", "E&lement", "Font:", "Gradient", "Gradient: %s", "Internet",
@@ -128,6 +130,31 @@ TYPOGRAPHY = {
     "ja": [(re.compile(r"[、。] "), "puts a space after 、 or 。"), (re.compile(r" 「|」 "), "puts a space around 「」"),
            (ASCII_QUOTES, "quotes with ASCII marks where Japanese uses 「」")],
     "pl": [(ASCII_QUOTES, "quotes with ASCII marks where Polish uses „”")],
+    "ru": [(ASCII_QUOTES, "quotes with ASCII marks where Russian uses «»"),
+           (re.compile(r"(?<=[А-Яа-яЁё]) :"), "puts a space before a colon")],
+    "fr": [(ASCII_QUOTES, "quotes with ASCII marks where French uses « »"),
+           (re.compile(r"(?<![\s.])\.\.\.(?![.\s])"), "ends with three full stops where French writes …")],
+}
+# Every catalogue: a count never takes a "(s)"-style ending (the plural
+# lookup gives each number its own form); "&&" in a menu text is the
+# language's own word for "and", never a literal ampersand.
+EVERY_CATALOGUE = [(re.compile(r"(?<=\w)\((?:s|es|e|en|n|er|x|i|a|y|ы|и|а|ов|ей|ев|ях|ok|ek|ák|ů|ów)\)", re.I),
+                    "counts with a \"(s)\"-style ending where the plural lookup gives each number its form"),
+                   (re.compile(r"&&"), "shows a literal \"&\" where the language writes its word for \"and\"")]
+# Texts whose count the code still hands to one form of the sentence: until
+# each goes through the plural lookup its translations keep the English
+# "(s)". Nothing joins this list; an entry leaves it with its plural forms.
+COUNT_ENDINGS_LEFT = {
+    "%d unused gradient definition(s) and %d empty <defs> block(s) were found.",
+    "%zu basic shape(s) can be converted to editable paths.",
+    "%zu element(s) are hidden and still stored in the SVG.",
+    "%zu element(s) have 0%% opacity and do not render.",
+    "%zu element(s) have bounding boxes that are offset from the pixel grid.",
+    "%zu element(s) still rely on SVG transform attributes.",
+    "%zu element(s) use colors that are not present in the selected palette.",
+    "%zu group(s) do not contain any child elements.",
+    "%zu issue(s): %d error(s), %d warning(s), %d suggestion(s).",
+    "Ordinal(s) not found: {ordinals}",
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
@@ -249,7 +276,9 @@ def check_entry(language, original, translation, problems):
         problems.append("%s is left in English (add it to the keep list if that is right)" % where)
     sources = [original.msgid] + ([original.plural] if original.plural is not None else [])
     for form in forms:
-        for pattern, fault in TYPOGRAPHY.get(language, []):
+        for pattern, fault in TYPOGRAPHY.get(language, []) + EVERY_CATALOGUE:
+            if pattern is EVERY_CATALOGUE[0][0] and original.plural is None and original.msgid in COUNT_ENDINGS_LEFT:
+                continue
             if pattern.search(form):
                 problems.append("%s %s: %r" % (where, fault, form))
         if placeholders(form) not in [placeholders(s) for s in sources]:

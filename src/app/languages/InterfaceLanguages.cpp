@@ -9,6 +9,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "common/text/DesktopLanguageChoice.h"
 #include "common/text/InterfaceLanguageTable.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/ui/ButtonLabelText.h"
@@ -126,25 +127,23 @@ wxArrayString CompatibleCatalogLoader::GetAvailableTranslations(const wxString& 
     return names;
 }
 
-int DefaultInterfaceLanguage()
+int DefaultInterfaceLanguage(const wxString& folder)
 {
-    const wxLanguageInfo* system = wxLocale::GetLanguageInfo(wxLocale::GetSystemLanguage());
-    if (!system) {
-        // The toolkit knows only locales the system has generated; the
-        // desktop's language is still named by the environment.
-        wxString name;
-        for (const wxChar* variable : {wxS("LC_ALL"), wxS("LC_MESSAGES"), wxS("LANG")})
-            if (wxGetEnv(variable, &name) && !name.empty())
-                break;
-        name = name.BeforeFirst('.').BeforeFirst('@');
-        if (!name.empty() && name != wxS("C") && name != wxS("POSIX"))
-            system = wxLocale::FindLanguageInfo(name);
-    }
-    if (!system)
-        return wxLANGUAGE_UNKNOWN;
-    const wxLanguageInfo* base = wxLocale::FindLanguageInfo(system->CanonicalName.BeforeFirst('_'));
-    return base ? base->Language : wxLANGUAGE_UNKNOWN;
+    // Read from the environment as the C library's message look-up reads
+    // it, before the start-up hands the C library a language list of its
+    // own; a language counts when its catalogue is installed.
+    std::vector<wxString> names;
+    std::vector<int> identifiers;
+    ListTranslations(folder, names, identifiers);
+    const InterfaceLanguage& row =
+        DesktopInterfaceLanguage(DesktopLocaleFromEnvironment(), [&identifiers](const InterfaceLanguage& language) {
+            return std::find(identifiers.begin(), identifiers.end(), ListedLanguage(language.toolkitLanguage)) !=
+                   identifiers.end();
+        });
+    return row.toolkitLanguage;
 }
+
+int DefaultInterfaceLanguage() { return DefaultInterfaceLanguage(TranslationsFolder()); }
 
 bool InitInterfaceLanguage(long& language, const wxString& folder)
 {

@@ -45,9 +45,14 @@ public:
     wxArrayString GetAvailableTranslations(const wxString& domain) const override;
 };
 
-// The language a missing Options/ApplicationLanguage stands for: the
-// system's interface language cut to its base language ("fr_FR" gives
-// French), or wxLANGUAGE_UNKNOWN when either look-up fails.
+// The language a missing Options/ApplicationLanguage stands for: the first
+// installed language of the desktop's settings, read as the C library's
+// message look-up reads them (common/text/DesktopLanguageChoice.h: the
+// LANGUAGE list unless the messages locale is "C" or "POSIX", with its
+// territory, script and aliases: "fr_CA" gives French, "nb_NO" Norwegian,
+// "sr_RS@latin" Latin Serbian); English when none is installed under
+// `folder` (TranslationsFolder() without one).
+int DefaultInterfaceLanguage(const wxString& folder);
 int DefaultInterfaceLanguage();
 
 // Chooses the interface language at start-up from the stored choice

@@ -249,7 +249,7 @@ wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
 
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* languageColumn = new wxBoxSizer(wxVERTICAL);
-    languageColumn->Add(PreferencesHeading(page, _("Application Language") + wxS(":"), heading), 0, wxBOTTOM, gap / 2);
+    languageColumn->Add(PreferencesHeading(page, _("Application Language:"), heading), 0, wxBOTTOM, gap / 2);
     auto* frame = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
     m_languages = new qvThemedListBox(frame, wxID_ANY, ScaledForScreen(this, 200, 110), wxBORDER_NONE);
     std::vector<wxString> names;
@@ -267,7 +267,7 @@ wxWindow* PreferencesPropertySheet::BuildGeneralPage(wxWindow* book)
     columns->Add(languageColumn, 0, wxRIGHT, gap * 3);
 
     auto* themeColumn = new wxBoxSizer(wxVERTICAL);
-    themeColumn->Add(PreferencesHeading(page, _("Color Theme") + wxS(":"), heading), 0, wxBOTTOM, gap / 2);
+    themeColumn->Add(PreferencesHeading(page, _("Color Theme:"), heading), 0, wxBOTTOM, gap / 2);
     const wxString themeLabels[] = {_("Use System Setting"), _("Light Theme"), _("Dark Theme")};
     for (int mode = 0; mode < 3; ++mode) {
         m_themes[mode] = new wxRadioButton(page, wxID_ANY, themeLabels[mode], wxDefaultPosition, wxDefaultSize,

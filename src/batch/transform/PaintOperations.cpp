@@ -1,5 +1,6 @@
 #include "batch/transform/PaintOperations.h"
 
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <set>
@@ -65,11 +66,11 @@ public:
     }
 
     // `text` holds a {count} field.
-    void ReportPaintCount(int count, const char* suffix, const char* text)
+    // `note` counts with the plural lookup (TextNote::PluralCount).
+    void ReportPaintCount(int count, const char* suffix, TextNote note)
     {
         if (count == 0)
             return;
-        TextNote note = TextNote(text).Value("count", std::to_string(count));
         std::string message = EnglishNote(note);
         Add(Category::information, m_prefix + suffix, std::move(message), std::move(note));
     }
@@ -415,11 +416,16 @@ IconExplorerBatchItemState ApplyPaintOperation(const IconExplorerBatchOutlineOpt
             edits.push_back({at, at, "<defs>" + definitions + "</defs>"});
         }
         const auto reportCounts = [&] {
-            run.ReportPaintCount(hidden, "hidden_preserved", SW_TEXT("{count} hidden element(s) preserved."));
+            const auto counted = [](int count) { return static_cast<std::uint64_t>(count < 0 ? 0 : count); };
+            run.ReportPaintCount(hidden, "hidden_preserved",
+                                 TextNote::PluralCount("{count} hidden element(s) preserved.",
+                                                       "{count} hidden element(s) preserved.", counted(hidden)));
             run.ReportPaintCount(currentColors, "current_color_preserved",
-                                 SW_TEXT("{count} currentColor paint(s) preserved."));
+                                 TextNote::PluralCount("{count} currentColor paint(s) preserved.",
+                                                       "{count} currentColor paint(s) preserved.", counted(currentColors)));
             run.ReportPaintCount(existing, "existing_preserved",
-                                 SW_TEXT("{count} existing gradient paint(s) preserved."));
+                                 TextNote::PluralCount("{count} existing gradient paint(s) preserved.",
+                                                       "{count} existing gradient paint(s) preserved.", counted(existing)));
         };
         if (edits.empty()) {
             reportCounts();
@@ -437,9 +443,12 @@ IconExplorerBatchItemState ApplyPaintOperation(const IconExplorerBatchOutlineOpt
         }
         output = edited;
         reportCounts();
+        const auto changedCount = static_cast<std::uint64_t>(changed < 0 ? 0 : changed);
         run.ReportPaintCount(changed, "changed",
-                             outlining ? SW_TEXT("{count} stroke(s) outlined.")
-                                       : SW_TEXT("{count} paint(s) converted to gradients."));
+                             outlining ? TextNote::PluralCount("{count} stroke(s) outlined.",
+                                                               "{count} stroke(s) outlined.", changedCount)
+                                       : TextNote::PluralCount("{count} paint(s) converted to gradients.",
+                                                               "{count} paint(s) converted to gradients.", changedCount));
         return State::changed;
     } catch (const std::exception& error) {
         output.assign(input);

@@ -7,7 +7,7 @@ namespace sw {
 namespace {
 
 // clang-format off
-constexpr std::array<InterfaceLanguage, 34> kLanguages = {{
+constexpr std::array<InterfaceLanguage, 35> kLanguages = {{
     {"en", "en", 175, 2, "English", "", "en", false},
     {"ar", "ar", 21, 0, "", "", "", true},
     {"bg", "bg", 96, 9, "Български", "_BG", "bg", false},
@@ -38,6 +38,7 @@ constexpr std::array<InterfaceLanguage, 34> kLanguages = {{
     {"sk", "sk", 722, 28, "Slovenčina", "_SK", "sk", false},
     {"sl", "sl", 724, 29, "Slovenščina", "_SL", "sl", false},
     {"sr", "sr", 683, 27, "Srpski", "_SR", "sr@latin", false},
+    {"sr@latin", "sr@latin", 690, 27, "Srpski", "_SR", "sr@latin", false},
     {"sv", "sv", 771, 30, "Svenska", "_SV", "sv", false},
     {"tr", "tr", 819, 31, "Türkçe", "_TR", "tr", false},
     {"uk", "uk", 827, 17, "Українська", "_UK", "uk", false},
@@ -81,7 +82,12 @@ const InterfaceLanguage* InterfaceLanguageOfWizardIndex(int index)
 {
     if (index < 1)
         return nullptr;
-    return FindRow([index](const InterfaceLanguage& row) { return row.wizardIndex == index; });
+    // A language the editor has in two scripts lists the wizard's own last.
+    const InterfaceLanguage* found = nullptr;
+    for (const InterfaceLanguage& row : kLanguages)
+        if (row.wizardIndex == index)
+            found = &row;
+    return found;
 }
 
 }  // namespace sw

@@ -35,14 +35,17 @@ inline constexpr int kToolkitCzechCzechia = 151;
 inline constexpr int kWizardLanguageCount = 31;
 inline constexpr int kWizardEnglishIndex = 2;
 
-// English first, then the 33 languages the editor ships, in folder order.
+// English first, then the 34 catalogues the editor ships, in folder order.
+// Serbian has two, Cyrillic ("sr") and Latin ("sr@latin"); both read as the
+// wizard's Serbian, which is Latin and is written back as the Latin one.
 std::span<const InterfaceLanguage> InterfaceLanguages();
 
 // The row of English.
 const InterfaceLanguage& EnglishInterfaceLanguage();
 
 // Look-ups; nullptr when no row matches. A toolkit number matches its row's
-// own number only (Czech (Czechia) counts as Czech).
+// own number only (Czech (Czechia) counts as Czech). A wizard index gives
+// the row the wizard writes for it (Latin Serbian for Serbian).
 const InterfaceLanguage* InterfaceLanguageOfToolkit(long toolkitLanguage);
 const InterfaceLanguage* InterfaceLanguageOfFolder(std::string_view folder);
 const InterfaceLanguage* InterfaceLanguageOfCanonical(std::string_view canonical);

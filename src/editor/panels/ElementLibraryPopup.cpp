@@ -90,10 +90,36 @@ void AddPaletteMessage(wxWindow* page, wxSizer* sizer, const wxString& text, con
     auto* label = new wxStaticText(page, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
     if (font.IsOk())
         label->SetFont(font);
-    sw::WrapLabel(*label, std::max(1, page->GetClientSize().x - ScaleForDpi(28)));
+    // Heard as one text, however the screen breaks it into lines.
+    wxString spoken = text;
+    spoken.Replace(wxS("\n"), wxS(" "));
+    swplatform::SetAccessibleName(*label, spoken.utf8_string());
     label->SetBackgroundColour(ThemePanelBackgroundColour());
     label->SetForegroundColour(ThemeTextColour());
-    sizer->Add(label, 0, wxALL, ScaleForDpi(14));
+    const int margin = ScaleForDpi(14);
+    sizer->Add(label, 0, wxALL, margin);
+    // Wrapped to the page's width once the page has its size, and again as
+    // that width changes: before its first layout a page is a few pixels
+    // wide, which would leave one word (or one character) a line.
+    const wxWindowID id = label->GetId();
+    const auto wrap = [page, id, text, margin]() {
+        auto* shown = dynamic_cast<wxStaticText*>(page->FindWindow(id));
+        const int width = page->GetClientSize().x - 2 * margin;
+        if (!shown || width < ScaleForDpi(120))
+            return;
+        const wxString wrapped = sw::WrappedText(*shown, text, width);
+        if (wrapped == shown->GetLabel())
+            return;
+        shown->SetLabel(wrapped);
+        page->Layout();
+        if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(page))
+            scrolled->FitInside();
+    };
+    wrap();
+    page->Bind(wxEVT_SIZE, [wrap](wxSizeEvent& event) {
+        wrap();
+        event.Skip();
+    });
 }
 
 void FitPage(wxScrolledWindow* page)

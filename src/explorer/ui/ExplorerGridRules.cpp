@@ -142,8 +142,8 @@ wxString FormatExplorerCountText(const IconExplorerPresentation& presentation)
     }
     if (presentation.selectedSvgFileCount != 0) {
         text += wxS(" \u00B7 ");
-        text += wxString::Format(_("%llu selected"),
-                                 static_cast<unsigned long long>(presentation.selectedSvgFileCount));
+        const auto selected = static_cast<unsigned long long>(presentation.selectedSvgFileCount);
+        text += wxString::Format(wxPLURAL("%llu selected", "%llu selected", selected), selected);
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/text/DesktopLanguageChoice.h"
 #include "common/text/InterfaceLanguageTable.h"
 
 namespace swinstall {
@@ -91,6 +92,10 @@ std::optional<long> EditorLanguageSetting(const std::string& settingsText) {
         return value;
     }
     return std::nullopt;
+}
+
+std::string DesktopLanguageCatalogue() {
+    return sw::DesktopInterfaceLanguage(sw::DesktopLocaleFromEnvironment(), sw::OfferedByWizard).catalogue;
 }
 
 int ChooseInterfaceLanguage(const std::string& locale, const std::string& settingsText) {

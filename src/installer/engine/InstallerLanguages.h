@@ -42,6 +42,12 @@ int EditorLanguageCode(int index);
 // empty when absent or not a whole number.
 std::optional<long> EditorLanguageSetting(const std::string& settingsText);
 
+// The desktop's language as the wizard's catalogue name ("fr", "sr@latin",
+// "en"), read from the environment as the editor reads it: the LANGUAGE
+// list unless the messages locale (LC_ALL, LC_MESSAGES, LANG) is "C" or
+// "POSIX", then that locale, among the wizard's languages.
+std::string DesktopLanguageCatalogue();
+
 // The starting language: the locale's row, replaced by the editor's saved
 // language when that is one of the wizard's.
 int ChooseInterfaceLanguage(const std::string& locale, const std::string& settingsText);

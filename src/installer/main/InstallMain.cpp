@@ -81,7 +81,7 @@ int QuietInstall(const swinstall::InstallerOptions& options, const swinstall::In
     finish.repair = options.repairMode;
     finish.registerThumbnailer = options.installThumbnailExtension;
     finish.languageCode = swinstall::EditorLanguageCode(
-        swinstall::ChooseInterfaceLanguage(Environment("LANG"), SettingsText(places.configHome)));
+        swinstall::ChooseInterfaceLanguage(swinstall::DesktopLanguageCatalogue(), SettingsText(places.configHome)));
     finish.thumbnailerProgram = Environment("SHAPEWRIGHT_INSTALL_THUMBNAILER");
     if (const std::string timeout = Environment("SHAPEWRIGHT_INSTALL_THUMBNAILER_TIMEOUT_MS"); !timeout.empty()) {
         finish.thumbnailerTimeoutMs = std::atoi(timeout.c_str());
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         start.places = places;
         start.payload = Payload();
         start.initialFolder = places.installDir;
-        start.locale = Environment("LANG");
+        start.locale = swinstall::DesktopLanguageCatalogue();
         start.settingsText = SettingsText(places.configHome);
         return swinstall::RunInstallerInterface(argc, argv, start);
     }
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         start.places = places;
         start.payload = Payload();
         start.initialFolder = requested;
-        start.locale = Environment("LANG");
+        start.locale = swinstall::DesktopLanguageCatalogue();
         start.settingsText = SettingsText(places.configHome);
         return swinstall::RunInstallerInterface(argc, argv, start);
     }

@@ -16,7 +16,7 @@ struct WizardStart {
     InstallPlaces places;  // installDir is filled from the destination page
     EmbeddedPayload payload;
     std::string initialFolder;
-    std::string locale;        // LANG
+    std::string locale;        // the desktop's language, as a catalogue name ("fr", "sr@latin")
     std::string settingsText;  // the editor's settings file, for its language
 };
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/InstallerLanguages.h"
 #include "installer/engine/Uninstallation.h"
 #include "installer/ui/InstallerInterface.h"
 
@@ -36,11 +37,6 @@ bool ReadFileText(const fs::path& path, std::string& text) {
     if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
-}
-
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 }  // namespace
@@ -62,7 +58,7 @@ int main(int argc, char** argv) {
         }
         std::string settings;
         ReadFileText(fs::path(places.configHome) / "Shapewright" / "Shapewright.conf", settings);
-        if (!swinstall::ConfirmUninstall(EnvironmentValue("LANG"), settings)) return 0;
+        if (!swinstall::ConfirmUninstall(swinstall::DesktopLanguageCatalogue(), settings)) return 0;
     }
     // How long another run at work in the home is waited for (tests
     // shorten it).

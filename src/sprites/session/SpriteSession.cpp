@@ -178,7 +178,8 @@ std::shared_ptr<qvSvgDocument> Session::PrepareEntryWorkspace(std::size_t index,
             failure = kUnrepresentable;
         if (Entries()[index].previewable)
             m_workspaceFailures[index] = failure;
-        workspace = NewBlankIcon("Protected sprite entry", 32, 32);
+        // The stand-in's one layer is named in the interface language.
+        workspace = NewBlankIcon(wxGetTranslation(wxTRANSLATE("Protected sprite entry")), 32, 32);
         if (!workspace) {
             SetError(error, wxTRANSLATE("The protected entry workspace could not be prepared."));
             return nullptr;

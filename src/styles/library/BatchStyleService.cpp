@@ -195,8 +195,9 @@ LibraryBatchStyleSnapshot::ResolveTargets(const sw::IconExplorerBatchStyleOption
     sw::IconExplorerBatchDiagnostic counted =
         MakeDiagnostic(sw::IconExplorerBatchDiagnosticCategory::information, "batch.style.targets", std::string(), path,
                        "target_count");
-    counted.note =
-        sw::TextNote(SW_TEXT("Style targets: {count} artwork element(s).")).Value("count", std::to_string(targets));
+    counted.note = sw::TextNote::PluralCount("Style targets: {count} artwork element(s).",
+                                             "Style targets: {count} artwork element(s).",
+                                             static_cast<std::uint64_t>(targets));
     counted.message = sw::EnglishNote(counted.note);
     diagnostics.push_back(std::move(counted));
     return output == text ? sw::IconExplorerBatchItemState::unchanged : sw::IconExplorerBatchItemState::changed;

@@ -52,7 +52,34 @@ TYPOGRAPHY_CASES = [
     ("pl", "Zapisano '%s' w %d ms sprite'a.\\nGotowe.", "ASCII marks"),
     ("pl", "Zapisano %s sprite'a w %d ms.\\nGotowe.", None),
     ("zh", "已保存 %s，用时 %d 毫秒。 \\n完成。", None),
+    ("fr", "« %s » enregistré en %d ms.\\nTerminé.", None),
+    ("fr", "\\\"%s\\\" enregistré en %d ms.\\nTerminé.", "ASCII marks"),
+    ("fr", "'%s' enregistré en %d ms.\\nTerminé.", "ASCII marks"),
+    ("fr", "%s enregistré en %d ms...\\nTerminé.", "three full stops"),
+    ("fr", "%s enregistré en %d ms…\\nTerminé.", None),
+    ("fr", "%s enregistré en %d ms (1...9).\\nTerminé.", "three full stops"),
+    ("fr", "Menu ... de %s en %d ms.\\nTerminé.", None),
+    ("ru", "«%s» сохранён за %d мс.\\nГотово.", None),
+    ("ru", "'%s' сохранён за %d мс.\\nГотово.", "ASCII marks"),
+    ("ru", "Файл : %s сохранён за %d мс.\\nГотово.", "space before a colon"),
+    ("ru", "Файл: %s сохранён за %d мс.\\nГотово.", None),
+    ("ru", "%s файл(ов) сохранено за %d мс.\\nГотово.", "(s)"),
+    ("de", "%s Datei(en) in %d ms gespeichert.\\nFertig.", "(s)"),
+    ("de", "%s in %d ms gespeichert (Ordner).\\nFertig.", None),
+    ("de", "%s && Co in %d ms gespeichert.\\nFertig.", "literal"),
+    ("de", "%s und Co in %d ms gespeichert.\\nFertig.", None),
 ]
+# Rules that hold in every catalogue: a "(s)"-style count ending and a
+# literal "&" from "&&", in each shipped language, in several spellings.
+for shipped in sorted(n[:-3] for n in os.listdir(os.path.join(sys.argv[1], "src", "app", "languages", "po"))
+                      if n.endswith(".po")):
+    # One case a language, the faults and the endings taken in turn.
+    turn = len(TYPOGRAPHY_CASES)
+    if turn % 2:
+        TYPOGRAPHY_CASES.append((shipped, "%s && %d.\\nx.", "literal"))
+    else:
+        ending = ("(s)", "(es)", "(en)", "(e)", "(er)", "(x)", "(ы)", "(ов)", "(i)")[turn // 2 % 9]
+        TYPOGRAPHY_CASES.append((shipped, "%%s word%s in %%d.\\nx." % ending, "(s)"))
 
 
 def write(path, entries, fuzzy=()):

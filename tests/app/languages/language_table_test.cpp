@@ -55,15 +55,28 @@ TEST(InterfaceLanguageTable, TheEditorsFoldersAndTheWizardsIndexes)
             EXPECT_STREQ(row.listName, "") << row.folder;
             continue;
         }
+        EXPECT_FALSE(row.rightToLeft) << row.folder;
+        // The wizard's row for an index is the one whose catalogue is the
+        // wizard's; another script of the language shares the index.
+        const sw::InterfaceLanguage* own = sw::InterfaceLanguageOfWizardIndex(row.wizardIndex);
+        ASSERT_NE(own, nullptr) << row.folder;
+        if (own != &row) {
+            EXPECT_STREQ(own->catalogue, row.catalogue) << row.folder;
+            EXPECT_STREQ(own->folder, row.catalogue) << row.folder;
+            EXPECT_STREQ(own->listName, row.listName) << row.folder;
+            continue;
+        }
         EXPECT_TRUE(indexes.insert(row.wizardIndex).second) << row.folder;
         listNames.insert(row.listName);
         suffixes.insert(row.suffix);
-        EXPECT_FALSE(row.rightToLeft) << row.folder;
-        EXPECT_EQ(sw::InterfaceLanguageOfWizardIndex(row.wizardIndex), &row);
     }
+    // Serbian: the wizard's is Latin, and both scripts start it in Serbian.
+    EXPECT_STREQ(sw::InterfaceLanguageOfWizardIndex(27)->folder, "sr@latin");
+    EXPECT_EQ(sw::InterfaceLanguageOfWizardIndex(27)->toolkitLanguage, wxLANGUAGE_SERBIAN_LATIN);
+    EXPECT_EQ(sw::InterfaceLanguageOfToolkit(wxLANGUAGE_SERBIAN)->wizardIndex, 27);
     const std::set<std::string> editor = {"ar", "bg", "cz", "da", "de", "el", "es", "et", "fa", "fi", "fr",
                                           "he", "hi", "hr", "hu", "it", "ja", "ko", "lt", "lv", "nl", "no",
-                                          "pl", "pt", "ro", "ru", "sk", "sl", "sr", "sv", "tr", "uk", "zh"};
+                                          "pl", "pt", "ro", "ru", "sk", "sl", "sr", "sr@latin", "sv", "tr", "uk", "zh"};
     EXPECT_EQ(folders, editor);
     EXPECT_EQ(indexes.size(), std::size_t(sw::kWizardLanguageCount));
     EXPECT_EQ(*indexes.begin(), 1);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@
 #include <wx/translation.h>
 
 #include "app/languages/InterfaceLanguages.h"
+#include "common/text/DesktopLanguageChoice.h"
+#include "common/text/InterfaceLanguageTable.h"
 #include "app/languages/support/MoCatalogue.h"
 #include "ui/support/WxGuiTestApp.h"
 
@@ -251,40 +254,185 @@ TEST(InterfaceLanguage, TheEditorsCatalogueComesBeforeTheToolkits)
     sw::ReleaseInterfaceLanguage();
 }
 
-// The desktop's language comes from the environment even where the system
-// has not generated that locale (the toolkit then reports none).
-TEST(InterfaceLanguage, DefaultFollowsTheEnvironmentsLanguage)
-{
-    const char* const names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-    for (const char* name : names) {
-        const char* value = std::getenv(name);
-        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+// The desktop's settings, read by the editor and by the wizard alike, as
+// the C library's message look-up reads them: the LANGUAGE list unless the
+// messages locale is "C" or "POSIX", with territories, scripts and
+// aliases; the locale need not be generated on the system. Each program
+// takes a language only where it has the catalogue (the wizard has no
+// Arabic, Persian or Hebrew).
+class DesktopSettings {
+public:
+    DesktopSettings()
+    {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
     }
+    ~DesktopSettings()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    void Set(const char* language, const char* lcAll, const char* lcMessages, const char* lang)
+    {
+        const char* values[] = {language, lcAll, lcMessages, lang};
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+            if (values[i])
+                setenv(kNames[i], values[i], 1);
+            else
+                unsetenv(kNames[i]);
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The editor's catalogue folder for a language number ("en": built in).
+std::string EditorFolder(int language)
+{
+    const sw::InterfaceLanguage* row = sw::InterfaceLanguageOfToolkit(language);
+    return row ? row->folder : "?";
+}
+
+// The wizard's choice as its start reads it, as a folder of the editor's.
+std::string WizardFolder()
+{
+    const sw::InterfaceLanguage& row =
+        sw::DesktopInterfaceLanguage(sw::DesktopLocaleFromEnvironment(), sw::OfferedByWizard);
+    const std::string catalogue = row.catalogue;
+    return catalogue == "cs" ? "cz" : catalogue;
+}
+
+struct DesktopCase {
+    const char* language;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* editor;  // the editor's catalogue folder
+    const char* wizard;  // the wizard's, nullptr: the editor's
+};
+
+void ExpectDesktopCase(const DesktopCase& c, const wxString& folder)
+{
+    SCOPED_TRACE(::testing::Message() << "LANGUAGE=" << (c.language ? c.language : "(unset)")
+                                      << " LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)")
+                                      << " LC_MESSAGES=" << (c.lcMessages ? c.lcMessages : "(unset)")
+                                      << " LANG=" << (c.lang ? c.lang : "(unset)"));
+    EXPECT_EQ(EditorFolder(sw::DefaultInterfaceLanguage(folder)), c.editor);
+    EXPECT_EQ(WizardFolder(), c.wizard ? c.wizard : c.editor);
+}
+
+TEST(InterfaceLanguage, TheDesktopsSettingsChooseTheSameCatalogueInBothPrograms)
+{
+    const wxString folder = sw::TranslationsFolder();
+    std::vector<wxString> names;
+    std::vector<int> identifiers;
+    sw::ListTranslations(folder, names, identifiers);
+    ASSERT_GT(identifiers.size(), 30u) << "the build's catalogues are not beside the test";
+    DesktopSettings settings;
+    const DesktopCase cases[] = {
+        {nullptr, nullptr, nullptr, "ja_JP.UTF-8", "ja", nullptr},
+        {nullptr, nullptr, nullptr, "nb_NO.UTF-8", "no", nullptr},
+        {nullptr, nullptr, nullptr, "nn_NO.UTF-8", "no", nullptr},
+        {nullptr, nullptr, nullptr, "sr_RS.UTF-8@latin", "sr@latin", nullptr},
+        {nullptr, nullptr, nullptr, "sr_RS@latin", "sr@latin", nullptr},
+        {"sr@latin:ru", nullptr, nullptr, "ru_RU.UTF-8", "sr@latin", nullptr},
+        {nullptr, nullptr, nullptr, "sr_RS.UTF-8", "sr", "sr@latin"},  // the wizard has Latin only
+        {"fr:de", nullptr, nullptr, "C.UTF-8", "fr", nullptr},
+        {"fr", "C", nullptr, "fr_FR.UTF-8", "en", nullptr},
+        {nullptr, "C", nullptr, "fr_FR.UTF-8", "en", nullptr},
+        {"de", nullptr, "POSIX", "fr_FR.UTF-8", "en", nullptr},
+        {nullptr, nullptr, "de_DE.UTF-8", "fr_FR.UTF-8", "de", nullptr},
+        {nullptr, "fr_FR.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8", "fr", nullptr},
+        {"", "", "", "pl_PL.UTF-8", "pl", nullptr},
+        {"eo:it", nullptr, nullptr, "en_US.UTF-8", "it", nullptr},
+        {"en_GB:fr", nullptr, nullptr, "fr_FR.UTF-8", "en", nullptr},
+        {"::pt_BR:fr", nullptr, nullptr, "fr_FR.UTF-8", "pt", nullptr},
+        {"C:fr", nullptr, nullptr, "fr_FR.UTF-8", "en", nullptr},
+        {nullptr, nullptr, nullptr, "cs_CZ.UTF-8", "cz", nullptr},
+        {nullptr, nullptr, nullptr, "fr_CA.UTF-8", "fr", nullptr},
+        {nullptr, nullptr, nullptr, "de_AT.UTF-8", "de", nullptr},
+        {nullptr, nullptr, nullptr, "zh_CN.UTF-8", "zh", nullptr},
+        {nullptr, nullptr, nullptr, "zh_TW.UTF-8", "zh", nullptr},
+        {nullptr, nullptr, nullptr, "bs_BA.UTF-8", "hr", nullptr},
+        {"nb", nullptr, nullptr, "C", "en", nullptr},
+        {nullptr, nullptr, nullptr, nullptr, "en", nullptr},
+        {"ar:fr", nullptr, nullptr, "fr_FR.UTF-8", "ar", "fr"},  // no Arabic wizard
+        {nullptr, nullptr, nullptr, "he_IL.UTF-8", "he", "en"},
+    };
+    for (const DesktopCase& c : cases) {
+        settings.Set(c.language, c.lcAll, c.lcMessages, c.lang);
+        ExpectDesktopCase(c, folder);
+    }
+    // Every shipped language, however the desktop names it.
+    for (const sw::InterfaceLanguage& row : sw::InterfaceLanguages()) {
+        const std::string canonical = row.canonical;
+        const std::size_t script = canonical.find('@');
+        const std::string base = canonical.substr(0, script);
+        const std::string modifier = script == std::string::npos ? std::string() : canonical.substr(script);
+        const std::string wizard = row.wizardIndex == 0 ? std::string("en")
+                                   : std::string(row.catalogue) == "cs" ? std::string("cz")
+                                                                        : std::string(row.catalogue);
+        const std::string locale = base + "_XY.UTF-8" + modifier;
+        const std::string listed = "xx:" + base + modifier + ":de";
+        const std::string unknownFirst = "eo_XX.UTF-8" + modifier + ":" + locale;
+        struct {
+            const char* language;
+            const char* lcAll;
+            const char* lang;
+        } spellings[] = {
+            {nullptr, nullptr, locale.c_str()},
+            {nullptr, locale.c_str(), "de_DE.UTF-8"},
+            {listed.c_str(), nullptr, "C.UTF-8"},
+            {unknownFirst.c_str(), nullptr, "en_US.UTF-8"},
+        };
+        for (const auto& spelling : spellings) {
+            settings.Set(spelling.language, spelling.lcAll, nullptr, spelling.lang);
+            const std::string wizardExpected =
+                row.wizardIndex != 0 || spelling.language == nullptr || spelling.language == unknownFirst
+                    ? wizard
+                    : std::string("de");
+            ExpectDesktopCase({spelling.language, spelling.lcAll, nullptr, spelling.lang, row.folder,
+                               wizardExpected.c_str()},
+                              folder);
+        }
+        // The "C" locale keeps English whatever the list says.
+        settings.Set(listed.c_str(), "C", nullptr, locale.c_str());
+        ExpectDesktopCase({listed.c_str(), "C", nullptr, locale.c_str(), "en", nullptr}, folder);
+    }
+}
+
+// Serbian as the wizard writes it is the Latin catalogue, and the desktop's
+// "@latin" reaches it too; the Cyrillic one stays for "sr".
+TEST(InterfaceLanguage, SerbianReadsInTheScriptItIsChosenIn)
+{
+    const wxString folder = sw::TranslationsFolder();
+    const wxString one = wxS("Permanently delete %llu selected icon?\n\nThis file will be permanently deleted and cannot be "
+                             "restored by Shapewright.");
+    const wxString many = wxS("Permanently delete %llu selected icons?\n\nThese files will be permanently deleted and "
+                              "cannot be restored by Shapewright.");
     const struct {
-        const char* lcAll;
-        const char* lang;
-        int language;
+        long language;
+        const char* starts;
     } cases[] = {
-        {"", "ja_JP.UTF-8", wxLANGUAGE_JAPANESE},
-        {"", "pl_PL.UTF-8", wxLANGUAGE_POLISH},
-        {"", "de_DE.UTF-8", wxLANGUAGE_GERMAN},
-        {"", "sr_RS@latin", wxLANGUAGE_SERBIAN},
-        {"fr_FR.UTF-8", "ja_JP.UTF-8", wxLANGUAGE_FRENCH},
-        {"", "C", wxLANGUAGE_ENGLISH},
+        {wxLANGUAGE_SERBIAN_LATIN, "Trajno izbrisati %llu izabranu ikonu?"},
+        {wxLANGUAGE_SERBIAN, "\xD0\xA2\xD1\x80\xD0\xB0\xD1\x98\xD0\xBD\xD0\xBE"},  // Трајно
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.lang);
-        unsetenv("LC_MESSAGES");
-        setenv("LC_ALL", c.lcAll, 1);
-        setenv("LANG", c.lang, 1);
-        EXPECT_EQ(sw::DefaultInterfaceLanguage(), c.language);
-    }
-    for (const auto& [name, value] : saved) {
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
+        SCOPED_TRACE(c.language);
+        long language = c.language;
+        ASSERT_TRUE(sw::InitInterfaceLanguage(language, folder));
+        EXPECT_EQ(language, c.language);
+        EXPECT_TRUE(wxGetTranslation(one, many, 21).StartsWith(wxString::FromUTF8(c.starts)))
+            << wxGetTranslation(one, many, 21);
+        sw::ReleaseInterfaceLanguage();
     }
 }
 

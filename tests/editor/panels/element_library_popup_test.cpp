@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/srchctrl.h>
+#include <wx/stattext.h>
 
 #include "commands/library/ElementCatalogue.h"
 #include "editor/panels/ElementLibraryPopup.h"
 #include "editor/panels/frame_waits.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/ThemedIndicators.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
@@ -125,6 +128,64 @@ TEST_F(ElementLibraryPopupTest, EmptyLibraryNamesItsFolder)
     wanted.Replace("\n", " ");
     EXPECT_EQ(shown, wanted);
     wx_gui_test::KeepWindowShot(popup, "element-library-empty");
+}
+
+// The empty library's message is broken into lines at the width of its
+// laid-out page: every break comes where the next word would no longer fit
+// (not one word a line, as at the width of a page not yet laid out), no
+// line runs past the page but a lone word too long for any line, and it is
+// heard as one text.
+TEST_F(ElementLibraryPopupTest, EmptyLibraryMessageWrapsAtItsPagesWidth)
+{
+    // A deep folder, so that the message needs several lines.
+    ::setenv("XDG_DATA_HOME", (data + "/a rather long folder name/with several words in it/and more").c_str(), 1);
+    library = GetElementLibraryFolder();
+    Show();
+    wxStaticText* label = nullptr;
+    wxWindow* page = nullptr;
+    ASSERT_TRUE(real_input::PumpUntil([&] {
+        auto* notebook = dynamic_cast<wxNotebook*>(wxWindow::FindWindowByName(wxS("notebook"), popup));
+        page = notebook ? notebook->GetCurrentPage() : nullptr;
+        if (!page)
+            for (wxWindow* child : popup->GetChildren())
+                if (auto* book = dynamic_cast<wxNotebook*>(child))
+                    page = book->GetCurrentPage();
+        label = nullptr;
+        if (page)
+            for (wxWindow* child : page->GetChildren())
+                if (auto* text = dynamic_cast<wxStaticText*>(child))
+                    label = text;
+        return label && page->GetClientSize().x > 200 && label->GetLabel().Contains(wxS("\n"));
+    }));
+    const int available = label->GetSize().x;
+    ASSERT_GT(available, 0);
+    ASSERT_LE(label->GetPosition().x + available, page->GetClientSize().x);
+    const wxArrayString lines = wxSplit(label->GetLabel(), '\n', '\0');
+    ASSERT_GE(lines.size(), 3u) << label->GetLabel();
+    const int width = page->GetClientSize().x - 2 * label->GetPosition().x;
+    wxClientDC dc(label);
+    dc.SetFont(label->GetFont());
+    const wxString original = wxString::Format("No elements found. Add SVG files to:\n%s", library);
+    wxArrayString paragraphs = wxSplit(original, '\n', '\0');
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_TRUE(dc.GetTextExtent(lines[i]).x <= width || !lines[i].Contains(wxS(" "))) << "fits its line";
+        // A line the text broke itself (not a break of the original) ends
+        // where the next word would run past the width.
+        const bool ownBreak = at < paragraphs.size() && lines[i] != paragraphs[at] && paragraphs[at].StartsWith(lines[i]);
+        if (ownBreak) {
+            const wxString next = lines[i + 1].BeforeFirst(' ');
+            EXPECT_GT(dc.GetTextExtent(lines[i] + " " + next).x, width) << "the next word would have fitted";
+            paragraphs[at] = paragraphs[at].Mid(lines[i].length()).Trim(false);
+        } else
+            ++at;
+    }
+    EXPECT_EQ(swplatform::AccessibleName(*label).find('\n'), std::string::npos);
+    wxString heard = original;
+    heard.Replace(wxS("\n"), wxS(" "));
+    EXPECT_EQ(wxString::FromUTF8(swplatform::AccessibleName(*label)), heard);
+    wx_gui_test::KeepWindowShot(popup, "element-library-empty-wrapped");
 }
 
 TEST_F(ElementLibraryPopupTest, NoGuardNoPopupAndTinyWorkAreas)

@@ -1295,3 +1295,51 @@ TEST(BatchCountsInSentences, EachLanguageTakesItsOwnFormForTheCount)
 }
 
 }  // namespace batch_language_test
+
+// Counts the paint and style services report, and the Explorer's selected
+// count, take each language's form for the number (no "(s)" ending), while
+// the English the bridge and logs keep is the sentence as written.
+TEST(BatchCountsInSentences, ServiceCountsAndTheSelectedCountTakeTheFormOfTheirNumber)
+{
+    struct Case {
+        long language;
+        std::uint64_t count;
+        const char* hidden;    // "{count} hidden element(s) preserved."
+        const char* selected;  // the count line's " · %llu selected"
+    };
+    const Case cases[] = {
+        {wxLANGUAGE_UNKNOWN, 1, "1 hidden element(s) preserved.", "1 selected"},
+        {wxLANGUAGE_UNKNOWN, 2, "2 hidden element(s) preserved.", "2 selected"},
+        {wxLANGUAGE_FRENCH, 1, "1 élément masqué conservé.", "1 sélectionné"},
+        {wxLANGUAGE_FRENCH, 0, "0 élément masqué conservé.", nullptr},
+        {wxLANGUAGE_FRENCH, 21, "21 éléments masqués conservés.", "21 sélectionnés"},
+        {wxLANGUAGE_GERMAN, 1, "1 ausgeblendetes Element erhalten.", "1 ausgewählt"},
+        {wxLANGUAGE_GERMAN, 3, "3 ausgeblendete Elemente erhalten.", "3 ausgewählt"},
+        {wxLANGUAGE_RUSSIAN, 21, nullptr, "21 выбранный"},
+        {wxLANGUAGE_RUSSIAN, 5, nullptr, "5 выбранных"},
+        {wxLANGUAGE_SLOVENIAN, 102, nullptr, "102 izbrani"},
+        {wxLANGUAGE_SLOVENIAN, 3, nullptr, "3 izbrane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.language << " at " << c.count);
+        long language = c.language;
+        const bool translated =
+            language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN);
+        const sw::TextNote note = sw::TextNote::PluralCount("{count} hidden element(s) preserved.",
+                                                            "{count} hidden element(s) preserved.", c.count);
+        EXPECT_EQ(sw::EnglishNote(note), std::to_string(c.count) + " hidden element(s) preserved.");
+        if (c.hidden) {
+            EXPECT_EQ(ShownNote(note), wxString::FromUTF8(c.hidden));
+        }
+        if (c.selected) {
+            sw::IconExplorerPresentation presentation;
+            presentation.svgFileCount = c.count + 4;
+            presentation.selectedSvgFileCount = c.count;
+            EXPECT_TRUE(sw::FormatExplorerCountText(presentation).EndsWith(wxString::FromUTF8(c.selected)))
+                << sw::FormatExplorerCountText(presentation).utf8_string();
+        }
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+}

@@ -9,7 +9,8 @@ TEST(InstallRegistration, EditorLanguageFromLocale) {
         const char* lang;
         int code;
     } cases[] = {
-        {"fr_FR.UTF-8", 301}, {"de_DE.UTF-8", 373}, {"sr_RS@latin", 683}, {"sr_RS.UTF-8", 683},
+        // The wizard's Serbian is Latin, and so is the editor's Serbian it writes.
+        {"fr_FR.UTF-8", 301}, {"de_DE.UTF-8", 373}, {"sr_RS@latin", 690}, {"sr_RS.UTF-8", 690},
         {"bs_BA.UTF-8", 147}, {"nb_NO.UTF-8", 583}, {"C.UTF-8", 175},     {"", 175},
         {"en_GB.UTF-8", 175}, {"xx_YY", 175},
     };

@@ -196,7 +196,8 @@ void PlaceFilesController::OnFilePlace()
             if (!PlaceSvgFile(path, wxString()))
                 ++failures;
         if (failures > 0)
-            wxLogWarning(_("%zu file(s) could not be placed."), failures);
+            wxLogWarning(wxPLURAL("%zu file(s) could not be placed.", "%zu file(s) could not be placed.", failures),
+                         failures);
         return;
     }
     const std::function<bool()> guard = m_host.captureInsertionGuard();
