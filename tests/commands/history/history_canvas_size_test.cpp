@@ -12,12 +12,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "HistoryTestSupport.h"
 #include "commands/CanvasResizeCommands.h"
 #include "commands/history/CommandHistory.h"
+#include "svg/document/OutputSerialization.h"
 #include "svg/model/Element.h"
 
 namespace history_canvas_size_test {
@@ -98,13 +100,27 @@ std::vector<Icon> IconsWithOuterSize()
 }
 
 // The union of the listed shapes' boxes, as the layers list would give them.
-wxlunasvg::Box ArtworkBox(qvSvgDocument& document)
+// The circles of the icon (opened as ellipses the document remembers) that
+// are round: a resize to another aspect keeps them round.
+std::set<const wxlunasvg::SVGElement*> RoundCircles(const qvSvgDocument& document)
+{
+    std::set<const wxlunasvg::SVGElement*> round;
+    for (wxlunasvg::SVGElement* element : document.GetElements()) {
+        float radius = 0.f;
+        if (document.GetCircleOrigins().ResolveCircleRadius(element, radius))
+            round.insert(element);
+    }
+    return round;
+}
+
+// The box of the artwork, without the shapes in `skipped`.
+wxlunasvg::Box ArtworkBox(qvSvgDocument& document, const std::set<const wxlunasvg::SVGElement*>& skipped = {})
 {
     document.GetElementModel()->updateLayout();
     float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
     for (wxlunasvg::SVGElement* element : document.GetElements()) {
         if (wxlunasvg::isHiddenKind(element->id()) || element->id() == wxlunasvg::ElementID::G ||
-            element->id() == wxlunasvg::ElementID::Svg)
+            element->id() == wxlunasvg::ElementID::Svg || skipped.count(element))
             continue;
         const wxlunasvg::Box box = wxlunasvg::Element(element).computeBoundingBox();
         if (!(box.w > 0) && !(box.h > 0))
@@ -145,7 +161,9 @@ TEST(HistoryCanvasSize, BothResizesWriteTheOuterSizeAndUndoGivesTheTextBack)
             const std::string saved = document.GetSvgTextUtf8(nullptr, true);
             ASSERT_NE(RootAttribute(saved, "width"), "-") << icon.name;
             const float oldWidth = document.GetWidth(), oldHeight = document.GetHeight();
-            const wxlunasvg::Box before = ArtworkBox(document);
+            // Round circles keep their shape and do not stretch with the rest.
+            const std::set<const wxlunasvg::SVGElement*> round = RoundCircles(document);
+            const wxlunasvg::Box before = ArtworkBox(document, round);
             // The new size doubles the width and keeps the height: both
             // axes must follow, each by its own factor.
             const int width = static_cast<int>(std::trunc(oldWidth)) * 2;
@@ -165,7 +183,11 @@ TEST(HistoryCanvasSize, BothResizesWriteTheOuterSizeAndUndoGivesTheTextBack)
             EXPECT_EQ(RootAttribute(resized, "viewBox"), "0 0 " + std::to_string(width) + " " + std::to_string(height))
                 << where;
             EXPECT_TRUE(document.IsModified()) << where;
-            const wxlunasvg::Box after = ArtworkBox(document);
+            const wxlunasvg::Box after = ArtworkBox(document, round);
+            for (const wxlunasvg::SVGElement* circle : round) {
+                float radius = 0.f;
+                EXPECT_TRUE(document.GetCircleOrigins().ResolveCircleRadius(circle, radius)) << where;
+            }
             if (before.w > 0.5f && before.h > 0.5f) {
                 const float sx = artwork ? width / oldWidth : 1.f;
                 const float sy = artwork ? height / oldHeight : 1.f;

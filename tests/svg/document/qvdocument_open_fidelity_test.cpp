@@ -175,12 +175,15 @@ TEST(QvDocumentOpenFidelity, StyleCaptureReadsWhatInheritNamed)
         swstyles::Diagnostic diagnostic;
         ASSERT_TRUE(document.CaptureElementStyle(wxlunasvg::Element(shape), style, diagnostic))
             << diagnostic.message << "\n" << opened.utf8_string();
-        if (*c.fill)
+        if (*c.fill) {
             EXPECT_EQ(style.fill.color, c.fill) << source << "\n" << opened.utf8_string();
-        if (*c.stroke)
+        }
+        if (*c.stroke) {
             EXPECT_EQ(style.stroke.color, c.stroke) << source << "\n" << opened.utf8_string();
-        if (*c.property)
+        }
+        if (*c.property) {
             EXPECT_EQ(style.Property(c.property), c.value) << source << "\n" << opened.utf8_string();
+        }
     }
 }
 
