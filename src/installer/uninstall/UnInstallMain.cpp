@@ -39,6 +39,11 @@ bool ReadFileText(const fs::path& path, std::string& text) {
     return true;
 }
 
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
