@@ -244,11 +244,11 @@ TEST_F(ElementInsertion, ContentTheEditorDoesNotEditComesAlong)
     const SwPredefinedElement element =
         Element("<path d=\"M0 0 L24 0 L24 24 Z\"/><text x=\"2\" y=\"20\">Hi</text>"
                 "<foreignObject width=\"4\" height=\"4\"><div xmlns=\"http://www.w3.org/1999/xhtml\">note</div>"
-                "</foreignObject><sparkle points=\"5\"/>");
+                "</foreignObject><sparkle class=\"s\"/>");
     const std::string svg = Build(element, ElementVariant::Filled);
     // Placed as the rest is: the group's placement and paint are written
     // onto each.
     for (const char* kept : {">Hi</text>", "<div xmlns=\"http://www.w3.org/1999/xhtml\">note</div>",
-                             "<sparkle points=\"5\" transform="})
+                             "<sparkle class=\"s\" transform="})
         EXPECT_TRUE(Has(svg, kept)) << kept << "\n" << svg;
 }
