@@ -14,6 +14,7 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/XmlDocumentLoad.h"
+#include "common/text/XmlIndentation.h"
 #include "common/text/XmlText.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/optimize/ActiveContent.h"
@@ -141,6 +142,14 @@ void ExpectEveryRoadReadsAlike(const std::string& icon, const std::string& label
             std::string out;
             ASSERT_TRUE(swsvg::WriteXmlTreeAsUtf8(document, 2, out, keepTextRuns)) << label;
             EXPECT_EQ(swtest::FindPageDifference(out), "") << label << " (tree writer)\n" << out;
+        }
+    }
+
+    // The indenting writer the save and the code window use.
+    for (const std::string* text : {&sanitised, &written, gate.empty() ? &icon : &sanitised}) {
+        std::string indented;
+        if (sw::FormatXmlIndentedUtf8(*text, indented)) {
+            EXPECT_EQ(swtest::FindPageDifference(indented), "") << label << " (indented)\n" << indented;
         }
     }
 
@@ -279,5 +288,8 @@ TEST(SanitizePageReading, HonestPageMarkupKeepsTextAndSpaces)
             document.get(), wxlunasvg::Element(document->rootElement()), nullptr, minify, 2);
         EXPECT_NE(written.find("<b>bold</b> <i>it</i>"), std::string::npos) << minify << "\n" << written;
         EXPECT_EQ(swtest::FindPageDifference(written), "") << written;
+        std::string indented;
+        ASSERT_TRUE(sw::FormatXmlIndentedUtf8(written, indented));
+        EXPECT_NE(indented.find("<b>bold</b> <i>it</i>"), std::string::npos) << indented;
     }
 }
