@@ -16,6 +16,8 @@
 #include "common/text/XmlDocumentLoad.h"
 #include "common/text/XmlIndentation.h"
 #include "common/text/XmlText.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/optimize/ActiveContent.h"
 #include "svg/optimize/BatchOptimizer.h"
