@@ -21,6 +21,7 @@
 #include "svg/model/wxlunasvg.h"
 #include "svg/optimize/ActiveContent.h"
 #include "svg/optimize/BatchOptimizer.h"
+#include "svg/optimize/SourceCleanup.h"
 #include "svg/optimize/XmlTreeWriter.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/sanitize/SvgSanitizer.h"
@@ -293,5 +294,9 @@ TEST(SanitizePageReading, HonestPageMarkupKeepsTextAndSpaces)
         std::string indented;
         ASSERT_TRUE(sw::FormatXmlIndentedUtf8(written, indented));
         EXPECT_NE(indented.find("<b>bold</b> <i>it</i>"), std::string::npos) << indented;
+        // The clean text the minified code and the Vue template start from.
+        const std::string clean = swsvg::CleanupSvgSource(wxString::FromUTF8(written), 3).utf8_string();
+        EXPECT_NE(clean.find("<b>bold</b> <i>it</i>"), std::string::npos) << clean;
+        EXPECT_EQ(swtest::FindPageDifference(clean), "") << clean;
     }
 }
