@@ -74,7 +74,10 @@ namespace {
 // the toolkit's XML writer (declaration, one node per line at the top, every
 // child that is not text on a line of its own, text kept where it stood,
 // empty elements closed with "/>", whitespace-only text dropped) without the
-// tree, so a long attribute costs no more than its length.
+// tree, so a long attribute costs no more than its length; spelled as a page
+// reads it as XML does (what it reads as HTML with its end tags, its spaces
+// and without added line breaks, CDATA as text, comments and instructions a
+// page would end elsewhere made safe or left out).
 struct IndentPass {
     XML_Parser parser = nullptr;
     std::string out;
@@ -88,6 +91,8 @@ struct IndentPass {
         std::size_t nameLength;
         bool tagOpen;
         bool lastWasText;
+        bool html = false;         // a page reads it as HTML
+        bool contentHtml = false;  // and what is inside it
     };
     std::vector<Open> open;
     std::string names;     // names of the open elements, one after another
@@ -118,7 +123,8 @@ struct IndentPass {
             out += '>';
             parent.tagOpen = false;
         }
-        if (!isText)
+        // Inside HTML an added line break is a space a page shows.
+        if (!isText && !parent.html)
             Indent(open.size());
         parent.lastWasText = isText;
         textRun = isText;
@@ -149,6 +155,7 @@ void XMLCALL OnIndentStart(void* data, const XML_Char* name, const XML_Char** at
     }
     pass.BeginChild(false);
     const std::string_view tag(name);
+    const PageReading reading = ReadElementAsPage(tag, !pass.open.empty() && pass.open.back().contentHtml);
     pass.out += '<';
     pass.out += tag;
     for (const XML_Char** at = attributes; at[0] && at[1]; at += 2) {
@@ -158,7 +165,7 @@ void XMLCALL OnIndentStart(void* data, const XML_Char* name, const XML_Char** at
         pass.Escaped(at[1], true);
         pass.out += '"';
     }
-    pass.open.push_back({tag.size(), true, false});
+    pass.open.push_back({tag.size(), true, false, reading.html, reading.contentHtml});
     pass.names += tag;
     pass.textRun = false;
 }
@@ -170,9 +177,16 @@ void XMLCALL OnIndentEnd(void* data, const XML_Char*)
     pass.open.pop_back();
     const std::size_t nameAt = pass.names.size() - element.nameLength;
     if (element.tagOpen) {
-        pass.out += "/>";
+        // A page ignores "/>" on an HTML element that has an end tag.
+        if (element.html && !IsVoidHtmlElement(std::string_view(pass.names).substr(nameAt))) {
+            pass.out += "></";
+            pass.out.append(pass.names, nameAt, element.nameLength);
+            pass.out += '>';
+        } else {
+            pass.out += "/>";
+        }
     } else {
-        if (!element.lastWasText)
+        if (!element.lastWasText && !element.html)
             pass.Indent(pass.open.size());
         pass.out += "</";
         pass.out.append(pass.names, nameAt, element.nameLength);
@@ -188,13 +202,15 @@ void XMLCALL OnIndentText(void* data, const XML_Char* text, int length)
     auto& pass = *static_cast<IndentPass*>(data);
     const std::string_view piece(text, static_cast<std::size_t>(length));
     if (pass.inCdata) {
-        pass.out += piece;
+        pass.Escaped(piece, false);
         return;
     }
     if (!pass.textRun) {
         // Text that starts with a piece of only whitespace is dropped piece
-        // by piece, as the toolkit's reader does.
-        if (piece.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        // by piece, as the toolkit's reader does, but inside HTML, where a
+        // page shows it.
+        if (piece.find_first_not_of(" \t\r\n") == std::string_view::npos &&
+            !(!pass.open.empty() && pass.open.back().html))
             return;
         pass.BeginChild(true);
     }
@@ -204,17 +220,15 @@ void XMLCALL OnIndentText(void* data, const XML_Char* text, int length)
 void XMLCALL OnIndentCdataStart(void* data)
 {
     auto& pass = *static_cast<IndentPass*>(data);
-    pass.BeginChild(false);
-    pass.out += "<![CDATA[";
+    // Written as text: a page reading HTML ends a section at its first ">".
+    pass.BeginChild(true);
     pass.inCdata = true;
 }
 
 void XMLCALL OnIndentCdataEnd(void* data)
 {
     auto& pass = *static_cast<IndentPass*>(data);
-    pass.out += "]]>";
     pass.inCdata = false;
-    pass.textRun = false;
 }
 
 void XMLCALL OnIndentComment(void* data, const XML_Char* text)
@@ -222,7 +236,7 @@ void XMLCALL OnIndentComment(void* data, const XML_Char* text)
     auto& pass = *static_cast<IndentPass*>(data);
     pass.BeginChild(false);
     pass.out += "<!--";
-    pass.out += text;
+    pass.out += CommentTextForMarkup(text);
     pass.out += "-->";
     pass.textRun = false;
     pass.EndTopNode();
@@ -231,6 +245,9 @@ void XMLCALL OnIndentComment(void* data, const XML_Char* text)
 void XMLCALL OnIndentInstruction(void* data, const XML_Char* target, const XML_Char* text)
 {
     auto& pass = *static_cast<IndentPass*>(data);
+    // A page reads it as a comment that its first ">" ends.
+    if (std::string_view(text).find('>') != std::string_view::npos)
+        return;
     pass.BeginChild(false);
     pass.out += "<?";
     pass.out += target;

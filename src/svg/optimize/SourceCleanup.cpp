@@ -17,6 +17,7 @@
 #include "common/text/TextConversion.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PathDataOptimizer.h"
+#include "svg/optimize/XmlTreeWriter.h"
 #include "svg/validation/XmlTreeLoader.h"
 #include "common/text/StringOutputStream.h"
 
@@ -558,29 +559,6 @@ std::string CollapseBlankLines(const std::string& text)
     return out;
 }
 
-// ">", blanks, "<" becomes "><".
-std::string JoinTags(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        out += text[i];
-        if (text[i] == '>') {
-            std::size_t p = i + 1;
-            while (p < n && IsPatternSpace(text[p]))
-                ++p;
-            if (p > i + 1 && p < n && text[p] == '<') {
-                i = p;
-                continue;
-            }
-        }
-        ++i;
-    }
-    return out;
-}
-
 }  // namespace
 
 wxString CleanupSvgSource(const wxString& svgText, int minifyDecimals)
@@ -609,14 +587,13 @@ wxString CleanupSvgSource(const wxString& svgText, int minifyDecimals)
     MinifyPathData(root, decimals);
     ShortenColorAttributes(root);
 
-    sw::StringOutputStream stream;
-    {
-        wxLogNull quiet;
-        if (!document.Save(stream, 2))
-            return svgText;
-    }
-    std::string saved = stream.TakeText();
-    saved = JoinTags(CollapseBlankLines(RemovePrologAndDoctype(std::move(saved))));
+    // Written as a page reads it as XML does, and with nothing between the
+    // tags: the only white space left there is what a page shows between
+    // two elements of its markup ("<b>bold</b> <i>it</i>").
+    std::string saved;
+    if (!WriteXmlTreeAsUtf8(document, wxXML_NO_INDENTATION, saved))
+        return svgText;
+    saved = CollapseBlankLines(RemovePrologAndDoctype(std::move(saved)));
     return sw::FromUtf8(saved);
 }
 

@@ -1,6 +1,6 @@
 // The saved text is re-indented by one streaming pass. It must lay the text
 // out exactly as the toolkit's XML tree writer did before, which is kept here
-// as the reference for ordinary input.
+// as the reference for ordinary input, once CDATA sections are text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +18,17 @@ using namespace sw;
 
 namespace {
 
+// A page reads a CDATA section as a comment that its first ">" ends: the
+// saved text holds its characters as text.
+void SectionsAsText(wxXmlNode* node)
+{
+    for (; node; node = node->GetNext()) {
+        if (node->GetType() == wxXML_CDATA_SECTION_NODE)
+            node->SetType(wxXML_TEXT_NODE);
+        SectionsAsText(node->GetChildren());
+    }
+}
+
 wxString ToolkitIndented(const wxString& xml)
 {
     wxLogNull quiet;
@@ -25,6 +36,7 @@ wxString ToolkitIndented(const wxString& xml)
     wxXmlDocument doc;
     if (!doc.Load(in) || doc.GetRoot() == nullptr)
         return xml;
+    SectionsAsText(doc.GetDocumentNode());
     wxString out;
     wxStringOutputStream stream(&out, wxConvUTF8);
     if (!doc.Save(stream, 2))

@@ -14,10 +14,14 @@
 #include <wx/xml/xml.h>
 
 #include "common/text/XmlDocumentLoad.h"
+#include "common/text/XmlIndentation.h"
 #include "common/text/XmlText.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/optimize/ActiveContent.h"
 #include "svg/optimize/BatchOptimizer.h"
+#include "svg/optimize/SourceCleanup.h"
 #include "svg/optimize/XmlTreeWriter.h"
 #include "svg/sanitize/SvgImport.h"
 #include "svg/sanitize/SvgSanitizer.h"
@@ -141,6 +145,14 @@ void ExpectEveryRoadReadsAlike(const std::string& icon, const std::string& label
             std::string out;
             ASSERT_TRUE(swsvg::WriteXmlTreeAsUtf8(document, 2, out, keepTextRuns)) << label;
             EXPECT_EQ(swtest::FindPageDifference(out), "") << label << " (tree writer)\n" << out;
+        }
+    }
+
+    // The indenting writer the save and the code window use.
+    for (const std::string* text : {&sanitised, &written, gate.empty() ? &icon : &sanitised}) {
+        std::string indented;
+        if (sw::FormatXmlIndentedUtf8(*text, indented)) {
+            EXPECT_EQ(swtest::FindPageDifference(indented), "") << label << " (indented)\n" << indented;
         }
     }
 
@@ -279,5 +291,12 @@ TEST(SanitizePageReading, HonestPageMarkupKeepsTextAndSpaces)
             document.get(), wxlunasvg::Element(document->rootElement()), nullptr, minify, 2);
         EXPECT_NE(written.find("<b>bold</b> <i>it</i>"), std::string::npos) << minify << "\n" << written;
         EXPECT_EQ(swtest::FindPageDifference(written), "") << written;
+        std::string indented;
+        ASSERT_TRUE(sw::FormatXmlIndentedUtf8(written, indented));
+        EXPECT_NE(indented.find("<b>bold</b> <i>it</i>"), std::string::npos) << indented;
+        // The clean text the minified code and the Vue template start from.
+        const std::string clean = swsvg::CleanupSvgSource(wxString::FromUTF8(written), 3).utf8_string();
+        EXPECT_NE(clean.find("<b>bold</b> <i>it</i>"), std::string::npos) << clean;
+        EXPECT_EQ(swtest::FindPageDifference(clean), "") << clean;
     }
 }
