@@ -115,19 +115,20 @@ def as_tool_call(line):
 
 
 def companion_lines(program, port):
-    """The five lines through ShapewrightMcp: the most memory one added, in
-    times its line."""
+    """The five lines through ShapewrightMcp, a fresh one for each (memory a
+    line took stays with the process and would hide the next line's): the
+    most memory one added, in times its line."""
     companion = os.path.join(os.path.dirname(os.path.abspath(program)), "ShapewrightMcp")
-    proc = subprocess.Popen([companion, "--port", str(port)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL)
     worst = 0.0
-    try:
-        proc.stdin.write(b'{"jsonrpc":"2.0","id":0,"method":"ping"}\n')
-        proc.stdin.flush()
-        proc.stdout.readline()
-        for label, line in lines():
-            request = as_tool_call(line) if b'"params":' in line else line.replace(
-                b'"method":"app_ping"', b'"method":"tools/call","params":{"name":"app_ping"}', 1)
+    for label, line in lines():
+        request = as_tool_call(line) if b'"params":' in line else line.replace(
+            b'"method":"app_ping"', b'"method":"tools/call","params":{"name":"app_ping"}', 1)
+        proc = subprocess.Popen([companion, "--port", str(port)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        try:
+            proc.stdin.write(b'{"jsonrpc":"2.0","id":0,"method":"ping"}\n')
+            proc.stdin.flush()
+            proc.stdout.readline()
             reset_peak(proc.pid)
             before = memory_kib(proc.pid, "VmRSS")
             started = time.monotonic()
@@ -135,14 +136,14 @@ def companion_lines(program, port):
             proc.stdin.flush()
             reply = proc.stdout.readline()
             added = (memory_kib(proc.pid, "VmHWM") - before) / 1024.0
-            ratio = added * 1048576 / len(request)
-            worst = max(worst, ratio)
-            print("companion, %s (%d bytes): answered after %.1f s with %d bytes, memory added %.0f MiB "
-                  "(%.2f times the line)" % (label, len(request), time.monotonic() - started, len(reply), added, ratio),
-                  flush=True)
-    finally:
-        proc.stdin.close()
-        proc.wait(timeout=60)
+        finally:
+            proc.stdin.close()
+            proc.wait(timeout=60)
+        ratio = added * 1048576 / len(request)
+        worst = max(worst, ratio)
+        print("companion, %s (%d bytes): answered after %.1f s with %d bytes, memory added %.0f MiB "
+              "(%.2f times the line)" % (label, len(request), time.monotonic() - started, len(reply), added, ratio),
+              flush=True)
     return worst
 
 
@@ -565,7 +566,10 @@ def main():
         for label, request in tool_lines(icons):
             key, added, ratio = measure(label, request)
             tool_key = max(tool_key, key)
-            tool_added = (max(tool_added[0], added), max(tool_added[1], ratio))
+            # Times its line only where the line carries the work: the
+            # sprite's line names files far larger than itself.
+            tool_added = (max(tool_added[0], added),
+                          max(tool_added[1], ratio if label.startswith("document_setSvg") else 0.0))
         companion_ratio = companion_lines(program, port)
 
         print("five lines: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line)%s; "
