@@ -205,7 +205,7 @@ DocumentController::PreparedSvgReplacement DocumentController::PrepareSvgReplace
     }
     if (strict) {
         const swsvg::SvgSourceValidationResult result =
-            swsvg::ValidateSvgSource(FromUtf8(utf8), {}, swsvg::OpenCheckOptions(true));
+            swsvg::ValidateSvgSourceUtf8(utf8, {}, swsvg::OpenCheckOptions(true));
         prepared.findings = swsvg::CollectSourceFindings(result);
         if (!result.valid) {
             prepared.error = wxS("Unable to load SVG: ") + swsvg::EnglishDiagnosticLine(result.diagnostic, true);
