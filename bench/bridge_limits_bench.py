@@ -29,13 +29,22 @@ in params, and a string id (which is echoed); each one alone, then five
 clients at once, each sending one of them. Each reply is checked: under
 1 KiB for a bad line, the id exactly as sent for the string id.
 
+Then the tools' own work on valid lines: document_setSvg of a 16 MiB icon
+(one <desc> filling it) and sprite_create of 1,000 icon files, timed and
+measured the same way. Last, the five lines go to the companion
+(ShapewrightMcp beside the editor's program) on its standard input as
+tools/call of the same tools, the companion's peak memory measured against
+each line.
+
 Prints a line per case, and as the last line: "five lines: worst Alt+F W ms,
 most memory added M MiB (X times its line); N clients x 64 MiB: worst Alt+F
 A ms, new client's app_ping worst P ms, peak memory added Q MiB, K of N
 answered; members: worst Alt+F N ms, most memory added M MiB; burst: 128 of
 128 answered, worst P ms; bad lines: worst Alt+F N ms, most memory added M
-MiB (R times its line)", where M is the most any bad case added and R the
-highest ratio (of the five at once, to their lines together).
+MiB (R times its line); tools: worst Alt+F N ms, most memory added M MiB (R
+times its line); companion: most memory added C times its line", where M
+is the most any bad case added and R the highest ratio (of the five at
+once, to their lines together).
 """
 import json
 import os
@@ -72,6 +81,70 @@ def lines():
     yield "60 MB deep nesting", head + b'{"a":' * 10000000 + b"0" + b"}" * 10000000 + b"}"
     yield "app_ping padded to 64 MiB - 1", (b'{"id":1,"jsonrpc":"2.0","method":"app_ping"' +
                                             b" " * (64 * 1024 * 1024 - 1 - 44) + b"}")
+
+
+def tool_lines(folder):
+    """The tools' own work on valid lines: label, bytes."""
+    filler = 16 * 1024 * 1024 - 512
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><desc>' + "d" * filler +
+           '</desc><rect width="4" height="4"/></svg>')
+    yield "document_setSvg of 16 MiB", json.dumps(
+        {"jsonrpc": "2.0", "id": 1, "method": "document_setSvg", "params": {"svg": svg}}).encode()
+    paths = []
+    for index in range(1000):
+        path = os.path.join(folder, "icon-%04d.svg" % index)
+        with open(path, "w", encoding="ascii") as out:
+            out.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                      '<path d="M%d 2h10v10H%dz"/></svg>\n' % (index % 12, index % 12))
+        paths.append(path)
+    yield "sprite_create of 1,000 icons", json.dumps(
+        {"jsonrpc": "2.0", "id": 1, "method": "sprite_create",
+         "params": {"paths": paths, "force": True, "output_path": os.path.join(folder, "sprite.svg")}}).encode()
+
+
+def as_tool_call(line):
+    """A bridge request line as the companion's tools/call of the same tool:
+    its params become the call's arguments, written as they were."""
+    head = b'{"id":1,"jsonrpc":"2.0","method":"'
+    method_end = line.index(b'"', line.index(b'"method":"') + 10)
+    method = line[line.index(b'"method":"') + 10:method_end]
+    params_at = line.find(b'"params":')
+    arguments = line[params_at + 9:-1] if params_at >= 0 else b"{}"
+    return (b'{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"' + method +
+            b'","arguments":' + arguments + b"}}")
+
+
+def companion_lines(program, port):
+    """The five lines through ShapewrightMcp, a fresh one for each (memory a
+    line took stays with the process and would hide the next line's): the
+    most memory one added, in times its line."""
+    companion = os.path.join(os.path.dirname(os.path.abspath(program)), "ShapewrightMcp")
+    worst = 0.0
+    for label, line in lines():
+        request = as_tool_call(line) if b'"params":' in line else line.replace(
+            b'"method":"app_ping"', b'"method":"tools/call","params":{"name":"app_ping"}', 1)
+        proc = subprocess.Popen([companion, "--port", str(port)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        try:
+            proc.stdin.write(b'{"jsonrpc":"2.0","id":0,"method":"ping"}\n')
+            proc.stdin.flush()
+            proc.stdout.readline()
+            reset_peak(proc.pid)
+            before = memory_kib(proc.pid, "VmRSS")
+            started = time.monotonic()
+            proc.stdin.write(request + b"\n")
+            proc.stdin.flush()
+            reply = proc.stdout.readline()
+            added = (memory_kib(proc.pid, "VmHWM") - before) / 1024.0
+        finally:
+            proc.stdin.close()
+            proc.wait(timeout=60)
+        ratio = added * 1048576 / len(request)
+        worst = max(worst, ratio)
+        print("companion, %s (%d bytes): answered after %.1f s with %d bytes, memory added %.0f MiB "
+              "(%.2f times the line)" % (label, len(request), time.monotonic() - started, len(reply), added, ratio),
+              flush=True)
+    return worst
 
 
 def memory_kib(pid, field):
@@ -486,11 +559,26 @@ def main():
         if wrong:
             print("bad lines: %d replies were not as they should be" % wrong, flush=True)
 
+        tool_key = 0.0
+        tool_added = (0.0, 0.0)
+        icons = os.path.join(scratch.name, "icons")
+        os.makedirs(icons)
+        for label, request in tool_lines(icons):
+            key, added, ratio = measure(label, request)
+            tool_key = max(tool_key, key)
+            # Times its line only where the line carries the work: the
+            # sprite's line names files far larger than itself.
+            tool_added = (max(tool_added[0], added),
+                          max(tool_added[1], ratio if label.startswith("document_setSvg") else 0.0))
+        companion_ratio = companion_lines(program, port)
+
         print("five lines: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line)%s; "
               "members: worst Alt+F %.0f ms, most memory added %.0f MiB; burst: %d of 128 answered, worst %.0f ms; "
-              "bad lines: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line)"
+              "bad lines: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line); "
+              "tools: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line); "
+              "companion: most memory added %.2f times its line"
               % (worst_key, most_added[0], most_added[1], crowd, member_key, member_added, answered, slowest,
-                 bad_key, bad_added[0], bad_added[1]))
+                 bad_key, bad_added[0], bad_added[1], tool_key, tool_added[0], tool_added[1], companion_ratio))
     finally:
         editor.kill()
         editor.wait()

@@ -3,6 +3,7 @@
 // document_getInfo and document_getSvg.
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -152,7 +153,8 @@ void SetSvg(ToolCall& call)
         call.Fail(kJsonRpcInvalidParams, "Missing svg string.");
         return;
     }
-    const std::string& text = it->get_ref<const std::string&>();
+    // The argument is taken, not copied: the text may be many megabytes.
+    std::string text = std::move(it->get_ref<std::string&>());
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && IsBlank(text[begin]))
@@ -163,15 +165,25 @@ void SetSvg(ToolCall& call)
         call.Fail(kJsonRpcInvalidParams, "svg must be non-empty.");
         return;
     }
-    wxString error;
-    const wxString svg = wxString::FromUTF8(text.data() + begin, end - begin);
-    if (svg.empty() || !call.frame->Documents().ReplaceDocumentSvgFromMcp(svg, &error)) {
-        if (svg.empty())
-            error = "svg must be valid UTF-8.";
-        call.reply = MakeSvgImportRejection(call.frame, call.id, error);
-        return;
-    }
-    call.Succeed("Document SVG replaced.", SummaryWithDiagnostics(call));
+    // The source check and the parse read only the text: they run off the
+    // window's thread, which then only swaps the new document in (and
+    // judges the window as it is by then).
+    using Prepared = sw::DocumentController::PreparedSvgReplacement;
+    auto prepared = std::make_shared<Prepared>();
+    const bool strict = sw::CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
+    std::shared_ptr<const sw::DocumentRoadSeams> seams = call.frame->Documents().SharedRoadSeams();
+    call.Defer(
+        [prepared, strict, seams, text = std::move(text.erase(end).erase(0, begin))] {
+            *prepared = sw::DocumentController::PrepareSvgReplacement(text, strict, *seams);
+        },
+        [prepared](ToolCall& later) {
+            wxString error;
+            if (!later.frame || !later.frame->Documents().ReplaceDocumentSvgWith(std::move(*prepared), &error)) {
+                later.reply = MakeSvgImportRejection(later.frame, later.id, error);
+                return;
+            }
+            later.Succeed("Document SVG replaced.", SummaryWithDiagnostics(later));
+        });
 }
 
 void PlaceFiles(ToolCall& call)

@@ -206,6 +206,8 @@ public:
     void SetDocumentRoadSeams(std::shared_ptr<DocumentRoadSeams> seams);
     const DocumentRoadSeams& RoadSeams() const { return *m_roadSeams; }
     DocumentRoadSeams& RoadSeams() { return *m_roadSeams; }
+    // For work that outlives the call on another thread.
+    std::shared_ptr<const DocumentRoadSeams> SharedRoadSeams() const { return m_roadSeams; }
     // The window's close was agreed to (or nothing was left unsaved).
     bool IsCloseAccepted() const { return m_closeAccepted; }
     // The window's close: asks about unsaved changes; true when the window
@@ -238,6 +240,21 @@ public:
     // Replaces the icon by the text: untitled, unmodified, named after the
     // root's id.
     bool ReplaceDocumentSvgFromMcp(const wxString& svg, wxString* error);
+    // The same in two steps, so that the costly part leaves the window's
+    // thread free. PrepareSvgReplacement touches no window or document
+    // state and may run on any thread: the sprite test, the strict source
+    // check (when `strict`, the setting read on the window's thread before)
+    // and the parse into a new document. ReplaceDocumentSvgWith then runs
+    // on the window's thread: the checks of the window as it is then and
+    // the swap.
+    struct PreparedSvgReplacement {
+        std::unique_ptr<qvSvgDocument> document;
+        std::vector<swsvg::SvgSourceDiagnostic> findings;
+        wxString error;
+    };
+    static PreparedSvgReplacement PrepareSvgReplacement(const std::string& utf8, bool strict,
+                                                        const DocumentRoadSeams& seams);
+    bool ReplaceDocumentSvgWith(PreparedSvgReplacement prepared, wxString* error);
     // The strict check of SVG text, while strict checking is on.
     bool ValidateSvgTextForEditor(const wxString& svg, wxString* error);
 

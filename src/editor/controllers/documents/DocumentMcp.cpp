@@ -179,29 +179,62 @@ bool DocumentController::ValidateSvgTextForEditor(const wxString& svg, wxString*
 
 bool DocumentController::ReplaceDocumentSvgFromMcp(const wxString& svg, wxString* error)
 {
-    const qvSvgDocument* shown = ActiveDocument();
-    if ((shown && shown->GetSpriteSession()) || m_roadSeams->IsSymbolSprite(ToUtf8(svg)))
-        return McpFail(error, wxS("Replacing sprite source through this single-icon operation is not available."));
-    m_lastOpenFindings.clear();
-    if (svg.empty())
+    if (svg.empty()) {
+        const qvSvgDocument* shown = ActiveDocument();
+        if (shown && shown->GetSpriteSession())
+            return McpFail(error, wxS("Replacing sprite source through this single-icon operation is not available."));
+        m_lastOpenFindings.clear();
         return McpFail(error, wxS("Missing SVG data."));
-    SvgCanvas* canvas = m_host.canvas();
-    if (!canvas || !canvas->HasDocument())
-        return McpFail(error, wxS("No active document."));
-    if (!ValidateSvgTextForEditor(svg, error))
-        return false;
+    }
+    return ReplaceDocumentSvgWith(
+        PrepareSvgReplacement(ToUtf8(svg), CurrentSettings().strictSvgSyntaxWhenOpeningIcons, *m_roadSeams), error);
+}
+
+DocumentController::PreparedSvgReplacement DocumentController::PrepareSvgReplacement(const std::string& utf8,
+                                                                                     bool strict,
+                                                                                     const DocumentRoadSeams& seams)
+{
+    PreparedSvgReplacement prepared;
+    if (utf8.empty()) {
+        prepared.error = wxS("Missing SVG data.");
+        return prepared;
+    }
+    if (seams.IsSymbolSprite(utf8)) {
+        prepared.error = wxS("Replacing sprite source through this single-icon operation is not available.");
+        return prepared;
+    }
+    if (strict) {
+        const swsvg::SvgSourceValidationResult result =
+            swsvg::ValidateSvgSourceUtf8(utf8, {}, swsvg::OpenCheckOptions(true));
+        prepared.findings = swsvg::CollectSourceFindings(result);
+        if (!result.valid) {
+            prepared.error = wxS("Unable to load SVG: ") + swsvg::EnglishDiagnosticLine(result.diagnostic, true);
+            return prepared;
+        }
+    }
     // The door of document_open, whether or not the strict checks ran: the
     // text is decoded, its prolog checked, sanitised and loaded with its
     // style sheet's bindings, and refused with the same words.
-    wxString failure;
     std::vector<swsvg::SvgSourceDiagnostic> removed;
-    std::unique_ptr<qvSvgDocument> prepared =
-        PrepareDocumentForMcp(ToUtf8(svg), wxString(), false, *m_roadSeams, failure, &removed);
-    if (!prepared)
-        return McpFail(error, failure);
-    m_lastOpenFindings.insert(m_lastOpenFindings.end(), removed.begin(), removed.end());
+    prepared.document = PrepareDocumentForMcp(utf8, wxString(), false, seams, prepared.error, &removed);
+    prepared.findings.insert(prepared.findings.end(), removed.begin(), removed.end());
+    return prepared;
+}
+
+bool DocumentController::ReplaceDocumentSvgWith(PreparedSvgReplacement prepared, wxString* error)
+{
+    const qvSvgDocument* shown = ActiveDocument();
+    if (shown && shown->GetSpriteSession())
+        return McpFail(error, wxS("Replacing sprite source through this single-icon operation is not available."));
+    m_lastOpenFindings.clear();
+    SvgCanvas* canvas = m_host.canvas();
+    if (!canvas || !canvas->HasDocument())
+        return McpFail(error, wxS("No active document."));
+    m_lastOpenFindings = std::move(prepared.findings);
+    if (!prepared.document)
+        return McpFail(error, prepared.error);
     canvas->Freeze();
-    if (!canvas->SetDocument(prepared)) {
+    if (!canvas->SetDocument(prepared.document)) {
         canvas->Thaw();
         return McpFail(error, wxS("Unable to load SVG content into document."));
     }
