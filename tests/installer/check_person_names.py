@@ -6,23 +6,25 @@ meet another run, a lock or an editor of theirs.
 
 Parts (each a ctest entry of its own):
   names   a table of homes, each with a file or link of the person's at the
-          installer's names (named ones and seeded generated sets), through
+          installer's names (named ones; "generated": seeded sets), through
           install, reinstall, repair and uninstall: every run exits 0, the
           product is in place while installed, and the home ends byte for
           byte as before.
   homes   file-level links (mimeapps.list, Shapewright.conf), a person's
-          MIME folder, HOME names with letters outside ASCII and shell
-          characters (under C.UTF-8 and de_DE.UTF-8), a HOME name that is
-          not UTF-8 (refused before anything is written), a repair of a
-          folder that holds no installation (refused, naming it), an entry
-          edited after installing (kept and named).
+          MIME folder; "home-names": HOME names with letters outside ASCII
+          and shell characters (under C.UTF-8 and de_DE.UTF-8); "refusals":
+          a HOME name that is not UTF-8 (refused before anything is
+          written), a repair of a folder that holds no installation
+          (refused, naming it), an entry edited after installing (kept and
+          named).
   locks   another run holding the home or the installation folder (the
           quiet runs exit 1 naming it, without a Retry button to click, and
           leave no plan), the editor's lock files (an ended editor's go, a
           running editor keeps the uninstaller from starting), two runs at
           once at several moments of the first, and a first installation
           killed before its record, taken back by the installed UnInstall
-          (the last two as the parts "together" and "killed").
+          (the last two as the parts "together", "together-uninstall" and
+          "killed").
   editor  the installed editor started through ~/.local/bin in a HOME with
           letters outside ASCII under C.UTF-8 and de_DE.UTF-8: its settings
           stay in that home and the menu entry stays the installation's.
@@ -213,7 +215,11 @@ def part_names():
              ("every name a link of the person's", {n: "link" for n in NAMES}),
              ("the issue's three", {NAMES[0]: "file", ".local/bin/Shapewright": "link",
                                     ".local/bin/ShapewrightCli": "file"})]
-    for n in range(4):
+    if PART == "generated":
+        table = []
+    else:
+        del table[3:]
+    for n in range(4 if PART == "generated" else 0):
         chosen = rng.sample(NAMES, rng.randint(1, len(NAMES)))
         table.append(("generated %d (seed %d)" % (n, SEED), {c: rng.choice(["file", "link"]) for c in chosen}))
     for label, names in table:
@@ -267,6 +273,9 @@ def part_homes():
         full_round(base, home, "MIME folder of the person's%s" % (", linked" if linked else ""))
         done(base)
 
+
+
+def part_home_names():
     # Names of homes: letters outside ASCII, characters shells and desktop
     # entries treat specially, under two locales.
     for name in ("Zuhause-äöü ß", "家 ホーム", "odd $'%#;\\ name"):
@@ -277,6 +286,9 @@ def part_homes():
             full_round(base, home, "HOME %r under %s" % (name, lang), lang)
             done(base)
 
+
+
+def part_refusals():
     # A HOME name that is not UTF-8: refused before anything is written.
     base = fresh()
     raw = os.fsdecode(b"Zuhause-\xe9")
@@ -424,7 +436,8 @@ def part_together():
                ("journal written", lambda home: os.path.exists(home + "/.local/share/.shapewright-install.journal")),
                ("data folder begun", lambda home: os.path.isdir(home + "/.local/share/Shapewright/StyleLibraries")),
                ("entries begun", lambda home: os.path.exists(home + "/.local/share/applications/shapewright.desktop"))]
-    for second in ("same folder", "other folder", "uninstall"):
+    seconds = ("uninstall",) if PART == "together-uninstall" else ("same folder", "other folder")
+    for second in seconds:
         for moment, reached in moments:
             label = "two runs, %s, second %s" % (second, moment)
             base = fresh()
@@ -536,7 +549,9 @@ def part_editor():
         done(base)
 
 
-{"names": part_names, "homes": part_homes, "locks": part_locks, "together": part_together,
+{"names": part_names, "generated": part_names, "homes": part_homes, "home-names": part_home_names,
+ "refusals": part_refusals, "locks": part_locks, "together": part_together,
+ "together-uninstall": part_together,
  "killed": part_killed, "editor": part_editor}[PART]()
 print("seed %d, part %s, %d failure(s)" % (SEED, PART, len(failures)))
 sys.exit(1 if failures else 0)

@@ -240,8 +240,8 @@ bool LockHome(swplatform::HeldFileLock& lock, const std::string& home, int waitM
             return false;
         }
         if (std::chrono::steady_clock::now() - first >= std::chrono::milliseconds(waitMs)) {
-            why = InstallerNote(SW_INSTALLER_TEXT("another installation or uninstallation of Shapewright is running "
-                                                  "in {folder} ({holder}); run this again once it has ended."))
+            why = InstallerNote("another installation or uninstallation of Shapewright is running "
+                                                  "in {folder} ({holder}); run this again once it has ended.")
                       .Value("folder", home)
                       .Value("holder", HolderText(home));
             return false;
@@ -252,8 +252,8 @@ bool LockHome(swplatform::HeldFileLock& lock, const std::string& home, int waitM
 }
 
 InstallerNote HeldLockNote(const std::string& path) {
-    return InstallerNote(SW_INSTALLER_TEXT("{path} is held by another program ({holder}); run this again once it "
-                                           "has ended."))
+    return InstallerNote("{path} is held by another program ({holder}); run this again once it "
+                                           "has ended.")
         .Value("path", path)
         .Value("holder", HolderText(path));
 }
