@@ -493,10 +493,16 @@ def part_editor():
     """The installed editor started through ~/.local/bin in a HOME with
     letters outside ASCII, under two locales: it keeps its settings in that
     home and leaves the installation's menu entry as it is."""
-    for lang in ("C.UTF-8", "de_DE.UTF-8"):
-        label = "editor in a non-ASCII HOME under %s" % lang
+    for lang, linked in (("C.UTF-8", False), ("de_DE.UTF-8", True)):
+        label = "editor in a non-ASCII HOME under %s%s" % (lang, ", settings through a link" if linked else "")
         base = fresh()
         home = lived_in(base, "Zuhause-äöü ß 家")
+        if linked:
+            # Dotfiles kept in a folder of their own: the settings file is a
+            # link there, and stays one.
+            write(home + "/dotfiles/Shapewright.conf", "[UI]\nTheme=dark\n", 0o600)
+            os.makedirs(home + "/.config/Shapewright")
+            os.symlink("../../dotfiles/Shapewright.conf", home + "/.config/Shapewright/Shapewright.conf")
         give(base)
         r = run([INSTALL, "/q"], home, lang)
         if not check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr)):
@@ -544,6 +550,10 @@ def part_editor():
         check(len(lines) > 1, "%s: the editor kept its settings in the home: %s" % (label, lines))
         with open(entry, "rb") as f:
             check(f.read() == installed_entry, "%s: the menu entry is the installation's still" % label)
+        if linked:
+            check(os.path.islink(settings), "%s: the settings file is a link still" % label)
+            with open(settings) as f:
+                check("Theme=dark" in f.read(), "%s: the person's settings are kept" % label)
         u = run([installed_folder(home) + "/UnInstall", "--quiet"], home, lang)
         check(u.returncode == 0, "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
         done(base)
