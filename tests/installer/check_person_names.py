@@ -213,7 +213,7 @@ def part_names():
     rng = random.Random(SEED)
     table = [("every name a file of the person's", {n: "file" for n in NAMES}),
              ("every name a link of the person's", {n: "link" for n in NAMES}),
-             ("the issue's three", {NAMES[0]: "file", ".local/bin/Shapewright": "link",
+             ("an entry, a link and a program of the person's", {NAMES[0]: "file", ".local/bin/Shapewright": "link",
                                     ".local/bin/ShapewrightCli": "file"})]
     if PART == "generated":
         table = []
