@@ -235,6 +235,12 @@ bool LockHome(swplatform::HeldFileLock& lock, const std::string& home, int waitM
     while (true) {
         const std::error_code error = lock.AcquireFolder(home);
         if (!error) return true;
+        // A file system that keeps no such locks (some network homes):
+        // the run goes on as it did before there was a lock.
+        if (error == std::errc::no_lock_available || error == std::errc::operation_not_supported ||
+            error == std::errc::invalid_argument) {
+            return true;
+        }
         if (error != std::errc::operation_would_block) {
             why = InstallerNote("{folder}: {error}").Value("folder", home).Part("error", ErrorNote(error));
             return false;
