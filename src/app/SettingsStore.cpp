@@ -1,6 +1,8 @@
 #include "app/SettingsStore.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -31,8 +33,18 @@ wxString SettingsFilePath()
     return base + wxS("/Shapewright/Shapewright.conf");
 }
 
-std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path)
+std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& requested)
 {
+    // Settings kept through a link (dotfiles in a folder of their own) are
+    // written where the link leads, so that the link stays a link.
+    wxString path = requested;
+    std::error_code error;
+    const std::filesystem::path asked(requested.utf8_string());
+    if (std::filesystem::is_symlink(asked, error)) {
+        const std::filesystem::path target = std::filesystem::canonical(asked, error);
+        if (!error && std::filesystem::is_regular_file(target, error))
+            path = wxString::FromUTF8(target.string());
+    }
     const wxFileName file(path);
     const wxString folder = file.GetPath();
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))

@@ -6,23 +6,25 @@ meet another run, a lock or an editor of theirs.
 
 Parts (each a ctest entry of its own):
   names   a table of homes, each with a file or link of the person's at the
-          installer's names (named ones and seeded generated sets), through
+          installer's names (named ones; "generated": seeded sets), through
           install, reinstall, repair and uninstall: every run exits 0, the
           product is in place while installed, and the home ends byte for
           byte as before.
   homes   file-level links (mimeapps.list, Shapewright.conf), a person's
-          MIME folder, HOME names with letters outside ASCII and shell
-          characters (under C.UTF-8 and de_DE.UTF-8), a HOME name that is
-          not UTF-8 (refused before anything is written), a repair of a
-          folder that holds no installation (refused, naming it), an entry
-          edited after installing (kept and named).
+          MIME folder; "home-names": HOME names with letters outside ASCII
+          and shell characters (under C.UTF-8 and de_DE.UTF-8); "refusals":
+          a HOME name that is not UTF-8 (refused before anything is
+          written), a repair of a folder that holds no installation
+          (refused, naming it), an entry edited after installing (kept and
+          named).
   locks   another run holding the home or the installation folder (the
           quiet runs exit 1 naming it, without a Retry button to click, and
           leave no plan), the editor's lock files (an ended editor's go, a
           running editor keeps the uninstaller from starting), two runs at
           once at several moments of the first, and a first installation
           killed before its record, taken back by the installed UnInstall
-          (the last two as the parts "together" and "killed").
+          (the last two as the parts "together", "together-uninstall" and
+          "killed").
   editor  the installed editor started through ~/.local/bin in a HOME with
           letters outside ASCII under C.UTF-8 and de_DE.UTF-8: its settings
           stay in that home and the menu entry stays the installation's.
@@ -211,9 +213,13 @@ def part_names():
     rng = random.Random(SEED)
     table = [("every name a file of the person's", {n: "file" for n in NAMES}),
              ("every name a link of the person's", {n: "link" for n in NAMES}),
-             ("the issue's three", {NAMES[0]: "file", ".local/bin/Shapewright": "link",
+             ("an entry, a link and a program of the person's", {NAMES[0]: "file", ".local/bin/Shapewright": "link",
                                     ".local/bin/ShapewrightCli": "file"})]
-    for n in range(4):
+    if PART == "generated":
+        table = []
+    else:
+        del table[3:]
+    for n in range(4 if PART == "generated" else 0):
         chosen = rng.sample(NAMES, rng.randint(1, len(NAMES)))
         table.append(("generated %d (seed %d)" % (n, SEED), {c: rng.choice(["file", "link"]) for c in chosen}))
     for label, names in table:
@@ -267,6 +273,9 @@ def part_homes():
         full_round(base, home, "MIME folder of the person's%s" % (", linked" if linked else ""))
         done(base)
 
+
+
+def part_home_names():
     # Names of homes: letters outside ASCII, characters shells and desktop
     # entries treat specially, under two locales.
     for name in ("Zuhause-äöü ß", "家 ホーム", "odd $'%#;\\ name"):
@@ -277,6 +286,9 @@ def part_homes():
             full_round(base, home, "HOME %r under %s" % (name, lang), lang)
             done(base)
 
+
+
+def part_refusals():
     # A HOME name that is not UTF-8: refused before anything is written.
     base = fresh()
     raw = os.fsdecode(b"Zuhause-\xe9")
@@ -424,7 +436,8 @@ def part_together():
                ("journal written", lambda home: os.path.exists(home + "/.local/share/.shapewright-install.journal")),
                ("data folder begun", lambda home: os.path.isdir(home + "/.local/share/Shapewright/StyleLibraries")),
                ("entries begun", lambda home: os.path.exists(home + "/.local/share/applications/shapewright.desktop"))]
-    for second in ("same folder", "other folder", "uninstall"):
+    seconds = ("uninstall",) if PART == "together-uninstall" else ("same folder", "other folder")
+    for second in seconds:
         for moment, reached in moments:
             label = "two runs, %s, second %s" % (second, moment)
             base = fresh()
@@ -480,10 +493,16 @@ def part_editor():
     """The installed editor started through ~/.local/bin in a HOME with
     letters outside ASCII, under two locales: it keeps its settings in that
     home and leaves the installation's menu entry as it is."""
-    for lang in ("C.UTF-8", "de_DE.UTF-8"):
-        label = "editor in a non-ASCII HOME under %s" % lang
+    for lang, linked in (("C.UTF-8", False), ("de_DE.UTF-8", True)):
+        label = "editor in a non-ASCII HOME under %s%s" % (lang, ", settings through a link" if linked else "")
         base = fresh()
         home = lived_in(base, "Zuhause-äöü ß 家")
+        if linked:
+            # Dotfiles kept in a folder of their own: the settings file is a
+            # link there, and stays one.
+            write(home + "/dotfiles/Shapewright.conf", "[UI]\nTheme=dark\n", 0o600)
+            os.makedirs(home + "/.config/Shapewright")
+            os.symlink("../../dotfiles/Shapewright.conf", home + "/.config/Shapewright/Shapewright.conf")
         give(base)
         r = run([INSTALL, "/q"], home, lang)
         if not check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr)):
@@ -531,12 +550,18 @@ def part_editor():
         check(len(lines) > 1, "%s: the editor kept its settings in the home: %s" % (label, lines))
         with open(entry, "rb") as f:
             check(f.read() == installed_entry, "%s: the menu entry is the installation's still" % label)
+        if linked:
+            check(os.path.islink(settings), "%s: the settings file is a link still" % label)
+            with open(settings) as f:
+                check("Theme=dark" in f.read(), "%s: the person's settings are kept" % label)
         u = run([installed_folder(home) + "/UnInstall", "--quiet"], home, lang)
         check(u.returncode == 0, "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
         done(base)
 
 
-{"names": part_names, "homes": part_homes, "locks": part_locks, "together": part_together,
+{"names": part_names, "generated": part_names, "homes": part_homes, "home-names": part_home_names,
+ "refusals": part_refusals, "locks": part_locks, "together": part_together,
+ "together-uninstall": part_together,
  "killed": part_killed, "editor": part_editor}[PART]()
 print("seed %d, part %s, %d failure(s)" % (SEED, PART, len(failures)))
 sys.exit(1 if failures else 0)

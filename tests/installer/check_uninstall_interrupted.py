@@ -135,6 +135,12 @@ for n, (point, road, make_home) in list(enumerate(cases))[PART::PARTS]:
     if road == "rerun":
         done = uninstall(copy, home)
         check(done.returncode == 0, "%s, rerun: exits 0: %s" % (point, done.stderr))
+        # What stays is there to see: a file the killed run removed is
+        # never said to stay.
+        for line in done.stderr.splitlines():
+            if line.endswith(" stays."):
+                named = line[len("UnInstall: "):].split(" ")[0]
+                check(os.path.lexists(named), "%s, rerun: says %s stays, which is gone" % (point, named))
     else:
         again = install(home)
         check(again.returncode == 0 and "interrupted was finished first" in again.stderr,

@@ -1037,7 +1037,16 @@ def repair_sheet(dark):
     repair finished page (Finish only), making no shortcut and starting
     nothing; over a read-only applications folder it ends on the error page
     (Finish only, nothing to go back to), exit 1, the home as it was."""
-    run = Run("repair", dark=dark, vscode=(), args=lambda home: ["/r", home + "/opt"])
+    # A repair mends an installation that is there: a quiet one first.
+    def installed(run):
+        env = {"HOME": run.home, "XDG_CONFIG_HOME": run.home + "/.config", "PATH": "/usr/bin:/bin",
+               "LANG": "C.UTF-8"}
+        done = subprocess.run(["/usr/bin/env", "-i"] + ["%s=%s" % kv for kv in env.items()] +
+                              [INSTALL, "/q", "/f", run.home + "/opt"], capture_output=True, text=True, timeout=120)
+        check(done.returncode == 0, "the installation before the repair: %s" % done.stderr)
+        os.remove(run.home + "/opt/Shapewright")
+
+    run = Run("repair", dark=dark, vscode=(), args=lambda home: ["/r", home + "/opt"], prepare=installed)
     try:
         s = parse(run.wait("page=repair-finished", timeout=120, what="the repair finished page", opened=True))
         check_colours(run, s)
@@ -1061,6 +1070,7 @@ def repair_sheet(dark):
     # was.
     def link_folder(path):
         def make(run):
+            installed(run)
             real = run.base + "/dots/" + path.replace("/", "_")
             os.makedirs(os.path.dirname(real), exist_ok=True)
             if os.path.isdir(run.home + "/" + path):
@@ -1071,7 +1081,7 @@ def repair_sheet(dark):
         return make
 
     def read_only_applications(run):
-        os.makedirs(run.home + "/.local/share/applications")
+        installed(run)
         os.chmod(run.home + "/.local/share/applications", 0o555)
 
     layouts = [("share linked", link_folder(".local/share"), None),

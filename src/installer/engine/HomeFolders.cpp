@@ -235,13 +235,19 @@ bool LockHome(swplatform::HeldFileLock& lock, const std::string& home, int waitM
     while (true) {
         const std::error_code error = lock.AcquireFolder(home);
         if (!error) return true;
+        // A file system that keeps no such locks (some network homes):
+        // the run goes on as it did before there was a lock.
+        if (error == std::errc::no_lock_available || error == std::errc::operation_not_supported ||
+            error == std::errc::invalid_argument) {
+            return true;
+        }
         if (error != std::errc::operation_would_block) {
             why = InstallerNote("{folder}: {error}").Value("folder", home).Part("error", ErrorNote(error));
             return false;
         }
         if (std::chrono::steady_clock::now() - first >= std::chrono::milliseconds(waitMs)) {
-            why = InstallerNote(SW_INSTALLER_TEXT("another installation or uninstallation of Shapewright is running "
-                                                  "in {folder} ({holder}); run this again once it has ended."))
+            why = InstallerNote("another installation or uninstallation of Shapewright is running "
+                                                  "in {folder} ({holder}); run this again once it has ended.")
                       .Value("folder", home)
                       .Value("holder", HolderText(home));
             return false;
@@ -252,8 +258,8 @@ bool LockHome(swplatform::HeldFileLock& lock, const std::string& home, int waitM
 }
 
 InstallerNote HeldLockNote(const std::string& path) {
-    return InstallerNote(SW_INSTALLER_TEXT("{path} is held by another program ({holder}); run this again once it "
-                                           "has ended."))
+    return InstallerNote("{path} is held by another program ({holder}); run this again once it "
+                                           "has ended.")
         .Value("path", path)
         .Value("holder", HolderText(path));
 }

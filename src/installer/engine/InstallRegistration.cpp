@@ -356,7 +356,7 @@ bool JudgeFileLink(const fs::path& link, fs::path& target, InstallerNote& why) {
     if (!error) error = swplatform::QueryPathIdentity(target, fileIdentity);
     if (error || swplatform::QueryPathStatus(target, false).type != swplatform::PathType::Regular) {
         std::error_code ignored;
-        why = InstallerNote(SW_INSTALLER_TEXT("{file} is a link to {target}, which is not a file"))
+        why = InstallerNote("{file} is a link to {target}, which is not a file")
                   .Value("file", link.string())
                   .Value("target", fs::read_symlink(link, ignored).string());
         return false;
@@ -365,8 +365,7 @@ bool JudgeFileLink(const fs::path& link, fs::path& target, InstallerNote& why) {
         return identity.owner == 0 || identity.owner == swplatform::EffectiveUserId();
     };
     if (!ours(linkIdentity) || !ours(fileIdentity) || (fileIdentity.mode & 022) != 0) {
-        why = InstallerNote(SW_INSTALLER_TEXT(
-                                "{file} is a link to {target}, a file of another user or one others can change"))
+        why = InstallerNote("{file} is a link to {target}, a file of another user or one others can change")
                   .Value("file", link.string())
                   .Value("target", target.string());
         return false;
@@ -388,7 +387,7 @@ bool CheckRegistrationNames(const RegistrationInput& input, InstallerNote& why) 
             if (!throughLink || JudgeFileLink(names[i], target, why)) continue;
             return false;
         }
-        why = InstallerNote(SW_INSTALLER_TEXT("{path} is there and is not a file; move it away, then run this again"))
+        why = InstallerNote("{path} is there and is not a file; move it away, then run this again")
                   .Value("path", names[i]);
         return false;
     }

@@ -190,7 +190,7 @@ int InstallSession::Prepare() {
             Tell(InstallerNote("  {failure}").Part("failure", failure));
         }
         if (finished.code != 0) {
-            Tell(InstallerNote(SW_INSTALLER_TEXT("nothing was installed.")));
+            Tell(InstallerNote("nothing was installed."));
             m_homeLock.Release(false);
             return kExitFailed;
         }
@@ -265,8 +265,8 @@ int InstallSession::Prepare() {
     // A repair mends an installation that is there; a folder that holds
     // none is not made one.
     if (m_repair && !HoldsRecordedInstallation()) {
-        Tell(InstallerNote(SW_INSTALLER_TEXT("{folder} holds no installation of Shapewright to repair; install it "
-                                             "there without /r, or repair the folder it was installed in."))
+        Tell(InstallerNote("{folder} holds no installation of Shapewright to repair; install it "
+                                             "there without /r, or repair the folder it was installed in.")
                  .Value("folder", m_places.installDir));
         RollBack();
         return kExitBadUse;
@@ -286,8 +286,8 @@ bool InstallSession::CheckPlaces() {
                                       m_places.installDir, m_places.dataDir, DesktopFolder(m_places.home)}) {
         std::string message, quoted;
         if (!sw::ValidateUtf8(folder, message) || !sw::QuoteDesktopExecArgument(folder + "/Shapewright", quoted)) {
-            Tell(InstallerNote(SW_INSTALLER_TEXT("the folder {folder} cannot be used: its name is not UTF-8 text or "
-                                                 "holds a control character, which desktop entries cannot name"))
+            Tell(InstallerNote("the folder {folder} cannot be used: its name is not UTF-8 text or "
+                                                 "holds a control character, which desktop entries cannot name")
                      .Value("folder", RecordText(folder)));
             return false;
         }
@@ -608,8 +608,8 @@ int InstallSession::Finish(const FinishOptions& options) {
         }
         // A name of ours the person changed since is theirs now.
         for (const std::string& changed : registration.changed) {
-            Tell(InstallerNote(SW_INSTALLER_TEXT("{path} was changed since it was installed; it stays as it is and "
-                                                 "is yours now."))
+            Tell(InstallerNote("{path} was changed since it was installed; it stays as it is and "
+                                                 "is yours now.")
                      .Value("path", changed));
         }
         auto isChanged = [&registration](const std::string& path) {

@@ -453,8 +453,8 @@ bool LockInstallFolder(const InstallManifest& record, swplatform::HeldFileLock& 
 bool RefuseWhileEditorRuns(const InstallManifest& record, std::vector<InstallerNote>& failures) {
     std::string lockPath;
     if (record.dataDir.empty() || !EditorRunning(record.dataDir, lockPath)) return false;
-    failures.push_back(InstallerNote(SW_INSTALLER_TEXT("Shapewright is running (it holds {path}); close it, then run "
-                                                       "the uninstaller again. Nothing was removed."))
+    failures.push_back(InstallerNote("Shapewright is running (it holds {path}); close it, then run "
+                                                       "the uninstaller again. Nothing was removed.")
                            .Value("path", lockPath));
     return true;
 }

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <wx/translation.h>
 
 #include "installer/engine/InstallManifest.h"
@@ -16,6 +18,7 @@
 #include "installer/engine/Uninstallation.h"
 #include "installer/ui/InstallerCatalogue.h"
 #include "installer/ui/InstallerInterface.h"
+#include "platform/FileLock.h"
 
 namespace uninstall_result_language_test {
 
@@ -108,6 +111,57 @@ TEST_F(UninstallResultLanguage, FailureLinesAreEnglishForStandardErrorAndGermanI
 
         std::error_code ignored;
         fs::remove_all(journal, ignored);
+    }
+}
+
+// A run that removed nothing (another run holds the home, an editor of the
+// installation runs, no record) exits non-zero, leaves no plan for a later
+// run, and its window says it removed nothing.
+TEST_F(UninstallResultLanguage, ARunThatRemovedNothingSaysSoAndLeavesNoPlan)
+{
+    struct Case {
+        const char* name;
+        bool recorded, homeHeld, editorHeld;
+        int code;
+    };
+    const Case cases[] = {{"home held", true, true, false, 1},
+                          {"editor running", true, false, true, 1},
+                          {"no record", false, false, false, 2}};
+    const std::string journal = places.dataHome + "/" + swinstall::kUninstallJournalName;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        swinstall::InstallManifest record;
+        record.installDir = (root / "gone").string();
+        record.dataDir = places.dataHome + "/Shapewright";
+        const std::string shipped = places.dataHome + "/Shapewright/shipped.txt";
+        std::ofstream(shipped) << "x";
+        record.files.push_back({shipped, "2d711642b726b04401627ca9fbac32f5c8530fb1903cc4db02258717921a4881",
+                                swinstall::PayloadKind::Data});
+        if (c.recorded)
+            Record(record);
+        swplatform::HeldFileLock home, editor;
+        if (c.homeHeld) {
+            ASSERT_FALSE(home.AcquireFolder(places.home));
+        }
+        if (c.editorHeld) {
+            ASSERT_FALSE(editor.Acquire(fs::path(record.dataDir) / "AutoSave_1.lock", true));
+        }
+
+        const swinstall::UninstallOutcome outcome = swinstall::RunUninstall(places, 0);
+        EXPECT_EQ(outcome.code, c.code);
+        EXPECT_TRUE(c.code == 2 || outcome.removedNothing);
+        EXPECT_TRUE(fs::exists(shipped)) << "nothing removed";
+        EXPECT_FALSE(fs::exists(journal)) << "no plan left for a later run";
+        const std::string shown = swinstall::UninstallResultText(outcome.failures, outcome.stays, true);
+        EXPECT_NE(shown.find("was not removed."), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Nothing of it stays."), std::string::npos) << shown;
+        if (c.homeHeld) {
+            const std::string english = outcome.failures.empty() ? "" : swinstall::EnglishNote(outcome.failures[0]);
+            EXPECT_NE(english.find("process " + std::to_string(::getpid())), std::string::npos) << english;
+            EXPECT_EQ(english.find("Retry"), std::string::npos) << english;
+        }
+        std::error_code ignored;
+        fs::remove(fs::path(places.dataHome) / "Shapewright" / "installation.json", ignored);
     }
 }
 
