@@ -40,8 +40,7 @@ runs until the process has ended, and the copy it leaves is counted.
 
 After the edits, the menu commands are timed by their own keys (a menu
 understates them), everything selected: the order keys Ctrl+Home,
-Ctrl+Page Down, Ctrl+Page Up and Ctrl+End, the last one's Ctrl+Z, Right
-and its Ctrl+Z with the Source Code window open (F3), and Exclude
+Ctrl+Page Down, Ctrl+Page Up and Ctrl+End, the last one's Ctrl+Z, and Exclude
 (Shift+Ctrl+I) of the whole selection, bounded at two minutes. The open is
 timed from the process's start until Alt+F answers with the icon shown, and
 the peak resident size (VmHWM) is read just after it.
@@ -137,8 +136,7 @@ EDITS = [
 
 # The menu commands after the edits, timed by their own key (a menu would
 # understate what they cost), with everything selected: (label, step) as in
-# EDITS. The Source Code window is opened untimed, a nudge is timed with it
-# open, and it is closed again. Exclude of the whole selection comes last:
+# EDITS. Exclude of the whole selection comes last:
 # its time is bounded by EXCLUDE_WAIT_S (past it the figure is the bound).
 SHIFT = ["Shift_L"]
 COMMANDS = [
@@ -148,10 +146,6 @@ COMMANDS = [
     ("Ctrl+Page_Up (bring up)", ("key", CTRL, "Page_Up", 1)),
     ("Ctrl+End (send to bottom)", ("key", CTRL, "End", 1)),
     ("send to bottom's Ctrl+Z", ("key", CTRL, "z", 1)),
-    (None, ("key", [], "F3", 1)),
-    ("Right with the Source Code window open", ("key", [], "Right", 1)),
-    ("its Ctrl+Z", ("key", CTRL, "z", 1)),
-    (None, ("key", [], "F3", 1)),
     (None, ("key", CTRL, "a", 1)),
     ("Exclude of the selection", ("key", CTRL + SHIFT, "i", 1)),
 ]

@@ -129,6 +129,15 @@ void BooleanPathCommand::execute()
     if (!accumulated)
         ThrowNoBooleanShape();
     std::vector<SVGElement*> operands;
+    // A union or an exclusion does not depend on the order of its operands:
+    // they are joined two by two, then the results two by two, so that each
+    // sweep meets shapes of like size and the whole costs about a sweep of
+    // everything per halving; joining each operand to the growing result
+    // would sweep that result once per operand.
+    const bool anyOrder = m_kind == livarot::kBoolUnion || m_kind == livarot::kBoolExclusion;
+    std::vector<std::unique_ptr<livarot::Shape>> pending;
+    if (anyOrder)
+        pending.push_back(std::move(accumulated));
     for (std::size_t i = 0; i < m_targets.size(); ++i) {
         SVGElement* operand = m_targets[i];
         if (operand == receiver || !operand || operand->id() != wxlunasvg::ElementID::Path)
@@ -137,6 +146,11 @@ void BooleanPathCommand::execute()
             BooleanShapeOf(operand, BooleanRelativeAffine(BooleanGlobalAffine(operand), receiverMap));
         if (!shape)
             ThrowNoBooleanShape();
+        if (anyOrder) {
+            pending.push_back(std::move(shape));
+            operands.push_back(operand);
+            continue;
+        }
         const bool accumulatedEmpty = accumulated->edges.empty();
         if (accumulatedEmpty) {
             // Nothing left: a union or exclusion is the operand itself, an
@@ -151,6 +165,28 @@ void BooleanPathCommand::execute()
             accumulated = std::make_unique<livarot::Shape>();
         }
         operands.push_back(operand);
+    }
+    if (anyOrder) {
+        // With one side empty the other is the union or the exclusion.
+        const auto join = [this](std::unique_ptr<livarot::Shape> a, std::unique_ptr<livarot::Shape> b) {
+            if (a->edges.empty())
+                return b;
+            if (b->edges.empty())
+                return a;
+            auto result = std::make_unique<livarot::Shape>();
+            result->Boolean(a.get(), b.get(), m_kind);
+            return result;
+        };
+        while (pending.size() > 1) {
+            std::vector<std::unique_ptr<livarot::Shape>> joined;
+            joined.reserve(pending.size() / 2 + 1);
+            for (std::size_t i = 0; i + 1 < pending.size(); i += 2)
+                joined.push_back(join(std::move(pending[i]), std::move(pending[i + 1])));
+            if (pending.size() % 2 != 0)
+                joined.push_back(std::move(pending.back()));
+            pending = std::move(joined);
+        }
+        accumulated = std::move(pending.front());
     }
     // Operands that are not paths are left out; with none left there is no
     // operation, and the receiver must keep its own data (an undo would

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "commands/BooleanPathCommands.h"
 #include "geometry/support/IconAreaCheck.h"
@@ -41,6 +44,53 @@ TEST(PathBoolean, UnionOfOverlappingSquaresKeepsTheReceiverAlone)
     EXPECT_EQ(document->getElementById("b").element(), nullptr);
     EXPECT_EQ(receiver->getAttribute("fill"), "red");
     EXPECT_EQ(command.SelectionSerials(), std::vector<std::uint32_t>{static_cast<std::uint32_t>(receiver->serial())});
+}
+
+// Union and exclusion of many operands, whatever order they are joined in,
+// cover what the squares cover at least once or an odd number of times,
+// counted cell by cell on the unit grid.
+TEST(PathBoolean, ManyOperandsGiveTheAreaTheirCoverCountsSay)
+{
+    std::uint32_t state = 7;
+    const auto next = [&](int below) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(below));
+    };
+    for (int trial = 0; trial < 24; ++trial) {
+        const int count = 2 + trial % 11;
+        std::string icon;
+        std::vector<std::string> ids;
+        int cover[40][40] = {};
+        for (int i = 0; i < count; ++i) {
+            const int x = next(28), y = next(28), size = 3 + next(9);
+            for (int cx = x; cx < x + size; ++cx)
+                for (int cy = y; cy < y + size; ++cy)
+                    ++cover[cx][cy];
+            ids.push_back("p" + std::to_string(i));
+            icon += "<path id=\"" + ids.back() + "\" d=\"" + Square(x, y, size) + "\"/>";
+        }
+        double once = 0, odd = 0;
+        for (const auto& column : cover)
+            for (const int n : column) {
+                once += n > 0 ? 1 : 0;
+                odd += n % 2;
+            }
+        SCOPED_TRACE("trial " + std::to_string(trial) + ": " + icon);
+        {
+            auto document = LoadIcon(icon);
+            wxlunasvg::SVGElement* receiver = ById(*document, "p0");
+            sw::PathUnionCommand command(document.get(), ByIds(*document, ids));
+            command.execute();
+            ExpectAreaNear(AreaOf({receiver->getAttribute("d")}), once, "union");
+        }
+        if (odd > 0) {
+            auto document = LoadIcon(icon);
+            wxlunasvg::SVGElement* receiver = ById(*document, "p0");
+            sw::PathExclusionCommand command(document.get(), ByIds(*document, ids));
+            command.execute();
+            ExpectAreaNear(AreaOf({receiver->getAttribute("d")}), odd, "exclusion");
+        }
+    }
 }
 
 TEST(PathBoolean, UndoPutsOperandsBackInPlaceWithTheReceiverData)
