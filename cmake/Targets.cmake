@@ -1001,7 +1001,7 @@ function(sw_add_test_programs)
       # The in-place batches add a fourth point: while staging, at the first
       # swap, in the middle and at the last.
       foreach(operation IN ITEMS rename delete paste group drag xcopy xcopy-third export optimize optimize-third
-                                 optimize-none optimize-hand)
+                                 optimize-none optimize-hand optimize-term)
         set(points 0 1 2)
         if(operation MATCHES "^optimize")
           list(APPEND points 3)

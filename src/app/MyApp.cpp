@@ -27,6 +27,7 @@
 #include <wx/weakref.h>
 
 #include "app/DeepLink.h"
+#include "batch/engine/BatchCommit.h"
 #include "app/DocumentHandOff.h"
 #include "app/EditorServices.h"
 #include "app/HttpDownloads.h"
@@ -255,6 +256,20 @@ public:
 };
 EndingWindowFilter g_endingFilter;
 
+// How long the end waits for an in-place batch to reach a clean point.
+constexpr std::chrono::seconds kBatchStopBound{20};
+
+// The process ends once no in-place batch is between its clean points (one
+// under way stops at the next: put back while it stages, finished once its
+// swaps began). One that cannot within the bound keeps its journal for the
+// next start, and the status says the end was cut short, as a shell
+// reports a SIGTERM.
+[[noreturn]] void EndProcessAfterSignal()
+{
+    const bool settled = sw::AwaitBatchCommitsStopped(std::chrono::steady_clock::now() + kBatchStopBound);
+    _exit(settled ? 0 : 128 + SIGTERM);
+}
+
 // On the signal's own thread, so that a window busy with a long step still
 // ends in time: asks the window's thread to end; when that does not take it
 // up at once (an edit runs), writes the copy of the last edit the window
@@ -269,6 +284,7 @@ void OnTerminationSignal(int)
     if (end.started || !g_appRunning.load())
         return;
     end.started = true;
+    sw::StopBatchCommits();
     const auto signalled = std::chrono::steady_clock::now();
     const auto deadline = signalled + kEndAfterSignal;
     wxTheApp->CallAfter([] { EndOnTerminationSignal(); });
@@ -297,14 +313,15 @@ void OnTerminationSignal(int)
         const std::optional<sw::SettledCopies::EndCopies> copies =
             prepared.valid() ? prepared.get() : sw::SettledCopies::PrepareEnd();
         if (copies && sw::SettledCopies::WriteEnd(*copies))
-            _exit(0);
+            EndProcessAfterSignal();
         lock.lock();
         end.signalWriting = false;
         end.changed.notify_all();
     }
     end.changed.wait(lock, [&end] { return end.workKept; });
     end.changed.wait_until(lock, deadline, [] { return false; });
-    _exit(0);
+    lock.unlock();
+    EndProcessAfterSignal();
 }
 }  // namespace
 

@@ -158,6 +158,9 @@ class Editor:
 # How long strace holds the call the kill is for: far longer than any wait of
 # the check, so the editor is only ever ended by the kill.
 HOLD_SECONDS = 600
+# How long strace holds the call a SIGTERM comes during: the editor's end
+# waits far longer than this for the batch to reach a clean point.
+TERM_HOLD_SECONDS = 2
 
 
 def traced_calls(path, call):
@@ -510,6 +513,14 @@ OPERATIONS = {
                   kills=[("stages", ICONS // 100), ("strace", "linkat", 1), ("strace", "linkat", ICONS // 2),
                          ("strace", "linkat", ICONS)])
        for name, restart in (("optimize", "folder"), ("optimize-third", "third"), ("optimize-none", "none"))},
+    # SIGTERM instead of a kill: while the icons are staged, and as the
+    # first, the middle and the last icon get their second names (the call
+    # held a moment). The editor must end by itself with the batch put back
+    # or finished, nothing hidden and no record left, and nothing to tell.
+    "optimize-term": dict(run=op_optimize, word="The batch Optimize SVG Files", batch=True, make=make_spaced_icons,
+                          term=True,
+                          kills=[("term-stages", ICONS // 100), ("term-strace", "linkat", 1),
+                                 ("term-strace", "linkat", ICONS // 2), ("term-strace", "linkat", ICONS)]),
     "optimize-hand": dict(run=op_optimize, word="The batch Optimize SVG Files", batch=True, make=make_spaced_icons,
                           restart="folder", hand=True,
                           kills=[("stages", ICONS // 100), ("strace", "linkat", 1), ("strace", "linkat", ICONS // 2),
@@ -561,7 +572,7 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
     before = listing(folder)
     prefix = ()
     calls = os.path.join(scratch, "calls.txt")
-    if kill[0] == "strace":
+    if kill[0] in ("strace", "term-strace"):
         # Only the folder's calls of that kind stop the editor (a seccomp
         # filter: tracing every call made the operation take most of a
         # minute). The n-th is held as it begins, the kill comes while it is
@@ -571,8 +582,8 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
         # icon is one path to trace.
         paths = [os.path.join(folder, n) for n in sorted(digests)] if plan.get("batch") else [folder]
         prefix = ("strace", "-f", "--seccomp-bpf", "-qq", "-o", calls, *[a for p in paths for a in ("-P", p)],
-                  "-e", "trace=" + kill[1], "-e", "inject=%s:delay_enter=%ds:when=%d" % (kill[1], HOLD_SECONDS,
-                                                                                          kill[2]))
+                  "-e", "trace=" + kill[1], "-e", "inject=%s:delay_enter=%ds:when=%d" % (
+                      kill[1], TERM_HOLD_SECONDS if kill[0] == "term-strace" else HOLD_SECONDS, kill[2]))
     label = "%s killed at %s" % (name, " ".join(str(k) for k in kill))
     note(label + ": the editor starts")
     editor = Editor(program, runtime, prefix)
@@ -583,6 +594,9 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
         editor.open_folder(folder)
         note(label + ": the operation starts")
         plan["run"](editor, folder, scratch)
+        if plan.get("term"):
+            end_by_term(editor, folder, digests, calls, kill, label)
+            return
         if kill[0] == "staged":
             check(wait_until(lambda: len([n for n in os.listdir(folder) if n.endswith(".tmp")]) >= kill[1], 50),
                   "%s: copies are staged" % label)
@@ -714,6 +728,42 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
     check(now == before or now == finished,
           "%s: every file once, under its old or its new name, with its bytes (%d entries now, %d before, %d done)"
           % (label, len(now), len(before), len(finished)))
+
+
+def end_by_term(editor, folder, digests, calls, kill, label):
+    """Sends SIGTERM to the editor at the kill point and checks that it ended
+    by itself with the batch at a clean point: every icon with its old bytes
+    (stopped while it staged) or every one with its new bytes (its swaps had
+    begun), nothing hidden, no record."""
+    if kill[0] == "term-stages":
+        stages = lambda: len([n for n in os.listdir(folder) if n.endswith(".stage")])
+        check(wait_until(lambda: stages() >= kill[1], 50), "%s: icons are staged" % label)
+        target = editor.process.pid
+    else:
+        held = lambda: traced_calls(calls, kill[1])[kill[2] - 1:]
+        check(wait_until(lambda: bool(held()) or editor.process.poll() is not None, 50),
+              "%s: the call is reached" % label)
+        target = (traced_process(held()[0], editor.process.pid) if held() else None) or \
+            tracer_child(editor.process.pid)
+    planned = journal_digests(folder)
+    if target is not None:
+        os.kill(target, signal.SIGTERM)
+    ended = wait_until(lambda: editor.process.poll() is not None, 50)
+    check(ended, "%s: the editor ends after SIGTERM" % label)
+    if not ended:
+        screenshot("editor_kills_term_not_ended")
+        return
+    check(editor.process.returncode == 0, "%s: the editor ends at a clean point (status %s)"
+          % (label, editor.process.returncode))
+    now = listing(folder)
+    check(hidden_names(folder) == [], "%s: no hidden file is left: %s" % (label, hidden_names(folder)[:3]))
+    check(operation_records() == [], "%s: no record of the batch is left: %s" % (label, operation_records()))
+    old = sum(1 for n in digests if now.get(n) == digests[n])
+    new = sum(1 for n in digests if planned.get(n) is not None and now.get(n) == planned[n])
+    stopped_staging = kill[0] == "term-stages"
+    check(old == len(digests) if stopped_staging else new == len(digests),
+          "%s: every icon holds its %s bytes (%d old, %d new of %d)"
+          % (label, "old" if stopped_staging else "new", old, new, len(digests)))
 
 
 def write_settings():

@@ -450,6 +450,10 @@ private:
                 return Refuse(message, InterruptedOutputNotRemoved(destination, error));
             (void)swplatform::SyncFolder(parent);
             removed = true;
+        } else if (!entry.existed && present && act) {
+            // A new output that holds something else now: someone wrote it
+            // after the dead run. It stays, and is named as kept.
+            m_changed.push_back({destination, std::string()});
         }
         return true;
     }
@@ -561,10 +565,14 @@ IconExplorerExportRecoveryResult RecoverInterruptedExports(const fs::path& outpu
             for (const auto& [destination, keptAs] : recovery.Changed())
                 result.diagnostics.push_back(RecoveryFinding(
                     "interrupted_export_changed_kept", "warning",
-                    TextNote(SW_TEXT("{path} was changed after the interrupted export and was kept as it is; its "
-                                     "former file is now {name} beside it."))
-                        .Value("path", ToGenericUtf8(destination))
-                        .Value("name", keptAs),
+                    keptAs.empty()
+                        ? TextNote(SW_TEXT("{path} was changed after the interrupted export and was kept as it is; "
+                                           "it had no former file."))
+                              .Value("path", ToGenericUtf8(destination))
+                        : TextNote(SW_TEXT("{path} was changed after the interrupted export and was kept as it is; "
+                                           "its former file is now {name} beside it."))
+                              .Value("path", ToGenericUtf8(destination))
+                              .Value("name", keptAs),
                     destination));
         } else {
             result.retained.push_back(recovery.Path());
@@ -669,6 +677,21 @@ IconExplorerExportRecoveryResult RecoverRecordedExports(const fs::path& recordsF
             ReadSourceFileSnapshot(record, read, &readError, 64 * 1024))
             folder = read.bytes;
         if (!folder.empty() && folder.front() == '/') {
+            // An output folder that cannot be reached (moved away, its volume
+            // not mounted) may hold the run's staging folder: the record
+            // stays, and each start names the folder until it is reached.
+            swplatform::ScopedFileHandle reached;
+            if (std::error_code opened = swplatform::OpenFolderPathWithoutLinks(folder, reached)) {
+                result.retained.push_back(folder);
+                result.diagnostics.push_back(
+                    RecoveryFinding("interrupted_export_retained", "warning",
+                                    TextNote(SW_TEXT("The staging folder of an interrupted export was "
+                                                     "kept: the output folder cannot be held safely "
+                                                     "({error})."))
+                                        .Value("error", opened.message()),
+                                    folder));
+                continue;
+            }
             IconExplorerExportRecoveryResult one = RecoverInterruptedExports(folder, {}, false);
             result.diagnostics.insert(result.diagnostics.end(), one.diagnostics.begin(), one.diagnostics.end());
             result.cleared.insert(result.cleared.end(), one.cleared.begin(), one.cleared.end());

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include <wx/config.h>
@@ -53,6 +56,21 @@ const IconExplorerEntry* FindListedEntry(const IconExplorerPresentation& present
         if (entry.id.key == key)
             return &entry;
     return nullptr;
+}
+
+// An interrupted export's staging folder kept as it was is told once in a
+// run: the start's records and the opening of its folder both find it.
+std::vector<IconExplorerExportDiagnostic> NotYetTold(std::vector<IconExplorerExportDiagnostic> diagnostics)
+{
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::vector<IconExplorerExportDiagnostic> fresh;
+    for (IconExplorerExportDiagnostic& diagnostic : diagnostics)
+        if (diagnostic.code != "explorer.export.interrupted_export_retained" ||
+            told.insert(diagnostic.path.string()).second)
+            fresh.push_back(std::move(diagnostic));
+    return fresh;
 }
 
 }  // namespace
@@ -157,7 +175,7 @@ ExplorerController::ExplorerController(Host host)
                 return;
             (void)RecoverRecordedExplorerOperations(ExplorerOperationRecordsFolderPath().string());
             const IconExplorerExportRecoveryResult exports = RecoverRecordedExports(ExplorerExportRecordsFolder());
-            TellRecoveries(FormatExportDiagnostics(false, exports.diagnostics));
+            TellRecoveries(FormatExportDiagnostics(false, NotYetTold(exports.diagnostics)));
         });
     }
     IconExplorerPage* page = m_host.page;
@@ -426,7 +444,7 @@ void ExplorerController::RecoverFolder(const std::string& folder)
 {
     RecoverExplorerFolderOperations(folder);
     const IconExplorerExportRecoveryResult exports = RecoverInterruptedExports(folder, {}, false);
-    TellRecoveries(FormatExportDiagnostics(false, exports.diagnostics));
+    TellRecoveries(FormatExportDiagnostics(false, NotYetTold(exports.diagnostics)));
 }
 
 void ExplorerController::TellRecoveries(const wxString& exportText)

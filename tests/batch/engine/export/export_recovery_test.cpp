@@ -272,6 +272,80 @@ TEST_F(ExportRecoveryTest, AnOutputChangedAfterTheKillKeepsTheChangeAndItsFormer
     }
 }
 
+// Every output a person changed after the kill is kept and named, whether it
+// replaced a former file (that file goes beside it) or was one of the
+// export's new outputs (it had none); the rest is rolled back.
+TEST_F(ExportRecoveryTest, EveryOutputChangedByHandIsKeptAndNamed)
+{
+    const struct {
+        const char* output;
+        const char* words;
+    } cases[] = {
+        {"a_16x16.png", "its former file is now a_16x16 (before export).png beside it."},
+        {"a_32x32.png", "it had no former file."},
+        {"b_16x16.png", "its former file is now b_16x16 (before export).png beside it."},
+    };
+    for (const auto& edited : cases) {
+        SCOPED_TRACE(edited.output);
+        fs::remove_all(out);
+        Folder("out");
+        Write("out/a_16x16.png", "former a16");
+        Write("out/b_16x16.png", "former b16");
+        // Killed as the last output was to take its place: the other three
+        // were committed.
+        ApplyKilledAt(Point::commit, "b_32x32.png");
+        ASSERT_EQ(StagingFolders().size(), 1u);
+        Write(fs::path("out") / edited.output, "edited by someone");
+        const auto result = RecoverInterruptedExports(out, request.sources, false);
+        ASSERT_EQ(result.diagnostics.size(), 2u);
+        EXPECT_EQ(result.diagnostics[0].code, "explorer.export.interrupted_export_recovered");
+        EXPECT_EQ(result.diagnostics[1].code, "explorer.export.interrupted_export_changed_kept");
+        EXPECT_EQ(result.diagnostics[1].path, out / edited.output);
+        EXPECT_EQ(result.diagnostics[1].message,
+                  (out / edited.output).string() +
+                      " was changed after the interrupted export and was kept as it is; " + edited.words);
+        EXPECT_EQ(Read(out / edited.output), "edited by someone");
+        for (const char* other : {"a_16x16.png", "b_16x16.png"}) {
+            if (std::string(other) != edited.output) {
+                EXPECT_EQ(Read(out / other), std::string("former ") + other[0] + "16") << other;
+            }
+        }
+        if (std::string(edited.output) != "a_32x32.png") {
+            EXPECT_FALSE(fs::exists(out / "a_32x32.png"));
+        }
+        EXPECT_FALSE(fs::exists(out / "b_32x32.png"));
+        EXPECT_TRUE(StagingFolders().empty());
+        EXPECT_TRUE(RecoverInterruptedExports(out, request.sources, false).diagnostics.empty()) << "told once";
+    }
+}
+
+// An output folder that cannot be reached at the start (moved away) keeps
+// the killed run's record, and is named at each start until it is reached.
+TEST_F(ExportRecoveryTest, AnOutputFolderThatCannotBeReachedKeepsItsRecord)
+{
+    const std::map<std::string, std::string> before = Outputs();
+    const fs::path records = At("records");
+    ApplyKilledAt(Point::commit, "b_32x32.png", records);
+    const fs::path away = At("away");
+    fs::rename(out, away);
+    for (int start = 0; start < 2; ++start) {
+        const IconExplorerExportRecoveryResult waiting = RecoverRecordedExports(records);
+        ASSERT_EQ(waiting.diagnostics.size(), 1u);
+        EXPECT_EQ(waiting.diagnostics[0].code, "explorer.export.interrupted_export_retained");
+        EXPECT_EQ(waiting.diagnostics[0].path, out);
+        EXPECT_NE(waiting.diagnostics[0].message.find("No such file or directory"), std::string::npos)
+            << waiting.diagnostics[0].message;
+        EXPECT_FALSE(fs::is_empty(records)) << "the record stays";
+    }
+    fs::rename(away, out);
+    const IconExplorerExportRecoveryResult recovered = RecoverRecordedExports(records);
+    ASSERT_EQ(recovered.diagnostics.size(), 1u);
+    EXPECT_EQ(recovered.diagnostics[0].code, "explorer.export.interrupted_export_recovered");
+    EXPECT_EQ(Outputs(), before);
+    EXPECT_TRUE(StagingFolders().empty());
+    EXPECT_TRUE(fs::is_empty(records));
+}
+
 TEST_F(ExportRecoveryTest, ALiveExportsFolderIsNotLookedInto)
 {
     // This process's own name, and one of a process that runs (the parent).
