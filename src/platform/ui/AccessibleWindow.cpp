@@ -15,6 +15,7 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 #include <wx/translation.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 // GTK asks a widget's class for its accessibility object. An owner-drawn
@@ -699,9 +700,26 @@ gboolean RunAction(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
+// While a modal question is up the other windows are disabled: what a
+// client asks of their controls is refused, as a click there would be.
+bool TopLevelTakesInput(wxWindow* window)
+{
+    wxWindow* top = window != nullptr ? wxGetTopLevelParent(window) : nullptr;
+    return top != nullptr && top->IsEnabled();
+}
+
+bool WidgetTopLevelTakesInput(GtkWidget* widget)
+{
+    GtkWidget* top = widget != nullptr ? gtk_widget_get_toplevel(widget) : nullptr;
+    return top != nullptr && gtk_widget_is_toplevel(top) && gtk_widget_is_sensitive(top);
+}
+
 gboolean DoAction(AtkAction* action, gint i)
 {
     if (i < 0 || static_cast<std::size_t>(i) >= ActionTexts(ActionTargetOf(action)).size())
+        return FALSE;
+    const ActionTarget target = ActionTargetOf(action);
+    if (AnswersOf(target.native) == nullptr || !TopLevelTakesInput(target.native->window))
         return FALSE;
     g_idle_add(RunAction, new PendingAction{g_object_ref(action), i});
     return TRUE;
@@ -1148,6 +1166,11 @@ gboolean DeferredToolkitAction(AtkAction* action, gint index)
     if (found == ToolkitActions().end())
         return FALSE;
     if (index < 0 || index >= atk_action_get_n_actions(action))
+        return FALSE;
+    // A menu item of an open menu belongs to the menu's own window; the
+    // rest are refused while their window is disabled.
+    GtkWidget* widget = GTK_IS_ACCESSIBLE(action) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(action)) : nullptr;
+    if (widget != nullptr && !GTK_IS_MENU_ITEM(widget) && !WidgetTopLevelTakesInput(widget))
         return FALSE;
     g_idle_add(RunToolkitAction, new PendingToolkitAction{ATK_ACTION(g_object_ref(action)), found->second, index});
     return TRUE;
@@ -2233,6 +2256,24 @@ void sw_spin_entry_value_init(AtkValueIface* iface)
     iface->set_current_value = NumberSetCurrent;
 }
 
+// The field's widget goes (its dialog closed): the object lets go of it at
+// once, so that a client still holding the object finds it defunct instead
+// of reading a widget that is gone, and the widget's data no longer holds
+// the object.
+void SpinEntryWidgetGone(GtkWidget* widget, gpointer data)
+{
+    auto* entry = static_cast<AtkObject*>(data);
+    g_object_ref(entry);
+    g_signal_handlers_disconnect_by_data(widget, entry);
+    delete AsSpinEntry(entry)->answers;
+    AsSpinEntry(entry)->answers = nullptr;
+    if (g_object_get_qdata(G_OBJECT(widget), AccessibleQuark()) == entry)
+        g_object_set_qdata(G_OBJECT(widget), AccessibleQuark(), nullptr);
+    if (gtk_accessible_get_widget(GTK_ACCESSIBLE(entry)) != nullptr)
+        gtk_accessible_set_widget(GTK_ACCESSIBLE(entry), nullptr);
+    g_object_unref(entry);
+}
+
 GtkWidget* EntryOf(wxWindow& field)
 {
     GtkWidget* widget = field.m_widget != nullptr && GTK_IS_ENTRY(field.m_widget) ? field.m_widget
@@ -2260,6 +2301,7 @@ void MakeSpinButton(wxWindow& field, std::weak_ptr<NumberAnswers> answers)
     if (!name.empty())
         atk_object_set_name(ATK_OBJECT(entry), name.c_str());
     g_object_set_qdata_full(G_OBJECT(widget), AccessibleQuark(), entry, g_object_unref);
+    g_signal_connect(widget, "destroy", G_CALLBACK(SpinEntryWidgetGone), entry);
     if (GtkWidget* parent = gtk_widget_get_parent(widget))
         atk_object_set_parent(ATK_OBJECT(entry), gtk_widget_get_accessible(parent));
 }
