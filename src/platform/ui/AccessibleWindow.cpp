@@ -1750,7 +1750,10 @@ void MarkDialogWindow(wxWindow& window, const std::string& message)
     if (widget == nullptr || !GTK_IS_WINDOW(widget))
         return;
     AtkObject* object = gtk_widget_get_accessible(widget);
-    if (object == nullptr)
+    // The toolkit's own dialogs (a file chooser) keep the role they have;
+    // a plain window of ours is read as a frame until told.
+    const AtkRole role = object != nullptr ? atk_object_get_role(object) : ATK_ROLE_INVALID;
+    if (role != ATK_ROLE_FRAME && role != ATK_ROLE_WINDOW && role != ATK_ROLE_DIALOG && role != ATK_ROLE_ALERT)
         return;
     atk_object_set_role(object, message.empty() ? ATK_ROLE_DIALOG : ATK_ROLE_ALERT);
     if (!message.empty())
