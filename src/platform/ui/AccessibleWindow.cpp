@@ -1854,6 +1854,21 @@ void UntieToolkitLabels(wxWindow& window)
         AtkObject* textObject = gtk_widget_get_accessible(text);
         DropRelations(object, ATK_RELATION_LABELLED_BY, textObject);
         atk_object_add_relationship(object, ATK_RELATION_LABELLED_BY, textObject);
+    } else if (object != nullptr && GTK_IS_BUTTON(widget)) {
+        // A button that shows only a picture has no text of its own: the
+        // toolkit would take a label beside it for one. It is labelled by
+        // none (an empty relation keeps that off) until one is tied to it.
+        DropRelations(object, ATK_RELATION_LABELLED_BY, nullptr);
+        AtkRelationSet* set = atk_object_ref_relation_set(object);
+        if (set != nullptr && !atk_relation_set_contains(set, ATK_RELATION_LABELLED_BY)) {
+            AtkObject* self[] = {object};
+            AtkRelation* none = atk_relation_new(self, 1, ATK_RELATION_LABELLED_BY);
+            atk_relation_set_add(set, none);
+            atk_relation_remove_target(none, object);
+            g_object_unref(none);
+        }
+        if (set != nullptr)
+            g_object_unref(set);
     }
 }
 
