@@ -159,6 +159,10 @@ public:
 
     void Apply()
     {
+        // A list's rows get their object first: the labels below tie to it.
+        for (wxWindow* window : m_seen)
+            if (auto* list = dynamic_cast<wxListCtrl*>(window))
+                ExposeListRows(*list);
         for (wxWindow* window : m_seen)
             swplatform::UntieToolkitLabels(*window);
         std::set<wxWindow*> tied;
@@ -169,6 +173,9 @@ public:
             for (wxWindow* outer = tie.outer; outer != nullptr && outer != tie.field;
                  outer = outer->GetChildren().empty() ? nullptr : outer->GetChildren().front())
                 swplatform::RelateToLabel(*outer, *tie.label);
+            // A list is read as the window of its rows, labelled as the list.
+            if (auto* list = dynamic_cast<wxListCtrl*>(tie.field); list != nullptr && !list->GetChildren().empty())
+                swplatform::RelateToLabel(*list->GetChildren().front(), *tie.label);
             tied.insert(tie.label);
         }
         for (wxWindow* window : m_seen)
@@ -202,7 +209,6 @@ private:
     // and its headings, each named after the list.
     static void NameListParts(wxListCtrl& list)
     {
-        ExposeListRows(list);
         std::string name = swplatform::AccessibleName(list);
         if (name.empty() && list.InReportView()) {
             for (int i = 0; i < list.GetColumnCount(); ++i) {

@@ -17,13 +17,11 @@ namespace sw {
 namespace {
 
 // The window of a list that draws its rows and takes the keys: the toolkit
-// keeps its headings in a window of their own beside it.
+// makes it first, then its headings in a window of their own beside it
+// (the windows carry no class names of their own to tell them apart).
 wxWindow* RowsWindow(wxListCtrl& list)
 {
-    for (wxWindow* child : list.GetChildren())
-        if (wxString(child->GetClassInfo()->GetClassName()) == wxS("wxListMainWindow"))
-            return child;
-    return nullptr;
+    return list.GetChildren().empty() ? nullptr : list.GetChildren().front();
 }
 
 class ListRowAnswers final : public swplatform::AccessibleAnswers {

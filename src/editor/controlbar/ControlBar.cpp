@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <wx/bmpbuttn.h>
 #include <wx/menu.h>
@@ -425,6 +426,12 @@ void ControlBar::BuildControls()
     MoveEditorWindowsToPanel();
     m_explorerPanel->Hide();
     Layout();
+    // The toolkit ties each label to the window made after it: the fill
+    // button would be labelled by the selection's kind and the view tools
+    // by an empty text. The bar's controls are labelled by the labels the
+    // bar ties itself, and by none else, now and once they are realised.
+    UntieBarLabels();
+    Bind(wxEVT_IDLE, &ControlBar::OnFirstIdleShown, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         // A window being laid out sends a burst of these: one fit follows
@@ -1105,6 +1112,31 @@ void ControlBar::ForwardViewTool(wxCommandEvent& event)
     wxCommandEvent forward(wxEVT_MENU, command);
     if (wxWindow* top = wxGetTopLevelParent(this))
         top->GetEventHandler()->ProcessEvent(forward);
+}
+
+// The toolkit ties the labels as it realises the windows, which is when
+// the bar first shows.
+void ControlBar::OnFirstIdleShown(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!IsShownOnScreen())
+        return;
+    Unbind(wxEVT_IDLE, &ControlBar::OnFirstIdleShown, this);
+    UntieBarLabels();
+}
+
+void ControlBar::UntieBarLabels()
+{
+    std::vector<wxWindow*> level(GetChildren().begin(), GetChildren().end());
+    while (!level.empty()) {
+        std::vector<wxWindow*> next;
+        for (wxWindow* window : level) {
+            if (dynamic_cast<wxStaticText*>(window) == nullptr)
+                swplatform::UntieToolkitLabels(*window);
+            next.insert(next.end(), window->GetChildren().begin(), window->GetChildren().end());
+        }
+        level.swap(next);
+    }
 }
 
 }  // namespace sw

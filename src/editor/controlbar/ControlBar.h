@@ -183,6 +183,9 @@ protected:
     virtual bool RunCustomDashDialog(wxString& pattern, wxString& offset, int& cap);
 
 private:
+    // Unties the labels the toolkit tied to the bar's controls.
+    void UntieBarLabels();
+    void OnFirstIdleShown(wxIdleEvent& event);
     void BuildControls();
     void AddEditorWindow(wxWindow* window, int border, int flags = wxALL);
     void MoveEditorWindowsToPanel();

@@ -110,9 +110,9 @@ ExplorerAccessResult IconExplorerGridAccessible::GetRole(int child, ExplorerAcce
     if (!IsChild(child))
         return ExplorerAccessResult::InvalidArgument;
     Note(child);
-    role = m_grid.Entries()[static_cast<std::size_t>(child - 1)].kind == IconExplorerEntryKind::SvgFile
-               ? ExplorerAccessRole::ListItem
-               : ExplorerAccessRole::OutlineItem;
+    // Every cell of the grid is an item of its list, a folder's and the
+    // parent folder's too (their default action says what they open).
+    role = ExplorerAccessRole::ListItem;
     return ExplorerAccessResult::Ok;
 }
 

@@ -15,6 +15,7 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 #include <wx/translation.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 // GTK asks a widget's class for its accessibility object. An owner-drawn
@@ -699,9 +700,26 @@ gboolean RunAction(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
+// While a modal question is up the other windows are disabled: what a
+// client asks of their controls is refused, as a click there would be.
+bool TopLevelTakesInput(wxWindow* window)
+{
+    wxWindow* top = window != nullptr ? wxGetTopLevelParent(window) : nullptr;
+    return top != nullptr && top->IsEnabled();
+}
+
+bool WidgetTopLevelTakesInput(GtkWidget* widget)
+{
+    GtkWidget* top = widget != nullptr ? gtk_widget_get_toplevel(widget) : nullptr;
+    return top != nullptr && gtk_widget_is_toplevel(top) && gtk_widget_is_sensitive(top);
+}
+
 gboolean DoAction(AtkAction* action, gint i)
 {
     if (i < 0 || static_cast<std::size_t>(i) >= ActionTexts(ActionTargetOf(action)).size())
+        return FALSE;
+    const ActionTarget target = ActionTargetOf(action);
+    if (AnswersOf(target.native) == nullptr || !TopLevelTakesInput(target.native->window))
         return FALSE;
     g_idle_add(RunAction, new PendingAction{g_object_ref(action), i});
     return TRUE;
@@ -1148,6 +1166,11 @@ gboolean DeferredToolkitAction(AtkAction* action, gint index)
     if (found == ToolkitActions().end())
         return FALSE;
     if (index < 0 || index >= atk_action_get_n_actions(action))
+        return FALSE;
+    // A menu item of an open menu belongs to the menu's own window; the
+    // rest are refused while their window is disabled.
+    GtkWidget* widget = GTK_IS_ACCESSIBLE(action) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(action)) : nullptr;
+    if (widget != nullptr && !GTK_IS_MENU_ITEM(widget) && !WidgetTopLevelTakesInput(widget))
         return FALSE;
     g_idle_add(RunToolkitAction, new PendingToolkitAction{ATK_ACTION(g_object_ref(action)), found->second, index});
     return TRUE;
@@ -1757,7 +1780,10 @@ void MarkDialogWindow(wxWindow& window, const std::string& message)
     if (widget == nullptr || !GTK_IS_WINDOW(widget))
         return;
     AtkObject* object = gtk_widget_get_accessible(widget);
-    if (object == nullptr)
+    // The toolkit's own dialogs (a file chooser) keep the role they have;
+    // a plain window of ours is read as a frame until told.
+    const AtkRole role = object != nullptr ? atk_object_get_role(object) : ATK_ROLE_INVALID;
+    if (role != ATK_ROLE_FRAME && role != ATK_ROLE_WINDOW && role != ATK_ROLE_DIALOG && role != ATK_ROLE_ALERT)
         return;
     atk_object_set_role(object, message.empty() ? ATK_ROLE_DIALOG : ATK_ROLE_ALERT);
     if (!message.empty())
@@ -1858,6 +1884,21 @@ void UntieToolkitLabels(wxWindow& window)
         AtkObject* textObject = gtk_widget_get_accessible(text);
         DropRelations(object, ATK_RELATION_LABELLED_BY, textObject);
         atk_object_add_relationship(object, ATK_RELATION_LABELLED_BY, textObject);
+    } else if (object != nullptr && GTK_IS_BUTTON(widget)) {
+        // A button that shows only a picture has no text of its own: the
+        // toolkit would take a label beside it for one. It is labelled by
+        // none (an empty relation keeps that off) until one is tied to it.
+        DropRelations(object, ATK_RELATION_LABELLED_BY, nullptr);
+        AtkRelationSet* set = atk_object_ref_relation_set(object);
+        if (set != nullptr && !atk_relation_set_contains(set, ATK_RELATION_LABELLED_BY)) {
+            AtkObject* self[] = {object};
+            AtkRelation* none = atk_relation_new(self, 1, ATK_RELATION_LABELLED_BY);
+            atk_relation_set_add(set, none);
+            atk_relation_remove_target(none, object);
+            g_object_unref(none);
+        }
+        if (set != nullptr)
+            g_object_unref(set);
     }
 }
 
@@ -2263,6 +2304,24 @@ void sw_spin_entry_value_init(AtkValueIface* iface)
     iface->set_current_value = NumberSetCurrent;
 }
 
+// The field's widget goes (its dialog closed): the object lets go of it at
+// once, so that a client still holding the object finds it defunct instead
+// of reading a widget that is gone, and the widget's data no longer holds
+// the object.
+void SpinEntryWidgetGone(GtkWidget* widget, gpointer data)
+{
+    auto* entry = static_cast<AtkObject*>(data);
+    g_object_ref(entry);
+    g_signal_handlers_disconnect_by_data(widget, entry);
+    delete AsSpinEntry(entry)->answers;
+    AsSpinEntry(entry)->answers = nullptr;
+    if (g_object_get_qdata(G_OBJECT(widget), AccessibleQuark()) == entry)
+        g_object_set_qdata(G_OBJECT(widget), AccessibleQuark(), nullptr);
+    if (gtk_accessible_get_widget(GTK_ACCESSIBLE(entry)) != nullptr)
+        gtk_accessible_set_widget(GTK_ACCESSIBLE(entry), nullptr);
+    g_object_unref(entry);
+}
+
 GtkWidget* EntryOf(wxWindow& field)
 {
     GtkWidget* widget = field.m_widget != nullptr && GTK_IS_ENTRY(field.m_widget) ? field.m_widget
@@ -2290,6 +2349,7 @@ void MakeSpinButton(wxWindow& field, std::weak_ptr<NumberAnswers> answers)
     if (!name.empty())
         atk_object_set_name(ATK_OBJECT(entry), name.c_str());
     g_object_set_qdata_full(G_OBJECT(widget), AccessibleQuark(), entry, g_object_unref);
+    g_signal_connect(widget, "destroy", G_CALLBACK(SpinEntryWidgetGone), entry);
     if (GtkWidget* parent = gtk_widget_get_parent(widget))
         atk_object_set_parent(ATK_OBJECT(entry), gtk_widget_get_accessible(parent));
 }

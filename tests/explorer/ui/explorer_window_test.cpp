@@ -1695,8 +1695,9 @@ TEST(ExplorerGridAccessible, ChildrenRolesActionsSelectionAndNavigation)
     sw::ExplorerAccessRole role{};
     EXPECT_EQ(access.GetName(0, text), sw::ExplorerAccessResult::Ok);
     EXPECT_EQ(text, wxS("Icon thumbnails"));
+    // A folder is an item of the list like the icons, no tree's item.
     ASSERT_EQ(access.GetRole(1, role), sw::ExplorerAccessResult::Ok);
-    EXPECT_EQ(role, sw::ExplorerAccessRole::OutlineItem);
+    EXPECT_EQ(role, sw::ExplorerAccessRole::ListItem);
     access.GetDefaultAction(1, text);
     EXPECT_EQ(text, wxS("Open Folder"));
     ASSERT_EQ(access.GetRole(2, role), sw::ExplorerAccessResult::Ok);

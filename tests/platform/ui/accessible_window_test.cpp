@@ -1088,8 +1088,12 @@ TEST_F(AccessibleWindowTest, ANumberFieldIsASpinButtonWithItsValueRangeAndStep)
     // Once the answers go (before the field), the value is no longer read.
     answers.reset();
     EXPECT_EQ(atk_value_get_range(ATK_VALUE(object)), nullptr);
+    // A client holding the object when the field goes finds it defunct.
+    g_object_ref(object);
     field->Destroy();
     real_input::Drain();
+    EXPECT_TRUE(HasState(object, ATK_STATE_DEFUNCT));
+    g_object_unref(object);
 }
 
 TEST_F(AccessibleWindowTest, DialogsAreDialogsAndQuestionsAlertsWithTheirText)
@@ -1112,4 +1116,30 @@ TEST_F(AccessibleWindowTest, DialogsAreDialogsAndQuestionsAlertsWithTheirText)
         dialog->Destroy();
         real_input::Drain();
     }
+}
+
+TEST_F(AccessibleWindowTest, ActionsAreRefusedWhileTheWindowIsDisabledByAModalQuestion)
+{
+    auto* button = new wxButton(m_frame, wxID_ANY, "Choose...", wxPoint(0, 60));
+    int clicks = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    AtkObject* buttonObject = gtk_widget_get_accessible(button->GetConnectWidget());
+    AtkObject* item = atk_object_ref_accessible_child(List(), 0);
+    ASSERT_TRUE(ATK_IS_ACTION(item));
+    // A modal question disables the windows below it, as a wxWindowDisabler
+    // does: neither our items' actions nor the toolkit's clicks are taken.
+    m_frame->Disable();
+    EXPECT_FALSE(atk_action_do_action(ATK_ACTION(item), 0));
+    EXPECT_FALSE(atk_action_do_action(ATK_ACTION(buttonObject), 0));
+    real_input::Drain();
+    EXPECT_TRUE(m_state.actions.empty());
+    EXPECT_EQ(clicks, 0);
+    // Once it closes, they are taken again.
+    m_frame->Enable();
+    EXPECT_TRUE(atk_action_do_action(ATK_ACTION(item), 0));
+    EXPECT_TRUE(atk_action_do_action(ATK_ACTION(buttonObject), 0));
+    real_input::PumpUntil([&] { return !m_state.actions.empty() && clicks != 0; }, 5000);
+    EXPECT_EQ(m_state.actions, std::vector<int>{1});
+    EXPECT_EQ(clicks, 1);
+    g_object_unref(item);
 }

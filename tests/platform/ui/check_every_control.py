@@ -273,6 +273,13 @@ def check_number_range(node, name):
 def check_editor_page(pyatspi, app, frame):
     check_all_named(pyatspi, frame, "the editor")
     check_table(pyatspi, frame, "the editor", EDITOR_TABLE)
+    # The bar's controls are labelled by no neighbour the toolkit tied to
+    # them: not by the selection's kind, not by an empty text.
+    for role, name in (("push button", re.compile(r"Fill Color: .+")), ("tool bar", "View tools")):
+        node = find(pyatspi, frame, role, name)
+        labels = labelled_by(pyatspi, node) if node is not None else None
+        check(node is not None and "" not in labels and "No Selection" not in labels,
+              "%s %s is labelled by no neighbour: %s" % (role, getattr(name, "pattern", name), labels))
     for field, label in (("Stroke", "Stroke:"), ("Opacity", "Opacity:")):
         node = find(pyatspi, frame, "spin button", field)
         check(node is not None and label in labelled_by(pyatspi, node),

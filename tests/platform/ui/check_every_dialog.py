@@ -349,6 +349,51 @@ def check_batch_dialog(pyatspi, app, frame, bridge, folder):
     close_dialog(pyatspi, dialog, "Cancel")
 
 
+# An icon with things to clean up: metadata, an empty group, a gradient
+# nothing uses and a hidden shape.
+MESSY_ICON = ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><metadata>made by hand</metadata>'
+              '<defs><linearGradient id="unused"><stop offset="0" stop-color="red"/></linearGradient></defs>'
+              '<g></g><rect x="2" y="2" width="4" height="4" display="none"/>'
+              '<circle cx="12" cy="12" r="8" fill="#336699"/></svg>\n')
+
+
+def check_analyze_dialog(pyatspi, app, frame, bridge, path):
+    """Icon > Analyze/Clean Up Icon... is a dialog whose list of findings
+    holds one item per row, named by the row's cells, and takes a
+    selection from a client."""
+    check(wait_until(lambda: "result" in bridge.call("document_open", {"path": path}), 30), "the messy icon opens")
+    click_menu_item(pyatspi, app, "Analyze/Clean Up Icon...", skip=None)
+    dialog = wait_dialog(pyatspi, app, frame, "Analyze/Clean Up dialog")
+    if dialog is None:
+        return
+    check(dialog.getRoleName() == "dialog", "the Analyze/Clean Up window is a dialog: %s" % dialog.getRoleName())
+    found = []
+
+    def rows_listed():
+        for node in _all(pyatspi, dialog):
+            if node.getRoleName() == "list" and node.childCount > 0:
+                found[:] = [node]
+                return True
+        return False
+    check(wait_until(rows_listed, 15), "the findings list holds its rows on the bus: %s" %
+          [(node.getRoleName(), node.name, node.childCount) for node in _all(pyatspi, dialog)])
+    if found:
+        rows = found[0]
+        names = [rows[i].name or "" for i in range(rows.childCount)]
+        roles = {rows[i].getRoleName() for i in range(rows.childCount)}
+        print("Analyze/Clean Up rows: %s" % names)
+        check(roles == {"list item"} and all(", " in name for name in names),
+              "every row is a list item named by its cells: %s %s" % (roles, names))
+        last = rows.childCount - 1
+        rows.querySelection().selectChild(last)
+        check(wait_until(lambda: state(pyatspi, rows[last], pyatspi.STATE_SELECTED), 10),
+              "a client's selection of the last row shows on the bus")
+        check(rows.querySelection().nSelectedChildren == 1, "one row is selected")
+    screenshot("every_dialog_analyze")
+    xdotool("key", "--clearmodifiers", "Escape")
+    check(wait_until(lambda: not state(pyatspi, dialog, pyatspi.STATE_SHOWING), 10), "Escape closes the dialog")
+
+
 def run_editor(pyatspi, program):
     scratch = tempfile.mkdtemp(prefix="sw-dialogs-")
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
@@ -375,6 +420,10 @@ def run_editor(pyatspi, program):
         check_gradient_editor(pyatspi, app, frame)
         check_style_editor(pyatspi, app, frame)
         check_batch_dialog(pyatspi, app, frame, bridge, folder)
+        messy = os.path.join(scratch, "messy.svg")
+        with open(messy, "w", encoding="utf-8") as f:
+            f.write(MESSY_ICON)
+        check_analyze_dialog(pyatspi, app, frame, bridge, messy)
     finally:
         editor.kill()
         editor.wait()

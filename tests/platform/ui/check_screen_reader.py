@@ -97,11 +97,14 @@ def check_grid(pyatspi, app, bridge, folder, icons):
     # ends; the items a client asked for before then go defunct, and it
     # asks again.
     def all_files():
-        files[:] = [c for c in items(pyatspi, grid) if c.getRole() == pyatspi.ROLE_LIST_ITEM]
+        files[:] = [c for c in items(pyatspi, grid) if c.getRole() == pyatspi.ROLE_LIST_ITEM and c.name != ".."]
         names[:] = sorted(c.name for c in files)
         return len(files) == 50 and names == expected
     check(wait_until(all_files, 10),
           "the grid's 50 file children carry the file names: %d %s" % (len(files), names[:3]))
+    # The parent folder's cell is an item of the list too, no tree's item.
+    parents = [c.getRoleName() for c in items(pyatspi, grid) if c.name == ".."]
+    check(parents == ["list item"], "the parent folder's cell is a list item: %s" % parents)
     check(grid.getState().contains(pyatspi.STATE_MULTISELECTABLE), "the grid is multi-selectable")
     first = next((c for c in files if c.name == os.path.basename(icons[0])), None)
     if first is None:
