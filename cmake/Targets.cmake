@@ -378,9 +378,10 @@ function(sw_add_test_programs)
         endforeach()
         # The main window and the dialogs of most text in the language of
         # the widest texts (measured by the test over the catalogues), in
-        # Japanese and in Persian (written right to left, in joined
-        # letters), at 1280 x 720: one window group per entry.
-        foreach(language IN ITEMS widest ja fa)
+        # Japanese, in Persian (written right to left, in joined letters)
+        # and in Russian (long words in narrow controls), at 1280 x 720: one
+        # window group per entry.
+        foreach(language IN ITEMS widest ja fa ru)
           foreach(windows IN ITEMS MainWindowInBothWorkspaces EveryPreferencesPage ExportToBitmap ThreeBatchDialogs
                                CodeValuesLeftToRight ShortcutKeyNames)
             add_test(NAME ${folder}/language-fit-1280x720/${language}/${windows} COMMAND bash

@@ -28,7 +28,8 @@ EXCLUDED = ("src/installer/", "src/cli/", "src/mcp-companion/", "src/shell-thumb
 # Every way a text is marked: the toolkit's macros and the few helpers
 # that translate what they are given.
 KEYWORDS = ("_", "wxTRANSLATE", "wxPLURAL:1,2", "wxGETTEXT_IN_CONTEXT:1c,2", "wxTRANSLATE_IN_CONTEXT:1c,2",
-            "wxGETTEXT_IN_CONTEXT_PLURAL:1c,2,3", "DialogTr", "ExplorerMenuText", "PluralCount:1,2", "SW_TEXT")
+            "wxGETTEXT_IN_CONTEXT_PLURAL:1c,2,3", "DialogTr", "ExplorerMenuText", "PluralCount:1,2", "SW_TEXT",
+            "CleanupTrPlural:1,2")
 
 # The toolkit's catalogues are installed under these names where the
 # folder's name is not Debian's.

@@ -37,6 +37,15 @@ wxString CleanupTr(const char* text)
     return g_cleanupEnglish ? english : wxGetTranslation(english);
 }
 
+// A text with a count, in the form its number takes: English "1 element",
+// "2 elements"; each catalogue its own forms.
+wxString CleanupTrPlural(const char* one, const char* many, std::size_t count)
+{
+    if (g_cleanupEnglish)
+        return wxString::FromUTF8(count == 1 ? one : many);
+    return wxGetTranslation(wxString::FromUTF8(one), wxString::FromUTF8(many), static_cast<unsigned>(count));
+}
+
 // An element kind's name whose English word also names a command or a tool
 // ("Group"): a noun with its own entry, which a language may word apart.
 wxString CleanupKindTr(const char* text)
@@ -338,7 +347,7 @@ wxString DescribeIssueElements(const std::vector<std::int32_t>& serials)
                 return ElementDisplayName(element);
         }
     }
-    return FillCountPlaceholder(CleanupTr(wxTRANSLATE("%zu elements")), serials.size());
+    return FillCountPlaceholder(CleanupTrPlural("%zu element", "%zu elements", serials.size()), serials.size());
 }
 
 // The attribute's own value, as the suggestion's code reads it in every

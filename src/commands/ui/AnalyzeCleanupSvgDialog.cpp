@@ -1,11 +1,13 @@
 #include "commands/ui/AnalyzeCleanupSvgDialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/font.h>
+#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -54,6 +56,25 @@ bool DialogHasInterfaceFont(int kind)
 {
     std::string description;
     return CurrentEditorHost().InterfaceFont(kind, description) && wxFont(wxString::FromUTF8(description)).IsOk();
+}
+
+// Widens a column of `list` to show its heading whole and, for a column of
+// short labels (`entries`), its widest entry too, in the interface language;
+// never narrower than `least`.
+void FitColumnToItsTexts(wxListCtrl& list, int column, int least, bool entries)
+{
+    wxClientDC dc(&list);
+    dc.SetFont(list.GetFont());
+    const int room = ScaleForDpi(18);
+    wxListItem heading;
+    heading.SetMask(wxLIST_MASK_TEXT);
+    list.GetColumn(column, heading);
+    int width = std::max(least, dc.GetTextExtent(heading.GetText()).x + room);
+    if (entries)
+        for (long row = 0; row < list.GetItemCount(); ++row)
+            width = std::max(width, dc.GetTextExtent(list.GetItemText(row, column)).x + room);
+    if (width != list.GetColumnWidth(column))
+        list.SetColumnWidth(column, width);
 }
 
 }  // namespace
@@ -121,6 +142,8 @@ AnalyzeCleanupSvgDialog::AnalyzeCleanupSvgDialog(wxWindow* mainWindow, CommandHi
     m_list->AppendColumn(DialogTr("Issue"), wxLIST_FORMAT_LEFT, ScaleForDpi(260));
     m_list->AppendColumn(DialogTr("Elements"), wxLIST_FORMAT_LEFT, ScaleForDpi(200));
     m_list->AppendColumn(DialogTr("Fix"), wxLIST_FORMAT_LEFT, ScaleForDpi(180));
+    for (int column = 0; column < m_list->GetColumnCount(); ++column)
+        FitColumnToItsTexts(*m_list, column, m_list->GetColumnWidth(column), false);
     top->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, border);
 
     m_detailsPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
@@ -203,6 +226,9 @@ void AnalyzeCleanupSvgDialog::FillIssueList()
             m_list->SetItem(row, 2, issue.shownElements);
             m_list->SetItem(row, 3, CleanupActionLabel(issue.action));
         }
+        // The severity and the fix are short labels: shown whole.
+        FitColumnToItsTexts(*m_list, 0, ScaleForDpi(100), true);
+        FitColumnToItsTexts(*m_list, 3, ScaleForDpi(180), true);
         m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
         m_list->EnsureVisible(0);

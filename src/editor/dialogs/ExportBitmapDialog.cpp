@@ -88,6 +88,9 @@ ExportBitmapDialog::ExportBitmapDialog(wxWindow* parent)
     m_format = new qvThemedChoice(this, wxID_ANY, wxDefaultPosition, ScaledDialogSize(280, 23), labels, 0,
                                   wxDefaultValidator, wxS("choice"));
     ApplyThemedComboItemHeight(m_format);
+    // At least its usual width, and as wide as its longest format reads in
+    // the interface language.
+    m_format->SetMinSize(wxSize(std::max(ScaledDialogSize(280, 23).x, m_format->GetBestSize().x), -1));
     formatRow->Add(m_format, 0, wxALL | wxALIGN_CENTER_VERTICAL, ScaleForDpi(2));
     formatRow->Add(MakeDialogLabel(this, wxString(), ScaledDialogSize(15, 16)), 0, wxALL | wxALIGN_CENTER_VERTICAL,
                    ScaleForDpi(5));
@@ -110,8 +113,8 @@ ExportBitmapDialog::ExportBitmapDialog(wxWindow* parent)
         return field;
     };
     const wxSize fieldSize = ScaledDialogSize(80, 22);
-    m_width = fieldRow(_("Width:"), {wxS("100"), fieldSize, 4, 4096, 100, 1, 0}, wxS("px"));
-    m_height = fieldRow(_("Height:"), {wxS("100"), fieldSize, 4, 4096, 100, 1, 0}, wxS("px"));
+    m_width = fieldRow(_("Width:"), {wxS("100"), fieldSize, 4, 4096, 100, 1, 0}, _("px"));
+    m_height = fieldRow(_("Height:"), {wxS("100"), fieldSize, 4, 4096, 100, 1, 0}, _("px"));
     m_percent = fieldRow(_("Percent:"), {wxS("100.00"), fieldSize, 1, 10000, 100, 10, 2}, wxS("%"));
     sizeBlock->Add(fields, 1, wxEXPAND | wxALL, ScaleForDpi(5));
 

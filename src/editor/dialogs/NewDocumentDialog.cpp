@@ -39,7 +39,7 @@ NewDocumentDialog::NewDocumentDialog(wxWindow* parent, wxString name, int width,
                                             static_cast<double>(value), 1, 0});
         field->SetName(fieldName);
         AddToDialogRow(sizes, field, border);
-        AddToDialogRow(sizes, MakeDialogLabel(this, wxS("px"), ScaledDialogSize(40, 16)), border);
+        AddToDialogRow(sizes, MakeDialogLabel(this, _("px"), ScaledDialogSize(40, 16)), border);
         return sizes;
     };
     column->Add(sizeRow(_("Width:"), width, wxS("new.icon.width"), m_width), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP,

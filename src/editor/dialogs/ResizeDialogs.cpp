@@ -30,7 +30,7 @@ SquareSizeDialog::SquareSizeDialog(wxWindow* parent, const wxString& title, int 
         field = MakeDialogValueField(this, {wxString::Format("%d", value), ScaledDialogSize(70, 22), 8, 1024,
                                             static_cast<double>(value), 1, 0});
         AddToDialogRow(row, field, border);
-        AddToDialogRow(row, MakeDialogLabel(this, wxS("px"), ScaledDialogSize(40, 16)), border);
+        AddToDialogRow(row, MakeDialogLabel(this, _("px"), ScaledDialogSize(40, 16)), border);
         return row;
     };
     main->Add(sizeRow(_("Width:"), width, m_width), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);

@@ -142,8 +142,8 @@ NewSpriteDialog::NewSpriteDialog(wxWindow* parent, const wxString& name, const w
         grid->Add(sizes, 1, wxEXPAND);
         return field;
     };
-    m_width = sizeRow(mode.widthLabel, m_widthValue, wxS("width"), wxS("px"), kMaximumSide);
-    m_height = sizeRow(mode.heightLabel, m_heightValue, wxS("height"), wxS("px"), kMaximumSide);
+    m_width = sizeRow(mode.widthLabel, m_widthValue, wxS("width"), _("px"), kMaximumSide);
+    m_height = sizeRow(mode.heightLabel, m_heightValue, wxS("height"), _("px"), kMaximumSide);
     m_width->SetToolTip(mode.spinTip);
     m_height->SetToolTip(mode.spinTip);
 

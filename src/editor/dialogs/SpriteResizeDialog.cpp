@@ -67,7 +67,7 @@ SpriteResizeDialog::SpriteResizeDialog(wxWindow* parent, const wxString& title, 
         field->SetDigits(12);
         ShowDimension(field, value);
         box->Add(field, 0, wxALIGN_CENTER_VERTICAL);
-        box->Add(MakeThemeLabel(this, wxS("px")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+        box->Add(MakeThemeLabel(this, _("px")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
         grid->Add(box, 1, wxEXPAND);
         return field;
     };

@@ -52,11 +52,11 @@ MoveDialog::MoveDialog(wxWindow* parent)
     const ValueFieldSpec offset{wxString(), ScaledDialogSize(70, 22), -1000, 1000, 0, 0.1, 2};
     m_horizontal = MakeDialogValueField(this, offset);
     main->Add(MakeTransformRow(MakeDialogLabel(this, _("Horizontal:"), ScaledDialogSize(100, 16)), m_horizontal,
-                               MakeDialogLabel(this, wxS("px"), ScaledDialogSize(40, 16))),
+                               MakeDialogLabel(this, _("px"), ScaledDialogSize(40, 16))),
               0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, ScaleForDpi(5));
     m_vertical = MakeDialogValueField(this, offset);
     main->Add(MakeTransformRow(MakeDialogLabel(this, _("Vertical:"), ScaledDialogSize(100, 16)), m_vertical,
-                               MakeDialogLabel(this, wxS("px"), ScaledDialogSize(40, 16))),
+                               MakeDialogLabel(this, _("px"), ScaledDialogSize(40, 16))),
               0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, ScaleForDpi(5));
     Bind(wxEVT_CHAR_HOOK, &MoveDialog::OnKeyDown, this);
     Bind(wxEVT_CLOSE_WINDOW, &MoveDialog::OnCloseWindow, this);
@@ -250,7 +250,7 @@ void ScaleDialog::UpdateRanges(int units)
 
 void ScaleDialog::UpdateUnitLabels()
 {
-    const wxString unit = m_units == kScaleUnitsPixels ? wxS("px") : wxS("%");
+    const wxString unit = m_units == kScaleUnitsPixels ? _("px") : wxString(wxS("%"));
     m_widthUnit->SetLabel(unit);
     m_heightUnit->SetLabel(unit);
 }

@@ -382,7 +382,9 @@ void InsertVectorElementPalette::BuildUi()
     title->SetForegroundColour(ThemeTextColour());
     header->Add(title, 1, wxALIGN_CENTER_VERTICAL);
     const wxString filled = _("Filled");
-    const wxString line = _("Line");
+    // "Line" is also the line tool and element: the switch's word has a
+    // context of its own (icons drawn with lines, against filled ones).
+    const wxString line = wxGETTEXT_IN_CONTEXT("icon style", "Line");
     const int width =
         GetTextWidth(filled, this, GetThemedUiFont()) + GetTextWidth(line, this, GetThemedUiFont()) + ScaleForDpi(48);
     m_lineFlag = LineChoice();

@@ -56,6 +56,9 @@ wxString ToolLabel(int offset, bool sharedEditing)
     case kSpriteNewIcon: return _("New Icon");
     case kSpriteImportFiles: return _("Import");
     case kSpriteExportIcons: return _("Export");
+    // The English tool bar says it short; the texts edit (and finish
+    // editing) the shared symbol the selected icon uses, and the catalogues
+    // say so as the menu item does.
     case kSpriteEditSharedSymbol: return sharedEditing ? _("Finish Shared") : _("Edit Shared");
     default: return wxString();
     }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/dcclient.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
 
 #include "app/languages/InterfaceLanguages.h"
@@ -1162,6 +1164,59 @@ TEST_F(IconMenuTest, TheKeysReachTheirCommandsWithTheirDialogsAnswered)
     key("ctrl+F6");
     key("ctrl+F7");
     EXPECT_EQ(opened, (std::vector<std::string>{"cutout", "shadow"}));
+}
+
+
+// In Russian, whose words are long, the list of Analyze and Clean Up shows
+// each severity and each fix whole ("Предложение", "Преобразовать в
+// контуры"), and every heading.
+class IconMenuInRussianTest : public IconMenuTest {
+protected:
+    bool translated = false;
+    void SetUp() override
+    {
+        IconMenuTest::SetUp();
+        long language = wxLANGUAGE_RUSSIAN;
+        translated = sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_TRUE(translated) << "no Russian catalogue under " << sw::TranslationsFolder();
+    }
+    void TearDown() override
+    {
+        IconMenuTest::TearDown();
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+};
+
+TEST_F(IconMenuInRussianTest, AnalyzeCleanUpShowsItsSeveritiesAndFixesWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                                 "viewBox=\"0 0 24 24\"><rect id=\"box\" x=\"1.3\" y=\"1\" width=\"5\" "
+                                 "height=\"5\" stroke=\"#000\" stroke-width=\"2\"/><circle cx=\"9\" cy=\"9\" r=\"3\"/>"
+                                 "<path d=\"M2 20H6\" visibility=\"hidden\"/><g/></svg>"));
+    Command(sw::kCommandAnalyzeCleanUp);
+    sw::AnalyzeCleanupSvgDialog* dialog = Menu().GetAnalyzeCleanupDialog();
+    ASSERT_NE(dialog, nullptr);
+    wxListCtrl* list = nullptr;
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* found = dynamic_cast<wxListCtrl*>(child))
+            list = found;
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetItemCount(), 2);
+    wxClientDC dc(list);
+    dc.SetFont(list->GetFont());
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        wxListItem heading;
+        heading.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, heading);
+        SCOPED_TRACE(heading.GetText().utf8_string());
+        EXPECT_LE(dc.GetTextExtent(heading.GetText()).x, list->GetColumnWidth(column)) << "the heading";
+        if (column != 0 && column != 3)
+            continue;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            EXPECT_LT(dc.GetTextExtent(list->GetItemText(row, column)).x, list->GetColumnWidth(column))
+                << list->GetItemText(row, column).utf8_string();
+    }
 }
 
 }  // namespace icon_menu_test

@@ -316,10 +316,14 @@ TEST_F(BatchFindingsInGerman, TheServicesFindingsAboutAFileAreGerman)
     // The count of a style's targets is a note: the number goes into the
     // German sentence.
     sw::IconExplorerBatchDiagnostic counted;
-    counted.note = sw::TextNote(SW_TEXT("Style targets: {count} artwork element(s).")).Value("count", "3");
+    counted.note = sw::TextNote::PluralCount("Style targets: {count} artwork element(s).",
+                                             "Style targets: {count} artwork element(s).", 3);
     counted.message = sw::EnglishNote(counted.note);
     EXPECT_EQ(counted.message, "Style targets: 3 artwork element(s).");
-    EXPECT_EQ(sw::ShownDiagnosticMessage(counted), wxS("Stilziele: 3 Grafikelement(e)."));
+    EXPECT_EQ(sw::ShownDiagnosticMessage(counted), wxS("Stilziele: 3 Grafikelemente."));
+    counted.note = sw::TextNote::PluralCount("Style targets: {count} artwork element(s).",
+                                             "Style targets: {count} artwork element(s).", 1);
+    EXPECT_EQ(sw::ShownDiagnosticMessage(counted), wxS("Stilziele: 1 Grafikelement."));
 }
 
 // The colour services refuse stylesheets and lengths they cannot read
@@ -388,7 +392,7 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
         // A count goes into the German sentence.
         {"paints made gradients", sw::IconExplorerBatchOperation::ApplyAutoGradient, sw::IconExplorerBatchAutoGradientOptions{},
          "<rect width=\"2\" height=\"2\" fill=\"#ff0000\"/><rect x=\"3\" width=\"2\" height=\"2\" fill=\"#00ff00\"/>",
-         "2 paint(s) converted to gradients.", "2 Farbe(n) in Verläufe umgewandelt."},
+         "2 paint(s) converted to gradients.", "2 Farben in Verläufe umgewandelt."},
         // The geometry check's refusal names what it refused: the name goes
         // into the German sentence.
         {"an element Outline Strokes cannot measure", sw::IconExplorerBatchOperation::OutlineStrokes, outline,
