@@ -159,4 +159,37 @@ TEST_F(SidePanesTest, RestoredLayoutYieldsToTheSettingsAndTheColoursHeight)
     EXPECT_TRUE(Pane("IconPreview").IsShown());
 }
 
+// Focus Mode is no layout of its own: however the window ends, the layout
+// stored shows what Focus Mode hid, and the screen stays as it is until
+// the window goes. Every combination of bars shown before Focus Mode.
+TEST_F(SidePanesTest, TheLayoutStoredInFocusModeShowsWhatFocusModeHid)
+{
+    aui->AddPane(new wxPanel(frame), wxAuiPaneInfo().Name(wxS("ToolBar")).Left());
+    aui->AddPane(new wxPanel(frame), wxAuiPaneInfo().Name(wxS("ControlBar")).Top());
+    aui->Update();
+    for (int shown = 0; shown < 4; ++shown) {
+        const bool tools = (shown & 1) != 0;
+        const bool control = (shown & 2) != 0;
+        SCOPED_TRACE(testing::Message() << "tools " << tools << ", control bar " << control);
+        Pane("ToolBar").Show(tools);
+        Pane("ControlBar").Show(control);
+        aui->Update();
+        layout->EnterFocusMode();
+        ASSERT_TRUE(layout->IsFocusModeActive());
+        EXPECT_FALSE(Pane("ToolBar").IsShown());
+        EXPECT_FALSE(Pane("ControlBar").IsShown());
+        layout->StoreAtClose();
+        // Stored, not shown: the window keeps Focus Mode.
+        EXPECT_FALSE(Pane("ToolBar").IsShown());
+        EXPECT_FALSE(Pane("ControlBar").IsShown());
+        EXPECT_TRUE(layout->IsFocusModeActive());
+        // The next start reads the layout without Focus Mode.
+        layout->ForgetFocusMode();
+        EXPECT_FALSE(layout->IsFocusModeActive());
+        layout->LoadStored();
+        EXPECT_EQ(Pane("ToolBar").IsShown(), tools);
+        EXPECT_EQ(Pane("ControlBar").IsShown(), control);
+    }
+}
+
 }  // namespace
