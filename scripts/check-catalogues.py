@@ -154,7 +154,6 @@ COUNT_ENDINGS_LEFT = {
     "%zu element(s) use colors that are not present in the selected palette.",
     "%zu group(s) do not contain any child elements.",
     "%zu issue(s): %d error(s), %d warning(s), %d suggestion(s).",
-    "Ordinal(s) not found: {ordinals}",
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')

@@ -865,7 +865,11 @@ TEST_F(IconMenuInGermanTest, SelectingElementsThatLeftTheIconSaysSoInGerman)
     sw::TextNote reason;
     EXPECT_FALSE(sw::CurrentEditorHost().SelectElementsByOrdinals({999999u, 999998u}, error, &reason));
     EXPECT_EQ(error, "Ordinal(s) not found: 999999, 999998");
-    EXPECT_EQ(ShownNote(reason), wxS("Ordnungsnummer(n) nicht gefunden: 999999, 999998"));
+    EXPECT_EQ(ShownNote(reason), wxS("Ordnungsnummern nicht gefunden: 999999, 999998"));
+    // One missing ordinal takes the form of one.
+    EXPECT_FALSE(sw::CurrentEditorHost().SelectElementsByOrdinals({999999u}, error, &reason));
+    EXPECT_EQ(error, "Ordinal(s) not found: 999999");
+    EXPECT_EQ(ShownNote(reason), wxS("Ordnungsnummer nicht gefunden: 999999"));
 }
 
 // A cutout whose mask left the icon refuses in English below the window;
