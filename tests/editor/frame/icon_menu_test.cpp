@@ -809,11 +809,11 @@ TEST_F(IconMenuInGermanTest, AnalyzeCleanUpShowsItsFindingsInGerman)
         const char* fix;
     } expected[] = {
         {"Basic shapes can be converted to paths", "Grundformen können in Pfade umgewandelt werden",
-         "1 Grundform(en) können in bearbeitbare Pfade umgewandelt werden.", "box", "In Pfade umwandeln"},
-        {"Hidden elements", "Ausgeblendete Elemente", "1 Element(e) sind ausgeblendet und noch im SVG gespeichert.",
+         "1 Grundform kann in bearbeitbare Pfade umgewandelt werden.", "box", "In Pfade umwandeln"},
+        {"Hidden elements", "Ausgeblendete Elemente", "1 Element ist ausgeblendet und noch im SVG gespeichert.",
          "Pfad #", "Ausgeblendete Elemente löschen"},
         // The element's kind is a noun, apart from the Group command's verb.
-        {"Empty groups", "Leere Gruppen", "1 Gruppe(n) enthalten keine untergeordneten Elemente.", "Gruppe #",
+        {"Empty groups", "Leere Gruppen", "1 Gruppe enthält keine untergeordneten Elemente.", "Gruppe #",
          "Leere Gruppen löschen"},
     };
     const std::vector<sw::CleanupIssue>& issues = dialog->Issues();
