@@ -481,7 +481,8 @@ function(sw_add_test_programs)
     foreach(part IN ITEMS "walk:walk-light,walk-dark" "retry:retry-light,retry-dark,error-exit"
                           "interrupt:ignore-all,interrupt-light,interrupt-dark,kept-samples" "found:extensions-found" "missing:extensions-missing"
                           "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package"
-                          "languages:language-de,language-ja" "repair:repair-light,repair-dark,reinstall-ja")
+                          "languages:language-de,language-ja" "repair:repair-light,repair-dark,reinstall-ja"
+                          "desktop-languages:desktop-languages")
       string(REPLACE ":" ";" fields "${part}")
       list(GET fields 0 name)
       list(GET fields 1 steps)

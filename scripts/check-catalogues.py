@@ -146,15 +146,7 @@ EVERY_CATALOGUE = [(re.compile(r"(?<=\w)\((?:s|es|e|en|n|er|x|i|a|y|ы|и|а|о�
 # "(s)". Nothing joins this list; an entry leaves it with its plural forms.
 COUNT_ENDINGS_LEFT = {
     "%d unused gradient definition(s) and %d empty <defs> block(s) were found.",
-    "%zu basic shape(s) can be converted to editable paths.",
-    "%zu element(s) are hidden and still stored in the SVG.",
-    "%zu element(s) have 0%% opacity and do not render.",
-    "%zu element(s) have bounding boxes that are offset from the pixel grid.",
-    "%zu element(s) still rely on SVG transform attributes.",
-    "%zu element(s) use colors that are not present in the selected palette.",
-    "%zu group(s) do not contain any child elements.",
     "%zu issue(s): %d error(s), %d warning(s), %d suggestion(s).",
-    "Ordinal(s) not found: {ordinals}",
 }
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')

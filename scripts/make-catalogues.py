@@ -29,7 +29,7 @@ EXCLUDED = ("src/installer/", "src/cli/", "src/mcp-companion/", "src/shell-thumb
 # that translate what they are given.
 KEYWORDS = ("_", "wxTRANSLATE", "wxPLURAL:1,2", "wxGETTEXT_IN_CONTEXT:1c,2", "wxTRANSLATE_IN_CONTEXT:1c,2",
             "wxGETTEXT_IN_CONTEXT_PLURAL:1c,2,3", "DialogTr", "ExplorerMenuText", "PluralCount:1,2", "SW_TEXT",
-            "CleanupTrPlural:1,2")
+            "CleanupTrPlural:1,2", "CleanupCountText:1,2")
 
 # The toolkit's catalogues are installed under these names where the
 # folder's name is not Debian's.

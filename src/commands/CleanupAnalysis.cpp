@@ -46,6 +46,10 @@ wxString CleanupTrPlural(const char* one, const char* many, std::size_t count)
     return wxGetTranslation(wxString::FromUTF8(one), wxString::FromUTF8(many), static_cast<unsigned>(count));
 }
 
+// Marks a count's text of a table for the catalogues as a plural entry; the
+// row keeps the English, read through CleanupTrPlural where it is shown.
+constexpr const char* CleanupCountText(const char* one, const char*) { return one; }
+
 // An element kind's name whose English word also names a command or a tool
 // ("Group"): a noun with its own entry, which a language may word apart.
 wxString CleanupKindTr(const char* text)
@@ -476,7 +480,9 @@ std::vector<CleanupIssue> AnalyzeIcon()
         CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Basic shapes can be converted to paths"), kCleanupSuggestion,
                                               kCleanupConvertToPaths, false, CleanupSerialsOf(basic));
         issue.details = FillCountPlaceholder(
-            CleanupTr(wxTRANSLATE("%zu basic shape(s) can be converted to editable paths.")), basic.size());
+            CleanupTrPlural("%zu basic shape(s) can be converted to editable paths.",
+                            "%zu basic shape(s) can be converted to editable paths.", basic.size()),
+            basic.size());
         issue.suggestion =
             CleanupTr(wxTRANSLATE("Converting basic shapes to paths gives direct access to anchor points and "
                                   "makes path-level cleanup operations available."));
@@ -496,7 +502,9 @@ std::vector<CleanupIssue> AnalyzeIcon()
         CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Transform attributes can be flattened"), kCleanupWarning,
                                               kCleanupFlattenTransforms, false, CleanupSerialsOf(transformed));
         issue.details = FillCountPlaceholder(
-            CleanupTr(wxTRANSLATE("%zu element(s) still rely on SVG transform attributes.")), transformed.size());
+            CleanupTrPlural("%zu element(s) still rely on SVG transform attributes.",
+                            "%zu element(s) still rely on SVG transform attributes.", transformed.size()),
+            transformed.size());
         issue.suggestion =
             CleanupTr(wxTRANSLATE("Flattening transforms bakes the final geometry into each path or primitive "
                                   "so the SVG is easier to inspect, edit, and diff."));
@@ -613,7 +621,8 @@ std::vector<CleanupIssue> AnalyzeIcon()
             CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Colors outside the active palette"), kCleanupWarning,
                                                   kCleanupRecolorWithPalette, false, CleanupSerialsOf(off));
             issue.details = FillCountPlaceholder(
-                CleanupTr(wxTRANSLATE("%zu element(s) use colors that are not present in the selected palette.")),
+                CleanupTrPlural("%zu element(s) use colors that are not present in the selected palette.",
+                                "%zu element(s) use colors that are not present in the selected palette.", off.size()),
                 off.size());
             issue.suggestion = CleanupTr(wxTRANSLATE("Recoloring with the active palette replaces each icon color with "
                                                      "the visually closest palette color."));
@@ -642,13 +651,16 @@ std::vector<CleanupIssue> AnalyzeIcon()
     };
     const ListedRow listed[] = {
         {&hidden, wxTRANSLATE("Hidden elements"), kCleanupDeleteHidden,
-         wxTRANSLATE("%zu element(s) are hidden and still stored in the SVG."),
+         CleanupCountText("%zu element(s) are hidden and still stored in the SVG.",
+                          "%zu element(s) are hidden and still stored in the SVG."),
          wxTRANSLATE("Removing hidden leftovers can reduce file size and simplify the layer tree.")},
         {&transparent, wxTRANSLATE("Fully transparent elements"), kCleanupDeleteTransparent,
-         wxTRANSLATE("%zu element(s) have 0%% opacity and do not render."),
+         CleanupCountText("%zu element(s) have 0%% opacity and do not render.",
+                          "%zu element(s) have 0%% opacity and do not render."),
          wxTRANSLATE("Deleting fully transparent elements keeps the SVG smaller and easier to maintain.")},
         {&empty, wxTRANSLATE("Empty groups"), kCleanupDeleteEmptyGroups,
-         wxTRANSLATE("%zu group(s) do not contain any child elements."),
+         CleanupCountText("%zu group(s) do not contain any child elements.",
+                          "%zu group(s) do not contain any child elements."),
          wxTRANSLATE("Removing empty groups simplifies the SVG hierarchy without changing the visible drawing.")},
     };
     for (const ListedRow& row : listed) {
@@ -656,7 +668,8 @@ std::vector<CleanupIssue> AnalyzeIcon()
             continue;
         CleanupIssue issue =
             CleanupMakeIssue(row.title, kCleanupSuggestion, row.action, false, CleanupSerialsOf(*row.elements));
-        issue.details = FillCountPlaceholder(CleanupTr(row.details), row.elements->size());
+        issue.details = FillCountPlaceholder(CleanupTrPlural(row.details, row.details, row.elements->size()),
+                                             row.elements->size());
         issue.suggestion = CleanupTr(row.suggestion);
         issues.push_back(std::move(issue));
     }
@@ -691,7 +704,8 @@ std::vector<CleanupIssue> AnalyzeIcon()
         CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Off-grid geometry"), kCleanupSuggestion, kCleanupSnapToGrid,
                                               false, CleanupSerialsOf(offGrid));
         issue.details = FillCountPlaceholder(
-            CleanupTr(wxTRANSLATE("%zu element(s) have bounding boxes that are offset from the pixel grid.")),
+            CleanupTrPlural("%zu element(s) have bounding boxes that are offset from the pixel grid.",
+                            "%zu element(s) have bounding boxes that are offset from the pixel grid.", offGrid.size()),
             offGrid.size());
         issue.suggestion = CleanupTr(wxTRANSLATE(
             "This cleanup moves each element so its bounding box aligns to the pixel grid. Stroked elements "

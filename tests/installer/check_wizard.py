@@ -1172,6 +1172,35 @@ def reinstall_in_japanese():
 
 os.makedirs(SHOTS, exist_ok=True)
 only = os.environ.get("SW_WIZARD_ONLY", "")
+# Desktop settings the wizard reads as the editor does (the editor's side is
+# the table of app/languages): (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, the
+# language index the welcome page starts in).
+DESKTOP_SETTINGS = [
+    ("fr:de", None, None, "C.UTF-8", "5"),
+    ("fr", "C", None, "fr_FR.UTF-8", "2"),
+    (None, "C", None, "fr_FR.UTF-8", "2"),
+    (None, None, "de_DE.UTF-8", "fr_FR.UTF-8", "1"),
+    (None, None, None, "nb_NO.UTF-8", "24"),
+    (None, None, None, "sr_RS.UTF-8@latin", "27"),
+    ("eo:it", None, None, "en_US.UTF-8", "6"),
+]
+
+
+def desktop_languages():
+    """The welcome page starts in the language the desktop's settings give
+    the C library's message look-up, not in LANG's alone."""
+    for number, (language, lc_all, lc_messages, lang, index) in enumerate(DESKTOP_SETTINGS):
+        extra = {name: value for name, value in (("LANGUAGE", language), ("LC_ALL", lc_all),
+                                                  ("LC_MESSAGES", lc_messages)) if value is not None}
+        run = Run("desktop-%d" % number, vscode=(), lang=lang, extra_env=extra)
+        try:
+            s = parse(run.wait("page=welcome", what="the welcome page"))
+            check(s["language"] == index, "LANGUAGE=%s LC_ALL=%s LC_MESSAGES=%s LANG=%s starts in %s, not %s"
+                  % (language, lc_all, lc_messages, lang, s["language"], index))
+        finally:
+            run.close()
+
+
 steps = [("walk-light", lambda: main_walk(False)), ("walk-dark", lambda: main_walk(True)),
          ("retry-light", lambda: error_then_retry(False)), ("retry-dark", lambda: error_then_retry(True)),
          ("error-exit", error_exit), ("ignore-all", ignore_all), ("kept-samples", kept_samples),
@@ -1182,7 +1211,7 @@ steps = [("walk-light", lambda: main_walk(False)), ("walk-dark", lambda: main_wa
          ("uninstall", uninstall_question), ("extensions-no-package", no_package),
          ("language-de", lambda: in_language("de")), ("language-ja", lambda: in_language("ja")),
          ("repair-light", lambda: repair_sheet(False)), ("repair-dark", lambda: repair_sheet(True)),
-         ("reinstall-ja", reinstall_in_japanese)]
+         ("reinstall-ja", reinstall_in_japanese), ("desktop-languages", desktop_languages)]
 for name, step in steps:
     if only and name not in only.split(","):
         continue

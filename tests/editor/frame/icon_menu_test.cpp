@@ -809,11 +809,11 @@ TEST_F(IconMenuInGermanTest, AnalyzeCleanUpShowsItsFindingsInGerman)
         const char* fix;
     } expected[] = {
         {"Basic shapes can be converted to paths", "Grundformen können in Pfade umgewandelt werden",
-         "1 Grundform(en) können in bearbeitbare Pfade umgewandelt werden.", "box", "In Pfade umwandeln"},
-        {"Hidden elements", "Ausgeblendete Elemente", "1 Element(e) sind ausgeblendet und noch im SVG gespeichert.",
+         "1 Grundform kann in bearbeitbare Pfade umgewandelt werden.", "box", "In Pfade umwandeln"},
+        {"Hidden elements", "Ausgeblendete Elemente", "1 Element ist ausgeblendet und noch im SVG gespeichert.",
          "Pfad #", "Ausgeblendete Elemente löschen"},
         // The element's kind is a noun, apart from the Group command's verb.
-        {"Empty groups", "Leere Gruppen", "1 Gruppe(n) enthalten keine untergeordneten Elemente.", "Gruppe #",
+        {"Empty groups", "Leere Gruppen", "1 Gruppe enthält keine untergeordneten Elemente.", "Gruppe #",
          "Leere Gruppen löschen"},
     };
     const std::vector<sw::CleanupIssue>& issues = dialog->Issues();
@@ -865,7 +865,11 @@ TEST_F(IconMenuInGermanTest, SelectingElementsThatLeftTheIconSaysSoInGerman)
     sw::TextNote reason;
     EXPECT_FALSE(sw::CurrentEditorHost().SelectElementsByOrdinals({999999u, 999998u}, error, &reason));
     EXPECT_EQ(error, "Ordinal(s) not found: 999999, 999998");
-    EXPECT_EQ(ShownNote(reason), wxS("Ordnungsnummer(n) nicht gefunden: 999999, 999998"));
+    EXPECT_EQ(ShownNote(reason), wxS("Ordnungsnummern nicht gefunden: 999999, 999998"));
+    // One missing ordinal takes the form of one.
+    EXPECT_FALSE(sw::CurrentEditorHost().SelectElementsByOrdinals({999999u}, error, &reason));
+    EXPECT_EQ(error, "Ordinal(s) not found: 999999");
+    EXPECT_EQ(ShownNote(reason), wxS("Ordnungsnummer nicht gefunden: 999999"));
 }
 
 // A cutout whose mask left the icon refuses in English below the window;

@@ -105,15 +105,20 @@ public:
         // Every serial without a row is named, in the order given, as the
         // main window's own selection by ordinals names them.
         std::string missing;
+        std::uint64_t missingCount = 0;
         for (const std::uint32_t serial : serials) {
             bool found = false;
             for (int row = 0; row < list->RowCount() && !found; ++row)
                 found = list->Row(row).element && list->Row(row).element->serial() == static_cast<int>(serial);
-            if (!found)
+            if (!found) {
                 missing += (missing.empty() ? "" : ", ") + std::to_string(serial);
+                ++missingCount;
+            }
         }
         if (!missing.empty()) {
-            const TextNote reason = TextNote(SW_TEXT("Ordinal(s) not found: {ordinals}")).Value("ordinals", missing);
+            TextNote reason = TextNote::PluralCount("Ordinal(s) not found: {ordinals}",
+                                                    "Ordinal(s) not found: {ordinals}", missingCount);
+            reason.Value("ordinals", missing);
             error = EnglishNote(reason);
             if (note)
                 *note = reason;
