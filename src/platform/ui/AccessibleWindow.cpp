@@ -847,121 +847,125 @@ void sw_accessible_text_text_init(AtkTextIface* iface)
 
 // ---- a value
 
-bool ValueOf(gpointer object, swplatform::AccessibleValue& value)
-{
-    swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native);
-    return answers != nullptr && answers->Value(value);
-}
+// AtkValue over a source of answers. `Source` gives Read(object, value),
+// Takes(object) (whether a value set now is taken) and Apply(object, value),
+// which runs on the next turn of the event loop, as an action does, while
+// the control is still there.
+template <class Source>
+struct ValueInterface {
+    struct Pending {
+        gpointer object;  // one reference
+        double value;
+    };
 
-void ValueAndText(AtkValue* object, gdouble* current, gchar** text)
-{
-    swplatform::AccessibleValue value;
-    const bool known = ValueOf(object, value);
-    if (current != nullptr)
-        *current = known ? value.current : 0;
-    if (text != nullptr)
-        *text = known && !value.text.empty() ? g_strdup(value.text.c_str()) : nullptr;
-}
+    static gboolean Run(gpointer data)
+    {
+        auto* pending = static_cast<Pending*>(data);
+        Source::Apply(pending->object, pending->value);
+        g_object_unref(pending->object);
+        delete pending;
+        return G_SOURCE_REMOVE;
+    }
 
-AtkRange* ValueRange(AtkValue* object)
-{
-    swplatform::AccessibleValue value;
-    if (!ValueOf(object, value))
-        return nullptr;
-    return atk_range_new(value.minimum, value.maximum, nullptr);
-}
+    static void AndText(AtkValue* object, gdouble* current, gchar** text)
+    {
+        swplatform::AccessibleValue value;
+        const bool known = Source::Read(object, value);
+        if (current != nullptr)
+            *current = known ? value.current : 0;
+        if (text != nullptr)
+            *text = known && !value.text.empty() ? g_strdup(value.text.c_str()) : nullptr;
+    }
 
-gdouble ValueIncrement(AtkValue* object)
-{
-    swplatform::AccessibleValue value;
-    return ValueOf(object, value) ? value.step : 0;
-}
+    static AtkRange* Range(AtkValue* object)
+    {
+        swplatform::AccessibleValue value;
+        return Source::Read(object, value) ? atk_range_new(value.minimum, value.maximum, nullptr) : nullptr;
+    }
 
-struct PendingValue {
-    gpointer object;  // one reference
-    double value;
+    static gdouble Increment(AtkValue* object)
+    {
+        swplatform::AccessibleValue value;
+        return Source::Read(object, value) ? value.step : 0;
+    }
+
+    static void Set(AtkValue* object, gdouble newValue)
+    {
+        if (Source::Takes(object))
+            g_idle_add(Run, new Pending{g_object_ref(object), newValue});
+    }
+
+    // The older forms, which some clients still ask.
+    static void Part(AtkValue* object, GValue* out, double (*pick)(const swplatform::AccessibleValue&))
+    {
+        swplatform::AccessibleValue value;
+        const bool known = Source::Read(object, value);
+        g_value_init(out, G_TYPE_DOUBLE);
+        g_value_set_double(out, known ? pick(value) : 0);
+    }
+
+    static gboolean SetCurrent(AtkValue* object, const GValue* in)
+    {
+        if (!Source::Takes(object) || (!G_VALUE_HOLDS(in, G_TYPE_DOUBLE) && !G_VALUE_HOLDS(in, G_TYPE_INT)))
+            return FALSE;
+        Set(object, G_VALUE_HOLDS(in, G_TYPE_DOUBLE) ? g_value_get_double(in) : g_value_get_int(in));
+        return TRUE;
+    }
+
+    static void Fill(AtkValueIface* iface)
+    {
+        iface->get_value_and_text = AndText;
+        iface->get_range = Range;
+        iface->get_increment = Increment;
+        iface->set_value = Set;
+        iface->get_current_value = [](AtkValue* o, GValue* out) {
+            Part(o, out, [](const swplatform::AccessibleValue& v) { return v.current; });
+        };
+        iface->get_minimum_value = [](AtkValue* o, GValue* out) {
+            Part(o, out, [](const swplatform::AccessibleValue& v) { return v.minimum; });
+        };
+        iface->get_maximum_value = [](AtkValue* o, GValue* out) {
+            Part(o, out, [](const swplatform::AccessibleValue& v) { return v.maximum; });
+        };
+        iface->get_minimum_increment = [](AtkValue* o, GValue* out) {
+            Part(o, out, [](const swplatform::AccessibleValue& v) { return v.step; });
+        };
+        iface->set_current_value = SetCurrent;
+    }
 };
 
-// As an action: the new value is set on the next turn of the event loop,
-// while the control is still there.
-gboolean RunSetValue(gpointer data)
-{
-    auto* pending = static_cast<PendingValue*>(data);
-    if (swplatform::AccessibleAnswers* answers = AnswersOf(AsList(pending->object)->native)) {
-        answers->Invalidate();
-        answers->SetValue(pending->value);
-        answers->Invalidate();
+// The value of an owner-drawn control, from its answers.
+struct DrawnControlValue {
+    static bool Read(gpointer object, swplatform::AccessibleValue& value)
+    {
+        swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native);
+        return answers != nullptr && answers->Value(value);
     }
-    g_object_unref(pending->object);
-    delete pending;
-    return G_SOURCE_REMOVE;
-}
 
-// A read-only control (a progress bar) shows its value but takes none.
-bool TakesValue(AtkValue* object)
-{
-    swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native);
-    swplatform::AccessibleValue value;
-    return answers != nullptr && answers->Value(value) && !answers->State(0).readOnly &&
-           !answers->State(0).unavailable;
-}
+    // A read-only control (a progress bar) shows its value but takes none.
+    static bool Takes(gpointer object)
+    {
+        swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native);
+        swplatform::AccessibleValue value;
+        return answers != nullptr && answers->Value(value) && !answers->State(0).readOnly &&
+               !answers->State(0).unavailable;
+    }
 
-void ValueSet(AtkValue* object, gdouble newValue)
-{
-    if (TakesValue(object))
-        g_idle_add(RunSetValue, new PendingValue{g_object_ref(object), newValue});
-}
-
-// The older forms, which some clients still ask.
-void ValueNumber(AtkValue* object, GValue* out, double (*pick)(const swplatform::AccessibleValue&))
-{
-    swplatform::AccessibleValue value;
-    const bool known = ValueOf(object, value);
-    g_value_init(out, G_TYPE_DOUBLE);
-    g_value_set_double(out, known ? pick(value) : 0);
-}
-
-void ValueCurrent(AtkValue* object, GValue* out)
-{
-    ValueNumber(object, out, [](const swplatform::AccessibleValue& v) { return v.current; });
-}
-void ValueMinimum(AtkValue* object, GValue* out)
-{
-    ValueNumber(object, out, [](const swplatform::AccessibleValue& v) { return v.minimum; });
-}
-void ValueMaximum(AtkValue* object, GValue* out)
-{
-    ValueNumber(object, out, [](const swplatform::AccessibleValue& v) { return v.maximum; });
-}
-void ValueStep(AtkValue* object, GValue* out)
-{
-    ValueNumber(object, out, [](const swplatform::AccessibleValue& v) { return v.step; });
-}
-
-gboolean ValueSetCurrent(AtkValue* object, const GValue* in)
-{
-    if (!TakesValue(object) || (!G_VALUE_HOLDS(in, G_TYPE_DOUBLE) && !G_VALUE_HOLDS(in, G_TYPE_INT)))
-        return FALSE;
-    ValueSet(object, G_VALUE_HOLDS(in, G_TYPE_DOUBLE) ? g_value_get_double(in) : g_value_get_int(in));
-    return TRUE;
-}
+    static void Apply(gpointer object, double value)
+    {
+        if (swplatform::AccessibleAnswers* answers = AnswersOf(AsList(object)->native)) {
+            answers->Invalidate();
+            answers->SetValue(value);
+            answers->Invalidate();
+        }
+    }
+};
 
 void sw_accessible_valued_class_init(SwAccessibleValuedClass*) {}
 
 void sw_accessible_valued_init(SwAccessibleValued*) {}
 
-void sw_accessible_valued_value_init(AtkValueIface* iface)
-{
-    iface->get_value_and_text = ValueAndText;
-    iface->get_range = ValueRange;
-    iface->get_increment = ValueIncrement;
-    iface->set_value = ValueSet;
-    iface->get_current_value = ValueCurrent;
-    iface->get_minimum_value = ValueMinimum;
-    iface->get_maximum_value = ValueMaximum;
-    iface->get_minimum_increment = ValueStep;
-    iface->set_current_value = ValueSetCurrent;
-}
+void sw_accessible_valued_value_init(AtkValueIface* iface) { ValueInterface<DrawnControlValue>::Fill(iface); }
 
 // ---- the class look-up
 
@@ -2214,95 +2218,18 @@ void sw_spin_entry_class_init(SwSpinEntryClass* klass)
 
 void sw_spin_entry_init(SwSpinEntry* entry) { entry->answers = nullptr; }
 
-void NumberAndText(AtkValue* object, gdouble* current, gchar** text)
-{
-    swplatform::AccessibleValue value;
-    const bool known = NumberOf(object, value);
-    if (current != nullptr)
-        *current = known ? value.current : 0;
-    if (text != nullptr)
-        *text = known && !value.text.empty() ? g_strdup(value.text.c_str()) : nullptr;
-}
-
-AtkRange* NumberRange(AtkValue* object)
-{
-    swplatform::AccessibleValue value;
-    return NumberOf(object, value) ? atk_range_new(value.minimum, value.maximum, nullptr) : nullptr;
-}
-
-gdouble NumberIncrement(AtkValue* object)
-{
-    swplatform::AccessibleValue value;
-    return NumberOf(object, value) ? value.step : 0;
-}
-
-struct PendingNumber {
-    gpointer object;  // one reference
-    double value;
+// The value of a number field, from the field's answers.
+struct NumberFieldValue {
+    static bool Read(gpointer object, swplatform::AccessibleValue& value) { return NumberOf(object, value); }
+    static bool Takes(gpointer object) { return NumberAnswersOf(object) != nullptr; }
+    static void Apply(gpointer object, double value)
+    {
+        if (const std::shared_ptr<swplatform::NumberAnswers> answers = NumberAnswersOf(object))
+            answers->SetValue(value);
+    }
 };
 
-// As an action: the value is set on the next turn of the event loop.
-gboolean RunSetNumber(gpointer data)
-{
-    auto* pending = static_cast<PendingNumber*>(data);
-    if (const std::shared_ptr<swplatform::NumberAnswers> answers = NumberAnswersOf(pending->object))
-        answers->SetValue(pending->value);
-    g_object_unref(pending->object);
-    delete pending;
-    return G_SOURCE_REMOVE;
-}
-
-void NumberSet(AtkValue* object, gdouble value)
-{
-    if (NumberAnswersOf(object) != nullptr)
-        g_idle_add(RunSetNumber, new PendingNumber{g_object_ref(object), value});
-}
-
-void NumberPart(AtkValue* object, GValue* out, double (*pick)(const swplatform::AccessibleValue&))
-{
-    swplatform::AccessibleValue value;
-    const bool known = NumberOf(object, value);
-    g_value_init(out, G_TYPE_DOUBLE);
-    g_value_set_double(out, known ? pick(value) : 0);
-}
-
-void NumberCurrent(AtkValue* object, GValue* out)
-{
-    NumberPart(object, out, [](const swplatform::AccessibleValue& v) { return v.current; });
-}
-void NumberMinimum(AtkValue* object, GValue* out)
-{
-    NumberPart(object, out, [](const swplatform::AccessibleValue& v) { return v.minimum; });
-}
-void NumberMaximum(AtkValue* object, GValue* out)
-{
-    NumberPart(object, out, [](const swplatform::AccessibleValue& v) { return v.maximum; });
-}
-void NumberStep(AtkValue* object, GValue* out)
-{
-    NumberPart(object, out, [](const swplatform::AccessibleValue& v) { return v.step; });
-}
-
-gboolean NumberSetCurrent(AtkValue* object, const GValue* in)
-{
-    if (NumberAnswersOf(object) == nullptr || (!G_VALUE_HOLDS(in, G_TYPE_DOUBLE) && !G_VALUE_HOLDS(in, G_TYPE_INT)))
-        return FALSE;
-    NumberSet(object, G_VALUE_HOLDS(in, G_TYPE_DOUBLE) ? g_value_get_double(in) : g_value_get_int(in));
-    return TRUE;
-}
-
-void sw_spin_entry_value_init(AtkValueIface* iface)
-{
-    iface->get_value_and_text = NumberAndText;
-    iface->get_range = NumberRange;
-    iface->get_increment = NumberIncrement;
-    iface->set_value = NumberSet;
-    iface->get_current_value = NumberCurrent;
-    iface->get_minimum_value = NumberMinimum;
-    iface->get_maximum_value = NumberMaximum;
-    iface->get_minimum_increment = NumberStep;
-    iface->set_current_value = NumberSetCurrent;
-}
+void sw_spin_entry_value_init(AtkValueIface* iface) { ValueInterface<NumberFieldValue>::Fill(iface); }
 
 // The field's widget goes (its dialog closed): the object lets go of it at
 // once, so that a client still holding the object finds it defunct instead
