@@ -48,16 +48,20 @@ const FormatTab kFormatTabs[] = {
 
 bool IsDark() { return EffectiveAppearance() == kAppearanceDark; }
 
+// Tickets count across every window of the run, so a text asked for by a
+// window since closed never matches a request of the next one.
+std::uint64_t g_lastTicket = 0;
+
 }  // namespace
 
 bool SourceCodeDialog::IndentCode() { return g_indentCode; }
 
 void SourceCodeDialog::ResetIndentCode() { g_indentCode = true; }
 
-SourceCodeDialog::SourceCodeDialog(wxWindow* parent, Generator generator, ClosedCallback closed)
+SourceCodeDialog::SourceCodeDialog(wxWindow* parent, Generator generator, ClosedCallback closed, TextRequest request)
     : wxDialog(parent, wxID_ANY, _("Source Code"), wxDefaultPosition, wxSize(ScaleForDpi(700), ScaleForDpi(450)),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
-      m_generator(std::move(generator)), m_closed(std::move(closed))
+      m_generator(std::move(generator)), m_closed(std::move(closed)), m_request(std::move(request))
 {
     m_notebook = new wxAuiNotebook(this, kSourceCodeNotebookId, wxDefaultPosition, wxDefaultSize,
                                    wxAUI_NB_TOP | wxAUI_NB_SCROLL_BUTTONS);
@@ -104,7 +108,8 @@ SourceCodeDialog::SourceCodeDialog(wxWindow* parent, Generator generator, Closed
     Bind(wxEVT_CLOSE_WINDOW, &SourceCodeDialog::OnCloseWindow, this);
 
     m_notebook->SetSelection(0);
-    GenerateCurrentTab();
+    if (!m_request)
+        GenerateCurrentTab();
 }
 
 int SourceCodeDialog::FormatOfTab(int tab) const
@@ -130,23 +135,26 @@ void SourceCodeDialog::EmptyView(wxStyledTextCtrl* view)
     view->SetReadOnly(true);
 }
 
-void SourceCodeDialog::GenerateCurrentTab()
+void SourceCodeDialog::NewTicket()
 {
-    const int tab = m_notebook->GetSelection();
-    wxStyledTextCtrl* view = ViewOfTab(tab);
-    if (!view)
-        return;
-    const int format = FormatOfTab(tab);
-    m_indentCode->Enable(format != static_cast<int>(SourceCodeFormat::SvgSprite));
-    wxString text = m_generator ? m_generator(static_cast<SourceCodeFormat>(format)) : wxString();
-    const bool indentable = format == static_cast<int>(SourceCodeFormat::Svg) ||
-                            format == static_cast<int>(SourceCodeFormat::Xaml) ||
-                            format == static_cast<int>(SourceCodeFormat::WpfGeometry);
-    if (m_indentCode->GetValue() && !text.empty() && indentable) {
+    m_ticket = ++g_lastTicket;
+    m_textPending = false;
+}
+
+wxString SourceCodeDialog::ShownText(SourceCodeFormat format, wxString text, bool indent)
+{
+    const bool indentable = format == SourceCodeFormat::Svg || format == SourceCodeFormat::Xaml ||
+                            format == SourceCodeFormat::WpfGeometry;
+    if (indent && !text.empty() && indentable) {
         text = FormatXmlIndented(text);
-        if (format == static_cast<int>(SourceCodeFormat::WpfGeometry))
+        if (format == SourceCodeFormat::WpfGeometry)
             text.Replace(kIndentedDeclaration, wxString());
     }
+    return text;
+}
+
+void SourceCodeDialog::ShowText(wxStyledTextCtrl* view, const wxString& text)
+{
     view->Freeze();
     view->SetReadOnly(false);
     view->SetText(text);
@@ -155,7 +163,39 @@ void SourceCodeDialog::GenerateCurrentTab()
     view->Colourise(0, -1);
     view->SetReadOnly(true);
     view->Thaw();
+}
+
+void SourceCodeDialog::GenerateCurrentTab()
+{
+    NewTicket();
+    const int tab = m_notebook->GetSelection();
+    wxStyledTextCtrl* view = ViewOfTab(tab);
+    if (!view)
+        return;
+    const auto format = static_cast<SourceCodeFormat>(FormatOfTab(tab));
+    m_indentCode->Enable(format != SourceCodeFormat::SvgSprite);
+    const bool indent = m_indentCode->GetValue();
+    if (m_request && m_request(format, indent, m_ticket)) {
+        // The tab keeps its last text until the new one comes.
+        m_textPending = true;
+        return;
+    }
+    ShowText(view, ShownText(format, m_generator ? m_generator(format) : wxString(), indent));
     FormatByteCount();
+}
+
+bool SourceCodeDialog::ApplyText(std::uint64_t ticket, const wxString& text, std::size_t utf8Bytes)
+{
+    if (ticket != m_ticket || !m_textPending || m_closing)
+        return false;
+    m_textPending = false;
+    wxStyledTextCtrl* view = ViewOfTab(m_notebook->GetSelection());
+    if (!view)
+        return false;
+    ShowText(view, text);
+    m_byteCount->SetLabel(wxString::Format(wxS("%zu bytes"), utf8Bytes));
+    Layout();
+    return true;
 }
 
 void SourceCodeDialog::FormatByteCount()
@@ -170,6 +210,8 @@ void SourceCodeDialog::FormatByteCount()
 
 void SourceCodeDialog::UpdateSizeLabel()
 {
+    // A text still being made is for what the tabs showed before.
+    NewTicket();
     for (std::size_t i = 0; i < m_notebook->GetPageCount(); ++i)
         EmptyView(ViewOfTab(static_cast<int>(i)));
     FormatByteCount();

@@ -1,9 +1,12 @@
 // The modeless "Source Code" window: the open icon as text in several
 // formats, one read-only tab each, with optional XML indentation, a byte
 // count, Copy and Close. The window produces no text itself: a generator
-// given by the main window answers for every format.
+// given by the main window answers for every format, or the owner makes a
+// tab's text elsewhere and hands it back with ApplyText.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include <wx/dialog.h>
@@ -40,7 +43,24 @@ public:
     // is destroyed; the owner forgets its pointer and remembers the place.
     using ClosedCallback = std::function<void(SourceCodeDialog*, const wxPoint&)>;
 
-    SourceCodeDialog(wxWindow* parent, Generator generator, ClosedCallback closed = {});
+    // Asked first for the shown tab's text, with the Indent Code choice and
+    // the ticket of this request: true when the owner makes it elsewhere and
+    // hands it to ApplyText later, false to have the generator make it now.
+    using TextRequest = std::function<bool(SourceCodeFormat, bool indent, std::uint64_t ticket)>;
+
+    // With a text request the first text is left to the owner, which
+    // refreshes the window once it is placed.
+    SourceCodeDialog(wxWindow* parent, Generator generator, ClosedCallback closed = {}, TextRequest request = {});
+
+    // The text shown for a format's generated text: the XML tabs indented
+    // when asked. Touches no window, so any thread may call it.
+    static wxString ShownText(SourceCodeFormat format, wxString text, bool indent);
+    // Shows a text made for a request: only the newest request's text is
+    // shown, in the tab it was asked for; an older one is dropped (false).
+    bool ApplyText(std::uint64_t ticket, const wxString& text, std::size_t utf8Bytes);
+    // The newest request, and whether its text is still to come.
+    std::uint64_t NewestTicket() const { return m_ticket; }
+    bool TextPending() const { return m_textPending; }
 
     void ShowSpriteSource(bool show);
     void InvalidateOtherTabs();
@@ -68,6 +88,9 @@ private:
     void Dismiss();
     wxStyledTextCtrl* ViewOfTab(int tab) const;
     static void EmptyView(wxStyledTextCtrl* view);
+    void ShowText(wxStyledTextCtrl* view, const wxString& text);
+    // A new ticket: any text asked for before it is stale.
+    void NewTicket();
 
     wxAuiNotebook* m_notebook = nullptr;
     wxStyledTextCtrl* m_spriteView = nullptr;
@@ -75,6 +98,9 @@ private:
     wxStaticText* m_byteCount = nullptr;
     Generator m_generator;
     ClosedCallback m_closed;
+    TextRequest m_request;
+    std::uint64_t m_ticket = 0;
+    bool m_textPending = false;
     bool m_closing = false;
 };
 

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
@@ -20,6 +23,9 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "commands/AddElementCommand.h"
+#include "commands/core/ElementAttributeSnapshot.h"
+#include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/export/SourceWindowController.h"
@@ -397,6 +403,10 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
     sw::SourceCodeDialog* window = frame->SourceWindow().Window();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->IsShown());
+    for (int i = 0; i < 20000 && window->TextPending(); ++i) {
+        wxYield();
+        wxMilliSleep(1);
+    }
     wxAuiNotebook* notebook = window->Notebook();
     ASSERT_EQ(notebook->GetPageCount(), 10u);
     EXPECT_EQ(notebook->GetPageText(0), "SVG  ");
@@ -431,13 +441,17 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
     Settle(3);
     EXPECT_EQ(view(1)->GetText().Find('\n'), wxNOT_FOUND);
 
-    // Clearing the box regenerates at once and holds for the run.
+    // Clearing the box regenerates the tab and holds for the run.
     notebook->SetSelection(0);
     indent->SetValue(false);
     wxCommandEvent click(wxEVT_CHECKBOX, sw::kSourceCodeIndentId);
     click.SetEventObject(indent);
     click.SetInt(0);
     indent->GetEventHandler()->ProcessEvent(click);
+    for (int i = 0; i < 20000 && window->TextPending(); ++i) {
+        wxYield();
+        wxMilliSleep(1);
+    }
     EXPECT_EQ(view(0)->GetText(), frame->SourceWindow().Text(sw::SourceCodeFormat::Svg));
     EXPECT_FALSE(sw::SourceCodeDialog::IndentCode());
 
@@ -471,6 +485,117 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
     input.Char(WXK_ESCAPE);
     Settle(20);
     EXPECT_EQ(frame->SourceWindow().Window(), nullptr);
+}
+
+// Quick edits with the code window open: each asks for the SVG tab's text
+// again, the worker makes it from its own copy, and the tab ends with the
+// newest document's text; closing the window or the icon while a text is
+// being made leaves nothing behind.
+TEST_F(MainFrameSourceTest, TheCodeWindowEndsWithTheNewestTextAfterQuickEdits)
+{
+    std::string icon = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n";
+    for (int i = 0; i < 200; ++i)
+        icon += "<path d=\"M" + std::to_string(i % 60) + " 1h3v3h-3z\"/>\n";
+    icon += "</svg>\n";
+    ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8(Write("many.svg", icon).string())));
+    sw::SourceWindowController& source = frame->SourceWindow();
+    source.Toggle();
+    sw::SourceCodeDialog* window = source.Window();
+    ASSERT_NE(window, nullptr);
+    auto view = [&] { return static_cast<wxStyledTextCtrl*>(window->Notebook()->GetPage(0)); };
+    // Waits on the window's state: the text asked for last has come.
+    auto waitForText = [&] {
+        for (int i = 0; i < 20000 && (source.TextJobPending() || (source.Window() && source.Window()->TextPending()));
+             ++i) {
+            wxYield();
+            wxMilliSleep(1);
+        }
+        ASSERT_FALSE(source.TextJobPending());
+        if (source.Window()) {
+            ASSERT_FALSE(source.Window()->TextPending());
+        }
+    };
+    auto expected = [&] { return sw::SourceCodeDialog::ShownText(sw::SourceCodeFormat::Svg,
+                                                                 source.Text(sw::SourceCodeFormat::Svg), true); };
+    auto byteCount = [&] {
+        for (wxWindow* child : window->GetChildren())
+            if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel().EndsWith(wxS(" bytes")))
+                return label->GetLabel();
+        return wxString();
+    };
+    waitForText();
+    EXPECT_EQ(view()->GetText(), expected()) << "the window opens with the icon's text";
+    EXPECT_EQ(byteCount(), wxString::Format(wxS("%zu bytes"), expected().utf8_string().size()));
+
+    sw::CommandHistory& history = frame->Tools().History();
+    auto addRect = [&](int n) {
+        sw::ElementAttributeSnapshot spec;
+        spec.x = n, spec.y = 2 * n, spec.width = 1 + n, spec.height = 3;
+        sw::DrawingContext context;
+        context.newDrawingAsPath = false;
+        history.Submit(std::make_unique<sw::AddElementCommand>(
+            wxlunasvg::ElementID::Rect, spec, frame->ActiveDocument()->GetElementModel(), nullptr, context));
+    };
+    // Rounds of edits given faster than the worker answers, ending with
+    // an add, an undo or a redo.
+    const std::vector<std::vector<char>> rounds = {
+        {'a', 'a', 'a', 'a', 'a'}, {'a', 'u', 'u', 'u'}, {'r', 'r', 'a', 'u', 'r'}, {'a'}, {'u', 'a', 'a'}};
+    int added = 0;
+    for (std::size_t round = 0; round < rounds.size(); ++round) {
+        SCOPED_TRACE(round);
+        for (const char step : rounds[round]) {
+            if (step == 'a')
+                addRect(++added);
+            else if (step == 'u')
+                history.Undo();
+            else
+                history.Redo();
+            EXPECT_TRUE(window->TextPending()) << "the SVG tab's text is made off the window's thread";
+        }
+        // At most one job waits behind the running one: the window's
+        // newest request, or none.
+        waitForText();
+        const wxString shown = view()->GetText();
+        EXPECT_EQ(shown, expected()) << "the newest document's text";
+        EXPECT_EQ(byteCount(), wxString::Format(wxS("%zu bytes"), shown.utf8_string().size()));
+        EXPECT_TRUE(view()->GetReadOnly());
+    }
+    EXPECT_NE(view()->GetText().Find(wxS("<rect")), wxNOT_FOUND);
+
+    // Another tab is made at once; back on SVG the newest text comes again.
+    window->Notebook()->SetSelection(1);
+    addRect(++added);
+    EXPECT_FALSE(window->TextPending());
+    EXPECT_EQ(static_cast<wxStyledTextCtrl*>(window->Notebook()->GetPage(1))->GetText(),
+              source.Text(sw::SourceCodeFormat::MinifiedSvg));
+    window->Notebook()->SetSelection(0);
+    waitForText();
+    EXPECT_EQ(view()->GetText(), expected());
+
+    // The window closed while its text is being made: the text is dropped.
+    addRect(++added);
+    ASSERT_TRUE(source.TextJobPending());
+    source.Toggle();
+    EXPECT_EQ(source.Window(), nullptr);
+    waitForText();
+    EXPECT_EQ(source.Window(), nullptr);
+
+    // The icon closed while its text is being made: the window shows no
+    // document, and the late text stays out.
+    source.Toggle();
+    window = source.Window();
+    ASSERT_NE(window, nullptr);
+    waitForText();
+    addRect(++added);
+    ASSERT_TRUE(source.TextJobPending());
+    frame->ActiveDocument()->MarkSaved();
+    frame->Documents().OnFileClose();
+    ASSERT_EQ(frame->ActiveDocument(), nullptr);
+    waitForText();
+    if (source.Window()) {
+        EXPECT_TRUE(view()->GetText().empty());
+        EXPECT_EQ(byteCount(), wxS("0 bytes"));
+    }
 }
 
 }  // namespace frame_source_test

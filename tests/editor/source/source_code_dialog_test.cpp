@@ -3,6 +3,7 @@
 // tab coming and going.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -163,6 +164,104 @@ TEST_F(SourceWindowTest, InvalidatingEmptiesTheOtherTabsAndNoDocumentReadsZeroBy
     EXPECT_EQ(ByteCount(), "0 bytes");
     window->GenerateCurrentTab();
     EXPECT_EQ(ByteCount(), "0 bytes");
+}
+
+// A window whose owner makes the texts elsewhere: each request is answered
+// by the test, in any order, and only the newest one reaches the tab.
+TEST(SourceWindowLaterTexts, OnlyTheNewestRequestIsShownWhateverOrderTheTextsCome)
+{
+    SourceCodeDialog::ResetIndentCode();
+    struct Asked {
+        SourceCodeFormat format;
+        bool indent;
+        std::uint64_t ticket;
+    };
+    std::vector<Asked> asked;
+    int generated = 0;
+    auto* window = new SourceCodeDialog(
+        nullptr,
+        [&](SourceCodeFormat) {
+            ++generated;
+            return wxString(wxS("made here"));
+        },
+        {},
+        [&](SourceCodeFormat format, bool indent, std::uint64_t ticket) {
+            asked.push_back({format, indent, ticket});
+            // The SVG tab is made elsewhere, the others here.
+            return format == SourceCodeFormat::Svg;
+        });
+    window->Show();
+    wxYield();
+    auto view = [&](int tab) {
+        return static_cast<wxStyledTextCtrl*>(window->Notebook()->GetPage(static_cast<std::size_t>(tab)));
+    };
+    EXPECT_TRUE(asked.empty()) << "the owner asks for the first text";
+    EXPECT_EQ(generated, 0);
+
+    // Requests in a row, as quick edits make them; the answers come in
+    // every order: newest first, oldest first, and mixed.
+    const std::vector<std::vector<int>> orders = {{2, 1, 0}, {0, 1, 2}, {1, 2, 0}, {0, 2, 1}};
+    for (std::size_t round = 0; round < orders.size(); ++round) {
+        SCOPED_TRACE(round);
+        asked.clear();
+        for (int i = 0; i < 3; ++i)
+            window->GenerateCurrentTab();
+        ASSERT_EQ(asked.size(), 3u);
+        EXPECT_LT(asked[0].ticket, asked[1].ticket);
+        EXPECT_LT(asked[1].ticket, asked[2].ticket);
+        EXPECT_EQ(asked[2].ticket, window->NewestTicket());
+        EXPECT_TRUE(asked[2].indent);
+        EXPECT_TRUE(window->TextPending());
+        const wxString before = view(0)->GetText();
+        for (const int which : orders[round]) {
+            const wxString text = wxString::Format(wxS("<svg id=\"r%zu-%d\"/>"), round, which);
+            const bool newest = which == 2;
+            EXPECT_EQ(window->ApplyText(asked[static_cast<std::size_t>(which)].ticket, text, text.length()), newest);
+            if (newest) {
+                EXPECT_EQ(view(0)->GetText(), text);
+                EXPECT_FALSE(window->TextPending());
+            } else if (window->TextPending()) {
+                EXPECT_EQ(view(0)->GetText(), before) << "a stale text never replaces the tab's";
+            }
+        }
+        EXPECT_EQ(view(0)->GetText(), wxString::Format(wxS("<svg id=\"r%zu-2\"/>"), round));
+        EXPECT_EQ(window->ApplyText(asked[2].ticket, wxS("again"), 5), false) << "one text per request";
+        EXPECT_TRUE(view(0)->GetReadOnly());
+    }
+
+    // A text asked for the SVG tab is dropped once another tab shows.
+    window->GenerateCurrentTab();
+    const std::uint64_t svgTicket = window->NewestTicket();
+    window->Notebook()->SetSelection(1);
+    wxYield();
+    EXPECT_EQ(view(1)->GetText(), wxS("made here"));
+    EXPECT_FALSE(window->ApplyText(svgTicket, wxS("late"), 4));
+    EXPECT_EQ(view(1)->GetText(), wxS("made here"));
+    EXPECT_EQ(view(0)->GetText(), wxS("<svg id=\"r3-2\"/>")) << "the hidden tab is not filled late";
+
+    // Emptied for no document: a text still being made stays out.
+    window->Notebook()->SetSelection(0);
+    wxYield();
+    const std::uint64_t pending = window->NewestTicket();
+    window->UpdateSizeLabel();
+    EXPECT_FALSE(window->ApplyText(pending, wxS("late"), 4));
+    EXPECT_TRUE(view(0)->GetText().empty());
+    window->Destroy();
+    wxYield();
+
+    // The next window never takes a text asked for by this one.
+    asked.clear();
+    auto* next = new SourceCodeDialog(nullptr, {}, {}, [&](SourceCodeFormat format, bool indent, std::uint64_t ticket) {
+        asked.push_back({format, indent, ticket});
+        return true;
+    });
+    next->GenerateCurrentTab();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_GT(asked[0].ticket, pending);
+    EXPECT_FALSE(next->ApplyText(pending, wxS("late"), 4));
+    EXPECT_TRUE(next->TextPending());
+    next->Destroy();
+    wxYield();
 }
 
 TEST(SourceWindowClosing, CloseButtonAndCloseRequestReportThePlaceOnce)

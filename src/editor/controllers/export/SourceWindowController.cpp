@@ -2,8 +2,11 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include <wx/display.h>
 
@@ -66,9 +69,27 @@ wxString TemplateText(SourceCodeFormat format, wxString cleanSvg, const wxString
     }
 }
 
+// Shared by the controller and its worker: the worker posts its text only
+// while the controller lives, which the controller's destructor ends under
+// the lock.
+struct SourceWindowController::JobMailbox {
+    std::mutex mutex;
+    SourceWindowController* controller = nullptr;
+    wxWindow* poster = nullptr;
+};
+
 SourceWindowController::SourceWindowController(wxWindow* parent, ActiveDocument activeDocument)
     : m_parent(parent), m_activeDocument(std::move(activeDocument))
 {
+}
+
+SourceWindowController::~SourceWindowController()
+{
+    if (m_mailbox) {
+        const std::lock_guard<std::mutex> lock(m_mailbox->mutex);
+        m_mailbox->controller = nullptr;
+        m_mailbox->poster = nullptr;
+    }
 }
 
 wxString DocumentCodeText(const qvSvgDocument* document, SourceCodeFormat format, bool xamlComment)
@@ -162,8 +183,15 @@ void SourceWindowController::Toggle()
         m_parent, [this](SourceCodeFormat format) { return Text(format); },
         [this](SourceCodeDialog* window, const wxPoint& position) {
             m_position = position;
-            if (m_window == window)
+            if (m_window == window) {
                 m_window = nullptr;
+                // Nothing is shown for a closed window: the running job's
+                // text is dropped when it comes.
+                m_jobQueued.reset();
+            }
+        },
+        [this](SourceCodeFormat format, bool indent, std::uint64_t ticket) {
+            return RequestText(format, indent, ticket);
         });
     if (m_position == wxPoint(-1, -1)) {
         const wxRect area = wxDisplay().GetClientArea();
@@ -174,6 +202,76 @@ void SourceWindowController::Toggle()
     }
     m_window->Show();
     Refresh();
+}
+
+bool SourceWindowController::RequestText(SourceCodeFormat format, bool indent, std::uint64_t ticket)
+{
+    // The SVG tab is made from a copy of the document on a worker; the
+    // other tabs need the window's own services and are made at once.
+    if (format != SourceCodeFormat::Svg)
+        return false;
+    const TextJob job{ticket, format, indent};
+    if (m_jobBusy) {
+        m_jobQueued = job;
+        return true;
+    }
+    return StartJob(job);
+}
+
+bool SourceWindowController::StartJob(const TextJob& job)
+{
+    const qvSvgDocument* document = m_activeDocument();
+    if (!document || !document->GetElementModel())
+        return false;
+    // Null where the text needs what only the window's thread has.
+    std::shared_ptr<const qvSvgDocument> copy = document->CopyForSaveText();
+    if (!copy)
+        return false;
+    if (!m_mailbox) {
+        m_mailbox = std::make_shared<JobMailbox>();
+        m_mailbox->controller = this;
+        m_mailbox->poster = m_parent;
+    }
+    try {
+        std::thread([mailbox = m_mailbox, job, copy = std::move(copy)]() mutable {
+            // Only the worker's own copy is read here.
+            const wxString text = SourceCodeDialog::ShownText(job.format, DocumentCodeText(copy.get(), job.format),
+                                                              job.indent);
+            const std::size_t bytes = ToUtf8(text).size();
+            // A large copy takes a while to free, which the window need not
+            // wait for.
+            copy.reset();
+            const std::lock_guard<std::mutex> lock(mailbox->mutex);
+            if (mailbox->controller && mailbox->poster)
+                mailbox->poster->CallAfter([mailbox, ticket = job.ticket, text, bytes] {
+                    if (SourceWindowController* controller = mailbox->controller)
+                        controller->OnTextMade(ticket, text, bytes);
+                });
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    m_jobBusy = true;
+    return true;
+}
+
+void SourceWindowController::OnTextMade(std::uint64_t ticket, const wxString& text, std::size_t utf8Bytes)
+{
+    m_jobBusy = false;
+    if (m_window)
+        m_window->ApplyText(ticket, text, utf8Bytes);
+    if (!m_jobQueued)
+        return;
+    const TextJob next = *m_jobQueued;
+    m_jobQueued.reset();
+    if (!m_window || next.ticket != m_window->NewestTicket())
+        return;
+    if (!StartJob(next)) {
+        // The document can no longer be copied (it became a sprite's
+        // icon, say): its text is made here.
+        const wxString shown = SourceCodeDialog::ShownText(next.format, Text(next.format), next.indent);
+        m_window->ApplyText(next.ticket, shown, ToUtf8(shown).size());
+    }
 }
 
 void SourceWindowController::NoteSaved()

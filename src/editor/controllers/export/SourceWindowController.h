@@ -3,7 +3,10 @@
 // the active document.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include <wx/gdicmn.h>
@@ -34,6 +37,9 @@ class SourceWindowController {
 public:
     using ActiveDocument = std::function<qvSvgDocument*()>;
     SourceWindowController(wxWindow* parent, ActiveDocument activeDocument);
+    ~SourceWindowController();
+    SourceWindowController(const SourceWindowController&) = delete;
+    SourceWindowController& operator=(const SourceWindowController&) = delete;
 
     // Opens the window, or closes it when it is open; nothing without a
     // document that has an element model.
@@ -52,13 +58,33 @@ public:
     // The text of a tab; empty without a document or for a format that
     // cannot be produced.
     wxString Text(SourceCodeFormat format) const;
+    // Whether a tab's text is being made by the worker, or waits for it.
+    bool TextJobPending() const { return m_jobBusy || m_jobQueued.has_value(); }
 
 private:
+    // A tab's text that costs as much as the document is made by a worker
+    // from its own copy of the document, taken when the job starts. One job
+    // runs at a time; a request made meanwhile waits, and a newer one takes
+    // its place. The window shows a result only when it answers its newest
+    // request; a result for a window since closed is dropped.
+    struct TextJob {
+        std::uint64_t ticket = 0;
+        SourceCodeFormat format{};
+        bool indent = false;
+    };
+    struct JobMailbox;
+    bool RequestText(SourceCodeFormat format, bool indent, std::uint64_t ticket);
+    bool StartJob(const TextJob& job);
+    void OnTextMade(std::uint64_t ticket, const wxString& text, std::size_t utf8Bytes);
+
     wxWindow* m_parent;
     ActiveDocument m_activeDocument;
     std::function<bool()> m_focusModeActive;
     SourceCodeDialog* m_window = nullptr;
     wxPoint m_position{-1, -1};
+    bool m_jobBusy = false;
+    std::optional<TextJob> m_jobQueued;
+    std::shared_ptr<JobMailbox> m_mailbox;
 };
 
 }  // namespace sw
