@@ -37,6 +37,7 @@
 #include "editor/controllers/window/ClipboardWatch.h"
 #include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/export/ExportController.h"
 #include "editor/controllers/placement/ElementLibraryController.h"
 #include "editor/controllers/documents/WindowRoadSeams.h"
 #include "editor/controllers/explorer/ExplorerBatchController.h"
@@ -1026,6 +1027,9 @@ MainFrame::~MainFrame()
     // report to goes.
     if (m_explorer)
         m_explorer->Shutdown();
+    // A bitmap export still rendering writes its file before the window
+    // goes; its message goes with the window.
+    m_documents->Exports().Shutdown();
     // The panel's window goes with the panes; nothing may reach it after.
     m_stylesPanel = nullptr;
     // Before the window goes: unsaved work whose close was never agreed to

@@ -286,6 +286,8 @@ TEST_F(SpriteMainCommands, ExportsNeverReplaceTheSprite)
             chosen = path;
             errors.clear();
             Command(id);
+            // The bitmap export answers once its worker has written.
+            EXPECT_TRUE(real_input::PumpUntil([&] { return !exports.BitmapExportRunning(); }, 15000));
             message = errors.empty() ? wxString() : errors.back();
             return errors.empty();
         };

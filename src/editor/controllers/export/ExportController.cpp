@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 
+#include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/confbase.h>
 #include <wx/event.h>
@@ -29,6 +33,7 @@
 #include "editor/source/SourceCodeDialog.h"
 #include "sprites/engine/SpriteSource.h"
 #include "svg/document/DocumentServices.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/ExportColour.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/export/CodeTemplates.h"
@@ -492,15 +497,115 @@ void ExportController::OnFileExportBitmap(wxCommandEvent&)
     options.jpegQuality = static_cast<int>(ReadExportLong(m_host.store, kJpegQualityKey, ExportJpegQuality()));
     options.bmpResolution = output.ppi;
     options.bmpV4Header = output.bmpV4Header;
-    wxString message;
-    const swsvg::ExportColourScope colour(*subject.document, true);
-    if (RenderSvgToPngFile(subject.document, options, path, message)) {
+    // The worker draws its own copy, which takes the icon's own colour for
+    // currentColor; the window's model keeps the colour it shows.
+    std::unique_ptr<wxlunasvg::Document> copy;
+    {
+        const swsvg::ExportColourScope colour(*subject.document);
+        copy = swsvg::CopyDocumentModel(*subject.document->GetElementModel());
+    }
+    StartBitmapJob(std::move(copy), options, path);
+}
+
+// One File > Export to Bitmap under way. The worker fills in its answer
+// before it hands the job back; the window's thread reads it after joining.
+struct ExportController::BitmapJob {
+    std::thread worker;
+    bool written = false;
+    std::string message;
+};
+
+// Shared by the controller and its workers: a worker hands its job back only
+// while the controller takes it, which Shutdown ends under the lock.
+struct ExportController::BitmapJobMailbox {
+    std::mutex mutex;
+    ExportController* owner = nullptr;
+};
+
+void ExportController::StartBitmapJob(std::unique_ptr<wxlunasvg::Document> model, const BitmapExportOptions& options,
+                                      const wxString& path)
+{
+    if (!m_bitmapMailbox) {
+        m_bitmapMailbox = std::make_shared<BitmapJobMailbox>();
+        m_bitmapMailbox->owner = this;
+    }
+    // The worker takes plain values only: the toolkit's colours share their
+    // data without a lock.
+    struct Plain {
+        std::int32_t format, width, height, bmp24Threshold, jpegQuality, bmpResolution;
+        bool bmpV4Header;
+        std::uint32_t background, transparency, matte;
+    } plain{options.format,        options.width,       options.height,
+            options.bmp24Threshold, options.jpegQuality, options.bmpResolution,
+            options.bmpV4Header,   PackExportColour(options.backgroundColour),
+            PackExportColour(options.transparencyColour), PackExportColour(options.matteColour)};
+    auto job = std::make_unique<BitmapJob>();
+    BitmapJob* const handle = job.get();
+    m_bitmapJobs.push_back(std::move(job));
+    handle->worker = std::thread([mailbox = m_bitmapMailbox, handle, model = std::move(model), plain,
+                                  target = path.utf8_string(), before = beforeBitmapRender]() mutable {
+        if (before)
+            before();
+        BitmapExportOptions options;
+        options.format = plain.format;
+        options.width = plain.width;
+        options.height = plain.height;
+        options.backgroundColour = UnpackExportColour(plain.background);
+        options.transparencyColour = UnpackExportColour(plain.transparency);
+        options.matteColour = UnpackExportColour(plain.matte);
+        options.bmp24Threshold = plain.bmp24Threshold;
+        options.jpegQuality = plain.jpegQuality;
+        options.bmpResolution = plain.bmpResolution;
+        options.bmpV4Header = plain.bmpV4Header;
+        wxString message;
+        if (model)
+            model->updateLayout();
+        handle->written = RenderSvgToPngFile(model.get(), options, wxString::FromUTF8(target), message);
+        handle->message = message.utf8_string();
+        model.reset();
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        if (mailbox->owner && wxTheApp)
+            wxTheApp->CallAfter([mailbox, handle] {
+                if (ExportController* owner = mailbox->owner)
+                    owner->FinishBitmapJob(handle);
+            });
+    });
+}
+
+void ExportController::FinishBitmapJob(BitmapJob* job)
+{
+    const auto found = std::find_if(m_bitmapJobs.begin(), m_bitmapJobs.end(),
+                                    [job](const std::unique_ptr<BitmapJob>& held) { return held.get() == job; });
+    if (found == m_bitmapJobs.end())
+        return;
+    std::unique_ptr<BitmapJob> done = std::move(*found);
+    m_bitmapJobs.erase(found);
+    // The worker handed the job back as its last step.
+    if (done->worker.joinable())
+        done->worker.join();
+    if (done->written) {
         showInfo(_("Export Successful"));
         return;
     }
-    showError(_("Quorvel Shapewright was unable to export the requested bitmap file:\n") + message,
+    showError(_("Quorvel Shapewright was unable to export the requested bitmap file:\n") +
+                  wxString::FromUTF8(done->message),
               _("Unable To Export"));
 }
+
+void ExportController::Shutdown()
+{
+    if (m_bitmapMailbox) {
+        std::lock_guard<std::mutex> lock(m_bitmapMailbox->mutex);
+        m_bitmapMailbox->owner = nullptr;
+    }
+    m_bitmapMailbox.reset();
+    for (const std::unique_ptr<BitmapJob>& job : m_bitmapJobs)
+        if (job->worker.joinable())
+            job->worker.join();
+    m_bitmapJobs.clear();
+}
+
+ExportController::~ExportController() { Shutdown(); }
 
 void ExportController::OnFileExportMultipleBitmaps(wxCommandEvent&)
 {

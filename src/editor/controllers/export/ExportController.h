@@ -22,6 +22,9 @@ class wxConfigBase;
 class wxDialog;
 class wxUpdateUIEvent;
 class wxWindow;
+namespace wxlunasvg {
+class Document;
+}
 
 namespace sw {
 
@@ -59,6 +62,10 @@ public:
 
     // Binds the four export commands and their enabling on `host.window`.
     explicit ExportController(Host host);
+    // Waits for the bitmap exports still running (see Shutdown).
+    ~ExportController();
+    ExportController(const ExportController&) = delete;
+    ExportController& operator=(const ExportController&) = delete;
 
     void OnFileExportMinified(wxCommandEvent& event);
     void OnFileExportXaml(wxCommandEvent& event);
@@ -104,6 +111,16 @@ public:
     // BMP resolution and header; read from the store on every call.
     BitmapExportOptions StoredBitmapExportDefaults() const;
 
+    // File > Export to Bitmap renders and writes on a worker of its own,
+    // from a copy of the icon made when the export starts, while the window
+    // goes on answering; its message comes once the file is written. A
+    // second export started meanwhile runs beside it.
+    bool BitmapExportRunning() const { return !m_bitmapJobs.empty(); }
+    // For the window that goes: waits for the bitmap exports still running,
+    // so that each file asked for is written whole, and shows no message
+    // of theirs after. Exports started later run as before.
+    void Shutdown();
+
     // The last bitmap format index and percentage of this run.
     int RememberedBitmapFormat() const { return m_bitmapFormat; }
     double RememberedBitmapPercent() const { return m_bitmapPercent; }
@@ -117,6 +134,9 @@ public:
     std::function<void(const wxString& text)> showInfo;
     // The error boxes (message, caption).
     std::function<void(const wxString& message, const wxString& caption)> showError;
+    // Runs on the thread that renders a File > Export to Bitmap, before it
+    // renders.
+    std::function<void()> beforeBitmapRender;
 
 private:
     void ExportText(bool xaml);
@@ -126,7 +146,16 @@ private:
     // False after telling the user, when `path` is the open sprite's file.
     bool ConfirmExportTargetIsNotSprite(const qvSvgDocument* document, const wxString& path);
 
+    struct BitmapJob;
+    struct BitmapJobMailbox;
+    void StartBitmapJob(std::unique_ptr<wxlunasvg::Document> model, const BitmapExportOptions& options,
+                        const wxString& path);
+    // On the window's thread, once the job's worker has written or failed.
+    void FinishBitmapJob(BitmapJob* job);
+
     Host m_host;
+    std::vector<std::unique_ptr<BitmapJob>> m_bitmapJobs;
+    std::shared_ptr<BitmapJobMailbox> m_bitmapMailbox;
     int m_bitmapFormat = 0;
     double m_bitmapPercent = 100;
 };
