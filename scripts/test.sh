@@ -9,6 +9,9 @@ bash "$root/scripts/build.sh"
 for pkg in lucide-static @mdi/svg simple-icons remixicon bootstrap-icons flag-icons svg-country-flags; do
   bash "$root/scripts/fetch-icons.sh" "$pkg" >/dev/null || echo "test: icon set $pkg not fetched" >&2
 done
+# resvg for node, the outside renderer the opening-fidelity tests draw with
+# beside this program's own.
+bash "$root/scripts/fetch-resvg.sh" >/dev/null || echo "test: resvg not fetched" >&2
 build=${SW_BUILD_DIR:-$root/build}
 # The tools that check the VS Code extension's package from outside; their
 # first install takes longer than a test may.

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace swmcp {
@@ -160,11 +162,14 @@ void UnescapePathArguments(nlohmann::json& arguments)
     }
 }
 
-std::string FindPathArgumentWithNul(const nlohmann::json& arguments)
+namespace {
+
+// Calls `visit` with the name of each path member of `arguments` (at any
+// depth) and each value it holds: the member's own value, and each item
+// when it is an array. The walk ends when `visit` answers true.
+void ForEachPathArgument(const nlohmann::json& arguments,
+                         const std::function<bool(const std::string&, const nlohmann::json&)>& visit)
 {
-    const auto holdsNul = [](const nlohmann::json& value) {
-        return value.is_string() && value.get_ref<const std::string&>().find('\0') != std::string::npos;
-    };
     std::vector<const nlohmann::json*> pending{&arguments};
     while (!pending.empty()) {
         const nlohmann::json* value = pending.back();
@@ -180,18 +185,31 @@ std::string FindPathArgumentWithNul(const nlohmann::json& arguments)
         for (auto it = value->begin(); it != value->end(); ++it) {
             const nlohmann::json& member = it.value();
             if (IsPathArgumentName(it.key())) {
-                bool found = holdsNul(member);
+                if (visit(it.key(), member))
+                    return;
                 if (member.is_array())
                     for (const nlohmann::json& item : member)
-                        found = found || holdsNul(item);
-                if (found)
-                    return it.key();
+                        if (visit(it.key(), item))
+                            return;
             }
             if (member.is_structured())
                 pending.push_back(&member);
         }
     }
-    return std::string();
+}
+
+}  // namespace
+
+std::string FindPathArgumentWithNul(const nlohmann::json& arguments)
+{
+    std::string found;
+    ForEachPathArgument(arguments, [&found](const std::string& name, const nlohmann::json& value) {
+        if (!value.is_string() || value.get_ref<const std::string&>().find('\0') == std::string::npos)
+            return false;
+        found = name;
+        return true;
+    });
+    return found;
 }
 
 namespace {
@@ -201,34 +219,11 @@ namespace {
 std::vector<std::string_view> LongPathArguments(const nlohmann::json& arguments)
 {
     std::vector<std::string_view> found;
-    const auto take = [&](const nlohmann::json& value) {
+    ForEachPathArgument(arguments, [&found](const std::string&, const nlohmann::json& value) {
         if (value.is_string() && value.get_ref<const std::string&>().size() > kQuotedPathBytes)
             found.push_back(value.get_ref<const std::string&>());
-    };
-    std::vector<const nlohmann::json*> pending{&arguments};
-    while (!pending.empty()) {
-        const nlohmann::json* value = pending.back();
-        pending.pop_back();
-        if (value->is_array()) {
-            for (const nlohmann::json& item : *value)
-                if (item.is_structured())
-                    pending.push_back(&item);
-            continue;
-        }
-        if (!value->is_object())
-            continue;
-        for (auto it = value->begin(); it != value->end(); ++it) {
-            const nlohmann::json& member = it.value();
-            if (IsPathArgumentName(it.key())) {
-                take(member);
-                if (member.is_array())
-                    for (const nlohmann::json& item : member)
-                        take(item);
-            }
-            if (member.is_structured())
-                pending.push_back(&member);
-        }
-    }
+        return false;
+    });
     return found;
 }
 
