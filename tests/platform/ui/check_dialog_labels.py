@@ -401,7 +401,13 @@ def batch_items(pyatspi, app, frame, bridge, folder):
                 if role in ("menu item", "check menu item"):
                     items.append((name, node))
         return bool(items)
-    check(wait_until(there, 10), "the batch menu is on the bus")
+    found = wait_until(there, 10)
+    if not found and bridge is not None:
+        # A press that reached the button before the Explorer's page took
+        # its selection opens nothing; the menu is asked for once more.
+        reopen_batch_menu(pyatspi, frame)
+        found = wait_until(there, 20)
+    check(found, "the batch menu is on the bus")
     return items
 
 
