@@ -32,6 +32,7 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_wx_app.h"
+#include "ui/support/RealInput.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/ui/SvgSourceRepairDialog.h"
 
@@ -403,10 +404,7 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
     sw::SourceCodeDialog* window = frame->SourceWindow().Window();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->IsShown());
-    for (int i = 0; i < 20000 && window->TextPending(); ++i) {
-        wxYield();
-        wxMilliSleep(1);
-    }
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !window->TextPending(); }, 60000));
     wxAuiNotebook* notebook = window->Notebook();
     ASSERT_EQ(notebook->GetPageCount(), 10u);
     EXPECT_EQ(notebook->GetPageText(0), "SVG  ");
@@ -448,10 +446,7 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
     click.SetEventObject(indent);
     click.SetInt(0);
     indent->GetEventHandler()->ProcessEvent(click);
-    for (int i = 0; i < 20000 && window->TextPending(); ++i) {
-        wxYield();
-        wxMilliSleep(1);
-    }
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !window->TextPending(); }, 60000));
     EXPECT_EQ(view(0)->GetText(), frame->SourceWindow().Text(sw::SourceCodeFormat::Svg));
     EXPECT_FALSE(sw::SourceCodeDialog::IndentCode());
 
@@ -505,12 +500,8 @@ TEST_F(MainFrameSourceTest, TheCodeWindowEndsWithTheNewestTextAfterQuickEdits)
     auto view = [&] { return static_cast<wxStyledTextCtrl*>(window->Notebook()->GetPage(0)); };
     // Waits on the window's state: the text asked for last has come.
     auto waitForText = [&] {
-        for (int i = 0; i < 20000 && (source.TextJobPending() || (source.Window() && source.Window()->TextPending()));
-             ++i) {
-            wxYield();
-            wxMilliSleep(1);
-        }
-        ASSERT_FALSE(source.TextJobPending());
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] { return !source.TextJobPending() && !(source.Window() && source.Window()->TextPending()); }, 60000));
         if (source.Window()) {
             ASSERT_FALSE(source.Window()->TextPending());
         }
