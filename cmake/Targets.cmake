@@ -478,7 +478,7 @@ function(sw_add_test_programs)
     # Its walks run as parts, each a ctest entry of its own.
     # They run the installer that carries a test extension package, except
     # the part that checks the page without one.
-    foreach(part IN ITEMS "walk:walk-light,walk-dark" "retry:retry-light,retry-dark,error-exit"
+    foreach(part IN ITEMS "walk-light:walk-light" "walk-dark:walk-dark" "retry:retry-light,retry-dark,error-exit"
                           "interrupt:ignore-all,interrupt-light,interrupt-dark,kept-samples" "found:extensions-found" "missing:extensions-missing"
                           "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package"
                           "languages:language-de,language-ja" "repair:repair-light,repair-dark,reinstall-ja"
