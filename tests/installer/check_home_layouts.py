@@ -15,20 +15,19 @@ nobody when this test runs as root (a read-only folder holds only then).
 Usage: check_home_layouts.py INSTALL [named|generated] [SEED]: the named
 layouts, the generated ones, or both; each part is short enough for a ctest
 entry of its own on a busy machine."""
-import hashlib
 import os
-import pwd
 import random
 import shutil
 import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from home_state import AS_ROOT, USER, give, state  # noqa: E402
+
 INSTALL = os.path.abspath(sys.argv[1])
 PART = sys.argv[2] if len(sys.argv) > 2 else "both"
 SEED = int(sys.argv[3]) if len(sys.argv) > 3 else random.SystemRandom().randrange(1 << 30)
-AS_ROOT = os.geteuid() == 0
-USER = pwd.getpwnam("nobody") if AS_ROOT else pwd.getpwuid(os.geteuid())
 failures = []
 
 
@@ -36,34 +35,6 @@ def check(condition, what):
     if not condition:
         failures.append(what)
         print("FAIL:", what, flush=True)
-
-
-def state(base):
-    """Every path below the base with its kind, mode, owner, link target and
-    content digest; links are listed, not followed."""
-    rows = []
-    for root, dirs, files in os.walk(base):
-        for name in dirs + files:
-            path = os.path.join(root, name)
-            st = os.lstat(path)
-            rel = os.path.relpath(path, base)
-            if os.path.islink(path):
-                rows.append("%s l %s" % (rel, os.readlink(path)))
-            elif os.path.isdir(path):
-                rows.append("%s d %o %d" % (rel, st.st_mode & 0o7777, st.st_uid))
-            else:
-                with open(path, "rb") as f:
-                    rows.append("%s f %o %s" % (rel, st.st_mode & 0o7777, hashlib.sha256(f.read()).hexdigest()))
-    return sorted(rows)
-
-
-def give(base):
-    if not AS_ROOT:
-        return
-    for root, dirs, files in os.walk(base):
-        for name in dirs + files:
-            os.lchown(os.path.join(root, name), USER.pw_uid, USER.pw_gid)
-    os.lchown(base, USER.pw_uid, USER.pw_gid)
 
 
 def run(words, home):

@@ -33,9 +33,7 @@ The installer runs as nobody when this test runs as root.
 
 Usage: check_person_names.py INSTALL PART [SEED]"""
 import fcntl
-import hashlib
 import os
-import pwd
 import random
 import shutil
 import subprocess
@@ -43,11 +41,12 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from home_state import AS_ROOT, USER, give, state  # noqa: E402
+
 INSTALL = os.path.abspath(sys.argv[1])
 PART = sys.argv[2]
 SEED = int(sys.argv[3]) if len(sys.argv) > 3 else random.SystemRandom().randrange(1 << 30)
-AS_ROOT = os.geteuid() == 0
-USER = pwd.getpwnam("nobody") if AS_ROOT else pwd.getpwuid(os.geteuid())
 failures = []
 
 
@@ -58,36 +57,8 @@ def check(condition, what):
     return condition
 
 
-def state(base):
-    """Every path below the base with its kind, mode, owner, link target and
-    content digest; links are listed, not followed."""
-    rows = []
-    for root, dirs, files in os.walk(base):
-        for name in dirs + files:
-            path = os.path.join(root, name)
-            st = os.lstat(path)
-            rel = os.path.relpath(path, base)
-            if os.path.islink(path):
-                rows.append("%s l %s" % (rel, os.readlink(path)))
-            elif os.path.isdir(path):
-                rows.append("%s d %o %d" % (rel, st.st_mode & 0o7777, st.st_uid))
-            else:
-                with open(path, "rb") as f:
-                    rows.append("%s f %o %s" % (rel, st.st_mode & 0o7777, hashlib.sha256(f.read()).hexdigest()))
-    return sorted(rows)
-
-
 def differences(a, b):
     return sorted(set(a) ^ set(b))[:8]
-
-
-def give(base):
-    if not AS_ROOT:
-        return
-    for root, dirs, files in os.walk(base):
-        for name in dirs + files:
-            os.lchown(os.path.join(root, name), USER.pw_uid, USER.pw_gid)
-    os.lchown(base, USER.pw_uid, USER.pw_gid)
 
 
 def command(words, home, lang="de_DE.UTF-8", **extra):

@@ -15,14 +15,12 @@ failed check, 77 when no display is there.
 import hashlib
 import json
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server"))
-from check_bridge import check, wait_until, FAILURES  # noqa: E402
-from check_tools import Bridge, start_editor  # noqa: E402
+from check_bridge import check, wait_until  # noqa: E402
+from check_tools import prepare_scratch, refuse_to_start, run_checks  # noqa: E402
 
 PLANE = "\U001000FF".encode("utf-8")
 # Every name a road is tried with: (label, the name's bytes).
@@ -200,37 +198,19 @@ def group_long(bridge, folder):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    if not os.environ.get("DISPLAY"):
-        print("no display")
-        return 77
-    scratch = tempfile.mkdtemp(prefix="sw-paths-")
-    runtime = os.path.join(scratch, "bridge")
-    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=1\n")
+    refused = refuse_to_start(1, __doc__)
+    if refused is not None:
+        return refused
+    scratch, runtime, _settings = prepare_scratch("sw-paths-", True)
     folder = os.path.join(scratch, "icons")
     os.makedirs(folder)
-    editor, record = start_editor(sys.argv[1], runtime)
-    try:
-        if not record:
-            return 1
-        bridge = Bridge(record["actualPort"])
+
+    def body(bridge, _editor):
         group_names(bridge, folder)
         group_nul(bridge, os.path.join(scratch, "nul"))
         group_long(bridge, os.path.join(scratch, "long"))
-    finally:
-        editor.kill()
-        editor.wait()
-        shutil.rmtree(scratch, ignore_errors=True)
-    if FAILURES:
-        print("%d check(s) failed" % len(FAILURES))
-        return 1
-    print("all checks passed")
-    return 0
+
+    return run_checks(sys.argv[1], scratch, runtime, body)
 
 
 if __name__ == "__main__":

@@ -27,6 +27,7 @@ SHOTS = os.environ.get("SW_GUI_SHOTS", ".")
 
 class Bridge:
     def __init__(self, port):
+        self.port = port
         self.client = Client(port, timeout=60)
         self.next_id = 0
 
@@ -370,44 +371,39 @@ def start_editor(program, runtime, arguments=()):
         return editor, json.load(f)
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
+def refuse_to_start(argument_count, doc):
+    """The exit code when the command line or the display does not let a check
+    script run (2 with its usage, 77 with no display); None when it may."""
+    if len(sys.argv) != argument_count + 1:
+        print(doc)
         return 2
     if not os.environ.get("DISPLAY"):
         print("no display")
         return 77
-    program, icon_source = sys.argv[1], sys.argv[2]
-    if icon_source == "fetch":
-        # The project's real icon set; icons of our own where it cannot be had.
-        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
-        fetched = subprocess.run(["bash", os.path.join(root, "scripts", "fetch-icons.sh"), "lucide-static"],
-                                 capture_output=True, text=True)
-        icon_source = fetched.stdout.strip() if fetched.returncode == 0 else ""
-    scratch = tempfile.mkdtemp(prefix="sw-tools-")
-    runtime = os.path.join(scratch, "bridge")
+    return None
+
+
+def prepare_scratch(prefix, new_document_at_startup):
+    """A scratch folder holding the bridge's runtime folder, and a profile
+    whose options say whether the editor starts with a new document;
+    (scratch, runtime, the profile's settings file)."""
+    scratch = tempfile.mkdtemp(prefix=prefix)
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
     os.makedirs(config, exist_ok=True)
-    global CONFIG_FILE
-    CONFIG_FILE = os.path.join(config, "Shapewright.conf")
-    with open(CONFIG_FILE, "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=0\n")
-    icons = make_icons(icon_source if os.path.isdir(icon_source) else "", scratch)
-    editor, record = start_editor(program, runtime)
+    settings = os.path.join(config, "Shapewright.conf")
+    with open(settings, "w", encoding="utf-8") as f:
+        f.write("[Options]\nNewDocumentAtStartup=%d\n" % (1 if new_document_at_startup else 0))
+    return scratch, os.path.join(scratch, "bridge"), settings
+
+
+def run_checks(program, scratch, runtime, body, arguments=()):
+    """Starts the editor, runs body(bridge, editor), then ends the editor and
+    removes the scratch folder; the script's exit code."""
+    editor, record = start_editor(program, runtime, arguments)
     try:
         if not record:
             return 1
-        bridge = Bridge(record["actualPort"])
-        second = Bridge(record["actualPort"])
-        capabilities = bridge.ok("app_getCapabilities")
-        group_workspace(bridge, icons[0])
-        group_history(bridge)
-        group_table(bridge, capabilities)
-        group_documents(bridge, icons, scratch)
-        group_cleanup(bridge)
-        group_code(bridge)
-        group_tree(bridge)
-        group_screens_and_guards(bridge, second)
+        body(Bridge(record["actualPort"]), editor)
     finally:
         editor.kill()
         editor.wait()
@@ -417,6 +413,36 @@ def main():
         return 1
     print("all checks passed")
     return 0
+
+
+def main():
+    refused = refuse_to_start(2, __doc__)
+    if refused is not None:
+        return refused
+    program, icon_source = sys.argv[1], sys.argv[2]
+    if icon_source == "fetch":
+        # The project's real icon set; icons of our own where it cannot be had.
+        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+        fetched = subprocess.run(["bash", os.path.join(root, "scripts", "fetch-icons.sh"), "lucide-static"],
+                                 capture_output=True, text=True)
+        icon_source = fetched.stdout.strip() if fetched.returncode == 0 else ""
+    global CONFIG_FILE
+    scratch, runtime, CONFIG_FILE = prepare_scratch("sw-tools-", False)
+    icons = make_icons(icon_source if os.path.isdir(icon_source) else "", scratch)
+
+    def body(bridge, _editor):
+        second = Bridge(bridge.port)
+        capabilities = bridge.ok("app_getCapabilities")
+        group_workspace(bridge, icons[0])
+        group_history(bridge)
+        group_table(bridge, capabilities)
+        group_documents(bridge, icons, scratch)
+        group_cleanup(bridge)
+        group_code(bridge)
+        group_tree(bridge)
+        group_screens_and_guards(bridge, second)
+
+    return run_checks(program, scratch, runtime, body)
 
 
 if __name__ == "__main__":
