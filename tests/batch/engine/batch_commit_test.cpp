@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "batch/engine/BatchCommit.h"
@@ -66,7 +67,39 @@ protected:
         for (int i = from; i <= to; ++i)
             EXPECT_EQ(Read(Name(i)), Spaced(i)) << Name(i);
     }
+
+    // The three icons as the plan was made from, and nothing beside them.
+    void PutBackOriginals()
+    {
+        for (int i = 1; i <= 3; ++i)
+            Write(Name(i), Spaced(i));
+        for (const auto& name : Leftovers())
+            std::filesystem::remove(Path(name));
+    }
 };
+
+// The engine's own file-system steps, each of which calls `step` first.
+IconExplorerBatchHooks HooksCallingFirst(const std::function<void()>& step)
+{
+    IconExplorerBatchHooks hooks;
+    hooks.writeFile = [step](const wxString& p, const std::string& b, std::error_code& e) {
+        step();
+        return DefaultBatchWriteFile(p, b, e);
+    };
+    hooks.linkFile = [step](const wxString& a, const wxString& b, std::error_code& e) {
+        step();
+        return DefaultBatchLinkFile(a, b, e);
+    };
+    hooks.renameOverFile = [step](const wxString& a, const wxString& b, std::error_code& e) {
+        step();
+        return DefaultBatchRenameOverFile(a, b, e);
+    };
+    hooks.removeFile = [step](const wxString& p, std::error_code& e) {
+        step();
+        return DefaultBatchRemoveFile(p, e);
+    };
+    return hooks;
+}
 
 TEST_F(BatchCommitTest, SuccessLeavesPlannedBytesAndNoTemporaryFiles)
 {
@@ -274,10 +307,7 @@ TEST_F(BatchCommitTest, KilledAtAnyStepEveryTargetHoldsOldOrNewBytes)
     const auto plan = Plan(planner);
     for (int stopAt = 1;; ++stopAt) {
         SCOPED_TRACE(stopAt);
-        for (int i = 1; i <= 3; ++i)
-            Write(Name(i), Spaced(i));
-        for (const auto& name : Leftovers())
-            std::filesystem::remove(Path(name));
+        PutBackOriginals();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -286,24 +316,7 @@ TEST_F(BatchCommitTest, KilledAtAnyStepEveryTargetHoldsOldOrNewBytes)
                 if (++steps == stopAt)
                     _exit(3);
             };
-            IconExplorerBatchHooks hooks;
-            hooks.writeFile = [step](const wxString& p, const std::string& b, std::error_code& e) {
-                step();
-                return DefaultBatchWriteFile(p, b, e);
-            };
-            hooks.linkFile = [step](const wxString& a, const wxString& b, std::error_code& e) {
-                step();
-                return DefaultBatchLinkFile(a, b, e);
-            };
-            hooks.renameOverFile = [step](const wxString& a, const wxString& b, std::error_code& e) {
-                step();
-                return DefaultBatchRenameOverFile(a, b, e);
-            };
-            hooks.removeFile = [step](const wxString& p, std::error_code& e) {
-                step();
-                return DefaultBatchRemoveFile(p, e);
-            };
-            IconExplorerBatchEngine engine(std::move(hooks));
+            IconExplorerBatchEngine engine(HooksCallingFirst(step));
             const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
             _exit(result.status == Status::completed ? 0 : 1);
         }
@@ -337,10 +350,7 @@ TEST_F(BatchCommitTest, AnEndAskedForAtAnyStepStopsTheCommitAtACleanPoint)
     constexpr int kStages = 3;
     for (int stopAt = 1;; ++stopAt) {
         SCOPED_TRACE(stopAt);
-        for (int i = 1; i <= 3; ++i)
-            Write(Name(i), Spaced(i));
-        for (const auto& name : Leftovers())
-            std::filesystem::remove(Path(name));
+        PutBackOriginals();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -357,24 +367,7 @@ TEST_F(BatchCommitTest, AnEndAskedForAtAnyStepStopsTheCommitAtACleanPoint)
                     awaited = AwaitBatchCommitsStopped(std::chrono::steady_clock::now() + std::chrono::hours(1));
                 });
             };
-            IconExplorerBatchHooks hooks;
-            hooks.writeFile = [&](const wxString& p, const std::string& b, std::error_code& e) {
-                step();
-                return DefaultBatchWriteFile(p, b, e);
-            };
-            hooks.linkFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
-                step();
-                return DefaultBatchLinkFile(a, b, e);
-            };
-            hooks.renameOverFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
-                step();
-                return DefaultBatchRenameOverFile(a, b, e);
-            };
-            hooks.removeFile = [&](const wxString& p, std::error_code& e) {
-                step();
-                return DefaultBatchRemoveFile(p, e);
-            };
-            IconExplorerBatchEngine engine(std::move(hooks));
+            IconExplorerBatchEngine engine(HooksCallingFirst(step));
             const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
             if (waiter.joinable())
                 waiter.join();
