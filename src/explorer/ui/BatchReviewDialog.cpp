@@ -22,6 +22,7 @@
 #include "batch/engine/BatchSelection.h"
 #include "common/files/SourceFile.h"
 #include "common/raster/ui/ImageRender.h"
+#include "common/text/TextConversion.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "explorer/ui/BatchOutcomeTexts.h"
 #include "svg/model/wxlunasvg.h"
@@ -229,7 +230,7 @@ IconExplorerReplaceColorsReviewDialog::IconExplorerReplaceColorsReviewDialog(
             DiskBaseline snapshot;
             std::string error;
             const bool read = representative->output.size() <= kReviewPreviewByteLimit &&
-                              ReadSourceFileSnapshot(std::filesystem::path(representative->path.utf8_string()),
+                              ReadSourceFileSnapshot(std::filesystem::path(WxToPathBytes(representative->path)),
                                                      snapshot, &error, kReviewPreviewByteLimit) &&
                               !snapshot.bytes.empty();
             if (read) {

@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/text/TextConversion.h"
 #include "explorer/ui/BatchColourButton.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "ui/DialogFrame.h"
@@ -228,7 +229,7 @@ void IconExplorerExportDialog::OnOk()
         ShowFieldError(m_errors[3], m_suffix, _("The suffix must be a valid filename fragment, not a path."));
         return;
     }
-    m_request.options.outputFolder = std::filesystem::path(folder.utf8_string());
+    m_request.options.outputFolder = std::filesystem::path(WxToPathBytes(folder));
     m_request.options.suffix = suffix.utf8_string();
     const wxColour colour = m_colour->GetColour();
     m_request.options.currentColor = (static_cast<std::uint32_t>(colour.Red()) << 24) |

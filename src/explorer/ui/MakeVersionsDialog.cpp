@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/text/TextConversion.h"
 #include "explorer/ui/BatchDialogFrame.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/DialogFrame.h"
@@ -169,7 +170,7 @@ void IconExplorerMakeVersionsDialog::ConfirmOptions()
         ShowStatus(_("Choose an absolute output folder."), m_folderText);
         return;
     }
-    m_request.options.outputFolder = std::filesystem::path(folder.utf8_string());
+    m_request.options.outputFolder = std::filesystem::path(WxToPathBytes(folder));
     m_request.options.replaceExisting = m_replaceExisting->GetValue();
     EndModal(wxID_OK);
 }

@@ -115,7 +115,7 @@ std::string RenderOverlayPreview(const wxString& path)
     // A path of the list may name a FIFO or a device: the snapshot read
     // opens without blocking and refuses anything but a regular file.
     DiskBaseline snapshot;
-    if (!ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, nullptr,
+    if (!ReadSourceFileSnapshot(std::filesystem::path(WxToPathBytes(path)), snapshot, nullptr,
                                 kOverlayPreviewByteLimit) ||
         snapshot.bytes.empty())
         return std::string();
@@ -260,7 +260,7 @@ IconExplorerOverlayDialog::IconExplorerOverlayDialog(wxWindow* parent, const wxS
         if (usable) {
             m_overlays.clear();
             for (std::size_t i = 0; i < stored.size(); i += 2)
-                m_overlays.push_back({std::filesystem::path(stored[i].utf8_string()), stored[i + 1].utf8_string()});
+                m_overlays.push_back({std::filesystem::path(WxToPathBytes(stored[i])), stored[i + 1].utf8_string()});
         }
     }
 
@@ -317,11 +317,11 @@ void IconExplorerOverlayDialog::AddOverlayPaths(const std::vector<wxString>& pat
 {
     for (const wxString& path : paths) {
         const bool listed = std::any_of(m_overlays.begin(), m_overlays.end(), [&](const auto& overlay) {
-            return IsSameBatchFile(wxString::FromUTF8(overlay.path.string()), path);
+            return IsSameBatchFile(PathBytesToWx(overlay.path.string()), path);
         });
         if (listed)
             continue;
-        const std::filesystem::path file(path.utf8_string());
+        const std::filesystem::path file(WxToPathBytes(path));
         m_overlays.push_back({file, "-" + file.stem().string()});
     }
     RememberOverlays();
@@ -356,7 +356,7 @@ void IconExplorerOverlayDialog::ShowSelectedOverlay()
     std::string png;
     wxString note;
     if (valid) {
-        png = RenderOverlayPreview(wxString::FromUTF8(m_overlays[static_cast<std::size_t>(m_selected)].path.string()));
+        png = RenderOverlayPreview(PathBytesToWx(m_overlays[static_cast<std::size_t>(m_selected)].path.string()));
         if (png.empty())
             note = _("Preview unavailable. The SVG will be validated when preparing the plan.");
     }
@@ -401,7 +401,7 @@ void IconExplorerOverlayDialog::RememberOverlays()
         return;
     std::vector<wxString> texts;
     for (const IconExplorerExportOverlayInput& overlay : m_overlays) {
-        const wxString path = wxString::FromUTF8(overlay.path.string());
+        const wxString path = PathBytesToWx(overlay.path.string());
         const wxString suffix = wxString::FromUTF8(overlay.suffix);
         if (!IsAbsolutePathText(path) || !IsValidFileNameSuffix(suffix))
             return;
@@ -423,7 +423,7 @@ IconExplorerExportRequest IconExplorerOverlayDialog::GetRequest() const
     overlay.cutout = m_cutout->GetValue();
     overlay.clearance = overlay.cutout && ReadOverlayNumber(m_clearance->GetValue(), value) ? value : 1;
     request.options.overlay = overlay;
-    request.options.outputFolder = std::filesystem::path(m_folder->GetPath().utf8_string());
+    request.options.outputFolder = std::filesystem::path(WxToPathBytes(m_folder->GetPath()));
     request.options.replaceExisting = m_replace->GetValue();
     return request;
 }

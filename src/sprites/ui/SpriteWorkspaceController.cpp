@@ -337,7 +337,7 @@ private:
         std::size_t position = std::min(session->ActiveEntry(), session->EntryCount());
         for (const wxString& path : paths) {
             DiskBaseline snapshot;
-            if (!ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, nullptr,
+            if (!ReadSourceFileSnapshot(std::filesystem::path(WxToPathBytes(path)), snapshot, nullptr,
                                         swsvg::kMaxSourceTextBytes) ||
                 snapshot.bytes.empty()) {
                 Inform(_("The SVG file is unreadable or too large."));
@@ -445,14 +445,14 @@ private:
         request.source = source.utf8_string();
         request.context = "sprite-ui:" + std::to_string(context.generation) + ":0:" + std::to_string(context.changes);
         if (!path.empty())
-            request.editorDocument = std::filesystem::path(path.utf8_string());
+            request.editorDocument = std::filesystem::path(WxToPathBytes(path));
         request.allEntries = options.allIcons;
         if (!options.allIcons)
             request.entryId = session->Entries()[active].id.utf8_string();
         request.format = options.png ? swsprite::SpriteExportFormat::Png : swsprite::SpriteExportFormat::Svg;
         request.codeFormat = CodeFormat();
         request.sizes = options.png ? options.sizes : std::vector<std::int32_t>();
-        request.outputDirectory = std::filesystem::path(options.folder.utf8_string());
+        request.outputDirectory = std::filesystem::path(WxToPathBytes(options.folder));
         request.currentColor = (static_cast<std::uint32_t>(options.currentColor.Red()) << 24) |
                                (static_cast<std::uint32_t>(options.currentColor.Green()) << 16) |
                                (static_cast<std::uint32_t>(options.currentColor.Blue()) << 8) | 0xFFu;
@@ -612,7 +612,7 @@ private:
         if (path.empty())
             return;
         DiskBaseline snapshot;
-        if (!ReadSourceFileSnapshot(std::filesystem::path(path.utf8_string()), snapshot, nullptr,
+        if (!ReadSourceFileSnapshot(std::filesystem::path(WxToPathBytes(path)), snapshot, nullptr,
                                     swsvg::kMaxSourceTextBytes) ||
             snapshot.bytes.empty()) {
             ShowError(_("Could not read the SVG file, or it exceeds the 16 MiB import limit."), title);

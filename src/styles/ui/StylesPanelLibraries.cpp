@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 
 #include "common/files/SourceFile.h"
+#include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/frame/MainFrame.h"
 #include "styles/embedded/ImportMapping.h"
@@ -341,7 +342,7 @@ void StylesPanel::ImportLibrary()
     const wxString path = m_interaction.chooseImportFile(m_frame ? static_cast<wxWindow*>(m_frame) : this);
     if (path.empty())
         return;
-    const std::filesystem::path source(path.utf8_string());
+    const std::filesystem::path source(sw::WxToPathBytes(path));
     swstyles::StoredLibrary stored;
     swstyles::Diagnostic diagnostic;
     if (swstyles::ImportLibrary(m_store, source, stored, diagnostic)) {
@@ -391,7 +392,7 @@ void StylesPanel::ExportLibrary()
     if (path.empty())
         return;
     swstyles::Diagnostic diagnostic;
-    if (!swstyles::ExportLibrary(m_store, m_loaded->library.id, std::filesystem::path(path.utf8_string()), true,
+    if (!swstyles::ExportLibrary(m_store, m_loaded->library.id, std::filesystem::path(sw::WxToPathBytes(path)), true,
                                  diagnostic, m_loaded->baseline))
         ReportDiagnostic(diagnostic);
 }
@@ -420,9 +421,9 @@ void StylesPanel::OpenStylesFolder()
     const std::filesystem::path folder = m_store.Folder();
     std::error_code error;
     if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
-        const wxString path = wxString::FromUTF8(folder.string());
+        const wxString path = sw::PathBytesToWx(folder.string());
         if (!m_interaction.openFolder(path))
-            Ask(wxString::Format(_("Failed to open folder: %s"), path), wxOK | wxICON_ERROR, _("Open Styles Folder"));
+            Ask(wxString::Format(_("Failed to open folder: %s"), sw::PathForDisplay(path)), wxOK | wxICON_ERROR, _("Open Styles Folder"));
         return;
     }
     Ask(_("The Styles folder is created when you first save or import a library."), wxOK | wxICON_INFORMATION,

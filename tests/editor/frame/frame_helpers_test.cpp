@@ -20,6 +20,7 @@
 #include <wx/menu.h>
 
 #include "common/settings/Settings.h"
+#include "common/text/TextConversion.h"
 #include "editor/controllers/explorer/ExplorerPreviewController.h"
 #include "editor/controllers/window/CentralWorkspace.h"
 #include "editor/controllers/window/FileManagerFolder.h"
@@ -109,6 +110,11 @@ TEST(CentralWorkspaceTest, TitlesAndExplorerFolderTitles)
                    {"", ""}};
     for (const auto& folder : folders)
         EXPECT_EQ(sw::ExplorerFolderTitle(wxString::FromUTF8(folder.path)).utf8_string(), folder.title) << folder.path;
+    // A folder named by bytes that are not UTF-8 shows its name, each such
+    // byte marked, rather than an empty title.
+    EXPECT_EQ(sw::ExplorerFolderTitle(sw::PathBytesToWx("/home/u/Ic\xffons")), wxString::FromUTF8("Ic\xef\xbf\xbdons"));
+    EXPECT_EQ(sw::ExplorerFolderTitle(sw::PathBytesToWx("/home/u/\xf4\x80\x83\xbf/")),
+              wxString::FromUTF8("\xf4\x80\x83\xbf"));
 }
 
 TEST(FrameTextsTest, VersionsAndZoomPercentages)

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <set>
 
+#include "common/text/TextConversion.h"
+
 namespace sw {
 
 IconExplorerExportDiagnostic ToExportDiagnostic(const IconExplorerBatchDiagnostic& diagnostic)
@@ -11,7 +13,7 @@ IconExplorerExportDiagnostic ToExportDiagnostic(const IconExplorerBatchDiagnosti
     IconExplorerExportDiagnostic result;
     result.code = diagnostic.code;
     result.message = diagnostic.message;
-    result.path = std::filesystem::path(diagnostic.path.utf8_string());
+    result.path = std::filesystem::path(WxToPathBytes(diagnostic.path));
     result.phase = diagnostic.phase;
     result.cause = diagnostic.cause;
     result.clipping = diagnostic.clipping;

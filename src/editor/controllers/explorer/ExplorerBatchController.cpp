@@ -28,6 +28,7 @@
 #include "batch/transform/IconColorTransform.h"
 #include "batch/transform/PaintOperations.h"
 #include "commands/history/CommandHistory.h"
+#include "common/text/TextConversion.h"
 #include "common/raster/ExportGate.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/actions/ActionMenus.h"
@@ -61,14 +62,12 @@ constexpr int kExportProgressScale = 1000;
 // needs; letting input in costs more than the work of a small icon.
 constexpr std::chrono::milliseconds kProgressUpdateInterval{50};
 
-wxString BatchUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 bool IsSameFileText(const wxString& a, const wxString& b)
 {
     if (a == b)
         return true;
     std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(a.utf8_string()), std::filesystem::path(b.utf8_string()),
+    return std::filesystem::equivalent(std::filesystem::path(WxToPathBytes(a)), std::filesystem::path(WxToPathBytes(b)),
                                        error) &&
            !error;
 }
@@ -83,7 +82,7 @@ void ConvertServiceFindings(const std::vector<IconExplorerBatchDiagnostic>& find
         IconExplorerExportDiagnostic converted;
         converted.code = finding.code;
         converted.message = finding.message;
-        converted.path = std::filesystem::path(finding.path.utf8_string());
+        converted.path = std::filesystem::path(WxToPathBytes(finding.path));
         converted.phase = finding.phase.empty() ? std::string("transform") : finding.phase;
         converted.cause = finding.cause;
         converted.clipping = finding.clipping;
@@ -96,7 +95,7 @@ void ConvertServiceFindings(const std::vector<IconExplorerBatchDiagnostic>& find
             message += "\n";
         message += "[" + finding.code + "] " + finding.message;
         if (withPaths && !finding.path.empty())
-            message += "\n" + finding.path.utf8_string();
+            message += "\n" + ToUtf8(PathForDisplay(finding.path));
     }
 }
 
@@ -147,7 +146,7 @@ bool TransformExplorerExportCopy(const CopyTransforms& transforms, const std::fi
                                  const std::string& bytes, IconExplorerExportFormat format, std::string& output,
                                  std::string& message, IconExplorerExportTransformDetails& details)
 {
-    const wxString path = wxString::FromUTF8(source.string());
+    const wxString path = PathBytesToWx(source.string());
     std::vector<IconExplorerBatchDiagnostic> findings;
     IconExplorerBatchItemState state = IconExplorerBatchItemState::failed;
     if (format == IconExplorerExportFormat::SvgGeometry && transforms.geometry) {
@@ -187,7 +186,7 @@ bool ComposeExplorerOverlayCopy(const std::optional<IconExplorerBatchOverlayOpti
     options.clearance = overlay->clearance;
     std::vector<IconExplorerBatchDiagnostic> findings;
     const IconExplorerBatchItemState state =
-        ComposeBadgeOverlay(options, wxString::FromUTF8(base.string()), baseBytes, wxString::FromUTF8(badge.string()),
+        ComposeBadgeOverlay(options, PathBytesToWx(base.string()), baseBytes, PathBytesToWx(badge.string()),
                             badgeBytes, output, findings);
     ConvertServiceFindings(findings, true, diagnostics, message);
     return state == IconExplorerBatchItemState::changed || state == IconExplorerBatchItemState::unchanged;
@@ -218,10 +217,10 @@ std::optional<wxString> ActiveEditorDocumentPath(const qvSvgDocument* document)
     if (path.empty())
         return std::nullopt;
     std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::canonical(std::filesystem::path(path.utf8_string()), error);
+    const std::filesystem::path canonical = std::filesystem::canonical(std::filesystem::path(WxToPathBytes(path)), error);
     if (error)
         return std::nullopt;
-    return wxString::FromUTF8(canonical.string());
+    return PathBytesToWx(canonical.string());
 }
 
 ExplorerBatchController::ExplorerBatchController(Host host) : m_host(std::move(host)) {}
@@ -379,7 +378,7 @@ bool ExplorerBatchController::PrepareOutputRequest(IconExplorerExportRequest& re
     for (const IconExplorerResolvedFileOperationTarget& target : targets) {
         request.sources.emplace_back(target.entry.id.path);
         if (selectedPaths)
-            selectedPaths->push_back(BatchUtf8(target.entry.id.path));
+            selectedPaths->push_back(PathBytesToWx(target.entry.id.path));
         const bool shown = std::any_of(presentation.entries.begin(), presentation.entries.end(),
                                        [&](const IconExplorerEntry& entry) { return entry.id == target.entry.id; });
         if (!shown)
@@ -389,7 +388,7 @@ bool ExplorerBatchController::PrepareOutputRequest(IconExplorerExportRequest& re
     request.context.explorerRevision = presentation.revision;
     const qvSvgDocument* document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
     if (const std::optional<wxString> active = ActiveEditorDocumentPath(document)) {
-        request.context.openEditorDocument = std::filesystem::path(active->utf8_string());
+        request.context.openEditorDocument = std::filesystem::path(WxToPathBytes(*active));
         if (document->IsModified())
             request.context.unsavedEditorDocument = request.context.openEditorDocument;
     }
@@ -404,7 +403,7 @@ void ExplorerBatchController::RefreshSelecting(const std::vector<wxString>& path
     std::vector<std::string> keys;
     for (const wxString& path : paths) {
         std::error_code error;
-        std::string key = MakeExplorerPathKey(path.utf8_string(), &error);
+        std::string key = MakeExplorerPathKey(WxToPathBytes(path), &error);
         if (!error && !key.empty())
             keys.push_back(std::move(key));
     }
@@ -437,7 +436,7 @@ void ExplorerBatchController::RunExplorerOutputBatch(bool versions)
                 return;
             }
     }
-    const wxString folder = BatchUtf8(explorer->Presentation().folderPath);
+    const wxString folder = PathBytesToWx(explorer->Presentation().folderPath);
     std::unique_ptr<wxDialog> dialog;
     std::function<const IconExplorerExportRequest&()> settings;
     if (versions) {
@@ -483,7 +482,7 @@ void ExplorerBatchController::RunExplorerBadgeOverlays()
     defaults.margin = 0;
     defaults.cutout = false;
     defaults.clearance = 1;
-    IconExplorerOverlayDialog dialog(m_host.window, BatchUtf8(explorer->Presentation().folderPath), defaults, {});
+    IconExplorerOverlayDialog dialog(m_host.window, PathBytesToWx(explorer->Presentation().folderPath), defaults, {});
     while (ShowModal(dialog) == wxID_OK) {
         IconExplorerExportRequest request = base;
         const IconExplorerExportRequest chosen = dialog.GetRequest();
@@ -588,7 +587,7 @@ int ExplorerBatchController::ExecuteExplorerBatchExport(const IconExplorerExport
     IconExplorerExportContext context;
     const qvSvgDocument* document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
     if (const std::optional<wxString> active = ActiveEditorDocumentPath(document)) {
-        context.openEditorDocument = std::filesystem::path(active->utf8_string());
+        context.openEditorDocument = std::filesystem::path(WxToPathBytes(*active));
         if (document->IsModified())
             context.unsavedEditorDocument = context.openEditorDocument;
     }
@@ -611,7 +610,7 @@ int ExplorerBatchController::ExecuteExplorerBatchExport(const IconExplorerExport
          (kind == ExplorerOutputKind::Copies && result.outcome == IconExplorerExportOutcome::failed_with_recovery))) {
         std::vector<wxString> inputs;
         for (const IconExplorerExportInput& input : plan.inputs)
-            inputs.push_back(wxString::FromUTF8(input.path.string()));
+            inputs.push_back(PathBytesToWx(input.path.string()));
         RefreshSelecting(inputs);
     }
     if (completed) {
@@ -626,7 +625,7 @@ int ExplorerBatchController::ExecuteExplorerBatchExport(const IconExplorerExport
     if (!details.empty())
         text += wxS("\n\n") + details;
     if (!result.recoveryFolder.empty())
-        text += wxS("\n\n") + _("Recovery folder:") + wxS("\n") + wxString::FromUTF8(result.recoveryFolder.string());
+        text += wxS("\n\n") + _("Recovery folder:") + wxS("\n") + PathForDisplay(PathBytesToWx(result.recoveryFolder.string()));
     Message(withRecovery(text), wxOK | (outcome == 3 ? wxICON_INFORMATION : wxICON_ERROR), caption);
     return wxID_CANCEL;
 }

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/text/TextConversion.h"
+
 namespace sw {
 
 void IncrementTransitionCounter(std::uint64_t& counter)
@@ -70,17 +72,17 @@ wxString ExplorerFolderTitle(const wxString& path)
     if (path.empty())
         return wxString();
     try {
-        const std::filesystem::path normal = std::filesystem::path(path.utf8_string()).lexically_normal();
+        const std::filesystem::path normal = std::filesystem::path(WxToPathBytes(path)).lexically_normal();
         if (normal == normal.root_path())
-            return wxString::FromUTF8(normal.string());
+            return FromUtf8Marked(normal.string());
         std::filesystem::path trimmed = normal;
         // "a/b/" normalises to "a/b/" whose last component is empty.
         if (!trimmed.has_filename())
             trimmed = trimmed.parent_path();
         const std::string name = trimmed.filename().string();
         if (name.empty() || name == "." || name == "..")
-            return wxString::FromUTF8(normal.string());
-        return wxString::FromUTF8(name);
+            return FromUtf8Marked(normal.string());
+        return FromUtf8Marked(name);
     } catch (const std::exception&) {
         return path;
     }

@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/stdpaths.h>
 
+#include "common/text/TextConversion.h"
 #include "editor/actions/ActionIds.h"
 #include "explorer/ui/IconExplorerPage.h"
 #include "editor/controllers/window/TopLevelWindows.h"
@@ -186,7 +187,7 @@ bool WorkspaceController::EnsureFolder()
     if (folder.empty())
         folder = wxStandardPaths::Get().GetDocumentsDir() + wxS("/Shapewright Icons");
     std::error_code error;
-    const std::filesystem::path path(folder.utf8_string());
+    const std::filesystem::path path(WxToPathBytes(folder));
     std::filesystem::create_directories(path, error);
     if (!std::filesystem::is_directory(path, error))
         return false;

@@ -1,6 +1,7 @@
 #include <stdio.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "batch/engine/export/ExportPaths.h"
 #include "batch/engine/export/ExportRecords.h"
 #include "common/text/Sha256.h"
+#include "common/text/TextConversion.h"
 #include "support/export_scratch.h"
 
 namespace sw {
@@ -86,6 +88,30 @@ TEST(ExportRecordsTest, StyleFindingsTakeTheirSeverityFromTheCategory)
     EXPECT_EQ(ToExportDiagnostic(batch).severity, "info");
     batch.category = IconExplorerBatchDiagnosticCategory::validation_failure;
     EXPECT_EQ(ToExportDiagnostic(batch).severity, "error");
+}
+
+// A finding names its file by the file's bytes, whatever they are: a stray
+// byte, a character of the plane the string form carries stray bytes on,
+// and generated names of any bytes but NUL and '/'.
+TEST(ExportRecordsTest, AFindingsPathIsTheFilesBytes)
+{
+    std::vector<std::string> names = {"/icons/plain.svg", "/icons/bad\xff.svg", "/icons/bad\xf4\x80\x83\xbf.svg",
+                                      "/icons/bad\xf4\x80\x83.svg", "/icons/caf\xc3\xa9.svg"};
+    std::mt19937 random(7);
+    for (int i = 0; i < 500; ++i) {
+        std::string name = "/icons/";
+        const int length = 1 + static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k) {
+            char c = static_cast<char>(1 + random() % 255);
+            name += c == '/' ? 'x' : c;
+        }
+        names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        IconExplorerBatchDiagnostic batch;
+        batch.path = PathBytesToWx(name);
+        EXPECT_EQ(ToExportDiagnostic(batch).path.string(), name);
+    }
 }
 
 TEST(ExportRecordsTest, CountsAndDestinationSizeRules)
