@@ -3,6 +3,7 @@
 
 #include "common/raster/ui/ImageEncoding.h"
 #include "common/text/SvgMarkupText.h"
+#include "common/text/TextConversion.h"
 #include "ui/ClipboardImage.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
@@ -14,6 +15,8 @@
 #include "svg/model/wxlunasvg.h"
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -267,6 +270,21 @@ TEST(UiHelpers, FilesFoldersAndProgramPath)
     EXPECT_FALSE(FileExists(""));
     WriteBytes(dir.file("f.txt"), "x");
     EXPECT_TRUE(FileExists(wxString::FromUTF8(dir.file("f.txt"))));
+    // Folder names that are not UTF-8, and one that holds a character of the
+    // plane the string form carries such bytes on: each check and each made
+    // folder acts on the bytes named and makes nothing beside them.
+    for (const std::string name : {"bad\xff", "bad\xf4\x80\x83\xbf", "caf\xc3\xa9", "x\x80y"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = dir.file("names/" + name);
+        EXPECT_TRUE(EnsureDirectoryExists(PathBytesToWx(folder + "/inner")));
+        EXPECT_TRUE(std::filesystem::is_directory(folder + "/inner"));
+        WriteBytes(folder + "/inner/f.txt", "x");
+        EXPECT_TRUE(FileExists(PathBytesToWx(folder + "/inner/f.txt")));
+    }
+    std::size_t made = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.file("names")))
+        ++made;
+    EXPECT_EQ(made, 4u);
 
     wxString name;
     SplitProgramPath("/opt/shapewright/bin/Shapewright", name);
