@@ -116,6 +116,13 @@ std::string BooleanShapeToPathData(livarot::Shape& shape)
 
 [[noreturn]] void ThrowNoBooleanShape() { throw std::runtime_error("Failed to Livarot Path to Livarot Shape."); }
 
+[[noreturn]] void ThrowTooManyEdges()
+{
+    throw PathOperationTooComplex(
+        wxTRANSLATE("The paths are too complex to combine: they have more than %s edges; the paths are unchanged."),
+        livarot::kMaxShapeEdges);
+}
+
 void CountStep(BooleanProgress* progress)
 {
     if (!progress)
@@ -212,10 +219,16 @@ std::string BooleanPathCommand::Compute(const BooleanInput& input, BooleanProgre
     }
     std::vector<std::unique_ptr<livarot::Shape>> shapes;
     shapes.reserve(count);
+    long long edges = 0;
     for (const BooleanOperandCopy& copy : input.paths) {
         std::unique_ptr<livarot::Shape> shape = BooleanShapeOf(copy);
         if (!shape)
             ThrowNoBooleanShape();
+        // The exclusion sweeps every edge at once: past what a sweep takes
+        // it is refused before the rest of the shapes are made.
+        edges += shape->EdgeCount();
+        if (kind == livarot::kBoolExclusion && edges > livarot::kMaxShapeEdges)
+            ThrowTooManyEdges();
         shapes.push_back(std::move(shape));
         CountStep(progress);
     }
@@ -268,11 +281,9 @@ std::string BooleanPathCommand::Compute(const BooleanInput& input, BooleanProgre
     if (progress && progress->cancel.load(std::memory_order_relaxed))
         throw BooleanCancelled();
     if (status == livarot::kSweepOverBudget)
-        throw std::runtime_error(
-            wxTRANSLATE("The paths cross each other too often for the path operation; the paths are unchanged."));
-    if (status == 5)
-        throw std::runtime_error(
-            wxTRANSLATE("The paths have too many edges for the path operation; the paths are unchanged."));
+        throw PathOperationTooComplex(
+            wxTRANSLATE("The paths are too complex to combine: the result needs more than %s crossings; the paths are unchanged."),
+            livarot::kMaxSweepCrossings);
     if (status != 0)
         ThrowNoBooleanShape();
     if (result->edges.empty())
