@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/intl.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
@@ -224,12 +225,17 @@ bool SelectionEditController::ComputeBooleanApart(BooleanPathCommand& command, c
         dialog->Show();
         {
             wxWindowDisabler others(dialog);
-            while (!finishedWithin(std::chrono::milliseconds(20))) {
+            // A loop of its own, as a dialog's: windows closed meanwhile go
+            // only once it has returned, and idle work waits for it.
+            wxGUIEventLoop loop;
+            wxEventLoopActivator active(&loop);
+            while (!finishedWithin(std::chrono::milliseconds(0))) {
                 const int total = std::max(1, work->progress.total.load());
                 const int done = std::clamp(work->progress.done.load(), 0, total);
                 dialog->GetProgressBar()->SetValue(static_cast<int>(100LL * done / total));
+                loop.DispatchTimeout(20);
                 if (wxTheApp)
-                    wxTheApp->Yield(true);
+                    wxTheApp->ProcessPendingEvents();
                 // Cancel wins over a result that came meanwhile.
                 if (dialog->IsCancelRequested()) {
                     cancelled = true;
