@@ -1,8 +1,8 @@
 // Clean-up under a fill rule and boolean operations, checked against an
 // independent scanline measure of the same polygons.
 #include <algorithm>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>

@@ -219,7 +219,7 @@ bool SelectionEditController::ComputeBooleanApart(BooleanPathCommand& command, c
     // A short combination ends before a progress window would be worth
     // showing; a long one shows it, with Cancel, while the rest of the
     // editor waits but keeps painting.
-    if (!finishedWithin(std::chrono::milliseconds(100))) {
+    if (!finishedWithin(std::chrono::milliseconds(50))) {
         auto* dialog = new qvProgressDialog(caption, _("Combining paths..."), 100, m_host.DialogParent());
         CentreDialogOnParentDisplay(dialog);
         dialog->Show();
