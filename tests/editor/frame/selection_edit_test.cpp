@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <wx/button.h>
 #include <wx/fileconf.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
