@@ -67,11 +67,11 @@ BooleanAffine BooleanRelativeAffine(const BooleanAffine& operand, const BooleanA
             inv.a * operand.e + inv.c * operand.f + inv.e, inv.b * operand.e + inv.d * operand.f + inv.f};
 }
 
-// The filled area of a path element in the receiver's coordinates under the
-// element's own fill rule; null when the data gives no shape.
-std::unique_ptr<livarot::Shape> BooleanShapeOf(const SVGElement* element, const BooleanAffine& map)
+// The filled area of a copied path in the receiver's coordinates under the
+// path's own fill rule; null when the data gives no shape.
+std::unique_ptr<livarot::Shape> BooleanShapeOf(const BooleanOperandCopy& copy)
 {
-    std::unique_ptr<livarot::Path> path = PathFromSvgData(element->getAttribute(PropertyID::D));
+    std::unique_ptr<livarot::Path> path = PathFromSvgData(copy.data);
     if (!path || path->commands.empty())
         return nullptr;
     path->FlattenSimple(kBooleanTolerance);
@@ -79,15 +79,28 @@ std::unique_ptr<livarot::Shape> BooleanShapeOf(const SVGElement* element, const 
         return nullptr;
     for (livarot::PolylinePoint& point : path->points) {
         const livarot::Point p = point.position;
-        point.position = {map.a * p.x + map.c * p.y + map.e, map.b * p.x + map.d * p.y + map.f};
+        point.position = {copy.a * p.x + copy.c * p.y + copy.e, copy.b * p.x + copy.d * p.y + copy.f};
     }
     livarot::Shape graph;
     path->FillShape(&graph, -1);
-    const bool evenOdd = element->getAttribute(PropertyID::Fill_Rule) == "evenodd";
     auto shape = std::make_unique<livarot::Shape>();
-    if (shape->BuildFromGraph(&graph, evenOdd ? livarot::kFillEvenOdd : livarot::kFillNonZero) != 0)
+    if (shape->BuildFromGraph(&graph, copy.evenOdd ? livarot::kFillEvenOdd : livarot::kFillNonZero) != 0)
         return nullptr;
     return shape;
+}
+
+BooleanOperandCopy CopyOfPath(const SVGElement* element, const BooleanAffine& map)
+{
+    BooleanOperandCopy copy;
+    copy.data = element->getAttribute(PropertyID::D);
+    copy.evenOdd = element->getAttribute(PropertyID::Fill_Rule) == "evenodd";
+    copy.a = map.a;
+    copy.b = map.b;
+    copy.c = map.c;
+    copy.d = map.d;
+    copy.e = map.e;
+    copy.f = map.f;
+    return copy;
 }
 
 std::string BooleanShapeToPathData(livarot::Shape& shape)
@@ -103,6 +116,55 @@ std::string BooleanShapeToPathData(livarot::Shape& shape)
 
 [[noreturn]] void ThrowNoBooleanShape() { throw std::runtime_error("Failed to Livarot Path to Livarot Shape."); }
 
+[[noreturn]] void ThrowTooManyEdges()
+{
+    throw PathOperationTooComplex(
+        wxTRANSLATE("The paths are too complex to combine: they have more than %s edges; the paths are unchanged."),
+        livarot::kMaxShapeEdges);
+}
+
+void CountStep(BooleanProgress* progress)
+{
+    if (!progress)
+        return;
+    progress->done.fetch_add(1, std::memory_order_relaxed);
+    if (progress->cancel.load(std::memory_order_relaxed))
+        throw BooleanCancelled();
+}
+
+// The union of shapes joined two by two, then the results two by two: each
+// sweep meets shapes of like size, and as overlapping parts merge the
+// results shrink, so the whole costs about one sweep of everything per
+// halving. One sweep over all of them would meet every crossing of every
+// pair.
+std::unique_ptr<livarot::Shape> UnionOf(std::vector<std::unique_ptr<livarot::Shape>> pending,
+                                        BooleanProgress* progress, int& status)
+{
+    const auto join = [&](std::unique_ptr<livarot::Shape> a, std::unique_ptr<livarot::Shape> b) {
+        if (a->edges.empty())
+            return b;
+        if (b->edges.empty())
+            return a;
+        auto result = std::make_unique<livarot::Shape>();
+        result->stop = progress ? &progress->cancel : nullptr;
+        const int joined = result->Boolean(a.get(), b.get(), livarot::kBoolUnion);
+        if (joined != 0 && status == 0)
+            status = joined;
+        CountStep(progress);
+        return result;
+    };
+    while (pending.size() > 1 && status == 0) {
+        std::vector<std::unique_ptr<livarot::Shape>> joined;
+        joined.reserve(pending.size() / 2 + 1);
+        for (std::size_t i = 0; i + 1 < pending.size() && status == 0; i += 2)
+            joined.push_back(join(std::move(pending[i]), std::move(pending[i + 1])));
+        if (pending.size() % 2 != 0)
+            joined.push_back(std::move(pending.back()));
+        pending = std::move(joined);
+    }
+    return std::move(pending.front());
+}
+
 }  // namespace
 
 BooleanPathCommand::BooleanPathCommand(wxlunasvg::Document* document, std::vector<SVGElement*> targets, int kind)
@@ -113,89 +175,147 @@ BooleanPathCommand::BooleanPathCommand(wxlunasvg::Document* document, std::vecto
 
 BooleanPathCommand::~BooleanPathCommand() = default;
 
+SVGElement* BooleanPathCommand::Receiver() const
+{
+    return m_kind == livarot::kBoolDifference ? m_targets.back() : m_targets.front();
+}
+
+std::vector<SVGElement*> BooleanPathCommand::PathOperands(const SVGElement* receiver) const
+{
+    std::vector<SVGElement*> operands;
+    for (SVGElement* operand : m_targets)
+        if (operand != receiver && operand && operand->id() == wxlunasvg::ElementID::Path)
+            operands.push_back(operand);
+    return operands;
+}
+
+BooleanInput BooleanPathCommand::Input() const
+{
+    BooleanInput input;
+    input.kind = m_kind;
+    if (m_targets.empty())
+        return input;
+    const SVGElement* receiver = Receiver();
+    if (!receiver)
+        ThrowNoBooleanShape();
+    const BooleanAffine receiverMap = BooleanGlobalAffine(receiver);
+    input.paths.push_back(CopyOfPath(receiver, BooleanAffine()));
+    for (const SVGElement* operand : PathOperands(receiver))
+        input.paths.push_back(
+            CopyOfPath(operand, BooleanRelativeAffine(BooleanGlobalAffine(operand), receiverMap)));
+    return input;
+}
+
+std::string BooleanPathCommand::Compute(const BooleanInput& input, BooleanProgress* progress)
+{
+    if (input.paths.empty())
+        ThrowNoBooleanShape();
+    const int kind = input.kind;
+    const std::size_t count = input.paths.size();
+    if (progress) {
+        // A shape for each path, then up to one sweep for each operand.
+        progress->total.store(static_cast<int>(2 * count), std::memory_order_relaxed);
+        progress->done.store(0, std::memory_order_relaxed);
+    }
+    std::vector<std::unique_ptr<livarot::Shape>> shapes;
+    shapes.reserve(count);
+    long long edges = 0;
+    for (const BooleanOperandCopy& copy : input.paths) {
+        std::unique_ptr<livarot::Shape> shape = BooleanShapeOf(copy);
+        if (!shape)
+            ThrowNoBooleanShape();
+        // The exclusion sweeps every edge at once: past what a sweep takes
+        // it is refused before the rest of the shapes are made.
+        edges += shape->EdgeCount();
+        if (kind == livarot::kBoolExclusion && edges > livarot::kMaxShapeEdges)
+            ThrowTooManyEdges();
+        shapes.push_back(std::move(shape));
+        CountStep(progress);
+    }
+    // Operands that are not paths are left out; with none left there is no
+    // operation, and the receiver must keep its own data (an undo would
+    // have nothing to put back).
+    if (count < 2)
+        throw std::runtime_error(wxTRANSLATE("The path operation needs at least two paths; the paths are unchanged."));
+
+    std::unique_ptr<livarot::Shape> result;
+    int status = 0;
+    const std::atomic<bool>* stop = progress ? &progress->cancel : nullptr;
+    if (kind == livarot::kBoolExclusion) {
+        // Each path is now its own clean shape under its own fill rule, with
+        // winding 1 inside, so one sweep over all their edges counts how
+        // many lie over each point and the exclusion keeps the odd counts.
+        // Every piece of every edge bounds the result, so joining them two
+        // by two would carry the whole of it through every round.
+        std::vector<const livarot::Shape*> all;
+        all.reserve(count);
+        for (const auto& shape : shapes)
+            all.push_back(shape.get());
+        result = std::make_unique<livarot::Shape>();
+        result->stop = stop;
+        status = result->BuildFromCover(all.data(), static_cast<int>(all.size()), livarot::kCoverOdd);
+    } else if (kind == livarot::kBoolUnion) {
+        result = UnionOf(std::move(shapes), progress, status);
+    } else {
+        // An intersection or a difference only shrinks the receiver, so each
+        // operand is met by what is left of it.
+        result = std::move(shapes.front());
+        for (std::size_t i = 1; i < count && status == 0; ++i) {
+            std::unique_ptr<livarot::Shape>& shape = shapes[i];
+            if (result->edges.empty()) {
+                // Nothing left: an intersection or difference stays empty.
+                CountStep(progress);
+                continue;
+            }
+            if (!shape->edges.empty()) {
+                auto next = std::make_unique<livarot::Shape>();
+                next->stop = stop;
+                status = next->Boolean(result.get(), shape.get(), kind);
+                result = std::move(next);
+            } else if (kind == livarot::kBoolIntersection) {
+                result = std::make_unique<livarot::Shape>();
+            }
+            CountStep(progress);
+        }
+    }
+    if (progress && progress->cancel.load(std::memory_order_relaxed))
+        throw BooleanCancelled();
+    if (status == livarot::kSweepOverBudget)
+        throw PathOperationTooComplex(
+            wxTRANSLATE("The paths are too complex to combine: the result needs more than %s crossings; the paths are unchanged."),
+            livarot::kMaxSweepCrossings);
+    if (status != 0)
+        ThrowNoBooleanShape();
+    if (result->edges.empty())
+        throw std::runtime_error(wxTRANSLATE("The path operation leaves nothing to draw; the paths are unchanged."));
+    return BooleanShapeToPathData(*result);
+}
+
+void BooleanPathCommand::UseComputed(BooleanInput input, std::string data)
+{
+    m_computedFor = std::move(input);
+    m_computed = std::move(data);
+}
+
 void BooleanPathCommand::execute()
 {
     if (m_targets.size() < 2)
         return;
-    const bool difference = m_kind == livarot::kBoolDifference;
-    SVGElement* receiver = difference ? m_targets.back() : m_targets.front();
+    SVGElement* receiver = Receiver();
     if (!receiver)
         ThrowNoBooleanShape();
 
     // Everything is computed before the tree changes, so a refusal leaves
     // the document as it was.
-    const BooleanAffine receiverMap = BooleanGlobalAffine(receiver);
-    std::unique_ptr<livarot::Shape> accumulated = BooleanShapeOf(receiver, BooleanAffine());
-    if (!accumulated)
-        ThrowNoBooleanShape();
-    std::vector<SVGElement*> operands;
-    // A union or an exclusion does not depend on the order of its operands:
-    // they are joined two by two, then the results two by two, so that each
-    // sweep meets shapes of like size and the whole costs about a sweep of
-    // everything per halving; joining each operand to the growing result
-    // would sweep that result once per operand.
-    const bool anyOrder = m_kind == livarot::kBoolUnion || m_kind == livarot::kBoolExclusion;
-    std::vector<std::unique_ptr<livarot::Shape>> pending;
-    if (anyOrder)
-        pending.push_back(std::move(accumulated));
-    for (std::size_t i = 0; i < m_targets.size(); ++i) {
-        SVGElement* operand = m_targets[i];
-        if (operand == receiver || !operand || operand->id() != wxlunasvg::ElementID::Path)
-            continue;
-        std::unique_ptr<livarot::Shape> shape =
-            BooleanShapeOf(operand, BooleanRelativeAffine(BooleanGlobalAffine(operand), receiverMap));
-        if (!shape)
-            ThrowNoBooleanShape();
-        if (anyOrder) {
-            pending.push_back(std::move(shape));
-            operands.push_back(operand);
-            continue;
-        }
-        const bool accumulatedEmpty = accumulated->edges.empty();
-        if (accumulatedEmpty) {
-            // Nothing left: a union or exclusion is the operand itself, an
-            // intersection or difference stays empty.
-            if (m_kind == livarot::kBoolUnion || m_kind == livarot::kBoolExclusion)
-                accumulated = std::move(shape);
-        } else if (!shape->edges.empty()) {
-            auto result = std::make_unique<livarot::Shape>();
-            result->Boolean(accumulated.get(), shape.get(), m_kind);
-            accumulated = std::move(result);
-        } else if (m_kind == livarot::kBoolIntersection) {
-            accumulated = std::make_unique<livarot::Shape>();
-        }
-        operands.push_back(operand);
+    // A redo, or a result worked out elsewhere, finds the same input and
+    // keeps its result.
+    BooleanInput input = Input();
+    if (!m_computedFor || !(*m_computedFor == input)) {
+        std::string computed = Compute(input);
+        UseComputed(std::move(input), std::move(computed));
     }
-    if (anyOrder) {
-        // With one side empty the other is the union or the exclusion.
-        const auto join = [this](std::unique_ptr<livarot::Shape> a, std::unique_ptr<livarot::Shape> b) {
-            if (a->edges.empty())
-                return b;
-            if (b->edges.empty())
-                return a;
-            auto result = std::make_unique<livarot::Shape>();
-            result->Boolean(a.get(), b.get(), m_kind);
-            return result;
-        };
-        while (pending.size() > 1) {
-            std::vector<std::unique_ptr<livarot::Shape>> joined;
-            joined.reserve(pending.size() / 2 + 1);
-            for (std::size_t i = 0; i + 1 < pending.size(); i += 2)
-                joined.push_back(join(std::move(pending[i]), std::move(pending[i + 1])));
-            if (pending.size() % 2 != 0)
-                joined.push_back(std::move(pending.back()));
-            pending = std::move(joined);
-        }
-        accumulated = std::move(pending.front());
-    }
-    // Operands that are not paths are left out; with none left there is no
-    // operation, and the receiver must keep its own data (an undo would
-    // have nothing to put back).
-    if (operands.empty())
-        throw std::runtime_error(wxTRANSLATE("The path operation needs at least two paths; the paths are unchanged."));
-    if (accumulated->edges.empty())
-        throw std::runtime_error(wxTRANSLATE("The path operation leaves nothing to draw; the paths are unchanged."));
-    const std::string data = BooleanShapeToPathData(*accumulated);
+    const std::string& data = m_computed;
+    const std::vector<SVGElement*> operands = PathOperands(receiver);
 
     m_held.clear();
     m_selection.clear();
@@ -213,7 +333,7 @@ void BooleanPathCommand::undo()
     if (m_targets.empty() || m_held.empty())
         return;
     m_selection.clear();
-    SVGElement* receiver = m_kind == livarot::kBoolDifference ? m_targets.back() : m_targets.front();
+    SVGElement* receiver = Receiver();
     SVGElement* parent = receiver->parentElement();
     receiver->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D, m_receiverData);
     m_selection.push_back(static_cast<std::uint32_t>(receiver->serial()));

@@ -46,9 +46,18 @@ TEST(PathBoolean, UnionOfOverlappingSquaresKeepsTheReceiverAlone)
     EXPECT_EQ(command.SelectionSerials(), std::vector<std::uint32_t>{static_cast<std::uint32_t>(receiver->serial())});
 }
 
-// Union and exclusion of many operands, whatever order they are joined in,
-// cover what the squares cover at least once or an odd number of times,
-// counted cell by cell on the unit grid.
+// A square drawn the other way round.
+std::string ReversedSquare(double x, double y, double size)
+{
+    const std::string sx = std::to_string(x), sy = std::to_string(y), s = std::to_string(size);
+    return "M" + sx + " " + sy + "v" + s + "h" + s + "v-" + s + "z";
+}
+
+// Every kind of boolean over generated sets of operands, each a plain
+// square, a square with a hole (drawn either way round) or two overlapping
+// squares in one path, under either fill rule: the result covers the unit
+// cells whose cover count the kind asks for (one or more, odd, all of them,
+// or the receiver's and no other), whatever order the operands are joined in.
 TEST(PathBoolean, ManyOperandsGiveTheAreaTheirCoverCountsSay)
 {
     std::uint32_t state = 7;
@@ -56,40 +65,127 @@ TEST(PathBoolean, ManyOperandsGiveTheAreaTheirCoverCountsSay)
         state = state * 1103515245u + 12345u;
         return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(below));
     };
-    for (int trial = 0; trial < 24; ++trial) {
+    constexpr int kGrid = 48;
+    enum Kind { kUnion, kExclusion, kIntersection, kDifference };
+    for (int trial = 0; trial < 40; ++trial) {
         const int count = 2 + trial % 11;
         std::string icon;
         std::vector<std::string> ids;
-        int cover[40][40] = {};
+        static int cover[kGrid][kGrid];
+        static bool last[kGrid][kGrid];
+        for (auto& column : cover)
+            for (int& n : column)
+                n = 0;
         for (int i = 0; i < count; ++i) {
-            const int x = next(28), y = next(28), size = 3 + next(9);
-            for (int cx = x; cx < x + size; ++cx)
-                for (int cy = y; cy < y + size; ++cy)
-                    ++cover[cx][cy];
+            // Intersections need operands that meet: every one covers the
+            // middle when the trial asks for it.
+            const bool meet = trial % 3 == 0;
+            const int size = 6 + next(10);
+            const int x = meet ? 20 - next(size - 2) : next(kGrid - size - 8);
+            const int y = meet ? 20 - next(size - 2) : next(kGrid - size - 8);
+            const bool evenOdd = next(2) == 1;
+            const int shape = next(4);
+            // The squares of the path, each with its winding in y-down.
+            struct Piece {
+                int x, y, size, winding;
+            };
+            std::vector<Piece> pieces{{x, y, size, 1}};
+            std::string d = Square(x, y, size);
+            if (shape == 1 || shape == 2) {
+                // A hole: drawn the other way under nonzero, either way
+                // under even-odd; the same way under nonzero fills it twice.
+                const bool reversed = shape == 1;
+                pieces.push_back({x + 2, y + 2, size - 4, reversed ? -1 : 1});
+                d += reversed ? ReversedSquare(x + 2, y + 2, size - 4) : Square(x + 2, y + 2, size - 4);
+            } else if (shape == 3) {
+                const int shift = 2 + next(4);
+                pieces.push_back({x + shift, y + shift, size, 1});
+                d += Square(x + shift, y + shift, size);
+            }
+            for (int cx = 0; cx < kGrid; ++cx)
+                for (int cy = 0; cy < kGrid; ++cy) {
+                    int winding = 0;
+                    for (const Piece& piece : pieces)
+                        if (cx >= piece.x && cx < piece.x + piece.size && cy >= piece.y && cy < piece.y + piece.size)
+                            winding += piece.winding;
+                    const bool filled = evenOdd ? winding % 2 != 0 : winding != 0;
+                    cover[cx][cy] += filled ? 1 : 0;
+                    if (i == count - 1)
+                        last[cx][cy] = filled;
+                }
             ids.push_back("p" + std::to_string(i));
-            icon += "<path id=\"" + ids.back() + "\" d=\"" + Square(x, y, size) + "\"/>";
+            icon += "<path id=\"" + ids.back() + "\"" + (evenOdd ? " fill-rule=\"evenodd\"" : "") + " d=\"" + d +
+                    "\"/>";
         }
-        double once = 0, odd = 0;
-        for (const auto& column : cover)
-            for (const int n : column) {
-                once += n > 0 ? 1 : 0;
-                odd += n % 2;
+        double expected[4] = {};
+        for (int cx = 0; cx < kGrid; ++cx)
+            for (int cy = 0; cy < kGrid; ++cy) {
+                const int n = cover[cx][cy];
+                expected[kUnion] += n > 0 ? 1 : 0;
+                expected[kExclusion] += n % 2;
+                expected[kIntersection] += n == count ? 1 : 0;
+                expected[kDifference] += last[cx][cy] && n == 1 ? 1 : 0;
             }
         SCOPED_TRACE("trial " + std::to_string(trial) + ": " + icon);
-        {
-            auto document = LoadIcon(icon);
-            wxlunasvg::SVGElement* receiver = ById(*document, "p0");
-            sw::PathUnionCommand command(document.get(), ByIds(*document, ids));
-            command.execute();
-            ExpectAreaNear(AreaOf({receiver->getAttribute("d")}), once, "union");
+        const char* names[] = {"union", "exclusion", "intersection", "difference"};
+        for (int kind = kUnion; kind <= kDifference; ++kind) {
+            auto document = LoadIcon(icon, "viewBox=\"0 0 48 48\"");
+            const auto targets = ByIds(*document, ids);
+            std::unique_ptr<sw::BooleanPathCommand> command;
+            if (kind == kUnion)
+                command = std::make_unique<sw::PathUnionCommand>(document.get(), targets);
+            else if (kind == kExclusion)
+                command = std::make_unique<sw::PathExclusionCommand>(document.get(), targets);
+            else if (kind == kIntersection)
+                command = std::make_unique<sw::PathIntersectionCommand>(document.get(), targets);
+            else
+                command = std::make_unique<sw::PathDifferenceCommand>(document.get(), targets);
+            wxlunasvg::SVGElement* receiver = kind == kDifference ? targets.back() : targets.front();
+            if (expected[kind] == 0) {
+                EXPECT_THROW(command->execute(), std::runtime_error) << names[kind];
+                continue;
+            }
+            command->execute();
+            ExpectAreaNear(AreaOf({receiver->getAttribute("d")}), expected[kind], names[kind]);
         }
-        if (odd > 0) {
-            auto document = LoadIcon(icon);
-            wxlunasvg::SVGElement* receiver = ById(*document, "p0");
-            sw::PathExclusionCommand command(document.get(), ByIds(*document, ids));
-            command.execute();
-            ExpectAreaNear(AreaOf({receiver->getAttribute("d")}), odd, "exclusion");
-        }
+    }
+}
+
+// The work of a boolean can be done apart from the command: the command
+// takes a result made for the input it still sees, computes afresh once the
+// document has changed, and a cancelled computation gives up with nothing.
+TEST(PathBoolean, AResultComputedApartIsTakenOnlyForTheSameInput)
+{
+    const std::string body = "<path id=\"a\" d=\"" + Square(0, 0, 20) + "\"/><path id=\"b\" d=\"" +
+                             Square(10, 10, 20) + "\"/><path id=\"c\" d=\"" + Square(0, 40, 10) + "\"/>";
+    {
+        auto document = LoadIcon(body);
+        sw::PathExclusionCommand command(document.get(), ByIds(*document, {"a", "b", "c"}));
+        const sw::BooleanInput input = command.Input();
+        ASSERT_EQ(input.paths.size(), 3u);
+        sw::BooleanProgress progress;
+        const std::string data = sw::BooleanPathCommand::Compute(input, &progress);
+        EXPECT_LE(progress.done.load(), progress.total.load());
+        ExpectAreaNear(AreaOf({data}), 400 + 400 - 2 * 100 + 100, "computed apart");
+        command.UseComputed(input, "M0 0h1v1h-1z");
+        command.execute();
+        EXPECT_EQ(ById(*document, "a")->getAttribute("d"), "M0 0h1v1h-1z");
+        command.undo();
+        command.execute();
+        EXPECT_EQ(ById(*document, "a")->getAttribute("d"), "M0 0h1v1h-1z") << "a redo keeps the result";
+        command.undo();
+        ById(*document, "b")->setAttribute("d", Square(50, 50, 10));
+        command.execute();
+        ExpectAreaNear(AreaOf({ById(*document, "a")->getAttribute("d")}), 400 + 100 + 100, "the changed input");
+    }
+    for (int kind = 0; kind < 4; ++kind) {
+        auto document = LoadIcon(body);
+        sw::PathUnionCommand command(document.get(), ByIds(*document, {"a", "b", "c"}));
+        sw::BooleanInput input = command.Input();
+        input.kind = kind;
+        sw::BooleanProgress progress;
+        progress.cancel = true;
+        EXPECT_THROW(sw::BooleanPathCommand::Compute(input, &progress), sw::BooleanCancelled) << kind;
     }
 }
 

@@ -6,6 +6,7 @@
 // many crossings, and never throw on bad geometry.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,9 @@ constexpr long long kMaxSweepCrossings = 1 << 22;
 // Fill rules of the clean-up and kinds of the boolean operations.
 enum FillRule : int { kFillEvenOdd = 0, kFillNonZero = 1, kFillPositive = 2 };
 enum BooleanKind : int { kBoolUnion = 0, kBoolIntersection = 1, kBoolDifference = 2, kBoolExclusion = 3 };
+// What BuildFromCover keeps of the area under many clean shapes: where one
+// or more of them lie, where an odd number lie, or where all of them lie.
+enum CoverRule : int { kCoverAny = 0, kCoverOdd = 1, kCoverAll = 2 };
 
 // Nearest multiple of 1/512, ties to even.
 double RoundToGrid(double v);
@@ -172,6 +176,9 @@ public:
     // the last sweep.
     long long crossingLimit = kMaxSweepCrossings;
     long long crossingsFound = 0;
+    // When set (from any thread), a sweep into this shape gives up as one
+    // over its budget does.
+    const std::atomic<bool>* stop = nullptr;
     bool pointsChanged = false;
     bool edgesChanged = false;
     bool hasPointSweepData = false;
@@ -226,6 +233,12 @@ public:
     // Sweep-line operations.
     int BuildFromGraph(Shape* input, int rule);
     int Boolean(Shape* first, Shape* second, int kind);
+    // One sweep over the edges of `count` clean shapes (shapeType 1, each
+    // filled on the left of its edges), so that the winding number of a
+    // point is the number of shapes over it; keeps what `rule` (CoverRule)
+    // asks. A null or empty shape covers nothing. The shapes are left as
+    // they were.
+    int BuildFromCover(const Shape* const* shapes, int count, int rule);
     int Offset(Shape* source, double distance, int join, double miterLimit);
 
     // Back to curves.
@@ -262,6 +275,9 @@ public:
 private:
     struct SweepRun;
     int RunSweep(Shape* const* operands, int operandCount, int kind, bool isBoolean);
+    // BuildFromGraph, filling where the winding is at least `threshold`
+    // under kFillPositive.
+    int SweepGraph(Shape* input, int rule, int threshold);
     // Drops what a sweep that gave up had built, leaving an empty graph.
     void AbandonSweep(Shape* const* operands, int operandCount);
     void ResizePointArrays();

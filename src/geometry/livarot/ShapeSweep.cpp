@@ -509,7 +509,9 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
         }
     };
 
-    for (;;) {
+    for (long long step = 0;; ++step) {
+        if ((step & 4095) == 0 && stop != nullptr && stop->load(std::memory_order_relaxed))
+            return kSweepOverBudget;
         int candidate = -1;
         for (int k = 0; k < operandCount; ++k) {
             Shape* s = operands[k];
@@ -583,7 +585,9 @@ int Shape::RunSweep(Shape* const* operands, int operandCount, int kind, bool isB
 
 namespace {
 
-void ApplyKeepRule(Shape& out, int rule, bool isBoolean)
+// For a clean-up, `rule` is a FillRule, or kFillPositive with a threshold:
+// an area is filled where its winding number is at least `threshold`.
+void ApplyKeepRule(Shape& out, int rule, bool isBoolean, int threshold = 1)
 {
     for (int i = 0; i < out.EdgeCount();) {
         EdgeWinding& w = out.edgeWinding[i];
@@ -600,8 +604,8 @@ void ApplyKeepRule(Shape& out, int rule, bool isBoolean)
                 keep = (left == 1) != (right == 1);
                 reverse = left == 0;
             } else if (rule == kFillPositive) {
-                keep = (left > 0) != (right > 0);
-                reverse = left <= 0;
+                keep = (left >= threshold) != (right >= threshold);
+                reverse = left < threshold;
             } else {
                 keep = (left != 0) != (right != 0);
                 reverse = left == 0;
@@ -613,9 +617,9 @@ void ApplyKeepRule(Shape& out, int rule, bool isBoolean)
                 w.leftWinding = left;
                 w.rightWinding = right;
             }
-            const int threshold = rule == kBoolIntersection ? 2 : 1;
-            keep = (left >= threshold) != (right >= threshold);
-            reverse = left < threshold;
+            const int least = rule == kBoolIntersection ? 2 : 1;
+            keep = (left >= least) != (right >= least);
+            reverse = left < least;
         }
         if (keep) {
             if (reverse)
@@ -658,7 +662,9 @@ void Shape::AbandonSweep(Shape* const* operands, int operandCount)
     shapeType = 1;
 }
 
-int Shape::BuildFromGraph(Shape* input, int rule)
+int Shape::BuildFromGraph(Shape* input, int rule) { return SweepGraph(input, rule, 1); }
+
+int Shape::SweepGraph(Shape* input, int rule, int threshold)
 {
     ClearGraph(0, 0);
     if (input == nullptr || input == this)
@@ -674,7 +680,7 @@ int Shape::BuildFromGraph(Shape* input, int rule)
         AbandonSweep(operands, 1);
         return kSweepOverBudget;
     }
-    ApplyKeepRule(*this, rule, false);
+    ApplyKeepRule(*this, rule, false, threshold);
     sweepTree.reset();
     sweepQueue.reset();
     SwitchEdgeGeometry(false);
@@ -691,6 +697,51 @@ int Shape::BuildFromGraph(Shape* input, int rule)
     }
     shapeType = 1;
     return 0;
+}
+
+int Shape::BuildFromCover(const Shape* const* shapes, int count, int rule)
+{
+    ClearGraph(0, 0);
+    if (count < 0 || (count > 0 && shapes == nullptr) || rule < kCoverAny || rule > kCoverAll)
+        return 5;
+    long long pointTotal = 0, edgeTotal = 0;
+    int covering = 0;
+    for (int k = 0; k < count; ++k) {
+        const Shape* s = shapes[k];
+        if (s == this)
+            return 5;
+        if (s == nullptr || s->EdgeCount() < 2)
+            continue;
+        if (s->shapeType != 1 || !UsableSize(s))
+            return 5;
+        pointTotal += s->PointCount();
+        edgeTotal += s->EdgeCount();
+        ++covering;
+    }
+    // Where all must lie, one that covers nothing leaves nothing.
+    if (covering == 0 || (rule == kCoverAll && covering < count))
+        return 0;
+    if (pointTotal > kMaxShapePoints || edgeTotal > kMaxShapeEdges)
+        return 5;
+    // Each clean shape has winding 1 inside and 0 outside, so in the union
+    // of their edges the winding number counts the shapes over a point.
+    Shape graph;
+    graph.ClearGraph(static_cast<int>(pointTotal), static_cast<int>(edgeTotal));
+    graph.points.reserve(static_cast<std::size_t>(pointTotal));
+    graph.edges.reserve(static_cast<std::size_t>(edgeTotal));
+    for (int k = 0; k < count; ++k) {
+        const Shape* s = shapes[k];
+        if (s == nullptr || s->EdgeCount() < 2)
+            continue;
+        const int base = graph.PointCount();
+        for (const ShapePoint& p : s->points)
+            graph.AppendPoint(p.x, p.y);
+        for (const ShapeEdge& e : s->edges)
+            graph.AppendEdge(base + e.start, base + e.end);
+    }
+    if (rule == kCoverOdd)
+        return SweepGraph(&graph, kFillEvenOdd, 1);
+    return SweepGraph(&graph, kFillPositive, rule == kCoverAll ? covering : 1);
 }
 
 int Shape::Boolean(Shape* first, Shape* second, int kind)

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
+#include <wx/button.h>
 #include <wx/fileconf.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
@@ -27,6 +31,7 @@
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/PathDialogs.h"
+#include "editor/dialogs/ProgressDialogs.h"
 #include "editor/dialogs/TransformDialogs.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/panels/ElementListPanel.h"
@@ -1152,6 +1157,113 @@ TEST_F(SelectionPathOpsTest, SimplifyAndOffsetStartFromTheirRememberedValues)
     Command(sw::kCommandOffsetPath);
     EXPECT_EQ(shown, (std::vector<double>{0.1, 1.0, 2.0}));
     EXPECT_EQ(Steps(), 3u);
+}
+
+// A worker the test holds at its start until it lets it go.
+class HeldBooleanWorker {
+public:
+    HeldBooleanWorker()
+    {
+        sw::SelectionEditController::SetBooleanWorkerHook([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_thread = std::this_thread::get_id();
+            m_released.wait(lock, [this] { return m_open; });
+        });
+    }
+    ~HeldBooleanWorker()
+    {
+        Release();
+        sw::SelectionEditController::SetBooleanWorkerHook({});
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_released.notify_all();
+    }
+    std::thread::id Thread()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_thread;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_open = false;
+    std::thread::id m_thread;
+};
+
+qvProgressDialog* ShownProgressWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<qvProgressDialog*>(window); dialog && dialog->IsShown())
+            return dialog;
+    return nullptr;
+}
+
+// A combination is worked on another thread: while it runs the window
+// thread keeps answering, a progress window with Cancel shows over a
+// disabled editor, and the result comes as one undoable step. Cancel, or a
+// change of the document meanwhile, leaves the paths and the history alone.
+TEST_F(SelectionPathOpsTest, ACombinationRunsApartWithProgressAndCancel)
+{
+    enum class Then { Finish, Cancel, EditMeanwhile };
+    const std::string b2 = Attr("b2", "d");
+    for (const Then then : {Then::Cancel, Then::EditMeanwhile, Then::Finish}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        HeldBooleanWorker worker;
+        Command(sw::kToolSelection);
+        Select({"b1", "b2"});
+        const std::size_t steps = Steps();
+        bool sawProgress = false, editorDisabled = false, queuedCallRan = false;
+        frame->CallAfter([&] { queuedCallRan = true; });
+        wxTimer watcher;
+        watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            qvProgressDialog* dialog = ShownProgressWindow();
+            if (sawProgress || !dialog || !queuedCallRan)
+                return;
+            sawProgress = true;
+            editorDisabled = !frame->IsEnabled();
+            if (then == Then::Finish)
+                wx_gui_test::KeepWindowShot(dialog, wxS("selection-edit-combination-progress"));
+            if (then == Then::Cancel) {
+                wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+                cancel.SetEventObject(dialog->GetCancelButton());
+                dialog->GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
+            } else if (then == Then::EditMeanwhile) {
+                ById("b3")->setAttribute("fill", "#123456");
+                frame->ActiveDocument()->NoteChange();
+            }
+            worker.Release();
+        });
+        watcher.Start(10);
+        Command(sw::kCommandPathExclude);
+        watcher.Stop();
+        EXPECT_TRUE(sawProgress);
+        EXPECT_TRUE(editorDisabled);
+        EXPECT_TRUE(frame->IsEnabled());
+        EXPECT_EQ(ShownProgressWindow(), nullptr);
+        EXPECT_NE(worker.Thread(), std::this_thread::get_id());
+        EXPECT_TRUE(messages.empty());
+        // The top-most path receives the result.
+        if (then != Then::Finish) {
+            EXPECT_EQ(Steps(), steps);
+            ASSERT_NE(ById("b1"), nullptr);
+            EXPECT_EQ(Attr("b2", "d"), b2);
+            continue;
+        }
+        EXPECT_EQ(Steps(), steps + 1);
+        EXPECT_EQ(ById("b1"), nullptr);
+        EXPECT_NE(Attr("b2", "d"), b2);
+        Command(sw::kCommandUndo);
+        ASSERT_NE(ById("b1"), nullptr);
+        EXPECT_EQ(Attr("b2", "d"), b2);
+        Command(sw::kCommandRedo);
+        EXPECT_EQ(ById("b1"), nullptr);
+    }
 }
 
 TEST_F(SelectionPathOpsTest, CtrlOutlinesOnlyForTheUsersOwnCommand)

@@ -2,6 +2,7 @@
 // independent scanline measure of the same polygons.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -544,4 +545,100 @@ TEST(LivarotBoolean, CrossingInTheRowOfAHoleTop)
     const double expected = ScanlineArea(pa, pb, [](int wa, int wb) { return wa != 0 || wb != 0; });
     EXPECT_NEAR(Area(out), expected, 0.005 * expected);
     EXPECT_EQ(out.WindingAt(15.8, 7.0), 0);  // inside the hole left by both operands
+}
+
+// One sweep over many clean shapes keeps the area the rule asks for: for
+// random self-crossing operands under either fill rule, with holes, empty
+// and missing shapes among them, the same area as joining them one by one
+// (union for one or more, exclusion for an odd count, intersection for
+// all); the shapes themselves are left as they were.
+TEST(LivarotCover, OneSweepKeepsWhatTheCoverCountAsks)
+{
+    std::mt19937 rng(176);
+    for (int round = 0; round < 30; ++round) {
+        const int count = 2 + round % 6;
+        std::vector<std::unique_ptr<Shape>> shapes;
+        for (int i = 0; i < count; ++i) {
+            Polygon polygon{RandomRing(rng, 5 + (round + i) % 9, 60)};
+            if (i % 3 == 1)
+                polygon.push_back(Square(20, 20, 15, round % 2 == 0));
+            shapes.push_back(Clean(polygon, (round + i) % 2 == 0 ? livarot::kFillNonZero : livarot::kFillEvenOdd));
+            ASSERT_EQ(shapes.back()->shapeType, 1);
+        }
+        std::vector<const Shape*> all;
+        for (const auto& shape : shapes)
+            all.push_back(shape.get());
+        const auto joined = [&](int kind) {
+            auto result = std::make_unique<Shape>();
+            result->CopyGraph(shapes.front().get());
+            result->shapeType = 1;
+            for (std::size_t i = 1; i < shapes.size(); ++i) {
+                auto next = std::make_unique<Shape>();
+                EXPECT_EQ(next->Boolean(result.get(), shapes[i].get(), kind), 0);
+                result = std::move(next);
+            }
+            return Area(*result);
+        };
+        double covered = 0;
+        for (const auto& shape : shapes)
+            covered += Area(*shape);
+        const std::vector<std::size_t> edgesBefore = [&] {
+            std::vector<std::size_t> sizes;
+            for (const auto& shape : shapes)
+                sizes.push_back(shape->edges.size());
+            return sizes;
+        }();
+        const struct {
+            int rule;
+            int kind;
+        } rules[] = {{livarot::kCoverAny, livarot::kBoolUnion},
+                     {livarot::kCoverOdd, livarot::kBoolExclusion},
+                     {livarot::kCoverAll, livarot::kBoolIntersection}};
+        for (const auto& rule : rules) {
+            Shape out;
+            ASSERT_EQ(out.BuildFromCover(all.data(), count, rule.rule), 0) << round;
+            EXPECT_TRUE(out.IsEulerian());
+            EXPECT_NEAR(Area(out), joined(rule.kind), 0.002 * covered) << "round " << round << " rule " << rule.rule;
+        }
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            EXPECT_EQ(shapes[i]->edges.size(), edgesBefore[i]);
+        // A missing or empty shape covers nothing: the union and the
+        // exclusion are unchanged, and nothing lies under all of them.
+        Shape empty;
+        std::vector<const Shape*> withGaps = all;
+        withGaps.insert(withGaps.begin() + 1, nullptr);
+        withGaps.push_back(&empty);
+        Shape any, odd, every;
+        ASSERT_EQ(any.BuildFromCover(withGaps.data(), static_cast<int>(withGaps.size()), livarot::kCoverAny), 0);
+        ASSERT_EQ(odd.BuildFromCover(withGaps.data(), static_cast<int>(withGaps.size()), livarot::kCoverOdd), 0);
+        ASSERT_EQ(every.BuildFromCover(withGaps.data(), static_cast<int>(withGaps.size()), livarot::kCoverAll), 0);
+        EXPECT_NEAR(Area(any), joined(livarot::kBoolUnion), 0.002 * covered);
+        EXPECT_NEAR(Area(odd), joined(livarot::kBoolExclusion), 0.002 * covered);
+        EXPECT_EQ(every.EdgeCount(), 0);
+    }
+    Shape out;
+    EXPECT_EQ(out.BuildFromCover(nullptr, 0, livarot::kCoverAny), 0);
+    EXPECT_EQ(out.EdgeCount(), 0);
+    const Shape* self[] = {&out};
+    EXPECT_EQ(out.BuildFromCover(self, 1, livarot::kCoverAny), 5);
+    EXPECT_EQ(out.BuildFromCover(self, 1, 7), 5);
+}
+
+// A stop flag set before or during a sweep ends it as one over its budget,
+// leaving an empty graph.
+TEST(LivarotCover, AStopFlagEndsTheSweep)
+{
+    std::mt19937 rng(9);
+    auto a = Clean(Polygon{RandomRing(rng, 400, 100)}, livarot::kFillNonZero);
+    auto b = Clean(Polygon{RandomRing(rng, 400, 100)}, livarot::kFillNonZero);
+    const Shape* both[] = {a.get(), b.get()};
+    std::atomic<bool> stop{true};
+    Shape out;
+    out.stop = &stop;
+    EXPECT_EQ(out.BuildFromCover(both, 2, livarot::kCoverOdd), livarot::kSweepOverBudget);
+    EXPECT_EQ(out.EdgeCount(), 0);
+    EXPECT_EQ(out.Boolean(a.get(), b.get(), livarot::kBoolUnion), livarot::kSweepOverBudget);
+    stop = false;
+    EXPECT_EQ(out.BuildFromCover(both, 2, livarot::kCoverOdd), 0);
+    EXPECT_GT(out.EdgeCount(), 0);
 }

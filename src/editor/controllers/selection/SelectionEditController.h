@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/string.h>
@@ -24,6 +26,7 @@ class SVGElement;
 
 namespace sw {
 
+class BooleanPathCommand;
 class Colour;
 class Command;
 struct ElementAttributeSnapshot;
@@ -216,6 +219,9 @@ public:
     // Shows the editing dialogs in place of ShowModal; tests set it to fill
     // in the fields and answer.
     void SetDialogRunner(std::function<int(wxDialog&)> runner) { m_runDialog = std::move(runner); }
+    // Runs on the worker of every later path combination before it starts;
+    // tests hold it there to see the window while the work is under way.
+    static void SetBooleanWorkerHook(std::function<void()> hook);
 
 private:
     // What a dialog's handler acts on, checked again after OK: a change
@@ -240,6 +246,12 @@ private:
     // its work budget, or geometry it cannot build) is shown under `caption`
     // and gives false.
     bool SubmitPathOperation(std::unique_ptr<Command> command, const wxString& caption);
+    // Shows a path operation's refusal as SubmitPathOperation does; false.
+    bool ShowPathRefusal(std::exception_ptr error, const wxString& caption);
+    // Works the combination on a worker from a copy of its paths and hands
+    // the result to the command; false when cancelled, refused (shown), or
+    // when the document changed meanwhile.
+    bool ComputeBooleanApart(BooleanPathCommand& command, const wxString& caption);
     void QueuePathEditor();
 
     // Steps 3 to 6 of every property edit: descendants, snapshots, the
@@ -276,6 +288,8 @@ private:
     SelectionEditHost& m_host;
     std::function<void(const wxString&)> m_openWebAddress;
     std::function<int(wxDialog&)> m_runDialog;
+    // Cancelled combinations still finishing their current step.
+    std::vector<std::thread> m_stoppedBooleans;
     mutable SelectionFacts m_facts;
     mutable bool m_factsValid = false;
 };

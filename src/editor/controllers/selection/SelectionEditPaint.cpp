@@ -139,7 +139,11 @@ bool SelectionPaintEquals(const std::vector<wxlunasvg::SVGElement*>& selection, 
 
 SelectionEditController::SelectionEditController(SelectionEditHost& host) : m_host(host) {}
 
-SelectionEditController::~SelectionEditController() = default;
+SelectionEditController::~SelectionEditController()
+{
+    for (std::thread& stopped : m_stoppedBooleans)
+        stopped.join();
+}
 
 void SelectionEditController::AttachControlBar(ControlBar& bar)
 {

@@ -2,12 +2,19 @@
 // Round Corners on the selected anchors, and the four Boolean combinations.
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/intl.h>
 #include <wx/textdlg.h>
+#include <wx/utils.h>
 
 #include "commands/BooleanPathCommands.h"
 #include "commands/CompoundPathCommands.h"
@@ -19,6 +26,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/PathDialogs.h"
+#include "editor/dialogs/ProgressDialogs.h"
 #include "geometry/CornerRounding.h"
 #include "geometry/PathOperations.h"
 #include "svg/document/DocumentServices.h"
@@ -27,7 +35,9 @@
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgNumericError.h"
 #include "ui/DialogFrame.h"
+#include "ui/DialogPlacement.h"
 #include "ui/ThemedEntries.h"
+#include "ui/ThemedIndicators.h"
 
 namespace sw {
 
@@ -69,7 +79,28 @@ int IndexInPath(const PathPoint* point)
     return static_cast<int>(point - point->path->points.data());
 }
 
+// A combination worked on its own thread, and what it gave.
+struct BooleanWork {
+    BooleanProgress progress;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    std::string data;
+    std::exception_ptr error;
+};
+
+std::function<void()>& BooleanWorkerHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 }  // namespace
+
+void SelectionEditController::SetBooleanWorkerHook(std::function<void()> hook)
+{
+    BooleanWorkerHook() = std::move(hook);
+}
 
 double SelectionEditController::RememberedRoundRadius() { return RememberedRadius(); }
 
@@ -116,14 +147,23 @@ bool SelectionEditController::CanRoundCorners() const
 
 bool SelectionEditController::SubmitPathOperation(std::unique_ptr<Command> command, const wxString& caption)
 {
+    try {
+        m_host.Submit(std::move(command));
+        return true;
+    } catch (...) {
+        return ShowPathRefusal(std::current_exception(), caption);
+    }
+}
+
+bool SelectionEditController::ShowPathRefusal(std::exception_ptr error, const wxString& caption)
+{
     // Outline and offset work within a budget: past it the operation
     // refuses with the rule it broke, and geometry the sweep cannot build
     // (or a combination that leaves nothing) refuses with its own message; the document keeps what it had (a
     // conversion to paths submitted before stays one undoable step). The
     // numeric and preservation errors have the application's own message.
     try {
-        m_host.Submit(std::move(command));
-        return true;
+        std::rethrow_exception(error);
     } catch (const swsvg::SvgNumericError&) {
         throw;
     } catch (const PathOperationTooComplex& refusal) {
@@ -141,6 +181,86 @@ bool SelectionEditController::SubmitPathOperation(std::unique_ptr<Command> comma
                                                     caption, {});
         return false;
     }
+}
+
+bool SelectionEditController::ComputeBooleanApart(BooleanPathCommand& command, const wxString& caption)
+{
+    BooleanInput input;
+    try {
+        input = command.Input();
+    } catch (...) {
+        return ShowPathRefusal(std::current_exception(), caption);
+    }
+    const DialogSnapshot snapshot = TakeDialogSnapshot();
+    auto work = std::make_shared<BooleanWork>();
+    std::thread worker([work, input, hook = BooleanWorkerHook()] {
+        if (hook)
+            hook();
+        std::string data;
+        std::exception_ptr error;
+        try {
+            data = BooleanPathCommand::Compute(input, &work->progress);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(work->mutex);
+            work->data = std::move(data);
+            work->error = error;
+            work->finished = true;
+        }
+        work->ended.notify_all();
+    });
+    const auto finishedWithin = [&work](std::chrono::milliseconds wait) {
+        std::unique_lock<std::mutex> lock(work->mutex);
+        return work->ended.wait_for(lock, wait, [&work] { return work->finished; });
+    };
+    bool cancelled = false;
+    // A short combination ends before a progress window would be worth
+    // showing; a long one shows it, with Cancel, while the rest of the
+    // editor waits but keeps painting.
+    if (!finishedWithin(std::chrono::milliseconds(50))) {
+        auto* dialog = new qvProgressDialog(caption, _("Combining paths..."), 100, m_host.DialogParent());
+        CentreDialogOnParentDisplay(dialog);
+        dialog->Show();
+        {
+            wxWindowDisabler others(dialog);
+            // A loop of its own, as a dialog's: windows closed meanwhile go
+            // only once it has returned, and idle work waits for it.
+            wxGUIEventLoop loop;
+            wxEventLoopActivator active(&loop);
+            while (!finishedWithin(std::chrono::milliseconds(0))) {
+                const int total = std::max(1, work->progress.total.load());
+                const int done = std::clamp(work->progress.done.load(), 0, total);
+                dialog->GetProgressBar()->SetValue(static_cast<int>(100LL * done / total));
+                loop.DispatchTimeout(20);
+                if (wxTheApp)
+                    wxTheApp->ProcessPendingEvents();
+                // Cancel wins over a result that came meanwhile.
+                if (dialog->IsCancelRequested()) {
+                    cancelled = true;
+                    break;
+                }
+            }
+        }
+        dialog->Destroy();
+    }
+    if (cancelled) {
+        // The sweep stops at its next step; the thread is joined when the
+        // controller goes, and what it still gives is dropped.
+        work->progress.cancel = true;
+        m_stoppedBooleans.push_back(std::move(worker));
+        return false;
+    }
+    worker.join();
+    // A change while the work ran (the bridge still answers) ends the
+    // combination without changes, as an edit under a dialog does.
+    if (!IsDialogSnapshotCurrent(snapshot))
+        return false;
+    if (work->error)
+        return ShowPathRefusal(work->error, caption);
+    command.UseComputed(std::move(input), std::move(work->data));
+    return true;
 }
 
 void SelectionEditController::OnPathOutlineStroke(wxCommandEvent&)
@@ -314,22 +434,29 @@ void SelectionEditController::CombinePaths(int id)
     // The combination refuses paths that meet in nothing, or that leave
     // nothing to draw, with its own message: shown, and the paths stay.
     const std::vector<wxlunasvg::SVGElement*> targets = m_host.Selection();
-    bool combined = false;
+    std::unique_ptr<BooleanPathCommand> command;
+    wxString caption;
     switch (id) {
     case kCommandPathUnion:
-        combined = SubmitPathOperation(std::make_unique<PathUnionCommand>(tree, targets), _("Union Paths"));
+        command = std::make_unique<PathUnionCommand>(tree, targets);
+        caption = _("Union Paths");
         break;
     case kCommandPathSubtract:
-        combined = SubmitPathOperation(std::make_unique<PathDifferenceCommand>(tree, targets), _("Subtract Paths"));
+        command = std::make_unique<PathDifferenceCommand>(tree, targets);
+        caption = _("Subtract Paths");
         break;
     case kCommandPathIntersect:
-        combined =
-            SubmitPathOperation(std::make_unique<PathIntersectionCommand>(tree, targets), _("Intersect Paths"));
+        command = std::make_unique<PathIntersectionCommand>(tree, targets);
+        caption = _("Intersect Paths");
         break;
     default:
-        combined = SubmitPathOperation(std::make_unique<PathExclusionCommand>(tree, targets), _("Exclude Paths"));
+        command = std::make_unique<PathExclusionCommand>(tree, targets);
+        caption = _("Exclude Paths");
         break;
     }
+    // The geometry is worked from a copy of the paths on a worker; the
+    // command then applies its result here as one undoable step.
+    const bool combined = ComputeBooleanApart(*command, caption) && SubmitPathOperation(std::move(command), caption);
     if (!combined) {
         RefreshAfterPathEdit();
         return;
