@@ -232,6 +232,103 @@ with tempfile.TemporaryDirectory() as scratch:
             failures.append("extraction of %r: expected %r refused, got %r (exit %d):\n%s"
                             % (code, sorted(refused), sorted(named), done.returncode, done.stderr))
 
+
+# A count straight before a word is a plural entry: (msgid, plural or None,
+# whether the check refuses it).
+COUNT_CASES = [
+    ("%llu SVG files changed.", None, True),
+    ("%llu SVG file changed.", "%llu SVG files changed.", False),
+    ("%zu issue(s): fix them.", "%zu issue(s): fix them.", False),
+    ("Selected: %llu", None, False),
+    ("%d x %d px", None, False),
+    ("Size: %d px", None, False),
+    ("{count} hidden element(s) preserved.", None, True),
+    ("Line %d, column %d: %s", None, False),
+    ("%s files", None, False),  # a text, not a count
+    ("%.2f px shifted", None, False),
+    ("Moved %2$d of %1$d icons", None, True),
+]
+# Every count conversion before a word and before a unit, in turn.
+for conversion in ("%d", "%i", "%u", "%lu", "%llu", "%zu", "%1$llu", "{count}"):
+    for word, refused in (("icons", True), ("selected", True), ("Dateien", True), ("px", False), ("ms", False)):
+        COUNT_CASES.append(("Done: %s %s." % (conversion, word), None, refused))
+        COUNT_CASES.append(("Done: %s %s." % (conversion, word), "Done: %s %s!" % (conversion, word), False))
+
+# The rules run in this process: each case is a call, not a program start.
+import importlib.util
+_spec = importlib.util.spec_from_file_location("check_catalogues", CHECKER)
+checker = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(checker)
+
+for msgid, plural, refused in COUNT_CASES:
+    entry = checker.Entry()
+    entry.msgid, entry.plural = msgid, plural
+    problems = []
+    checker.check_counts_in_template([entry], problems)
+    if bool(problems) != refused or (problems and "outside the plural lookup" not in problems[0]):
+        failures.append("count %r (plural %r): expected refused=%s, got %r" % (msgid, plural, refused, problems))
+
+# The source rules over a small tree: (source lines, what the check says, or
+# None when it accepts them).
+SOURCE_CASES = [
+    ('SetTitle(_("Language") + wxS(":"));', "joined after a translated text"),
+    ('text << _("Language") << wxS(": ") << name;', "joined after a translated text"),
+    ('text = wxGetTranslation(label) + ".";', "joined after a translated text"),
+    ('text = DialogTr("Saved") + wxString::FromUTF8("\\xE2\\x80\\xA6");', "joined after a translated text"),
+    ('SetTitle(_("Language:"));', None),
+    ('text = _("Language") + wxS("\\n") + name;', None),
+    ('text = wxS(": ") + _("Language");', None),
+    ('m_count->SetLabel(wxString::Format(wxS("%zu bytes"), n));', "shown without a mark"),
+    ('auto* t = new wxStaticText(this, wxID_ANY, wxS("Protected sprite entry"));', "shown without a mark"),
+    ('auto* b = new wxButton(this, wxID_OK, "Apply");', "shown without a mark"),
+    ('SetStatusText(flag ? _("On") : wxS("Off"));', "shown without a mark"),
+    ('m_count->SetLabel(wxString::Format(wxPLURAL("%zu byte", "%zu bytes", n), n));', None),
+    ('auto* t = new wxStaticText(this, wxID_ANY, _("Marked text"));', None),
+    ('SetLabel(wxString::Format(wxS("%d x %d"), w, h));', None),
+    ('SetToolTip(wxS("#FF00AA"));', None),
+    ('auto* t = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, -1), 0, "nameOnly");', None),
+]
+for marker in ("_", "wxGetTranslation", "DialogTr", "wxPLURAL"):
+    for wrapper in ("", "wxS", "wxT", "wxString::FromUTF8"):
+        for mark in (":", ";", ",", ".", "!", "?", "\uff1a"):
+            literal = '"%s"' % mark if not wrapper else '%s("%s")' % (wrapper, mark)
+            call = '%s("Text")' % marker if marker != "wxPLURAL" else 'wxPLURAL("Text", "Texts", n)'
+            SOURCE_CASES.append(("s = %s + %s;" % (call, literal), "joined after a translated text"))
+
+markers = set(checker._make_catalogues().MARKERS) | {"wxGetTranslation", "wxPLURAL", "SW_INSTALLER_TEXT"}
+for code, said in SOURCE_CASES:
+    faults = []
+    text = "void Show()\n{\n" + code + "\n}\n"
+    checker.check_appended_punctuation("Window.cpp", text, markers, faults)
+    checker.check_shown_literals("Window.cpp", text, markers, faults)
+    if (said is None and faults) or (said is not None and not any(said in f and f.startswith("Window.cpp:3:")
+                                                                   for f in faults)):
+        failures.append("source %r: expected %r, got %r" % (code, said, faults))
+
+with tempfile.TemporaryDirectory() as scratch:
+    pot = os.path.join(scratch, "t.pot")
+    with open(pot, "w", encoding="utf-8") as f:
+        f.write('msgid ""\nmsgstr ""\n\n#: a.cpp\nmsgid "x"\nmsgstr ""\n')
+    # The walk over a tree's folders reaches the rules.
+    tree = os.path.join(scratch, "walked")
+    os.makedirs(os.path.join(tree, "src", "part"))
+    with open(os.path.join(tree, "src", "part", "Window.cpp"), "w", encoding="utf-8") as f:
+        f.write('void Show()\n{\n    SetTitle(_("Language") + wxS(":"));\n}\n')
+    done = subprocess.run([sys.executable, CHECKER, "--pot", pot, "--tree", tree, "--source-rules", "src"],
+                          capture_output=True, text=True)
+    if done.returncode == 0 or "src/part/Window.cpp:3:" not in done.stdout:
+        failures.append("the source walk misses a joined colon:\n" + done.stdout)
+    # A text marked since the template was made is reported; a current
+    # template passes.
+    tree = os.path.join(scratch, "current")
+    os.makedirs(os.path.join(tree, "src", "part"))
+    with open(os.path.join(tree, "src", "part", "Window.cpp"), "w", encoding="utf-8") as f:
+        f.write('void Show()\n{\n    s = _("x");\n    t = _("Marked since");\n}\n')
+    done = subprocess.run([sys.executable, CHECKER, "--pot", pot, "--tree", tree, "--current"],
+                          capture_output=True, text=True)
+    if done.returncode == 0 or "'Marked since' is marked" not in done.stdout or "'x' is marked" in done.stdout:
+        failures.append("a stale template: expected 'Marked since' reported, got:\n" + done.stdout)
+
 for failure in failures:
     print("FAIL:", failure)
 print("%d failures" % len(failures))
