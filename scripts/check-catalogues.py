@@ -143,6 +143,9 @@ TYPOGRAPHY = {
     "fr": [(ASCII_QUOTES, "quotes with ASCII marks where French uses « »"),
            (re.compile(r"(?<![\s.])\.\.\.(?![.\s])"), "ends with three full stops where French writes …")],
 }
+# Every catalogue but the French (and the English, which is the original):
+# no space before a colon.
+SPACE_BEFORE_COLON = (re.compile(r"(?<=\w) :(?=\s|\\n|$)"), "puts a space before a colon")
 # Every catalogue: a count never takes a "(s)"-style ending (the plural
 # lookup gives each number its own form); "&&" in a menu text is the
 # language's own word for "and", never a literal ampersand.
@@ -268,7 +271,8 @@ def check_entry(language, original, translation, problems):
         problems.append("%s is left in English (add it to the keep list if that is right)" % where)
     sources = [original.msgid] + ([original.plural] if original.plural is not None else [])
     for form in forms:
-        for pattern, fault in TYPOGRAPHY.get(language, []) + EVERY_CATALOGUE:
+        spacing = [SPACE_BEFORE_COLON] if language not in ("fr", "en", "ru") else []
+        for pattern, fault in TYPOGRAPHY.get(language, []) + EVERY_CATALOGUE + spacing:
             if pattern.search(form):
                 problems.append("%s %s: %r" % (where, fault, form))
         if placeholders(form) not in [placeholders(s) for s in sources]:

@@ -68,6 +68,12 @@ TYPOGRAPHY_CASES = [
     ("de", "%s in %d ms gespeichert (Ordner).\\nFertig.", None),
     ("de", "%s && Co in %d ms gespeichert.\\nFertig.", "literal"),
     ("de", "%s und Co in %d ms gespeichert.\\nFertig.", None),
+    # A space before a colon is French typography only.
+    ("de", "Datei : %s in %d ms gespeichert.\\nFertig.", "space before a colon"),
+    ("uk", "До теки : %s за %d мс.\\nГотово.", "space before a colon"),
+    ("ja", "フォルダー : %s、%d ミリ秒。\\n完了。", "space before a colon"),
+    ("de", "Datei: %s in %d ms gespeichert.\\nFertig.", None),
+    ("fr", "Fichier : %s enregistré en %d ms.\\nTerminé.", None),
 ]
 # Rules that hold in every catalogue: a "(s)"-style count ending and a
 # literal "&" from "&&", in each shipped language, in several spellings.
