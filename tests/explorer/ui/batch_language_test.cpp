@@ -1321,6 +1321,10 @@ TEST(BatchCountsInSentences, ServiceCountsAndTheSelectedCountTakeTheFormOfTheirN
         {wxLANGUAGE_GERMAN, 3, "3 ausgeblendete Elemente erhalten.", "3 ausgewählt"},
         {wxLANGUAGE_RUSSIAN, 21, nullptr, "21 выбранный"},
         {wxLANGUAGE_RUSSIAN, 5, nullptr, "5 выбранных"},
+        {wxLANGUAGE_RUSSIAN, 22, nullptr, "22 выбранных"},
+        {wxLANGUAGE_UKRAINIAN, 21, nullptr, "21 вибраний"},
+        {wxLANGUAGE_UKRAINIAN, 22, nullptr, "22 вибрані"},
+        {wxLANGUAGE_UKRAINIAN, 25, nullptr, "25 вибраних"},
         {wxLANGUAGE_SLOVENIAN, 102, nullptr, "102 izbrani"},
         {wxLANGUAGE_SLOVENIAN, 3, nullptr, "3 izbrane"},
     };
