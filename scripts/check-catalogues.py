@@ -139,7 +139,9 @@ TYPOGRAPHY = {
            (ASCII_QUOTES, "quotes with ASCII marks where Japanese uses 「」")],
     "pl": [(ASCII_QUOTES, "quotes with ASCII marks where Polish uses „”")],
     "ru": [(ASCII_QUOTES, "quotes with ASCII marks where Russian uses «»"),
-           (re.compile(r"(?<=[А-Яа-яЁё]) :"), "puts a space before a colon")],
+           (re.compile(r"(?<=[А-Яа-яЁё]) :"), "puts a space before a colon"),
+           (re.compile(r"(?<=[\d%a-z]) px\b|^px$"), "writes the unit px where Russian writes «пикс.»")],
+    "uk": [(re.compile(r"(?<=[\d%a-z]) px\b|^px$"), "writes the unit px where Ukrainian writes «пікс.»")],
     "fr": [(ASCII_QUOTES, "quotes with ASCII marks where French uses « »"),
            (re.compile(r"(?<![\s.])\.\.\.(?![.\s])"), "ends with three full stops where French writes …")],
 }

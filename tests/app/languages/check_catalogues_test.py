@@ -73,6 +73,10 @@ TYPOGRAPHY_CASES = [
     ("uk", "До теки : %s за %d мс.\\nГотово.", "space before a colon"),
     ("ja", "フォルダー : %s、%d ミリ秒。\\n完了。", "space before a colon"),
     ("de", "Datei: %s in %d ms gespeichert.\\nFertig.", None),
+    ("ru", "%s сохранён, сдвиг %d px.\\nГотово.", "the unit px"),
+    ("uk", "%s збережено, зсув %d px.\\nГотово.", "the unit px"),
+    ("ru", "%s сохранён, сдвиг %d пикс.\\nГотово.", None),
+    ("ru", "%s: ширина в px, %d.\\nГотово.", None),
     ("fr", "Fichier : %s enregistré en %d ms.\\nTerminé.", None),
 ]
 # Rules that hold in every catalogue: a "(s)"-style count ending and a
