@@ -376,11 +376,16 @@ def check_appended_punctuation(path, text, markers, problems):
                                 % (path, line, joined))
 
 
-# Calls that show the text of their first argument, and controls whose
-# label is their third.
-SHOWN_FIRST = ("SetLabel", "SetLabelText", "SetStatusText", "SetToolTip", "SetTitle", "SetHint", "AppendColumn",
-               "wxMessageBox", "ShowCanvasInfoMessage")
-SHOWN_THIRD = ("wxStaticText", "wxButton", "wxCheckBox", "wxRadioButton", "wxStaticBox", "wxToggleButton")
+# Calls that show texts, with the places of the arguments they show:
+# labels, titles, tips, status lines, column headings, pages, messages and
+# the labels of controls.
+SHOWN_ARGUMENTS = {
+    "SetLabel": {0}, "SetLabelText": {0}, "SetStatusText": {0}, "SetToolTip": {0}, "SetTitle": {0}, "SetHint": {0},
+    "AppendColumn": {0}, "ShowCanvasInfoMessage": {0}, "AddText": {0}, "wxMessageBox": {0, 1},
+    "wxMessageDialog": {1, 2}, "SetPageText": {1}, "AddPage": {1}, "SetItemText": {1},
+    "wxStaticText": {2}, "wxButton": {2}, "wxCheckBox": {2}, "wxRadioButton": {2}, "wxStaticBox": {2},
+    "wxToggleButton": {2},
+}
 WORDS = re.compile(r"[A-Za-z]{3,}")
 
 
@@ -392,12 +397,16 @@ def check_shown_literals(path, text, markers, problems):
     tokens = _code_tokens(text)
     for index, (token, line) in enumerate(tokens):
         name = token.split("::")[-1]
-        if name not in SHOWN_FIRST + SHOWN_THIRD or index + 1 >= len(tokens) or tokens[index + 1][0] != "(":
+        if name not in SHOWN_ARGUMENTS or index + 2 >= len(tokens):
             continue
-        end = _call_end(tokens, index + 1)
-        wanted = 0 if name in SHOWN_FIRST else 2
+        # A call or a constructor ("wxMessageDialog ask(...)", "new wxButton(...)").
+        open_at = index + 1 if tokens[index + 1][0] == "(" else index + 2
+        if tokens[open_at][0] != "(" or (open_at == index + 2 and not re.match(r"[A-Za-z_]\w*$", tokens[index + 1][0])):
+            continue
+        end = _call_end(tokens, open_at)
+        wanted = SHOWN_ARGUMENTS[name]
         argument, depth, inside = 0, 0, []
-        for at in range(index + 2, end):
+        for at in range(open_at + 1, end):
             t = tokens[at][0]
             if t in ("(", "[", "{"):
                 inside.append(tokens[at - 1][0].split("::")[-1])
@@ -407,7 +416,7 @@ def check_shown_literals(path, text, markers, problems):
                 inside.pop()
             elif t == "," and depth == 0:
                 argument += 1
-            elif t.startswith('"') and argument == wanted and not any(m in markers for m in inside):
+            elif t.startswith('"') and argument in wanted and not any(m in markers for m in inside):
                 shown = mk.literal_text(t)
                 if WORDS.search(CONVERSION.sub("", shown)):
                     problems.append("%s:%d: %r is shown without a mark (_(), wxTRANSLATE() or a marked helper)"

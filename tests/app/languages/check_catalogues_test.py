@@ -296,6 +296,12 @@ SOURCE_CASES = [
     ('auto* t = new wxStaticText(this, wxID_ANY, _("Marked text"));', None),
     ('SetLabel(wxString::Format(wxS("%d x %d"), w, h));', None),
     ('SetToolTip(wxS("#FF00AA"));', None),
+    ('wxMessageDialog dialog(this, wxS("Nothing was saved."), _("Save"));', "shown without a mark"),
+    ('wxMessageDialog dialog(this, _("Nothing was saved."), wxS("Save Icon"));', "shown without a mark"),
+    ('notebook->AddPage(page, wxS("General settings"));', "shown without a mark"),
+    ('notebook->AddPage(page, _("General settings"), true);', None),
+    ('list->SetItemText(row, wxS("Waiting for files"));', "shown without a mark"),
+    ('list->SetItemText(row, wxString::FromUTF8(path));', None),
     ('auto* t = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, -1), 0, "nameOnly");', None),
 ]
 for marker in ("_", "wxGetTranslation", "DialogTr", "wxPLURAL"):
