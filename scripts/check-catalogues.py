@@ -309,17 +309,30 @@ def check_counts_in_template(template, problems):
                 break
 
 
+_MAKE_CATALOGUES = []
+
+
 def _make_catalogues():
+    """The extraction script beside this one, loaded once."""
+    if _MAKE_CATALOGUES:
+        return _MAKE_CATALOGUES[0]
     import importlib.util
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "make-catalogues.py")
     spec = importlib.util.spec_from_file_location("make_catalogues", path)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
+    _MAKE_CATALOGUES.append(module)
     return module
+
+
+_TOKENS = {}
 
 
 def _code_tokens(text):
     """The C++ text's tokens without comments: (token, line)."""
+    if text in _TOKENS:
+        return _TOKENS[text]
+    _TOKENS.clear()
     found = []
     line = 1
     counted = 0
@@ -329,6 +342,7 @@ def _code_tokens(text):
         token = match.group(0)
         if not token.startswith(("//", "/*")):
             found.append((token, line))
+    _TOKENS[text] = found
     return found
 
 
