@@ -12,6 +12,12 @@ import tempfile
 CHECKER = os.path.join(sys.argv[1], "scripts", "check-catalogues.py")
 EXTRACTOR = os.path.join(sys.argv[1], "scripts", "make-catalogues.py")
 
+# The checker runs in this process: each case is a call, not a program start.
+import importlib.util
+_spec = importlib.util.spec_from_file_location("check_catalogues", CHECKER)
+checker = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(checker)
+
 HEADER = 'msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n"Plural-Forms: nplurals=2; plural=(n != 1);\\n"\n\n'
 
 # (file, msgid, good translation)
@@ -103,8 +109,19 @@ def write(path, entries, fuzzy=()):
 
 
 def run(pot, po):
-    done = subprocess.run([sys.executable, CHECKER, "--pot", pot, po], capture_output=True, text=True)
-    return done.returncode, done.stdout
+    """The check of one catalogue against a template, as the program runs
+    it (`check-catalogues.py --pot <pot> <po>`), in this process."""
+    import contextlib
+    import io
+    out = io.StringIO()
+    saved = sys.argv
+    sys.argv = [CHECKER, "--pot", pot, po]
+    try:
+        with contextlib.redirect_stdout(out):
+            code = checker.main()
+    finally:
+        sys.argv = saved
+    return code, out.getvalue()
 
 
 failures = []
@@ -264,11 +281,6 @@ for conversion in ("%d", "%i", "%u", "%lu", "%llu", "%zu", "%1$llu", "{count}"):
         COUNT_CASES.append(("Done: %s %s." % (conversion, word), None, refused))
         COUNT_CASES.append(("Done: %s %s." % (conversion, word), "Done: %s %s!" % (conversion, word), False))
 
-# The rules run in this process: each case is a call, not a program start.
-import importlib.util
-_spec = importlib.util.spec_from_file_location("check_catalogues", CHECKER)
-checker = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(checker)
 
 for msgid, plural, refused in COUNT_CASES:
     entry = checker.Entry()
