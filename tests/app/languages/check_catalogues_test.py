@@ -2,7 +2,10 @@
 """The catalogue check against small catalogues: a complete one passes, and
 each kind of fault it must catch is reported for the entry that has it. And
 the extraction against a small tree: every text handed to a lookup without a
-mark stops the build, named with its file and line."""
+mark stops the build, named with its file and line. And the rules over the
+template and the sources: a count before a word only in a plural entry, no
+punctuation joined to a translated text in code, no shown text without a
+mark, and a template that holds every marked text."""
 import itertools
 import os
 import subprocess
