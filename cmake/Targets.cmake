@@ -532,10 +532,11 @@ function(sw_add_test_programs)
   # its template; and the check itself against small faulty catalogues.
   add_test(NAME app/catalogues COMMAND python3 "${PROJECT_SOURCE_DIR}/scripts/check-catalogues.py"
     --pot "${CMAKE_BINARY_DIR}/i18n/Shapewright.pot" --po-dir "${PROJECT_SOURCE_DIR}/src/app/languages/po"
-    --menus "${PROJECT_SOURCE_DIR}")
+    --menus "${PROJECT_SOURCE_DIR}" --tree "${PROJECT_SOURCE_DIR}" --source-rules src --current)
   add_test(NAME installer/catalogue-translations COMMAND python3 "${PROJECT_SOURCE_DIR}/scripts/check-catalogues.py"
     --sources "${PROJECT_SOURCE_DIR}/src/installer/ui" --sources "${PROJECT_SOURCE_DIR}/src/installer/engine"
-    --po-dir "${PROJECT_SOURCE_DIR}/src/installer/locale")
+    --po-dir "${PROJECT_SOURCE_DIR}/src/installer/locale" --tree "${PROJECT_SOURCE_DIR}"
+    --source-rules src/installer/ui --source-rules src/installer/engine)
   add_test(NAME app/catalogue-check COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/check_catalogues_test.py"
     "${PROJECT_SOURCE_DIR}")
   # The plural entries of the shipped catalogues at the counts each form

@@ -20,7 +20,15 @@ plural rule gives every count the form the language's grammar gives it, and
 a form the grammar marks in every sentence (the Arabic dual) is never the
 same words as another form of its entry. Japanese puts no space after
 its punctuation nor around its quotes, and Japanese and Polish quote names
-with their own marks.
+with their own marks; no translation counts with a "(s)"-style ending or
+shows a literal "&" from "&&".
+
+The template's own rule: a count written straight before a word (other
+than a unit symbol) is a plural entry, so that each language gives each
+number its form. With --tree and --source-rules, the C++ files of those
+folders join no punctuation to a translated text in code, and give no
+label, title, tip or status line an English literal without a mark; with
+--current, the template holds every text the tree's sources mark now.
 """
 import argparse
 import os
@@ -131,24 +139,21 @@ TYPOGRAPHY = {
            (ASCII_QUOTES, "quotes with ASCII marks where Japanese uses 「」")],
     "pl": [(ASCII_QUOTES, "quotes with ASCII marks where Polish uses „”")],
     "ru": [(ASCII_QUOTES, "quotes with ASCII marks where Russian uses «»"),
-           (re.compile(r"(?<=[А-Яа-яЁё]) :"), "puts a space before a colon")],
+           (re.compile(r"(?<=[А-Яа-яЁё]) :"), "puts a space before a colon"),
+           (re.compile(r"(?<=[\d%a-z]) px\b|^px$"), "writes the unit px where Russian writes «пикс.»")],
+    "uk": [(re.compile(r"(?<=[\d%a-z]) px\b|^px$"), "writes the unit px where Ukrainian writes «пікс.»")],
     "fr": [(ASCII_QUOTES, "quotes with ASCII marks where French uses « »"),
            (re.compile(r"(?<![\s.])\.\.\.(?![.\s])"), "ends with three full stops where French writes …")],
 }
+# Every catalogue but the French (and the English, which is the original):
+# no space before a colon.
+SPACE_BEFORE_COLON = (re.compile(r"(?<=\w) :(?=\s|\\n|$)"), "puts a space before a colon")
 # Every catalogue: a count never takes a "(s)"-style ending (the plural
 # lookup gives each number its own form); "&&" in a menu text is the
 # language's own word for "and", never a literal ampersand.
 EVERY_CATALOGUE = [(re.compile(r"(?<=\w)\((?:s|es|e|en|n|er|x|i|a|y|ы|и|а|ов|ей|ев|ях|ok|ek|ák|ů|ów)\)", re.I),
                     "counts with a \"(s)\"-style ending where the plural lookup gives each number its form"),
                    (re.compile(r"&&"), "shows a literal \"&\" where the language writes its word for \"and\"")]
-# Texts whose count the code still hands to one form of the sentence: until
-# each goes through the plural lookup its translations keep the English
-# "(s)". Nothing joins this list; an entry leaves it with its plural forms.
-COUNT_ENDINGS_LEFT = {
-    "%d unused gradient definition(s) and %d empty <defs> block(s) were found.",
-    "%zu issue(s): %d error(s), %d warning(s), %d suggestion(s).",
-}
-
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 CONVERSION = re.compile(r"%(?:\d+\$)?[-+#0']*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|zu|z|j|t|L)?[diouxXeEfFgGcsp%]")
 NAMED = re.compile(r"\{\w+\}")
@@ -268,9 +273,8 @@ def check_entry(language, original, translation, problems):
         problems.append("%s is left in English (add it to the keep list if that is right)" % where)
     sources = [original.msgid] + ([original.plural] if original.plural is not None else [])
     for form in forms:
-        for pattern, fault in TYPOGRAPHY.get(language, []) + EVERY_CATALOGUE:
-            if pattern is EVERY_CATALOGUE[0][0] and original.plural is None and original.msgid in COUNT_ENDINGS_LEFT:
-                continue
+        spacing = [SPACE_BEFORE_COLON] if language not in ("fr", "en", "ru") else []
+        for pattern, fault in TYPOGRAPHY.get(language, []) + EVERY_CATALOGUE + spacing:
             if pattern.search(form):
                 problems.append("%s %s: %r" % (where, fault, form))
         if placeholders(form) not in [placeholders(s) for s in sources]:
@@ -284,6 +288,186 @@ def check_entry(language, original, translation, problems):
         has = form.split("\\t", 1)[0].replace("&&", "").count("&")
         if had and (has != 1 or accelerator(form) in (None, " ")):
             problems.append("%s changes the accelerator: %r" % (where, form))
+
+
+# A count written straight before a word: the word takes the count's form
+# only through the plural lookup. Unit symbols read the same for every count.
+COUNT_BEFORE_WORD = re.compile(r"(%(?:\d+\$)?(?:hh|h|ll|l|z|j|t)?[diu]|\{count\})[ \u00a0]?([^\W\d_]+)")
+UNIT_WORDS = {"px", "x", "ms", "dpi", "pt", "KB", "MB", "KiB", "MiB"}
+
+
+def check_counts_in_template(template, problems):
+    """Every text of the template with a count straight before a word is a
+    plural entry, so that each catalogue gives each number its own form."""
+    for entry in template:
+        if entry.plural is not None:
+            continue
+        for match in COUNT_BEFORE_WORD.finditer(entry.msgid):
+            if match.group(2) not in UNIT_WORDS:
+                problems.append("template: %r puts a count before %r outside the plural lookup (wxPLURAL or a "
+                                "marked plural helper)" % (entry.msgid, match.group(2)))
+                break
+
+
+_MAKE_CATALOGUES = []
+
+
+def _make_catalogues():
+    """The extraction script beside this one, loaded once."""
+    if _MAKE_CATALOGUES:
+        return _MAKE_CATALOGUES[0]
+    import importlib.util
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "make-catalogues.py")
+    spec = importlib.util.spec_from_file_location("make_catalogues", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    _MAKE_CATALOGUES.append(module)
+    return module
+
+
+_TOKENS = {}
+
+
+def _code_tokens(text):
+    """The C++ text's tokens without comments: (token, line)."""
+    if text in _TOKENS:
+        return _TOKENS[text]
+    _TOKENS.clear()
+    found = []
+    line = 1
+    counted = 0
+    for match in _make_catalogues().TOKEN.finditer(text):
+        line += text.count("\n", counted, match.start())
+        counted = match.start()
+        token = match.group(0)
+        if not token.startswith(("//", "/*")):
+            found.append((token, line))
+    _TOKENS[text] = found
+    return found
+
+
+def _call_end(tokens, open_at):
+    """The index of the ")" closing the "(" at open_at."""
+    depth = 0
+    for index in range(open_at, len(tokens)):
+        if tokens[index][0] in ("(", "[", "{"):
+            depth += 1
+        elif tokens[index][0] in (")", "]", "}"):
+            depth -= 1
+            if depth == 0:
+                return index
+    return len(tokens) - 1
+
+
+# What a translated text ends with is part of it: a colon, a full stop or a
+# question mark put after it in code cannot take the language's own form
+# (French " :", Chinese "：").
+PUNCTUATION = tuple(":;,.!?\u2026\uff1a\u3002")
+WRAPPERS = ("wxS", "wxT", "wxString", "wxString::FromUTF8", "wxASCII_STR", "wxString::FromAscii")
+
+
+def check_appended_punctuation(path, text, markers, problems):
+    """No translated text has punctuation joined to it in code."""
+    mk = _make_catalogues()
+    tokens = _code_tokens(text)
+    for index, (token, line) in enumerate(tokens):
+        if token.split("::")[-1] not in markers or index + 1 >= len(tokens) or tokens[index + 1][0] != "(":
+            continue
+        after = _call_end(tokens, index + 1) + 1
+        if after + 1 >= len(tokens) or tokens[after][0] not in ("+", "<"):
+            continue
+        at = after + 1
+        if tokens[after][0] == "<":
+            if tokens[at][0] != "<":
+                continue
+            at += 1
+        while at < len(tokens) and (tokens[at][0] in WRAPPERS or tokens[at][0] == "("):
+            at += 1
+        if at < len(tokens) and tokens[at][0].startswith('"'):
+            joined = mk.literal_text(tokens[at][0]).lstrip(" ")
+            if joined.startswith(PUNCTUATION):
+                problems.append("%s:%d: %r is joined after a translated text; put it inside the text to translate"
+                                % (path, line, joined))
+
+
+# Calls that show texts, with the places of the arguments they show:
+# labels, titles, tips, status lines, column headings, pages, messages and
+# the labels of controls.
+SHOWN_ARGUMENTS = {
+    "SetLabel": {0}, "SetLabelText": {0}, "SetStatusText": {0}, "SetToolTip": {0}, "SetTitle": {0}, "SetHint": {0},
+    "AppendColumn": {0}, "ShowCanvasInfoMessage": {0}, "AddText": {0}, "wxMessageBox": {0, 1},
+    "wxMessageDialog": {1, 2}, "SetPageText": {1}, "AddPage": {1}, "SetItemText": {1},
+    "wxStaticText": {2}, "wxButton": {2}, "wxCheckBox": {2}, "wxRadioButton": {2}, "wxStaticBox": {2},
+    "wxToggleButton": {2},
+}
+WORDS = re.compile(r"[A-Za-z]{3,}")
+
+
+def check_shown_literals(path, text, markers, problems):
+    """Every English text a window shows is marked for the catalogues: a
+    literal given to a label, title, tip or status line outside a marked
+    form shows in English in every language."""
+    mk = _make_catalogues()
+    tokens = _code_tokens(text)
+    for index, (token, line) in enumerate(tokens):
+        name = token.split("::")[-1]
+        if name not in SHOWN_ARGUMENTS or index + 2 >= len(tokens):
+            continue
+        # A call or a constructor ("wxMessageDialog ask(...)", "new wxButton(...)").
+        open_at = index + 1 if tokens[index + 1][0] == "(" else index + 2
+        if tokens[open_at][0] != "(" or (open_at == index + 2 and not re.match(r"[A-Za-z_]\w*$", tokens[index + 1][0])):
+            continue
+        end = _call_end(tokens, open_at)
+        wanted = SHOWN_ARGUMENTS[name]
+        argument, depth, inside = 0, 0, []
+        for at in range(open_at + 1, end):
+            t = tokens[at][0]
+            if t in ("(", "[", "{"):
+                inside.append(tokens[at - 1][0].split("::")[-1])
+                depth += 1
+            elif t in (")", "]", "}"):
+                depth -= 1
+                inside.pop()
+            elif t == "," and depth == 0:
+                argument += 1
+            elif t.startswith('"') and argument in wanted and not any(m in markers for m in inside):
+                shown = mk.literal_text(t)
+                if WORDS.search(CONVERSION.sub("", shown)):
+                    problems.append("%s:%d: %r is shown without a mark (_(), wxTRANSLATE() or a marked helper)"
+                                    % (path, line, shown))
+
+
+def check_sources(tree, folders, problems):
+    """The source rules, over every C++ file of the folders."""
+    mk = _make_catalogues()
+    markers = set(mk.MARKERS) | {"wxGetTranslation", "wxPLURAL", "SW_INSTALLER_TEXT"}
+    for folder in folders:
+        for root, dirs, files in os.walk(os.path.join(tree, folder)):
+            dirs.sort()
+            for name in sorted(files):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(root, name)
+                text = open(path, encoding="utf-8").read()
+                relative = os.path.relpath(path, tree).replace(os.sep, "/")
+                if any(relative.startswith(x) and not folder.startswith(x.rstrip("/")) for x in mk.EXCLUDED):
+                    continue
+                check_appended_punctuation(relative, text, markers, problems)
+                check_shown_literals(relative, text, markers, problems)
+
+
+def check_template_current(tree, pot, problems):
+    """The template holds every text the sources mark now: a text marked
+    since the template was made is missing from every catalogue."""
+    import tempfile
+    mk = _make_catalogues()
+    fresh = os.path.join(tempfile.mkdtemp(), "fresh.pot")
+    mk.extract(tree, fresh)
+    have = {e.key() for e in read_catalogue(pot)}
+    for entry in read_catalogue(fresh):
+        if entry.key() not in have:
+            problems.append("template: %r is marked in %s but not in the template %s (rebuild it)"
+                            % (entry.msgid, ", ".join(sorted(entry.files)), pot))
 
 
 MENU_FILES = ("src/editor/actions/EditorActions.cpp", "src/editor/actions/ActionMenus.cpp")
@@ -422,7 +606,7 @@ def extract(folders):
     sources = sorted(os.path.join(folder, n) for folder in folders for n in os.listdir(folder)
                      if n.endswith((".cpp", ".h")))
     subprocess.run(["xgettext", "--from-code=UTF-8", "--language=C++", "--keyword=_", "--keyword=wxTRANSLATE",
-                    "--keyword=SW_INSTALLER_TEXT", "--add-location=file", "-o", pot] + sources, check=True)
+                    "--keyword=SW_INSTALLER_TEXT", "--keyword=wxPLURAL:1,2", "--add-location=file", "-o", pot] + sources, check=True)
     return pot
 
 
@@ -432,6 +616,11 @@ def main():
     parser.add_argument("--sources", action="append")
     parser.add_argument("--po-dir")
     parser.add_argument("--menus", help="the tree whose action table gives the editor's menus")
+    parser.add_argument("--tree", help="the tree the source rules and --current read")
+    parser.add_argument("--source-rules", action="append", default=[],
+                        help="a folder of the tree whose C++ files the source rules check")
+    parser.add_argument("--current", action="store_true",
+                        help="the template must hold every text the tree's sources mark now")
     parser.add_argument("catalogues", nargs="*")
     args = parser.parse_args()
     if not args.pot and not args.sources and not args.catalogues and not args.po_dir:
@@ -440,6 +629,9 @@ def main():
         args.pot = os.path.join(tree, "build", "i18n", "Shapewright.pot")
         args.po_dir = os.path.join(tree, "src", "app", "languages", "po")
         args.menus = tree
+        args.tree = tree
+        args.source_rules = ["src"]
+        args.current = True
         if not os.path.exists(args.pot):
             print("FAIL: no template at %s; build first (scripts/build.sh)" % args.pot)
             return 1
@@ -453,6 +645,11 @@ def main():
         return 1
     menus = menu_groups(args.menus) if args.menus else None
     problems = []
+    check_counts_in_template(template, problems)
+    if args.source_rules:
+        check_sources(args.tree or ".", args.source_rules, problems)
+    if args.current:
+        check_template_current(args.tree or ".", args.pot, problems)
     for path in args.catalogues:
         problems += check_catalogue(template, path, menus)
     for problem in problems:

@@ -29,7 +29,7 @@ EXCLUDED = ("src/installer/", "src/cli/", "src/mcp-companion/", "src/shell-thumb
 # that translate what they are given.
 KEYWORDS = ("_", "wxTRANSLATE", "wxPLURAL:1,2", "wxGETTEXT_IN_CONTEXT:1c,2", "wxTRANSLATE_IN_CONTEXT:1c,2",
             "wxGETTEXT_IN_CONTEXT_PLURAL:1c,2,3", "DialogTr", "ExplorerMenuText", "PluralCount:1,2", "SW_TEXT",
-            "CleanupTrPlural:1,2", "CleanupCountText:1,2")
+            "CleanupTrPlural:1,2", "CleanupCountText:1,2", "DialogCount:1,2", "SetDiagnosticPlural:2,3")
 
 # The toolkit's catalogues are installed under these names where the
 # folder's name is not Debian's.
@@ -56,7 +56,7 @@ def extract(tree, pot):
     with open(listing, "w", encoding="utf-8") as f:
         f.write("\n".join(sources(tree)) + "\n")
     command = ["xgettext", "--from-code=UTF-8", "--language=C++", "--add-location=file", "--sort-output",
-               "--package-name=Shapewright", "--msgid-bugs-address=-", "-D", tree, "-f", listing, "-o", pot]
+               "--package-name=Shapewright", "--msgid-bugs-address=-", "--add-comments=Translators:", "-D", tree, "-f", listing, "-o", pot]
     command += ["--keyword=" + k for k in KEYWORDS]
     subprocess.run(command, check=True)
     os.remove(listing)

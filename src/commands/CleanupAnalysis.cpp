@@ -543,7 +543,9 @@ std::vector<CleanupIssue> AnalyzeIcon()
                                                   kCleanupNormalizeStrokeWidth, true, strokedSerials);
             issue.number = keyWidths[target];
             issue.details = FillCountPlaceholder(
-                CleanupTr(wxTRANSLATE("%zu stroked elements do not use the same stroke width.")), stroked.size());
+                CleanupTrPlural("%zu stroked elements do not use the same stroke width.",
+                                "%zu stroked elements do not use the same stroke width.", stroked.size()),
+                stroked.size());
             issue.suggestion = FillPlaceholders(
                 CleanupTr(wxTRANSLATE("Normalize all stroked elements to %s px to keep the icon style consistent.")),
                 {wxString::FromUTF8(target)});
@@ -684,9 +686,16 @@ std::vector<CleanupIssue> AnalyzeIcon()
             CleanupIssue issue = CleanupMakeIssue(wxTRANSLATE("Unused gradients or defs"), kCleanupSuggestion,
                                                   kCleanupRemoveUnusedDefs, false, {});
             issue.integer = static_cast<std::int32_t>(unused.size());
-            issue.details = FillPlaceholders(
-                CleanupTr(wxTRANSLATE("%d unused gradient definition(s) and %d empty <defs> block(s) were found.")),
-                {wxString::Format("%zu", unused.size()), wxString::Format("%zu", emptyDefs.size())});
+            // Each count takes its own plural form; the sentence joins them.
+            const wxString gradients = FillCountPlaceholder(
+                CleanupTrPlural("%d unused gradient definition(s)", "%d unused gradient definition(s)", unused.size()),
+                unused.size());
+            const wxString blocks = FillCountPlaceholder(
+                CleanupTrPlural("%d empty <defs> block(s)", "%d empty <defs> block(s)", emptyDefs.size()),
+                emptyDefs.size());
+            // Translators: the first %s is "N unused gradient definitions", the
+            // second "N empty <defs> blocks", each already in its plural form.
+            issue.details = FillPlaceholders(CleanupTr(wxTRANSLATE("%s and %s were found.")), {gradients, blocks});
             issue.suggestion =
                 CleanupTr(wxTRANSLATE("Cleaning unused gradient definitions removes dead SVG resources and deletes "
                                       "empty <defs> containers left behind after imports or edits."));
@@ -731,7 +740,9 @@ std::vector<CleanupIssue> AnalyzeIcon()
                                               false, {static_cast<std::int32_t>(element->serial())});
         issue.number = static_cast<double>(0.1f);
         issue.integer = anchors;
-        issue.details = FillPlaceholders(CleanupTr(wxTRANSLATE("%s contains %d anchor points.")),
+        issue.details = FillPlaceholders(CleanupTrPlural("%s contains %d anchor points.",
+                                                         "%s contains %d anchor points.",
+                                                         static_cast<std::size_t>(anchors)),
                                          {ElementDisplayName(element), wxString::Format("%d", anchors)});
         issue.suggestion = CleanupTr(
             wxTRANSLATE("Simplifying over-detailed paths can reduce SVG size and make manual editing easier."));

@@ -84,11 +84,21 @@ wxString PixelAlignSelection(const std::function<void(std::unique_ptr<Command>)>
     const int changed = command->changedCount;
     const int skipped = command->skippedCount;
     const double shift = command->largestShift;
+    // Each count in the form its own number takes.
+    const auto counted = [](const wxString& format, int count) { return wxString::Format(format, count); };
+    const auto form = [](int count) { return static_cast<unsigned>(count < 0 ? 0 : count); };
+    const wxString analyzedText = counted(wxPLURAL("%d analyzed", "%d analyzed", form(analyzed)), analyzed);
+    const wxString skippedText = counted(wxPLURAL("%d skipped", "%d skipped", form(skipped)), skipped);
     if (!command->anyChanged)
-        return wxS(" ") + wxString::Format(_("Pixel-Align: %d analyzed, %d skipped."), analyzed, skipped);
+        // Translators: the elements analyzed and skipped, each already in its
+        // plural form.
+        return wxS(" ") + wxString::Format(_("Pixel-Align: %s, %s."), analyzedText, skippedText);
     submit(std::move(command));
-    return wxS(" ") + wxString::Format(_("Pixel-Align: %d analyzed, %d changed, %d skipped, max shift %.2f px."),
-                                       analyzed, changed, skipped, shift);
+    // Translators: the elements analyzed, changed and skipped, each already
+    // in its plural form, then the largest shift in pixels.
+    return wxS(" ") + wxString::Format(_("Pixel-Align: %s, %s, %s, max shift %.2f px."), analyzedText,
+                                       counted(wxPLURAL("%d changed", "%d changed", form(changed)), changed),
+                                       skippedText, shift);
 }
 
 }  // namespace sw

@@ -40,6 +40,13 @@ int ScaleForDpi(int length)
 
 wxString DialogTr(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }
 
+// A count with its noun, in the form the count's number takes.
+wxString DialogCount(const char* one, const char* many, std::size_t count)
+{
+    const auto number = static_cast<unsigned>(std::min<std::size_t>(count, 1000000000u));
+    return FillCountPlaceholder(wxGetTranslation(wxString::FromUTF8(one), wxString::FromUTF8(many), number), count);
+}
+
 // The main window's interface font of that kind, or `fallback`.
 wxFont DialogInterfaceFont(int kind, const wxFont& fallback)
 {
@@ -212,10 +219,14 @@ void AnalyzeCleanupSvgDialog::FillIssueList()
         int counts[3] = {0, 0, 0};
         for (const CleanupIssue& issue : m_issues)
             ++counts[issue.severity == kCleanupError ? 0 : issue.severity == kCleanupWarning ? 1 : 2];
+        // Translators: the issues found, then the errors, warnings and
+        // suggestions among them; each %s is a count already in its plural form.
         m_summary->SetLabel(
-            FillPlaceholders(DialogTr("%zu issue(s): %d error(s), %d warning(s), %d suggestion(s)."),
-                             {wxString::Format("%zu", m_issues.size()), wxString::Format("%d", counts[0]),
-                              wxString::Format("%d", counts[1]), wxString::Format("%d", counts[2])}));
+            FillPlaceholders(DialogTr("%s: %s, %s, %s."),
+                             {DialogCount("%zu issue(s)", "%zu issue(s)", m_issues.size()),
+                              DialogCount("%d error(s)", "%d error(s)", static_cast<std::size_t>(counts[0])),
+                              DialogCount("%d warning(s)", "%d warning(s)", static_cast<std::size_t>(counts[1])),
+                              DialogCount("%d suggestion(s)", "%d suggestion(s)", static_cast<std::size_t>(counts[2]))}));
         for (std::size_t i = 0; i < m_issues.size(); ++i) {
             const CleanupIssue& issue = m_issues[i];
             const char* severity = issue.severity == kCleanupError     ? wxTRANSLATE("Error")

@@ -1,5 +1,10 @@
 #include "editor/dialogs/AboutDialogs.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/datetime.h>
 #include <wx/dynlib.h>
@@ -16,6 +21,8 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include "common/text/DesktopLanguageChoice.h"
+#include "common/text/InterfaceLanguageTable.h"
 #include "editor/webview/WhatsNewView.h"
 #include "platform/UserFolders.h"
 #include "svg/document/DocumentServices.h"
@@ -148,33 +155,46 @@ wxString FileUrlOf(const wxString& folder) { return wxFileName::DirName(folder).
 
 wxString FindWhatsNewPage(const wxString& folder, const wxString& localeName)
 {
-    // language[_REGION][.charset][@modifier]; a script follows the language
-    // after "-" in the tag form.
-    wxString language;
-    for (wxUniChar c : localeName) {
-        if (c == '_' || c == '-' || c == '.' || c == '@')
-            break;
-        language += c;
-    }
-    language = LowerAscii(language);
-    std::vector<wxString> codes;
-    if (!language.empty() && language != wxS("en")) {
-        codes.push_back(language);
-        if (language == wxS("cs"))
-            codes.push_back(wxS("cz"));
-        else if (language == wxS("nb"))
-            codes.push_back(wxS("no"));
-    }
-    codes.push_back(wxS("en"));
-    for (const wxString& code : codes) {
+    // language[_territory][.codeset][@modifier], as the catalogues are found:
+    // the most specific page first ("sr_RS@latin", "sr@latin", "sr_RS",
+    // "sr"), then the page of the language the shared resolution names for
+    // it (its aliases: Czech's "cz", Norwegian for Bokmål and Nynorsk,
+    // Croatian for Bosnian), and English last.
+    const std::string name = localeName.utf8_string();
+    const std::size_t modifierAt = name.find('@');
+    const std::string modifier = modifierAt == std::string::npos ? std::string() : name.substr(modifierAt);
+    const std::string base = name.substr(0, std::min(name.find('.'), modifierAt));
+    const std::size_t territoryAt = base.find_first_of("_-");
+    const std::string language = LowerAscii(wxString::FromUTF8(base.substr(0, territoryAt))).utf8_string();
+    const std::string territory = territoryAt == std::string::npos ? std::string() : "_" + base.substr(territoryAt + 1);
+    const auto page = [&folder](const std::string& code) {
         // A language part is a name, never a path.
-        if (code.find('/') != wxString::npos || code.find('\\') != wxString::npos || code.Contains(wxS("..")))
-            continue;
-        const wxString path = Ensure(folder) + wxS("whatsnew_") + code + wxS(".html");
-        if (wxFileExists(path))
-            return path;
+        if (code.empty() || code.find_first_of("/\\") != std::string::npos || code.find("..") != std::string::npos)
+            return wxString();
+        const wxString path = Ensure(folder) + wxS("whatsnew_") + wxString::FromUTF8(code) + wxS(".html");
+        return wxFileExists(path) ? path : wxString();
+    };
+    if (!language.empty() && language != "en" && language != "c" && language != "posix") {
+        std::vector<std::string> tries;
+        if (!modifier.empty()) {
+            if (!territory.empty())
+                tries.push_back(language + territory + modifier);
+            tries.push_back(language + modifier);
+        }
+        if (!territory.empty())
+            tries.push_back(language + territory);
+        tries.push_back(language);
+        for (const std::string& code : tries)
+            if (const wxString path = page(code); !path.empty())
+                return path;
+        const InterfaceLanguage* row = InterfaceLanguageOfEntry(
+            language + territory + modifier, [&page](const InterfaceLanguage& candidate) {
+                return !page(candidate.folder).empty();
+            });
+        if (row && std::string_view(row->folder) != "en")
+            return page(row->folder);
     }
-    return wxString();
+    return page("en");
 }
 
 std::vector<wxString> WhatsNewFolders()

@@ -14,9 +14,12 @@ class wxCloseEvent;
 
 namespace sw {
 
-// The release-notes page for the locale (as in fr_FR or pt_BR.UTF-8) in
-// `folder`: whatsnew_<language>.html, for Czech also _cz, for Norwegian
-// Bokmål also _no, and whatsnew_en.html last. Empty when none exists.
+// The release-notes page for the locale (as in fr_FR, pt_BR.UTF-8 or
+// sr_RS@latin) in `folder`, found as the catalogues are:
+// whatsnew_<name>.html with territory and script first, then the language
+// alone, then the page of the interface language the name reads as (Czech's
+// _cz, Norwegian's _no for Bokmål and Nynorsk, Croatian's for Bosnian), and
+// whatsnew_en.html last. Empty when none exists.
 wxString FindWhatsNewPage(const wxString& folder, const wxString& localeName);
 
 // The folders searched for the pages, in order: the program's data folder

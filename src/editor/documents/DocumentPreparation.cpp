@@ -109,7 +109,11 @@ bool ExceedsElementLimit(std::string_view decoded, swsvg::SvgSourceDiagnostic& d
         return false;
     diagnostic =
         MakeOpenFailure(wxS("svg.import.elements"),
-                        wxString::Format(_("The SVG has %llu elements; the Editor opens icons of at most %d elements."),
+                        wxString::Format(wxPLURAL("The SVG has %llu elements; the Editor opens icons of at most %d "
+                                                  "elements.",
+                                                  "The SVG has %llu elements; the Editor opens icons of at most %d "
+                                                  "elements.",
+                                                  static_cast<unsigned>(std::min<std::size_t>(count, 1000000000u))),
                                          static_cast<unsigned long long>(count), wxlunasvg::kMaxSvgElements));
     return true;
 }

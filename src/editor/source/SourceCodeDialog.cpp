@@ -27,6 +27,13 @@ const wxString kIndentedDeclaration = wxS("<?xml version=\"1.0\" encoding=\"UTF-
 
 bool g_indentCode = true;
 
+// "1 byte", "372 bytes": the text's size in the form its number takes.
+wxString ByteCountText(std::size_t bytes)
+{
+    const auto number = static_cast<unsigned>(bytes < 1000000000u ? bytes : 1000000000u);
+    return wxString::Format(wxPLURAL("%zu byte", "%zu bytes", number), bytes);
+}
+
 struct FormatTab {
     SourceCodeFormat format;
     const char* label;
@@ -193,7 +200,7 @@ bool SourceCodeDialog::ApplyText(std::uint64_t ticket, const wxString& text, std
     if (!view)
         return false;
     ShowText(view, text);
-    m_byteCount->SetLabel(wxString::Format(wxS("%zu bytes"), utf8Bytes));
+    m_byteCount->SetLabel(ByteCountText(utf8Bytes));
     Layout();
     return true;
 }
@@ -204,7 +211,7 @@ void SourceCodeDialog::FormatByteCount()
     if (!view)
         return;
     const std::size_t bytes = ToUtf8(view->GetText()).size();
-    m_byteCount->SetLabel(wxString::Format(wxS("%zu bytes"), bytes));
+    m_byteCount->SetLabel(ByteCountText(bytes));
     Layout();
 }
 

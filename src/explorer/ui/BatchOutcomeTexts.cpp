@@ -53,6 +53,12 @@ wxString ReplacePercent(const wxString& format, double percent)
     return text;
 }
 
+// A count with its noun in the form the count's number takes.
+wxString Counted(const wxString& format, std::uint64_t value)
+{
+    return wxString::Format(format, Count(value));
+}
+
 }  // namespace
 
 wxString ShownDiagnosticMessage(const IconExplorerBatchDiagnostic& diagnostic)
@@ -104,9 +110,10 @@ wxString FormatExplorerBatchPlanSummary(const wxString& heading, const IconExplo
         text += wxS("\n\n");
     const auto hidden = static_cast<std::uint64_t>(
         std::count_if(plan.items.begin(), plan.items.end(), [](const auto& item) { return item.hidden; }));
+    // Translators: %s is "N hidden", the selected icons the filter hides.
     text += wxString::Format(
-        _("Selected: %llu (%llu hidden)\nChanged: %llu\nUnchanged: %llu\nUnsupported: %llu\nFailed: %llu"),
-        Count(plan.selectedCount), Count(hidden), Count(plan.changedCount), Count(plan.unchangedCount),
+        _("Selected: %llu (%s)\nChanged: %llu\nUnchanged: %llu\nUnsupported: %llu\nFailed: %llu"),
+        Count(plan.selectedCount), FormatHiddenCount(hidden), Count(plan.changedCount), Count(plan.unchangedCount),
         Count(plan.unsupportedCount), Count(plan.failedCount));
     return text;
 }
@@ -154,27 +161,54 @@ double BatchSavedPercent(std::uint64_t before, std::uint64_t saved)
     return static_cast<double>(saved) * 100.0 / static_cast<double>(before);
 }
 
+wxString FormatByteCount(std::uint64_t bytes)
+{
+    return Counted(wxPLURAL("%llu byte", "%llu bytes", PluralNumber(bytes)), bytes);
+}
+
+wxString FormatHiddenCount(std::uint64_t hidden)
+{
+    return Counted(wxPLURAL("%llu hidden", "%llu hidden", PluralNumber(hidden)), hidden);
+}
+
 wxString FormatPlannedByteLines(const IconExplorerBatchPlan& plan)
 {
     if (!plan.byteTotals)
         return wxString();
     const IconExplorerBatchByteMetrics& bytes = *plan.byteTotals;
+    // Translators: the first two %s are sizes such as "372 bytes"; then the
+    // number of bytes saved and its percentage.
     const wxString format = wxString::Format(
-        _("\n\nOriginal size: %llu bytes\nPlanned size: %llu bytes\nBytes saved: %llu (%s%%)"),
-        Count(bytes.originalBytes), Count(bytes.plannedBytes), Count(bytes.savedBytes), wxS("%PERCENT%"));
+        _("\n\nOriginal size: %s\nPlanned size: %s\nBytes saved: %llu (%s%%)"), FormatByteCount(bytes.originalBytes),
+        FormatByteCount(bytes.plannedBytes), Count(bytes.savedBytes), wxS("%PERCENT%"));
     return ReplacePercent(format, BatchSavedPercent(bytes.originalBytes, bytes.savedBytes));
 }
 
 wxString FormatExplorerBatchOutcome(const IconExplorerBatchCommitResult& result)
 {
-    wxString text = wxString::Format(_("%llu SVG files changed; %llu unchanged; %llu unsupported; %llu failed."),
-                                     Count(result.changedCount), Count(result.unchangedCount),
-                                     Count(result.unsupportedCount), Count(result.failedCount));
+    // Translators: four counts of SVG files, each already in its plural form:
+    // changed, unchanged, unsupported and failed.
+    wxString text = wxString::Format(
+        _("%s; %s; %s; %s."),
+        Counted(wxPLURAL("%llu SVG file changed", "%llu SVG files changed", PluralNumber(result.changedCount)),
+                result.changedCount),
+        Counted(wxPLURAL("%llu unchanged", "%llu unchanged", PluralNumber(result.unchangedCount)),
+                result.unchangedCount),
+        Counted(wxPLURAL("%llu unsupported", "%llu unsupported", PluralNumber(result.unsupportedCount)),
+                result.unsupportedCount),
+        Counted(wxPLURAL("%llu failed", "%llu failed", PluralNumber(result.failedCount)), result.failedCount));
     if (result.byteTotals) {
         const IconExplorerBatchByteMetrics& bytes = *result.byteTotals;
+        // Translators: the bytes of the committed files before and after,
+        // the bytes saved (each already in its plural form) and the percentage.
         const wxString line = wxString::Format(
-            _("\nCommitted files: %llu original bytes; %llu written bytes; %llu bytes saved (%s%%)."),
-            Count(bytes.originalBytes), Count(bytes.plannedBytes), Count(bytes.savedBytes), wxS("%PERCENT%"));
+            _("\nCommitted files: %s; %s; %s (%s%%)."),
+            Counted(wxPLURAL("%llu original byte", "%llu original bytes", PluralNumber(bytes.originalBytes)),
+                    bytes.originalBytes),
+            Counted(wxPLURAL("%llu written byte", "%llu written bytes", PluralNumber(bytes.plannedBytes)),
+                    bytes.plannedBytes),
+            Counted(wxPLURAL("%llu byte saved", "%llu bytes saved", PluralNumber(bytes.savedBytes)), bytes.savedBytes),
+            wxS("%PERCENT%"));
         text += ReplacePercent(line, BatchSavedPercent(bytes.originalBytes, bytes.savedBytes));
     }
     return text;

@@ -45,6 +45,13 @@ wxString BuildExplorerBatchResultsDetails(const IconExplorerBatchCommitResult& r
 // bytes saved * 100 / bytes before, 0 without bytes before.
 double BatchSavedPercent(std::uint64_t before, std::uint64_t saved);
 
+// "1 byte", "372 bytes": a size in the form its number takes.
+wxString FormatByteCount(std::uint64_t bytes);
+
+// "3 hidden": the selected icons the filter hides, in the form the number
+// takes; shown in parentheses after the selected count.
+wxString FormatHiddenCount(std::uint64_t hidden);
+
 // "\n\nOriginal size: ..." of a plan with byte totals; empty without.
 wxString FormatPlannedByteLines(const IconExplorerBatchPlan& plan);
 

@@ -146,10 +146,12 @@ wxString BuildReviewResultsText(const IconExplorerBatchPlan& plan)
             const double percent = bytes.originalBytes == 0 ? 0.0
                                                             : static_cast<double>(bytes.savedBytes) * 100.0 /
                                                                   static_cast<double>(bytes.originalBytes);
-            text << wxString::Format(_("  Original: %llu bytes; planned: %llu bytes; saved: %llu bytes (%s%%)\n"),
-                                     static_cast<unsigned long long>(bytes.originalBytes),
-                                     static_cast<unsigned long long>(bytes.plannedBytes),
-                                     static_cast<unsigned long long>(bytes.savedBytes),
+            // Translators: three sizes such as "372 bytes", each already in its
+            // plural form: the original, the planned and the saved; then the
+            // percentage saved.
+            text << wxString::Format(_("  Original: %s; planned: %s; saved: %s (%s%%)\n"),
+                                     FormatByteCount(bytes.originalBytes), FormatByteCount(bytes.plannedBytes),
+                                     FormatByteCount(bytes.savedBytes),
                                      wxString::FromUTF8(FormatPercentTwoPlaces(percent)));
         }
         for (const IconExplorerBatchDiagnostic& diagnostic : item.diagnostics)

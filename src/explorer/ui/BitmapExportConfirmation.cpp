@@ -34,10 +34,12 @@ constexpr int kPreviewDip = 96;
 
 wxString FormatExportPlanSummary(const IconExplorerExportPlan& plan)
 {
-    return wxString::Format(_("Selected: %llu (%llu hidden)\nOutput files: %llu\nExisting files to replace: "
+    // Translators: %s after the selected count is "N hidden", the selected
+    // icons the filter hides.
+    return wxString::Format(_("Selected: %llu (%s)\nOutput files: %llu\nExisting files to replace: "
                               "%llu\nPNG sizes: %s\nICO sizes: %s\ncurrentColor: #%06X"),
                             static_cast<unsigned long long>(plan.inputs.size()),
-                            static_cast<unsigned long long>(plan.HiddenSelectedCount()),
+                            FormatHiddenCount(plan.HiddenSelectedCount()),
                             static_cast<unsigned long long>(plan.outputs.size()),
                             static_cast<unsigned long long>(plan.ReplacementCount()),
                             FormatSizeList(plan.options.pngSizes), FormatSizeList(plan.options.icoSizes),

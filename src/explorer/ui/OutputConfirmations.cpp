@@ -133,8 +133,9 @@ IconExplorerMakeVersionsConfirmationDialog::IconExplorerMakeVersionsConfirmation
     }
     const auto hidden = static_cast<std::size_t>(
         std::count_if(plan.inputs.begin(), plan.inputs.end(), [](const auto& input) { return input.hidden; }));
-    AddText(wxString::Format(_("Selected: %llu (%llu hidden)\nOutput files: %llu\nExisting files to replace: %llu"),
-                             CountOf(plan.inputs.size()), CountOf(hidden), CountOf(plan.outputs.size()),
+    // Translators: %s is "N hidden", the selected icons the filter hides.
+    AddText(wxString::Format(_("Selected: %llu (%s)\nOutput files: %llu\nExisting files to replace: %llu"),
+                             CountOf(plan.inputs.size()), FormatHiddenCount(hidden), CountOf(plan.outputs.size()),
                              CountOf(plan.ReplacementCount())));
     if (!plan.transformReports.empty()) {
         std::array<std::size_t, 4> states{};
@@ -285,9 +286,10 @@ IconExplorerOverlayConfirmationDialog::IconExplorerOverlayConfirmationDialog(wxW
     AddExplorerBatchReadyHeading(m_panel, m_column, spacing, _("Add Badge Overlays"), kConfirmTextDip);
     const auto hidden = static_cast<std::size_t>(
         std::count_if(plan.inputs.begin(), plan.inputs.end(), [](const auto& input) { return input.hidden; }));
+    // Translators: %s is "N hidden", the base icons the filter hides.
     AddText(wxString::Format(
-        _("Base icons: %llu (%llu hidden)\nOverlays: %llu\nOutput files: %llu\nExisting files to replace: %llu"),
-        CountOf(plan.inputs.size()), CountOf(hidden), CountOf(plan.overlays.size()), CountOf(plan.outputs.size()),
+        _("Base icons: %llu (%s)\nOverlays: %llu\nOutput files: %llu\nExisting files to replace: %llu"),
+        CountOf(plan.inputs.size()), FormatHiddenCount(hidden), CountOf(plan.overlays.size()), CountOf(plan.outputs.size()),
         CountOf(plan.ReplacementCount())));
     if (const std::optional<IconExplorerBatchOverlayOptions>& options = plan.options.overlay) {
         m_column->AddSpacer(spacing.innerGap);

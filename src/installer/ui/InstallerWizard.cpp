@@ -628,7 +628,8 @@ void InstallerWizard::ShowPage(WizardPageId id) {
                 text += wxS("\n") + wxString::FromUTF8((path.parent_path().filename() / path.filename()).string());
             }
             if (kept.size() > kNamed) {
-                text += wxS("\n") + wxString::Format(_("and %d more"), static_cast<int>(kept.size() - kNamed));
+                const auto more = static_cast<int>(kept.size() - kNamed);
+                text += wxS("\n") + wxString::Format(wxPLURAL("and %d more", "and %d more", static_cast<unsigned>(more)), more);
             }
             m_keptSamples->SetLabel(text);
             sw::WrapLabel(*m_keptSamples, FromDIP(610));

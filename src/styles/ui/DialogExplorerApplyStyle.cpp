@@ -678,7 +678,9 @@ wxString DialogExplorerApplyStyle::Summary() const
     if (frozen.exactIds.empty())
         text += _("Targets: All artwork");
     else
-        text += wxString::Format(_("Targets: %llu exact SVG IDs (including drawable descendants of groups)"),
+        text += wxString::Format(wxPLURAL("Targets: %llu exact SVG ID (including drawable descendants of groups)",
+                                          "Targets: %llu exact SVG IDs (including drawable descendants of groups)",
+                                          static_cast<unsigned>(std::min<std::size_t>(frozen.exactIds.size(), 1000000000u))),
                                  static_cast<unsigned long long>(frozen.exactIds.size()));
     if (CreatesCopies())
         text += wxString::Format(_("\nOutput folder: %s\nFilename suffix: %s"), m_impl->folderBox->GetValue(),

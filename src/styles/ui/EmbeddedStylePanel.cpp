@@ -37,6 +37,19 @@ using IconAction = EmbeddedStyleAction;
 
 constexpr int kNoIconTool = wxID_NONE;  // the toolkit's no-id value, -3
 
+// The objects a style is assigned to and the descendants it reaches, each
+// in the form its number takes.
+wxString AssignedObjectsText(std::uint32_t count)
+{
+    return wxString::Format(wxPLURAL("%u assigned object", "%u assigned objects", count), static_cast<unsigned>(count));
+}
+
+wxString AffectedDescendantsText(std::uint32_t count)
+{
+    return wxString::Format(wxPLURAL("%u affected descendant", "%u affected descendants", count),
+                            static_cast<unsigned>(count));
+}
+
 wxString PanelHexText(const wxColour& colour)
 {
     return wxString::Format(wxS("#%02X%02X%02X"), colour.Red(), colour.Green(), colour.Blue());
@@ -566,8 +579,10 @@ void SvgEmbeddedStylePanel::Impl::RefreshControls()
     else if (rule && !rule->rule.editable)
         tip = ShownMessage({}, rule->rule.sourceManagedReason);
     else if (rule)
-        tip = wxString::Format(_("%u assigned objects; %u affected descendants."),
-                               static_cast<unsigned>(rule->assigned), static_cast<unsigned>(rule->affectedDescendants));
+        // Translators: "N assigned objects" and "N affected descendants",
+        // each already in its plural form.
+        tip = wxString::Format(_("%s; %s."), AssignedObjectsText(rule->assigned),
+                               AffectedDescendantsText(rule->affectedDescendants));
     else if (!state.usage.rows.empty())
         tip = IconListHelpText();
     else
@@ -913,9 +928,10 @@ void SvgEmbeddedStylePanel::Impl::Edit(bool create, bool duplicate)
     const std::string startIdentity = selected ? selected->rule.identity : std::string();
     const wxString context =
         create ? _("Creates an unused style in this icon. Assign it explicitly to selected artwork.")
-               : wxString::Format(_("Updates %u assigned objects and %u affected descendants."),
-                                  static_cast<unsigned>(selected->assigned),
-                                  static_cast<unsigned>(selected->affectedDescendants));
+               // Translators: %s are "N assigned objects" and "N affected
+               // descendants", each already in its plural form.
+               : wxString::Format(_("Updates %s and %s."), AssignedObjectsText(selected->assigned),
+                                  AffectedDescendantsText(selected->affectedDescendants));
     const auto makeRequest = [create, startIdentity](const swsvgstyles::Rule& rule) {
         swsvgstyles::EditRequest request;
         request.kind = create ? swsvgstyles::EditRequest::Kind::Create : swsvgstyles::EditRequest::Kind::Edit;

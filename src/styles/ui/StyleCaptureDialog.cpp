@@ -511,10 +511,18 @@ void StyleCaptureDialog::Impl::ShowValidation(const wxString& text)
 
 void StyleCaptureDialog::Impl::UpdateSummary()
 {
-    m_summaryText = wxString::Format(_("%u distinct styles; %u selected; %u already present; %u sources skipped."),
-                                     static_cast<unsigned>(m_rows.size()), static_cast<unsigned>(SelectedCount()),
-                                     static_cast<unsigned>(PresentCount()),
-                                     static_cast<unsigned>(m_capture.skipped.size()));
+    const auto rows = static_cast<unsigned>(m_rows.size());
+    const auto selected = static_cast<unsigned>(SelectedCount());
+    const auto present = static_cast<unsigned>(PresentCount());
+    const auto skipped = static_cast<unsigned>(m_capture.skipped.size());
+    // Translators: four counts of styles, each already in its plural form:
+    // those found, those selected, those already in the library, and the
+    // sources skipped.
+    m_summaryText = wxString::Format(
+        _("%s; %s; %s; %s."), wxString::Format(wxPLURAL("%u distinct style", "%u distinct styles", rows), rows),
+        wxString::Format(wxPLURAL("%u selected", "%u selected", selected), selected),
+        wxString::Format(wxPLURAL("%u already present", "%u already present", present), present),
+        wxString::Format(wxPLURAL("%u source skipped", "%u sources skipped", skipped), skipped));
     m_summary->SetLabel(m_summaryText);
     swstyles::Diagnostic diagnostic;
     const bool ok = Validate(diagnostic);

@@ -63,10 +63,17 @@ void StylesPanel::AddAllStylesToLibrary()
     if (!CommitLibrary(result.addition.library))
         return;
     SelectGalleryItem(first, true);
-    SetStatusText(wxString::Format(_("%u styles added; %u already present; %u sources skipped."),
-                                   static_cast<unsigned>(result.addition.addedCount),
-                                   static_cast<unsigned>(result.addition.presentCount + result.presentRowCount),
-                                   static_cast<unsigned>(capture.skipped.size())));
+    const auto added = static_cast<unsigned>(result.addition.addedCount);
+    const auto present = static_cast<unsigned>(result.addition.presentCount + result.presentRowCount);
+    const auto skipped = static_cast<unsigned>(capture.skipped.size());
+    // Translators: three counts, each already in its plural form: the styles
+    // added, those already in the library, and the sources skipped.
+    SetStatusText(wxString::Format(_("%s; %s; %s."),
+                                   wxString::Format(wxPLURAL("%u style added", "%u styles added", added), added),
+                                   wxString::Format(wxPLURAL("%u already present", "%u already present", present),
+                                                    present),
+                                   wxString::Format(wxPLURAL("%u source skipped", "%u sources skipped", skipped),
+                                                    skipped)));
 }
 
 }  // namespace swstylesui

@@ -104,7 +104,7 @@ void StylesPanel::SelectGalleryItem(int index, bool scrollIntoView)
             m_gallery->Scroll(0, (top + cell - height - 1 + unit) / unit);
     }
     if (const swstyles::ElementStyle* style = GetSelectedStyle()) {
-        m_gallery->SetName(_("Saved styles") + wxS(": ") + wxString::FromUTF8(style->name));
+        m_gallery->SetName(wxString::Format(_("Saved styles: %s"), wxString::FromUTF8(style->name)));
         m_galleryHelp = GetStyleDescription(index);
         m_gallery->SetHelpText(m_galleryHelp);
     }

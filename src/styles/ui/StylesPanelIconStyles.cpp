@@ -279,7 +279,10 @@ void StylesPanel::RemoveEmbeddedStyles()
             return;
         }
         m_frame->SetStatusText(
-            wxString::Format(_("Removed embedded styles from %u elements."), static_cast<unsigned>(count)), 0);
+            wxString::Format(wxPLURAL("Removed embedded styles from %u element.",
+                                      "Removed embedded styles from %u elements.", static_cast<unsigned>(count)),
+                             static_cast<unsigned>(count)),
+            0);
     }
     EndIconStyleFlow(alive);
 }
@@ -357,10 +360,14 @@ void StylesPanel::GenerateIconStyles()
         return;
     }
     ShowIconScope();
-    m_frame->SetStatusText(wxString::Format(_("Embedded %u styles for %u elements."),
-                                            static_cast<unsigned>(names.size()),
-                                            static_cast<unsigned>(plan.elementCount)),
-                           0);
+    const auto styles = static_cast<unsigned>(names.size());
+    const auto elements = static_cast<unsigned>(plan.elementCount);
+    // Translators: "Embedded N styles" and "for N elements", each already in
+    // its plural form, joined into one sentence.
+    m_frame->SetStatusText(
+        wxString::Format(_("%s %s."), wxString::Format(wxPLURAL("Embedded %u style", "Embedded %u styles", styles), styles),
+                         wxString::Format(wxPLURAL("for %u element", "for %u elements", elements), elements)),
+        0);
 }
 
 void StylesPanel::NewIconStyle()

@@ -398,8 +398,8 @@ void NoteImportWarning(const wxString& code, const wxString& format, std::vector
     // One last entry counts what is not listed.
     ++scope->m_withheld;
     warning.code = "svg.import.more_warnings";
-    SetDiagnosticMessage(warning, wxTRANSLATE("%zu further warnings are not listed."),
-                         {wxString::Format("%zu", scope->m_withheld)});
+    SetDiagnosticPlural(warning, "%zu further warning is not listed.", "%zu further warnings are not listed.",
+                        scope->m_withheld, {wxString::Format("%zu", scope->m_withheld)});
     if (scope->m_withheld == 1)
         scope->m_warnings->push_back(warning);
     else

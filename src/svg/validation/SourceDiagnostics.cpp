@@ -119,6 +119,17 @@ void SetDiagnosticMessage(SvgSourceDiagnostic& diagnostic, const wxString& forma
     diagnostic.message = FillDiagnosticFormat(format, arguments);
     diagnostic.messageFormat = format;
     diagnostic.messageArguments = std::move(arguments);
+    diagnostic.messagePlural.clear();
+    diagnostic.messageCount = 0;
+}
+
+void SetDiagnosticPlural(SvgSourceDiagnostic& diagnostic, const char* one, const char* many, std::uint64_t count,
+                         std::vector<wxString> arguments)
+{
+    SetDiagnosticMessage(diagnostic, wxString::FromUTF8(count == 1 ? one : many), std::move(arguments));
+    diagnostic.messageFormat = wxString::FromUTF8(one);
+    diagnostic.messagePlural = wxString::FromUTF8(many);
+    diagnostic.messageCount = count;
 }
 
 SvgSourceDiagnostic MakeDiagnosticAt(const wxString& code, const wxString& format, const std::string* source,
@@ -182,6 +193,13 @@ wxString DiagnosticLine(const SvgSourceDiagnostic& diagnostic, bool includeLocat
         // The window reads the parser's refusal in a sentence of ours; the
         // message keeps the parser's English for the bridge.
         text = translate(sentence);
+    } else if (!diagnostic.messagePlural.empty()) {
+        const unsigned number =
+            static_cast<unsigned>(std::min<std::uint64_t>(diagnostic.messageCount, 1000000000u));
+        text = FillDiagnosticFormat(shown ? wxGetTranslation(diagnostic.messageFormat, diagnostic.messagePlural, number)
+                                          : (diagnostic.messageCount == 1 ? diagnostic.messageFormat
+                                                                          : diagnostic.messagePlural),
+                                    args);
     } else if (!diagnostic.messageFormat.empty()) {
         text = FillDiagnosticFormat(translate(diagnostic.messageFormat), args);
     } else {

@@ -43,6 +43,11 @@ struct SvgSourceDiagnostic {
     int xmlError = 0;
     bool unsupportedEncoding = false;
     std::vector<SvgSourceEdit> edits;
+    // A format with a count: `messageFormat` is the English for a count of 1,
+    // this the English for any other, and the catalogues give each language
+    // its own forms, chosen by `messageCount`. Empty for a format without one.
+    wxString messagePlural;
+    std::uint64_t messageCount = 0;
 };
 
 struct SvgSourceValidationOptions {
@@ -119,6 +124,10 @@ bool MatchDiagnosticFormat(const wxString& format, const wxString& message, std:
 // Sets the finding's format and arguments and its English message from them.
 void SetDiagnosticMessage(SvgSourceDiagnostic& diagnostic, const wxString& format,
                           std::vector<wxString> arguments = {});
+// The same for a sentence with a count: `one` for a count of 1, `many` for
+// any other, in English; each language's own forms where it is shown.
+void SetDiagnosticPlural(SvgSourceDiagnostic& diagnostic, const char* one, const char* many, std::uint64_t count,
+                         std::vector<wxString> arguments = {});
 
 // Located at `offset` (line, column in code points) when the source is given
 // and the offset lies inside it or at its end; otherwise code and message

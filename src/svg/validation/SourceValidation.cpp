@@ -187,6 +187,7 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
         if (!ownReason) {
             diagnostic.messageFormat.clear();
             diagnostic.messageArguments.clear();
+            diagnostic.messagePlural.clear();
             diagnostic.xmlError = error.code;
         }
         if (diagnostic.line == 0 && error.line > 0) {

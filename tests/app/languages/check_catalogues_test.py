@@ -2,7 +2,10 @@
 """The catalogue check against small catalogues: a complete one passes, and
 each kind of fault it must catch is reported for the entry that has it. And
 the extraction against a small tree: every text handed to a lookup without a
-mark stops the build, named with its file and line."""
+mark stops the build, named with its file and line. And the rules over the
+template and the sources: a count before a word only in a plural entry, no
+punctuation joined to a translated text in code, no shown text without a
+mark, and a template that holds every marked text."""
 import itertools
 import os
 import subprocess
@@ -11,6 +14,12 @@ import tempfile
 
 CHECKER = os.path.join(sys.argv[1], "scripts", "check-catalogues.py")
 EXTRACTOR = os.path.join(sys.argv[1], "scripts", "make-catalogues.py")
+
+# The checker runs in this process: each case is a call, not a program start.
+import importlib.util
+_spec = importlib.util.spec_from_file_location("check_catalogues", CHECKER)
+checker = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(checker)
 
 HEADER = 'msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n"Plural-Forms: nplurals=2; plural=(n != 1);\\n"\n\n'
 
@@ -68,6 +77,16 @@ TYPOGRAPHY_CASES = [
     ("de", "%s in %d ms gespeichert (Ordner).\\nFertig.", None),
     ("de", "%s && Co in %d ms gespeichert.\\nFertig.", "literal"),
     ("de", "%s und Co in %d ms gespeichert.\\nFertig.", None),
+    # A space before a colon is French typography only.
+    ("de", "Datei : %s in %d ms gespeichert.\\nFertig.", "space before a colon"),
+    ("uk", "До теки : %s за %d мс.\\nГотово.", "space before a colon"),
+    ("ja", "フォルダー : %s、%d ミリ秒。\\n完了。", "space before a colon"),
+    ("de", "Datei: %s in %d ms gespeichert.\\nFertig.", None),
+    ("ru", "%s сохранён, сдвиг %d px.\\nГотово.", "the unit px"),
+    ("uk", "%s збережено, зсув %d px.\\nГотово.", "the unit px"),
+    ("ru", "%s сохранён, сдвиг %d пикс.\\nГотово.", None),
+    ("ru", "%s: ширина в px, %d.\\nГотово.", None),
+    ("fr", "Fichier : %s enregistré en %d ms.\\nTerminé.", None),
 ]
 # Rules that hold in every catalogue: a "(s)"-style count ending and a
 # literal "&" from "&&", in each shipped language, in several spellings.
@@ -93,8 +112,19 @@ def write(path, entries, fuzzy=()):
 
 
 def run(pot, po):
-    done = subprocess.run([sys.executable, CHECKER, "--pot", pot, po], capture_output=True, text=True)
-    return done.returncode, done.stdout
+    """The check of one catalogue against a template, as the program runs
+    it (`check-catalogues.py --pot <pot> <po>`), in this process."""
+    import contextlib
+    import io
+    out = io.StringIO()
+    saved = sys.argv
+    sys.argv = [CHECKER, "--pot", pot, po]
+    try:
+        with contextlib.redirect_stdout(out):
+            code = checker.main()
+    finally:
+        sys.argv = saved
+    return code, out.getvalue()
 
 
 failures = []
@@ -231,6 +261,104 @@ with tempfile.TemporaryDirectory() as scratch:
         if named != refused or (done.returncode != 0) != bool(refused):
             failures.append("extraction of %r: expected %r refused, got %r (exit %d):\n%s"
                             % (code, sorted(refused), sorted(named), done.returncode, done.stderr))
+
+
+# A count straight before a word is a plural entry: (msgid, plural or None,
+# whether the check refuses it).
+COUNT_CASES = [
+    ("%llu SVG files changed.", None, True),
+    ("%llu SVG file changed.", "%llu SVG files changed.", False),
+    ("%zu issue(s): fix them.", "%zu issue(s): fix them.", False),
+    ("Selected: %llu", None, False),
+    ("%d x %d px", None, False),
+    ("Size: %d px", None, False),
+    ("{count} hidden element(s) preserved.", None, True),
+    ("Line %d, column %d: %s", None, False),
+    ("%s files", None, False),  # a text, not a count
+    ("%.2f px shifted", None, False),
+    ("Moved %2$d of %1$d icons", None, True),
+]
+# Every count conversion before a word and before a unit, in turn.
+for conversion in ("%d", "%i", "%u", "%lu", "%llu", "%zu", "%1$llu", "{count}"):
+    for word, refused in (("icons", True), ("selected", True), ("Dateien", True), ("px", False), ("ms", False)):
+        COUNT_CASES.append(("Done: %s %s." % (conversion, word), None, refused))
+        COUNT_CASES.append(("Done: %s %s." % (conversion, word), "Done: %s %s!" % (conversion, word), False))
+
+
+for msgid, plural, refused in COUNT_CASES:
+    entry = checker.Entry()
+    entry.msgid, entry.plural = msgid, plural
+    problems = []
+    checker.check_counts_in_template([entry], problems)
+    if bool(problems) != refused or (problems and "outside the plural lookup" not in problems[0]):
+        failures.append("count %r (plural %r): expected refused=%s, got %r" % (msgid, plural, refused, problems))
+
+# The source rules over a small tree: (source lines, what the check says, or
+# None when it accepts them).
+SOURCE_CASES = [
+    ('SetTitle(_("Language") + wxS(":"));', "joined after a translated text"),
+    ('text << _("Language") << wxS(": ") << name;', "joined after a translated text"),
+    ('text = wxGetTranslation(label) + ".";', "joined after a translated text"),
+    ('text = DialogTr("Saved") + wxString::FromUTF8("\\xE2\\x80\\xA6");', "joined after a translated text"),
+    ('SetTitle(_("Language:"));', None),
+    ('text = _("Language") + wxS("\\n") + name;', None),
+    ('text = wxS(": ") + _("Language");', None),
+    ('m_count->SetLabel(wxString::Format(wxS("%zu bytes"), n));', "shown without a mark"),
+    ('auto* t = new wxStaticText(this, wxID_ANY, wxS("Protected sprite entry"));', "shown without a mark"),
+    ('auto* b = new wxButton(this, wxID_OK, "Apply");', "shown without a mark"),
+    ('SetStatusText(flag ? _("On") : wxS("Off"));', "shown without a mark"),
+    ('m_count->SetLabel(wxString::Format(wxPLURAL("%zu byte", "%zu bytes", n), n));', None),
+    ('auto* t = new wxStaticText(this, wxID_ANY, _("Marked text"));', None),
+    ('SetLabel(wxString::Format(wxS("%d x %d"), w, h));', None),
+    ('SetToolTip(wxS("#FF00AA"));', None),
+    ('wxMessageDialog dialog(this, wxS("Nothing was saved."), _("Save"));', "shown without a mark"),
+    ('wxMessageDialog dialog(this, _("Nothing was saved."), wxS("Save Icon"));', "shown without a mark"),
+    ('notebook->AddPage(page, wxS("General settings"));', "shown without a mark"),
+    ('notebook->AddPage(page, _("General settings"), true);', None),
+    ('list->SetItemText(row, wxS("Waiting for files"));', "shown without a mark"),
+    ('list->SetItemText(row, wxString::FromUTF8(path));', None),
+    ('auto* t = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, -1), 0, "nameOnly");', None),
+]
+for marker in ("_", "wxGetTranslation", "DialogTr", "wxPLURAL"):
+    for wrapper in ("", "wxS", "wxT", "wxString::FromUTF8"):
+        for mark in (":", ";", ",", ".", "!", "?", "\uff1a"):
+            literal = '"%s"' % mark if not wrapper else '%s("%s")' % (wrapper, mark)
+            call = '%s("Text")' % marker if marker != "wxPLURAL" else 'wxPLURAL("Text", "Texts", n)'
+            SOURCE_CASES.append(("s = %s + %s;" % (call, literal), "joined after a translated text"))
+
+markers = set(checker._make_catalogues().MARKERS) | {"wxGetTranslation", "wxPLURAL", "SW_INSTALLER_TEXT"}
+for code, said in SOURCE_CASES:
+    faults = []
+    text = "void Show()\n{\n" + code + "\n}\n"
+    checker.check_appended_punctuation("Window.cpp", text, markers, faults)
+    checker.check_shown_literals("Window.cpp", text, markers, faults)
+    if (said is None and faults) or (said is not None and not any(said in f and f.startswith("Window.cpp:3:")
+                                                                   for f in faults)):
+        failures.append("source %r: expected %r, got %r" % (code, said, faults))
+
+with tempfile.TemporaryDirectory() as scratch:
+    pot = os.path.join(scratch, "t.pot")
+    with open(pot, "w", encoding="utf-8") as f:
+        f.write('msgid ""\nmsgstr ""\n\n#: a.cpp\nmsgid "x"\nmsgstr ""\n')
+    # The walk over a tree's folders reaches the rules.
+    tree = os.path.join(scratch, "walked")
+    os.makedirs(os.path.join(tree, "src", "part"))
+    with open(os.path.join(tree, "src", "part", "Window.cpp"), "w", encoding="utf-8") as f:
+        f.write('void Show()\n{\n    SetTitle(_("Language") + wxS(":"));\n}\n')
+    done = subprocess.run([sys.executable, CHECKER, "--pot", pot, "--tree", tree, "--source-rules", "src"],
+                          capture_output=True, text=True)
+    if done.returncode == 0 or "src/part/Window.cpp:3:" not in done.stdout:
+        failures.append("the source walk misses a joined colon:\n" + done.stdout)
+    # A text marked since the template was made is reported; a current
+    # template passes.
+    tree = os.path.join(scratch, "current")
+    os.makedirs(os.path.join(tree, "src", "part"))
+    with open(os.path.join(tree, "src", "part", "Window.cpp"), "w", encoding="utf-8") as f:
+        f.write('void Show()\n{\n    s = _("x");\n    t = _("Marked since");\n}\n')
+    done = subprocess.run([sys.executable, CHECKER, "--pot", pot, "--tree", tree, "--current"],
+                          capture_output=True, text=True)
+    if done.returncode == 0 or "'Marked since' is marked" not in done.stdout or "'x' is marked" in done.stdout:
+        failures.append("a stale template: expected 'Marked since' reported, got:\n" + done.stdout)
 
 for failure in failures:
     print("FAIL:", failure)

@@ -3,6 +3,10 @@
 // no script nor take the window elsewhere.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "common/text/InterfaceLanguageTable.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -66,6 +70,19 @@ TEST(WhatsNewPage, TheLocaleChoosesThePage)
         // English looks for the English page only.
         {"en_US", {"us", "en_US"}, ""},
         {"fr_FR", {"de"}, ""},
+        // As the catalogues are found: territory and script before the
+        // language, then its aliases.
+        {"pt_BR.UTF-8", {"pt_BR", "pt", "en"}, "pt_BR"},
+        {"sr_RS.UTF-8@latin", {"sr@latin", "sr", "en"}, "sr@latin"},
+        {"sr_RS@latin", {"sr", "en"}, "sr"},
+        {"sr@latin", {"sr_RS", "sr", "en"}, "sr"},
+        {"nn_NO.UTF-8", {"no", "en"}, "no"},
+        {"nb", {"no", "en"}, "no"},
+        {"bs_BA", {"hr", "en"}, "hr"},
+        {"zh_CN", {"zh", "en"}, "zh"},
+        {"de_AT", {"de_DE", "en"}, "en"},
+        {"C", {"de", "en"}, "en"},
+        {"../en", {"en"}, "en"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.locale << " -> " << c.shown);
@@ -75,6 +92,25 @@ TEST(WhatsNewPage, TheLocaleChoosesThePage)
         const wxString want =
             *c.shown ? folder.Path() + wxString::Format("whatsnew_%s.html", c.shown) : wxString();
         EXPECT_EQ(sw::FindWhatsNewPage(folder.Path(), c.locale), want);
+    }
+
+    // Every shipped interface language, under the settings a desktop gives
+    // it, finds the page of the catalogue it reads.
+    for (const sw::InterfaceLanguage& row : sw::InterfaceLanguages()) {
+        const std::string folderName = row.folder;
+        if (folderName == "en")
+            continue;
+        TempFolder folder;
+        folder.Write(wxString::Format("whatsnew_%s.html", row.folder), wxS("<p>notes</p>"));
+        folder.Write(wxS("whatsnew_en.html"), wxS("<p>notes</p>"));
+        const std::string canonical = row.canonical;
+        const std::string language = canonical.substr(0, canonical.find_first_of("_@"));
+        const std::string script = folderName.find('@') != std::string::npos ? folderName.substr(folderName.find('@')) : "";
+        for (const std::string& setting : {canonical, language + "_XX.UTF-8" + script, folderName}) {
+            SCOPED_TRACE(setting + " -> " + folderName);
+            EXPECT_EQ(sw::FindWhatsNewPage(folder.Path(), wxString::FromUTF8(setting)),
+                      folder.Path() + wxString::Format("whatsnew_%s.html", row.folder));
+        }
     }
 }
 

@@ -1221,6 +1221,34 @@ TEST_F(IconMenuInRussianTest, AnalyzeCleanUpShowsItsSeveritiesAndFixesWhole)
             EXPECT_LT(dc.GetTextExtent(list->GetItemText(row, column)).x, list->GetColumnWidth(column))
                 << list->GetItemText(row, column).utf8_string();
     }
+
+    // The summary counts the issues and each severity, each count in the
+    // form of its own number.
+    const auto form = [](long n) {
+        return n % 10 == 1 && n % 100 != 11 ? 0 : n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 10 || n % 100 >= 20) ? 1 : 2;
+    };
+    long severities[3] = {0, 0, 0};
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        const wxString severity = list->GetItemText(row, 0);
+        ++severities[severity == wxGetTranslation("Error") ? 0 : severity == wxGetTranslation("Warning") ? 1 : 2];
+    }
+    const char* const issues[] = {"%ld проблема", "%ld проблемы", "%ld проблем"};
+    const char* const errors[] = {"%ld ошибка", "%ld ошибки", "%ld ошибок"};
+    const char* const warnings[] = {"%ld предупреждение", "%ld предупреждения", "%ld предупреждений"};
+    const char* const suggestions[] = {"%ld рекомендация", "%ld рекомендации", "%ld рекомендаций"};
+    const long count = list->GetItemCount();
+    const wxString summary = wxString::Format(wxString::FromUTF8(issues[form(count)]), count) + wxS(": ") +
+                             wxString::Format(wxString::FromUTF8(errors[form(severities[0])]), severities[0]) +
+                             wxS(", ") +
+                             wxString::Format(wxString::FromUTF8(warnings[form(severities[1])]), severities[1]) +
+                             wxS(", ") +
+                             wxString::Format(wxString::FromUTF8(suggestions[form(severities[2])]), severities[2]) +
+                             wxS(".");
+    bool shown = false;
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel() == summary)
+            shown = true;
+    EXPECT_TRUE(shown) << summary.utf8_string();
 }
 
 }  // namespace icon_menu_test

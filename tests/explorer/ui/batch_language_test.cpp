@@ -1321,6 +1321,10 @@ TEST(BatchCountsInSentences, ServiceCountsAndTheSelectedCountTakeTheFormOfTheirN
         {wxLANGUAGE_GERMAN, 3, "3 ausgeblendete Elemente erhalten.", "3 ausgewählt"},
         {wxLANGUAGE_RUSSIAN, 21, nullptr, "21 выбранный"},
         {wxLANGUAGE_RUSSIAN, 5, nullptr, "5 выбранных"},
+        {wxLANGUAGE_RUSSIAN, 22, nullptr, "22 выбранных"},
+        {wxLANGUAGE_UKRAINIAN, 21, nullptr, "21 вибраний"},
+        {wxLANGUAGE_UKRAINIAN, 22, nullptr, "22 вибрані"},
+        {wxLANGUAGE_UKRAINIAN, 25, nullptr, "25 вибраних"},
         {wxLANGUAGE_SLOVENIAN, 102, nullptr, "102 izbrani"},
         {wxLANGUAGE_SLOVENIAN, 3, nullptr, "3 izbrane"},
     };
@@ -1345,5 +1349,60 @@ TEST(BatchCountsInSentences, ServiceCountsAndTheSelectedCountTakeTheFormOfTheirN
         }
         if (translated)
             sw::ReleaseInterfaceLanguage();
+    }
+}
+
+// A sentence with several counts gives each count the form of its own
+// number: the committed-batch line at counts where Russian's three forms and
+// the English singular and plural meet in one sentence.
+TEST(BatchCountsInSentences, EachCountOfASentenceTakesTheFormOfItsOwnNumber)
+{
+    // Russian: 1, 21, 101 take the first form; 2, 22 the second; 5, 11, 25 the third.
+    const auto russianForm = [](std::uint64_t n) {
+        return n % 10 == 1 && n % 100 != 11 ? 0 : n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 10 || n % 100 >= 20) ? 1 : 2;
+    };
+    const char* const changed[] = {"изменён %s SVG-файл", "изменено %s SVG-файла", "изменено %s SVG-файлов"};
+    const char* const unsupported[] = {"%s не поддерживается", "%s не поддерживаются", "%s не поддерживаются"};
+    const char* const bytes[] = {"%s байт", "%s байта", "%s байт"};
+    const char* const saved[] = {"сэкономлен %s байт", "сэкономлено %s байта", "сэкономлено %s байт"};
+    const auto fill = [](const char* form, std::uint64_t n) {
+        std::string text = form;
+        text.replace(text.find("%s"), 2, std::to_string(n));
+        return text;
+    };
+    // Two counts in one sentence with different forms (n and n + 1), at the
+    // counts named and at a run of generated ones.
+    std::vector<std::uint64_t> counts = {1, 2, 5, 11, 21, 22, 25, 101, 111};
+    for (std::uint64_t n = 0; n < 40; n += 3)
+        counts.push_back(n);
+    for (const std::uint64_t n : counts) {
+        SCOPED_TRACE(::testing::Message() << "at " << n);
+        sw::IconExplorerBatchCommitResult result;
+        result.changedCount = n;
+        result.unchangedCount = n;
+        result.unsupportedCount = n + 1;
+        result.failedCount = 0;
+        result.byteTotals = sw::IconExplorerBatchByteMetrics{n + 1, 1, n};
+
+        const std::string english = sw::FormatExplorerBatchOutcome(result).utf8_string();
+        const std::string files = n == 1 ? " SVG file changed; " : " SVG files changed; ";
+        const std::string englishExpected =
+            std::to_string(n) + files + std::to_string(n) + " unchanged; " + std::to_string(n + 1) +
+            " unsupported; 0 failed.\nCommitted files: " + std::to_string(n + 1) +
+            (n + 1 == 1 ? " original byte; " : " original bytes; ") + "1 written byte; " +
+            std::to_string(n) + (n == 1 ? " byte" : " bytes") + " saved (";
+        EXPECT_EQ(english.substr(0, englishExpected.size()), englishExpected);
+        EXPECT_EQ(sw::FormatByteCount(n).utf8_string(), std::to_string(n) + (n == 1 ? " byte" : " bytes"));
+
+        long russianLanguage = wxLANGUAGE_RUSSIAN;
+        ASSERT_TRUE(sw::InitInterfaceLanguage(russianLanguage, sw::TranslationsFolder()));
+        const std::string russian = sw::FormatExplorerBatchOutcome(result).utf8_string();
+        const std::string expected = fill(changed[russianForm(n)], n) + "; " + std::to_string(n) + " без изменений; " +
+                                     fill(unsupported[russianForm(n + 1)], n + 1) +
+                                     "; 0 с ошибкой.\nЗаписанные файлы: исходно " + fill(bytes[russianForm(n + 1)], n + 1) +
+                                     "; записан 1 байт; " + fill(saved[russianForm(n)], n) + " (";
+        EXPECT_EQ(russian.substr(0, expected.size()), expected);
+        EXPECT_EQ(sw::FormatByteCount(n).utf8_string(), fill(bytes[russianForm(n)], n));
+        sw::ReleaseInterfaceLanguage();
     }
 }

@@ -356,7 +356,7 @@ TEST_F(IconStyleEditor, ThePreviewShowsTheIconTheHostRenders)
         modal_test::UseAppearance(dark ? sw::kAppearanceDark : sw::kAppearanceLight);
         sw::SetInterfacePaletteForAppearance(dark ? sw::kAppearanceDark : sw::kAppearanceLight);
         SvgEmbeddedStyleEditorDialog dialog(nullptr, MakeRule("icon", {{"fill", "#0000FF", false}}), false,
-                                            wxS("Updates 1 assigned objects and 0 affected descendants."), Check());
+                                            wxS("Updates 1 assigned object and 0 affected descendants."), Check());
         dialog.Show();
         real_input::Pump(150);
         dialog.FlushPreview();

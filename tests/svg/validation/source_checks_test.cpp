@@ -601,6 +601,23 @@ TEST(DiagnosticText, FormatsOneLine)
     counted.messageArguments = {"7"};
     counted.suggestion.clear();
     EXPECT_EQ(FormatDiagnosticLine(counted, false), "7 further warnings are not listed.");
+    // A sentence with a count keeps both English forms and its count: the
+    // English line takes the one of its number, as the message does.
+    for (const std::uint64_t count : {0u, 1u, 2u, 21u}) {
+        SvgSourceDiagnostic plural = fil;
+        plural.suggestion.clear();
+        SetDiagnosticPlural(plural, "%zu further warning is not listed.", "%zu further warnings are not listed.", count,
+                            {wxString::Format("%llu", static_cast<unsigned long long>(count))});
+        const wxString english = wxString::Format(count == 1 ? "%llu further warning is not listed."
+                                                             : "%llu further warnings are not listed.",
+                                                  static_cast<unsigned long long>(count));
+        EXPECT_EQ(plural.message, english);
+        EXPECT_EQ(EnglishDiagnosticLine(plural, false), english);
+        EXPECT_EQ(FormatDiagnosticLine(plural, false), english);  // no catalogue: the English forms
+        // A plain message set afterwards forgets the count's forms.
+        SetDiagnosticMessage(plural, "Plain %s.", {"text"});
+        EXPECT_EQ(FormatDiagnosticLine(plural, false), "Plain text.");
+    }
 }
 
 TEST(QuickFix, VerifiesAgainstCurrentText)

@@ -1,5 +1,6 @@
 #include "editor/controllers/documents/DocumentController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -190,8 +191,11 @@ DocumentController::OpenDocumentPathInteractively(const wxString& path, const st
         else if (!removed.empty())
             ShowCanvasInfoMessage(removed.size() == 1
                                       ? removed.front().message
-                                      : wxString::Format(_("%zu things removed on opening. %s"), removed.size(),
-                                                         removed.front().message));
+                                      : wxString::Format(wxPLURAL("%zu things removed on opening. %s",
+                                                                                  "%zu things removed on opening. %s",
+                                                                                  static_cast<unsigned>(std::min<std::size_t>(
+                                                                                      removed.size(), 1000000000u))),
+                                                         removed.size(), removed.front().message));
         if (!legacyImported)
             ShowEmbeddedStylesInformation();
     }

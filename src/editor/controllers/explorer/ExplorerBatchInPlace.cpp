@@ -524,7 +524,10 @@ ExplorerBatchController::Branch ExplorerBatchController::RunBranch(InPlaceRun& r
         if (chosen.adjustment == 0)
             run.description += wxString::Format(_("\nBrightness: %d\nContrast: %d"), first, second);
         else if (chosen.adjustment == 1)
-            run.description += wxString::Format(_("\nHue: %d degrees\nSaturation: %d"), first, second);
+            run.description += wxString::Format(
+                wxPLURAL("\nHue: %d degree\nSaturation: %d", "\nHue: %d degrees\nSaturation: %d",
+                         static_cast<unsigned>(first < 0 ? -static_cast<long long>(first) : first)),
+                first, second);
         else if (chosen.adjustment == 2)
             run.description += wxString::Format(_("\nInput shadow: %d\nInput highlight: %d"), first, second);
         return Branch::Plan;

@@ -276,7 +276,10 @@ IconExplorerDropFeedback ExplorerTransferController::GetExplorerDropFeedback(con
         break;
     }
     if (payload && payload->hiddenByFilterCount != 0)
-        text += wxString::Format(_(" (including %llu hidden by the filter)"),
+        text += wxString::Format(wxPLURAL(" (including %llu hidden by the filter)",
+                                          " (including %llu hidden by the filter)",
+                                          static_cast<unsigned>(std::min<unsigned long long>(
+                                              static_cast<unsigned long long>(payload->hiddenByFilterCount), 1000000000u))),
                                  static_cast<unsigned long long>(payload->hiddenByFilterCount));
     if (payload && payload->unsupportedCount != 0)
         text +=
