@@ -22,6 +22,7 @@
 #include "platform/ui/AccessibleToolBar.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/PanelColours.h"
+#include "ui/FocusRing.h"
 #include "ui/FileUriList.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfacePalette.h"
@@ -237,6 +238,7 @@ void PixelPreviewPanel::BuildUi()
         return (m_previewUnavailable ? _("Preview unavailable") : _("Icon preview")).utf8_string();
     });
     m_area->Bind(wxEVT_PAINT, &PixelPreviewPanel::OnAreaPaint, this);
+    RepaintWhenFocusMoves(*m_area);
     m_area->Bind(wxEVT_SIZE, &PixelPreviewPanel::OnAreaSize, this);
     m_area->Bind(wxEVT_LEFT_DOWN, &PixelPreviewPanel::OnAreaMouseDown, this);
     m_area->Bind(wxEVT_LEFT_UP, &PixelPreviewPanel::OnAreaMouseUp, this);
@@ -311,6 +313,18 @@ void PixelPreviewPanel::OnAreaPaint(wxPaintEvent&)
     const wxSize client = m_area->GetClientSize();
     const wxSize virtualSize = m_area->GetVirtualSize();
     const wxPoint view = m_area->CalcUnscrolledPosition(wxPoint(0, 0));
+    // Where the keyboard is, round the visible part once the rest is drawn.
+    struct FocusRingAtEnd {
+        wxWindow& area;
+        wxDC& dc;
+        wxRect shown;
+        wxColour ground;
+        ~FocusRingAtEnd()
+        {
+            if (HoldsKeyboardFocus(area))
+                DrawFocusRing(area, dc, shown, ground);
+        }
+    } focusRing{*m_area, dc, wxRect(view, client), m_background};
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(m_background));
     dc.DrawRectangle(0, 0, std::max(client.x, virtualSize.x), std::max(client.y, virtualSize.y));
