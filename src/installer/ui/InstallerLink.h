@@ -1,6 +1,7 @@
-// The wizard's text link: the toolkit's link, with room round its text for
-// a focus ring that stands out from the page (the toolkit's own mark is a
-// dotted line in nearly the page's colour).
+// The wizard's text link: the toolkit's link (its colours, cursor, click
+// and menu), drawn with room round its text for a focus ring that stands
+// out from the page, where the toolkit's own mark is a dotted line in
+// nearly the page's colour.
 #pragma once
 
 #include <wx/hyperlink.h>
