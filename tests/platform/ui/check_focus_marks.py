@@ -9,7 +9,8 @@ preview's zoom drop-down and the zoom field), explorer (a selected icon
 tile), sprite (a selected sprite tile), style (the style editor's preview,
 fill-rule drop-down and page tabs, with its push buttons, check box and
 name field), cleanup (Analyze/Clean Up's list of findings) and wizard (the
-first page's help link, whose text is measured too, and push buttons, the
+first page's help link, whose text is measured too, push button and
+language drop-down, the
 document views of the next pages and the licence's check box). Runs itself
 again inside a private session bus. For every stop of the table the
 control's place is cut out of a screenshot taken while it does not hold
@@ -434,6 +435,10 @@ def run_wizard(pyatspi, installer, appearance, figures):
                LANG="C.UTF-8", PATH="/usr/bin:/bin")
     if appearance == "dark":
         env["GTK_THEME"] = "Adwaita:dark"
+    # The language list's button is no child on the bus: its focus is read
+    # from what the bus hears, as a reader does.
+    from check_keyboard_cycle import FocusEvents
+    events = FocusEvents(pyatspi)
     wizard = subprocess.Popen([installer], env=env, cwd=base, stdout=subprocess.DEVNULL)
     try:
         app = wait_application(pyatspi, wizard.pid)
@@ -468,7 +473,8 @@ def run_wizard(pyatspi, installer, appearance, figures):
         stops.baseline("wizard")
         walk_table(stops, [("the wizard's help link", "link", "Command-line Help"),
                            ("the wizard's Next button", "push button", re.compile(r"\s*Next >\s*"))])
-        for page, document in (("Information", "Information"), ("the licence", "License Agreement")):
+        judge_language_list(pyatspi, stops, frame, events)
+        for page, document in (("Information", "Information"), ("licence", "License Agreement")):
             xdotool("key", "--clearmodifiers", "alt+n")
             check(wait_until(lambda: find(pyatspi, frame, "text", document) is not None, 10),
                   "Next shows %s" % page)
@@ -482,6 +488,28 @@ def run_wizard(pyatspi, installer, appearance, figures):
         wizard.kill()
         wizard.wait()
         shutil.rmtree(base, ignore_errors=True)
+
+
+def judge_language_list(pyatspi, stops, frame, events):
+    """The toolkit's drop-down of the wizard's first page, reached by Tab
+    as the bus hears it, its mark measured round the drop-down's place."""
+    languages = [node for node, role, _, _ in walk(pyatspi, frame) if role == "combo box"]
+    check(len(languages) == 1, "the language list is the page's one combo box on the bus")
+    if not languages:
+        return
+    stops.baseline("languages")
+    heard = False
+    for _ in range(MOST_STOPS):
+        mark = events.mark()
+        xdotool("key", "--clearmodifiers", "Tab")
+        if events.wait_for(mark, lambda kind, detail, role, name: kind == "object:state-changed:focused" and
+                           detail == 1, 5) and any(event[3] == "Application Language" and event[1] == 1
+                                                  for event in events.since(mark)):
+            heard = True
+            break
+    check(heard, "Tab reaches the language list")
+    if heard:
+        stops.judge("the wizard's language drop-down", languages[0])
 
 
 def main():
