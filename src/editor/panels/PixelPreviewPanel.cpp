@@ -313,18 +313,6 @@ void PixelPreviewPanel::OnAreaPaint(wxPaintEvent&)
     const wxSize client = m_area->GetClientSize();
     const wxSize virtualSize = m_area->GetVirtualSize();
     const wxPoint view = m_area->CalcUnscrolledPosition(wxPoint(0, 0));
-    // Where the keyboard is, round the visible part once the rest is drawn.
-    struct FocusRingAtEnd {
-        wxWindow& area;
-        wxDC& dc;
-        wxRect shown;
-        wxColour ground;
-        ~FocusRingAtEnd()
-        {
-            if (HoldsKeyboardFocus(area))
-                DrawFocusRing(area, dc, shown, ground);
-        }
-    } focusRing{*m_area, dc, wxRect(view, client), m_background};
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(m_background));
     dc.DrawRectangle(0, 0, std::max(client.x, virtualSize.x), std::max(client.y, virtualSize.y));
@@ -346,15 +334,18 @@ void PixelPreviewPanel::OnAreaPaint(wxPaintEvent&)
             dc.SetTextForeground(luminance >= 128 ? wxColour(90, 90, 90) : wxColour(170, 170, 170));
             dc.DrawText(hint, x, y);
         }
-        return;
+    } else {
+        const wxString text = m_previewUnavailable ? _("Preview unavailable") : _("No preview");
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(ReadableTextColour(wxColour(128, 128, 128), GetBackgroundColour()));
+        const wxSize extent = dc.GetTextExtent(text);
+        const int width = std::max(client.x, virtualSize.x);
+        const int height = std::max(client.y, virtualSize.y);
+        dc.DrawText(text, (width - extent.x) / 2, (height - extent.y) / 2);
     }
-    const wxString text = m_previewUnavailable ? _("Preview unavailable") : _("No preview");
-    dc.SetFont(GetFont());
-    dc.SetTextForeground(ReadableTextColour(wxColour(128, 128, 128), GetBackgroundColour()));
-    const wxSize extent = dc.GetTextExtent(text);
-    const int width = std::max(client.x, virtualSize.x);
-    const int height = std::max(client.y, virtualSize.y);
-    dc.DrawText(text, (width - extent.x) / 2, (height - extent.y) / 2);
+    // Where the keyboard is: a ring round the visible part.
+    if (HoldsKeyboardFocus(*m_area))
+        DrawFocusRing(*m_area, dc, wxRect(view, client), m_background);
 }
 
 void PixelPreviewPanel::SetScalePercent(int percent)

@@ -39,7 +39,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
-from check_every_control import act, find, run_on_a_bus, state, wait_application, walk, xdotool  # noqa: E402
+from check_every_control import (act, find, run_on_a_bus, state, wait_application, walk, wizard_first_page,  # noqa: E402
+                                 wizard_home, xdotool)
 from check_text_contrast import hex_of, measure, place, ratio  # noqa: E402
 
 APPEARANCES = ("light", "dark", "large")
@@ -112,10 +113,10 @@ def mark_of(before, after, box, band):
         changed[new] += 1
         was.setdefault(new, collections.Counter())[old] += 1
         i, j = at[0] - x, at[1] - y
-        for edge, near, place in (("top", j < band, i), ("bottom", j >= h - band, i), ("left", i < band, j),
+        for edge, near, spot in (("top", j < band, i), ("bottom", j >= h - band, i), ("left", i < band, j),
                                   ("right", i >= w - band, j)):
             if near:
-                along[new].add((edge, place))
+                along[new].add((edge, spot))
     if not changed:
         return None
     mark = max(changed, key=lambda colour: (len(along[colour]), changed[colour]))
@@ -426,13 +427,7 @@ def run_cleanup(pyatspi, app, frame, bridge, scratch, stops):
 
 
 def run_wizard(pyatspi, installer, appearance, figures):
-    base = tempfile.mkdtemp(prefix="sw-marks-wizard-")
-    home = os.path.join(base, "home")
-    os.makedirs(os.path.join(home, ".config"))
-    os.makedirs(os.path.join(base, "runtime"), mode=0o700)
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_RUNTIME_DIR=os.path.join(base, "runtime"),
-               LANG="C.UTF-8", PATH="/usr/bin:/bin")
+    base, env = wizard_home("sw-marks-wizard-")
     if appearance == "dark":
         env["GTK_THEME"] = "Adwaita:dark"
     # The language list's button is no child on the bus: its focus is read
@@ -444,17 +439,9 @@ def run_wizard(pyatspi, installer, appearance, figures):
         app = wait_application(pyatspi, wizard.pid)
         if app is None:
             return
-        found = []
-
-        def shown():
-            found[:] = [app[i] for i in range(app.childCount) if app[i] is not None and
-                        state(pyatspi, app[i], pyatspi.STATE_SHOWING) and
-                        find(pyatspi, app[i], "link", "Command-line Help") is not None]
-            return bool(found)
-        check(wait_until(shown, 30), "the wizard's first page shows")
-        if not found:
+        frame = wizard_first_page(pyatspi, app)
+        if frame is None:
             return
-        frame = found[0]
         activate(frame.name or "Quorvel")
         check(wait_until(lambda: focused_node(pyatspi, frame) is not None, 10), "a control of the wizard has the focus")
         stops = Stops(pyatspi, frame, appearance, figures)
