@@ -937,7 +937,7 @@ function(sw_add_test_programs)
       # is the light one at one and a half times the text size).
       if(TARGET Install)
         foreach(appearance IN ITEMS light dark large)
-          foreach(part IN ITEMS editor explorer sprite style cleanup wizard)
+          foreach(part IN ITEMS editor explorer sprite style cleanup wizard documents)
             add_test(NAME platform/ui/focus-marks/${appearance}/${part} COMMAND bash
               "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
               --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_focus_marks" /usr/bin/python3

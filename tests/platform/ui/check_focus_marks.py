@@ -8,11 +8,11 @@ with GDK_DPI_SCALE=1.5. PART is one of editor (the canvas, the preview, the
 preview's zoom drop-down and the zoom field), explorer (a selected icon
 tile), sprite (a selected sprite tile), style (the style editor's preview,
 fill-rule drop-down and page tabs, with its push buttons, check box and
-name field), cleanup (Analyze/Clean Up's list of findings) and wizard (the
+name field), cleanup (Analyze/Clean Up's list of findings), wizard (the
 first page's help link, whose text is measured too, push button and
-language drop-down, the
-document views of the next pages and the licence's check box). Runs itself
-again inside a private session bus. For every stop of the table the
+language drop-down) and documents (the wizard's document views of the next
+pages and the licence's check box). Runs itself again inside a private
+session bus. For every stop of the table the
 control's place is cut out of a screenshot taken while it does not hold
 the focus and of one taken once Tab (F6 from the canvas) has brought the
 focus to it, as the bus reports; the pixels near its edges that differ
@@ -44,7 +44,7 @@ from check_every_control import (act, find, run_on_a_bus, state, wait_applicatio
 from check_text_contrast import hex_of, measure, place, ratio  # noqa: E402
 
 APPEARANCES = ("light", "dark", "large")
-PARTS = ("editor", "explorer", "sprite", "style", "cleanup", "wizard")
+PARTS = ("editor", "explorer", "sprite", "style", "cleanup", "wizard", "documents")
 # The least contrast of a focus mark against its ground, and of text.
 MARK_CONTRAST = 3.0
 TEXT_CONTRAST = 4.5
@@ -426,7 +426,7 @@ def run_cleanup(pyatspi, app, frame, bridge, scratch, stops):
     xdotool("key", "--clearmodifiers", "Escape")
 
 
-def run_wizard(pyatspi, installer, appearance, figures):
+def run_wizard(pyatspi, installer, appearance, part, figures):
     base, env = wizard_home("sw-marks-wizard-")
     if appearance == "dark":
         env["GTK_THEME"] = "Adwaita:dark"
@@ -445,6 +445,9 @@ def run_wizard(pyatspi, installer, appearance, figures):
         activate(frame.name or "Quorvel")
         check(wait_until(lambda: focused_node(pyatspi, frame) is not None, 10), "a control of the wizard has the focus")
         stops = Stops(pyatspi, frame, appearance, figures)
+        if part == "documents":
+            judge_documents(pyatspi, stops, frame)
+            return
         # The link's text reads as text does, focused or not.
         link = find(pyatspi, frame, "link", "Command-line Help")
         shot = screenshot("focus_marks_%s_wizard" % appearance)
@@ -461,20 +464,24 @@ def run_wizard(pyatspi, installer, appearance, figures):
         walk_table(stops, [("the wizard's help link", "link", "Command-line Help"),
                            ("the wizard's Next button", "push button", re.compile(r"\s*Next >\s*"))])
         judge_language_list(pyatspi, stops, frame, events)
-        for page, document in (("Information", "Information"), ("licence", "License Agreement")):
-            xdotool("key", "--clearmodifiers", "alt+n")
-            check(wait_until(lambda: find(pyatspi, frame, "text", document) is not None, 10),
-                  "Next shows %s" % page)
-            press_until(pyatspi, frame, lambda r, n: r == "push button" and n.strip() == "Cancel")
-            stops.baseline(re.sub(r"\W+", "_", page))
-            table = [("the wizard's %s document" % page, "text", document)]
-            if document == "License Agreement":
-                table.append(("the wizard's licence check box", "check box", "Yes, I agree to all the terms"))
-            walk_table(stops, table)
     finally:
         wizard.kill()
         wizard.wait()
         shutil.rmtree(base, ignore_errors=True)
+
+
+def judge_documents(pyatspi, stops, frame):
+    """The document views of the pages after the first, reached by Next
+    (Alt+N), and the licence's check box."""
+    for page, document in (("Information", "Information"), ("licence", "License Agreement")):
+        xdotool("key", "--clearmodifiers", "alt+n")
+        check(wait_until(lambda: find(pyatspi, frame, "text", document) is not None, 10), "Next shows %s" % page)
+        press_until(pyatspi, frame, lambda r, n: r == "push button" and n.strip() == "Cancel")
+        stops.baseline(re.sub(r"\W+", "_", page))
+        table = [("the wizard's %s document" % page, "text", document)]
+        if document == "License Agreement":
+            table.append(("the wizard's licence check box", "check box", "Yes, I agree to all the terms"))
+        walk_table(stops, table)
 
 
 def judge_language_list(pyatspi, stops, frame, events):
@@ -515,8 +522,8 @@ def main():
 
     def run(pyatspi):
         try:
-            if part == "wizard":
-                run_wizard(pyatspi, installer, appearance, figures)
+            if part in ("wizard", "documents"):
+                run_wizard(pyatspi, installer, appearance, part, figures)
             else:
                 run_editor_part(pyatspi, program, appearance, part, figures)
         finally:
