@@ -932,6 +932,23 @@ function(sw_add_test_programs)
             SKIP_RETURN_CODE 77 WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
         endforeach()
       endforeach()
+      # The focus marks of the controls the windows draw themselves and of
+      # the toolkit's, measured on screenshots before and after real keys
+      # bring the focus to them: one entry per part and appearance (large
+      # is the light one at one and a half times the text size).
+      if(TARGET Install)
+        foreach(appearance IN ITEMS light dark large)
+          foreach(part IN ITEMS editor explorer sprite style cleanup wizard documents)
+            add_test(NAME platform/ui/focus-marks/${appearance}/${part} COMMAND bash
+              "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+              --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_focus_marks" /usr/bin/python3
+              "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_focus_marks.py" $<TARGET_FILE:Shapewright>
+              $<TARGET_FILE:Install> ${appearance} ${part})
+            set_tests_properties(platform/ui/focus-marks/${appearance}/${part} PROPERTIES TIMEOUT 60
+              SKIP_RETURN_CODE 77 WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+          endforeach()
+        endforeach()
+      endif()
       # The installer's first page from the keyboard alone.
       if(TARGET Install)
         add_test(NAME platform/ui/keyboard-cycle/wizard COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"

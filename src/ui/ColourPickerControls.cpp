@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/FocusRing.h"
 #include "ui/SvgBitmaps.h"
 
 #include <memory>
@@ -178,15 +179,7 @@ void DrawFocusMark(wxWindow& window, wxDC& dc)
     dc.DrawRectangle(inset, inset, size.x - 2 * inset, size.y - 2 * inset);
 }
 
-void BindFocusMark(wxWindow& window)
-{
-    const auto repaint = [&window](wxFocusEvent& event) {
-        event.Skip();
-        window.Refresh(false);
-    };
-    window.Bind(wxEVT_SET_FOCUS, repaint);
-    window.Bind(wxEVT_KILL_FOCUS, repaint);
-}
+void BindFocusMark(wxWindow& window) { RepaintWhenFocusMoves(window); }
 
 RgbTriple HsvToRgb(const HsbTriple& hsb)
 {

@@ -1,6 +1,7 @@
 #include "ui/SourceTextView.h"
 
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/FocusRing.h"
 #include "ui/InterfaceState.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/InterfaceFonts.h"
@@ -115,7 +116,8 @@ qvCustomTabArt::qvCustomTabArt()
     const bool dark = sw::EffectiveAppearance() == sw::kAppearanceDark;
     m_borderColour = dark ? wxColour(100, 100, 100) : wxColour(160, 160, 160);
     SetColour(dark ? wxColour(40, 40, 40) : wxColour(230, 230, 230));
-    SetActiveColour(dark ? wxColour(30, 30, 30) : wxColour(250, 250, 250));
+    m_selectedTabColour = dark ? wxColour(30, 30, 30) : wxColour(250, 250, 250);
+    SetActiveColour(m_selectedTabColour);
 }
 
 qvCustomTabArt::~qvCustomTabArt() = default;
@@ -131,6 +133,23 @@ wxSize qvCustomTabArt::GetTabSize(wxDC& dc, wxWindow* window, const wxString& ca
     if (extent)
         *extent += clearance;
     return size;
+}
+
+void qvCustomTabArt::DrawTab(wxDC& dc, wxWindow* window, const wxAuiNotebookPage& page, const wxRect& rect,
+                             int closeButtonState, wxRect* outTabRect, wxRect* outButtonRect, int* extent)
+{
+    wxRect tab;
+    wxAuiSimpleTabArt::DrawTab(dc, window, page, rect, closeButtonState, &tab, outButtonRect, extent);
+    if (outTabRect)
+        *outTabRect = tab;
+    if (!page.active || !window || !sw::HoldsKeyboardFocus(*window))
+        return;
+    // Inside the tab's slanted sides: the left one leans over a tab's
+    // height, the right one over a few pixels.
+    const int slant = tab.height;
+    const wxRect ring(tab.x + slant, tab.y + sw::ScaleForDpi(3), tab.width - slant - tab.height / 2,
+                      tab.height - sw::ScaleForDpi(4));
+    sw::DrawFocusRing(*window, dc, ring, m_selectedTabColour);
 }
 
 void qvCustomTabArt::DrawBorder(wxDC& dc, wxWindow* /*window*/, const wxRect& rect)

@@ -39,8 +39,14 @@ public:
     wxSize GetTabSize(wxDC& dc, wxWindow* window, const wxString& caption, const wxBitmapBundle& bitmap, bool active,
                       int closeButtonState, int* extent) override;
 
+    // The simple art's tab, with a focus ring round the selected tab's
+    // caption while the tab row holds the focus.
+    void DrawTab(wxDC& dc, wxWindow* window, const wxAuiNotebookPage& page, const wxRect& rect, int closeButtonState,
+                 wxRect* outTabRect, wxRect* outButtonRect, int* extent) override;
+
     const wxColour& GetBorderColour() const { return m_borderColour; }
 
 private:
     wxColour m_borderColour;
+    wxColour m_selectedTabColour;
 };

@@ -16,6 +16,7 @@
 
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfaceState.h"
+#include "ui/FocusRing.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ToolkitTheme.h"
 
@@ -213,6 +214,15 @@ void ThemedComboBase::FinishThemedCombo()
         m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<ComboAnswers>(*this));
     m_ownerMaySetColours = true;
     ApplyThemedFieldColours();
+    // The ring round an editable box follows the focus of its text field.
+    if (m_text) {
+        const auto repaint = [this](wxFocusEvent& event) {
+            event.Skip();
+            Refresh(false);
+        };
+        m_text->Bind(wxEVT_SET_FOCUS, repaint);
+        m_text->Bind(wxEVT_KILL_FOCUS, repaint);
+    }
     Refresh();
 }
 
@@ -307,9 +317,15 @@ void ThemedComboBase::PaintThemedCombo(wxDC& dc, const wxSize& size)
     dc.SetPen(wxPen(colours.text, std::max(1, FromDIP(1))));
     dc.DrawLines(3, chevron);
 
+    // The focus ring, inside the border and round the field, for as long as
+    // the box or its text field holds the keyboard.
+    const bool focused = HoldsKeyboardFocus(*this);
     // An editable box shows its value in its own text field.
-    if (m_text)
+    if (m_text) {
+        if (focused)
+            DrawFocusRing(*this, dc, wxRect(size).Deflate(1), colours.background);
         return;
+    }
     const wxRect field(2, 2, std::max(0, button.x - 3), std::max(0, size.y - 4));
     if (field.IsEmpty())
         return;
@@ -318,10 +334,14 @@ void ThemedComboBase::PaintThemedCombo(wxDC& dc, const wxSize& size)
         flags |= wxODCB_PAINTING_SELECTED;
     const int selection = GetSelection();
     dc.SetFont(GetFont());
-    wxDCClipper clip(dc, field);
-    OnDrawBackground(dc, field, selection, flags);
-    if (selection != wxNOT_FOUND)
-        OnDrawItem(dc, field, selection, flags);
+    {
+        wxDCClipper clip(dc, field);
+        OnDrawBackground(dc, field, selection, flags);
+        if (selection != wxNOT_FOUND)
+            OnDrawItem(dc, field, selection, flags);
+    }
+    if (focused)
+        DrawFocusRing(*this, dc, wxRect(size).Deflate(1), colours.background);
 }
 
 void ThemedComboBase::SetThemedListItemHeight(int height) { m_listItemHeight = height; }

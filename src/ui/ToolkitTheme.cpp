@@ -136,7 +136,13 @@ void ShowToolkitMenuImages()
         g_object_set(settings, "gtk-menu-images", TRUE, nullptr);
 }
 
-void UseReadablePlaceholders(bool dark)
+namespace {
+
+// One style sheet of the program's for every control of the process, above
+// the theme as the program's own colours are. `slot` keeps the sheet, made
+// on the first call; a later call loads the new rules into it. Does
+// nothing without a display.
+void LoadScreenStyleSheet(gpointer& slot, const wxString& css)
 {
     const auto defaultScreen = ToolkitEntry<gpointer (*)()>("gdk_screen_get_default");
     const auto makeProvider = ToolkitEntry<gpointer (*)()>("gtk_css_provider_new");
@@ -147,35 +153,34 @@ void UseReadablePlaceholders(bool dark)
     gpointer screen = defaultScreen ? defaultScreen() : nullptr;
     if (!screen || !makeProvider || !loadProvider || !addForScreen)
         return;
+    constexpr unsigned kProgramPriority = 600;
+    if (!slot) {
+        slot = makeProvider();
+        addForScreen(screen, slot, kProgramPriority);
+    }
+    loadProvider(slot, css.utf8_str(), -1, nullptr);
+}
+
+wxString CssColour(const wxColour& colour)
+{
+    return wxString::Format(wxS("#%02x%02x%02x"), colour.Red(), colour.Green(), colour.Blue());
+}
+
+}  // namespace
+
+void UseReadablePlaceholders(bool dark)
+{
     // The fields of the theme's two variants: white, and the dark one's
     // grey.
     const wxColour field = dark ? wxColour(0x2d, 0x2d, 0x2d) : wxColour(255, 255, 255);
     const wxColour colour = ReadableTextColour(wxColour(128, 128, 128), field);
-    const wxString css = wxString::Format(wxS("@define-color placeholder_text_color #%02x%02x%02x;"),
-                                          colour.Red(), colour.Green(), colour.Blue());
-    // Above the theme, as the program's own colours are.
-    constexpr unsigned kProgramPriority = 600;
-    static gpointer provider = nullptr;
-    if (!provider) {
-        provider = makeProvider();
-        addForScreen(screen, provider, kProgramPriority);
-    }
-    loadProvider(provider, css.utf8_str(), -1, nullptr);
+    static gpointer sheet = nullptr;
+    LoadScreenStyleSheet(sheet, wxS("@define-color placeholder_text_color ") + CssColour(colour) + wxS(";"));
 }
 
 void UseVisibleFocusMarks(bool dark)
 {
-    const auto defaultScreen = ToolkitEntry<gpointer (*)()>("gdk_screen_get_default");
-    const auto makeProvider = ToolkitEntry<gpointer (*)()>("gtk_css_provider_new");
-    const auto loadProvider =
-        ToolkitEntry<gboolean (*)(gpointer, const char*, gssize, GError**)>("gtk_css_provider_load_from_data");
-    const auto addForScreen =
-        ToolkitEntry<void (*)(gpointer, gpointer, unsigned)>("gtk_style_context_add_provider_for_screen");
-    gpointer screen = defaultScreen ? defaultScreen() : nullptr;
-    if (!screen || !makeProvider || !loadProvider || !addForScreen)
-        return;
-    const wxColour mark = FocusMarkColour(dark);
-    const wxString colour = wxString::Format(wxS("#%02x%02x%02x"), mark.Red(), mark.Green(), mark.Blue());
+    const wxString colour = CssColour(FocusMarkColour(dark));
     // A solid ring where the theme draws a faint dotted one (buttons, check
     // boxes, tabs), and the focused field's border in the same colour.
     const wxString css = wxString::Format(
@@ -183,13 +188,8 @@ void UseVisibleFocusMarks(bool dark)
             "entry:focus, spinbutton:focus { border-color: %s; box-shadow: inset 0 0 0 1px %s; }\n"
             "check:focus, radio:focus { outline-offset: 1px; }\n"),
         colour, colour, colour);
-    constexpr unsigned kProgramPriority = 600;
-    static gpointer provider = nullptr;
-    if (!provider) {
-        provider = makeProvider();
-        addForScreen(screen, provider, kProgramPriority);
-    }
-    loadProvider(provider, css.utf8_str(), -1, nullptr);
+    static gpointer sheet = nullptr;
+    LoadScreenStyleSheet(sheet, css);
 }
 
 wxColour FocusMarkColour(bool dark) { return dark ? wxColour(0x8c, 0xbc, 0xff) : wxColour(0x1c, 0x4f, 0x9c); }

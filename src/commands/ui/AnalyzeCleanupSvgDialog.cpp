@@ -21,6 +21,7 @@
 #include "platform/ui/AccessibleWindow.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/FocusRing.h"
 
 namespace sw {
 
@@ -89,6 +90,28 @@ void FitColumnToItsTexts(wxListCtrl& list, int column, int least, bool entries)
 SvgCleanupIssueListCtrl::SvgCleanupIssueListCtrl(wxWindow* parent, wxWindowID id)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_THEME)
 {
+    // The generic list control's rows window is its first child.
+    if (GetChildren().empty())
+        return;
+    wxWindow* rows = GetChildren().front();
+    rows->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        event.Skip();
+        if (!m_ringQueued) {
+            m_ringQueued = true;
+            CallAfter(&SvgCleanupIssueListCtrl::DrawRowsFocusRing);
+        }
+    });
+    sw::RepaintWhenFocusMoves(*rows);
+}
+
+void SvgCleanupIssueListCtrl::DrawRowsFocusRing()
+{
+    m_ringQueued = false;
+    wxWindow* rows = GetChildren().empty() ? nullptr : GetChildren().front();
+    if (!rows || !sw::HoldsKeyboardFocus(*rows) || !rows->IsShownOnScreen())
+        return;
+    wxClientDC dc(rows);
+    sw::DrawFocusRing(*rows, dc, wxRect(rows->GetClientSize()), rows->GetBackgroundColour());
 }
 
 void SvgCleanupIssueListCtrl::OnPaintOrSize(wxEvent& event)

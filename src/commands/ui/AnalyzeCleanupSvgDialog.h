@@ -34,7 +34,12 @@ public:
     bool IsSeparatorQueued() const { return m_separatorQueued; }
 
 private:
+    // The toolkit draws the rows in a window of its own, which holds the
+    // keyboard; its focus ring is drawn over them once they are painted.
+    void DrawRowsFocusRing();
+
     bool m_separatorQueued = false;
+    bool m_ringQueued = false;
 };
 
 class AnalyzeCleanupSvgDialog : public wxDialog {

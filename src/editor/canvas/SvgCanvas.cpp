@@ -34,6 +34,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/FocusRing.h"
 #include "ui/PanelColours.h"
 
 namespace sw {
@@ -208,6 +209,7 @@ SvgCanvas::SvgCanvas(wxWindow* parent)
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &SvgCanvas::OnMouseCaptureLost, this);
     Bind(wxEVT_SET_FOCUS, &SvgCanvas::OnSetFocus, this);
     Bind(wxEVT_KILL_FOCUS, &SvgCanvas::OnKillFocus, this);
+    RepaintWhenFocusMoves(*this);
     Bind(wxEVT_KEY_DOWN, &SvgCanvas::OnKeyDown, this);
     Bind(wxEVT_KEY_UP, &SvgCanvas::OnKeyUp, this);
     Bind(wxEVT_SCROLLWIN_TOP, &SvgCanvas::OnScroll, this);
@@ -595,6 +597,10 @@ void SvgCanvas::OnPaint(wxPaintEvent&)
     // The paint context keeps its origin at the client's corner; PaintArea
     // works in unscrolled pixels shifted by the visible area's corner.
     PaintArea(dc, {scroll.x, scroll.y, client.GetWidth(), client.GetHeight()});
+    // Where the keyboard is: a ring round the view, kept apart from the
+    // document by a line of the pasteboard's colour.
+    if (HoldsKeyboardFocus(*this))
+        DrawFocusRing(*this, dc, wxRect(client), PasteboardColour(m_dark));
 }
 
 void SvgCanvas::PaintArea(wxDC& dc, const CanvasPixelRect& visible)

@@ -22,6 +22,7 @@
 #include "platform/ui/AccessibleToolBar.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/PanelColours.h"
+#include "ui/FocusRing.h"
 #include "ui/FileUriList.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfacePalette.h"
@@ -237,6 +238,7 @@ void PixelPreviewPanel::BuildUi()
         return (m_previewUnavailable ? _("Preview unavailable") : _("Icon preview")).utf8_string();
     });
     m_area->Bind(wxEVT_PAINT, &PixelPreviewPanel::OnAreaPaint, this);
+    RepaintWhenFocusMoves(*m_area);
     m_area->Bind(wxEVT_SIZE, &PixelPreviewPanel::OnAreaSize, this);
     m_area->Bind(wxEVT_LEFT_DOWN, &PixelPreviewPanel::OnAreaMouseDown, this);
     m_area->Bind(wxEVT_LEFT_UP, &PixelPreviewPanel::OnAreaMouseUp, this);
@@ -332,15 +334,18 @@ void PixelPreviewPanel::OnAreaPaint(wxPaintEvent&)
             dc.SetTextForeground(luminance >= 128 ? wxColour(90, 90, 90) : wxColour(170, 170, 170));
             dc.DrawText(hint, x, y);
         }
-        return;
+    } else {
+        const wxString text = m_previewUnavailable ? _("Preview unavailable") : _("No preview");
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(ReadableTextColour(wxColour(128, 128, 128), GetBackgroundColour()));
+        const wxSize extent = dc.GetTextExtent(text);
+        const int width = std::max(client.x, virtualSize.x);
+        const int height = std::max(client.y, virtualSize.y);
+        dc.DrawText(text, (width - extent.x) / 2, (height - extent.y) / 2);
     }
-    const wxString text = m_previewUnavailable ? _("Preview unavailable") : _("No preview");
-    dc.SetFont(GetFont());
-    dc.SetTextForeground(ReadableTextColour(wxColour(128, 128, 128), GetBackgroundColour()));
-    const wxSize extent = dc.GetTextExtent(text);
-    const int width = std::max(client.x, virtualSize.x);
-    const int height = std::max(client.y, virtualSize.y);
-    dc.DrawText(text, (width - extent.x) / 2, (height - extent.y) / 2);
+    // Where the keyboard is: a ring round the visible part.
+    if (HoldsKeyboardFocus(*m_area))
+        DrawFocusRing(*m_area, dc, wxRect(view, client), m_background);
 }
 
 void PixelPreviewPanel::SetScalePercent(int percent)

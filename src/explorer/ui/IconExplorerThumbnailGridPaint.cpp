@@ -9,11 +9,11 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcgraph.h>
 #include <wx/image.h>
-#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/translation.h>
 
 #include "common/text/TextConversion.h"
+#include "ui/FocusRing.h"
 #include "ui/PanelColours.h"
 #include "ui/SvgBitmaps.h"
 #include "ui/ThumbnailSelectionColours.h"
@@ -311,11 +311,12 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
     const int outline = std::max(FromDIP(3), 1);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     if (selected) {
-        const wxColour colour = isAnchor ? colours.anchorOutline
-                                : focusMark ? ThumbnailFocusOutlineColour()
-                                            : colours.fill;
-        dc.SetPen(wxPen(colour, outline));
+        dc.SetPen(wxPen(isAnchor ? colours.anchorOutline : colours.fill, outline));
         dc.DrawRoundedRectangle(frame, radius);
+        // The focus stands apart from the selection: a ring of its own inside
+        // the selection's outline, on the highlight.
+        if (focusMark)
+            DrawFocusRing(*this, dc, wxRect(frame).Deflate((outline + 1) / 2 + 1), colours.fill);
     } else if (isAnchor) {
         dc.SetPen(wxPen(colours.anchorOutline, outline));
         dc.DrawRoundedRectangle(frame, radius);
@@ -336,10 +337,8 @@ void IconExplorerThumbnailGrid::OnPaint(wxPaintEvent&)
     dc.SetBackground(wxBrush(m_colours.window));
     dc.Clear();
     dc.SetFont(GetFont());
-    if (m_hasFocus && !CurrentEntry()) {
-        const int deflate = std::max(FromDIP(2), 1);
-        wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(client).Deflate(deflate));
-    }
+    if (m_hasFocus && !CurrentEntry())
+        DrawFocusRing(*this, dc, wxRect(client).Deflate(std::max(FromDIP(2), 1)), m_colours.window);
     dc.SetTextForeground(m_colours.text);
     // With nothing but the way up listed, the text says why.
     const bool onlyParent = std::all_of(m_entries.begin(), m_entries.end(), [](const IconExplorerEntry& entry) {

@@ -5,8 +5,10 @@
 
 #include <wx/html/htmlcell.h>
 #include <wx/html/winpars.h>
+#include <wx/dcclient.h>
 
 #include "common/text/LineBreaks.h"
+#include "ui/FocusRing.h"
 
 namespace swinstall {
 
@@ -88,6 +90,17 @@ DocumentView::DocumentView(wxWindow* parent, wxWindowID id, const wxPoint& posit
     parser->SetFS(m_FS);
     delete m_Parser;
     m_Parser = parser;
+    Bind(wxEVT_PAINT, &DocumentView::PaintWithFocusRing, this);
+    sw::RepaintWhenFocusMoves(*this);
+}
+
+void DocumentView::PaintWithFocusRing(wxPaintEvent& event)
+{
+    wxHtmlWindow::OnPaint(event);
+    if (!sw::HoldsKeyboardFocus(*this))
+        return;
+    wxPaintDC dc(this);
+    sw::DrawFocusRing(*this, dc, wxRect(GetClientSize()), GetBackgroundColour());
 }
 
 }  // namespace swinstall

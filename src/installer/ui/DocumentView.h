@@ -14,6 +14,11 @@ class DocumentView : public wxHtmlWindow {
 public:
     DocumentView(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
                  long style = wxHW_DEFAULT_STYLE);
+
+private:
+    // The page as the toolkit draws it, and a focus ring round it while the
+    // view holds the keyboard.
+    void PaintWithFocusRing(wxPaintEvent& event);
 };
 
 }  // namespace swinstall

@@ -34,6 +34,8 @@ void ChooseColourSet() {
     const bool dark = DesktopPrefersDark();
     SetColours(MakeInstallerColours(dark));
     sw::SetToolkitPrefersDark(dark);
+    // The wizard's buttons and fields with the editor's solid focus rings.
+    sw::UseVisibleFocusMarks(dark);
 }
 
 void HandOff(const WizardState& state) {

@@ -33,6 +33,7 @@
 #include "installer/ui/DocumentView.h"
 #include "installer/ui/InstallerCatalogue.h"
 #include "installer/ui/InstallerCheckBox.h"
+#include "installer/ui/InstallerLink.h"
 #include "installer/ui/InstallerDialogs.h"
 #include "installer/ui/InstallerResources.h"
 #include "installer/ui/InstallerTheme.h"
@@ -379,7 +380,7 @@ void InstallerWizard::BuildWelcome() {
     swplatform::TieLabel(*label, m_languages);
     page->body->Add(row, 0, wxBOTTOM, panel->FromDIP(12));
     AddText(panel, page->body, _("Click Cancel to quit Install.\nClick Next to continue."), InstallerFontRole::Text, 450);
-    auto* link = new wxGenericHyperlinkCtrl(panel, kIdHelpLink, _("Command-line Help"), "#help");
+    auto* link = new InstallerLink(panel, kIdHelpLink, _("Command-line Help"), "#help");
     link->SetNormalColour(Colours().link);
     link->SetVisitedColour(Colours().link);
     link->SetHoverColour(Colours().linkHover);

@@ -15,6 +15,7 @@
 #include <wx/tooltip.h>
 
 #include "sprites/ui/SvgSpriteStripAccessible.h"
+#include "ui/FocusRing.h"
 #include "ui/ThumbnailSelectionColours.h"
 
 namespace sw {
@@ -456,6 +457,7 @@ void SvgSpriteStrip::OnPaint(wxPaintEvent&)
     const int inset = std::max(FromDIP(2), 1);
     const int cell = FromDIP(std::max(static_cast<int>(std::lround(70.4)) / 12, 4));
 
+    const bool focused = HoldsKeyboardFocus(*this);
     for (std::size_t i = first; i < last; ++i) {
         const Item& item = m_items[i];
         const wxRect r = GetItemRect(i);
@@ -511,9 +513,13 @@ void SvgSpriteStrip::OnPaint(wxPaintEvent&)
         dc.DrawText(label, r.x + (r.width - textWidth) / 2, boxRect.y + box + FromDIP(5) - 1);
 
         if (selected) {
+            const int outline = std::max(FromDIP(3), 1);
             dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            dc.SetPen(wxPen(selection.anchorOutline, std::max(FromDIP(3), 1)));
+            dc.SetPen(wxPen(selection.anchorOutline, outline));
             dc.DrawRoundedRectangle(shrunk, FromDIP(4));
+            // The focus is a ring of its own inside the selection's outline.
+            if (focused)
+                DrawFocusRing(*this, dc, wxRect(shrunk).Deflate((outline + 1) / 2), selection.fill);
         }
     }
 

@@ -22,6 +22,7 @@
 #include "styles/ui/StyleEditorControls.h"
 #include "svg/model/wxlunasvg.h"
 #include "ui/DialogPlacement.h"
+#include "ui/FocusRing.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
@@ -158,6 +159,7 @@ StyleEditorDialog::Impl::Impl(StyleEditorDialog& dialog, const swstyles::Element
                             "stored."));
     m_preview->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_preview->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPreviewPaint(); });
+    sw::RepaintWhenFocusMoves(*m_preview);
     swplatform::MakeAccessibleControl(*m_preview, swplatform::AccessibleRole::Canvas,
                                       [] { return _("Style preview").utf8_string(); });
     header->Add(m_preview, 0);
@@ -733,6 +735,10 @@ void StyleEditorDialog::Impl::OnPreviewPaint()
     if (m_previewBitmap.IsOk())
         dc.DrawBitmap(m_previewBitmap, (client.x - m_previewBitmap.GetWidth()) / 2,
                       (client.y - m_previewBitmap.GetHeight()) / 2, true);
+    if (sw::HoldsKeyboardFocus(*m_preview)) {
+        const int ground = light ? 225 : 60;
+        sw::DrawFocusRing(*m_preview, dc, wxRect(client), wxColour(ground, ground, ground));
+    }
 }
 
 void StyleEditorDialog::Impl::WrapHeader()

@@ -505,16 +505,39 @@ WIZARD_PAGES = [
 ]
 
 
-def run_wizard(pyatspi, installer):
-    base = tempfile.mkdtemp(prefix="sw-every-wizard-")
+def wizard_home(prefix):
+    """A scratch folder for one run of the installer's wizard, with a home
+    and runtime folder of its own, and the environment that points the
+    wizard there: (folder, environment)."""
+    base = tempfile.mkdtemp(prefix=prefix)
     home = os.path.join(base, "home")
     os.makedirs(os.path.join(home, ".config"))
     os.makedirs(os.path.join(base, "runtime"), mode=0o700)
-    trace = os.path.join(base, "trace.txt")
-    open(trace, "w").close()
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_RUNTIME_DIR=os.path.join(base, "runtime"),
-               SW_INSTALLER_TRACE=trace, LANG="C.UTF-8", PATH="/usr/bin:/bin")
+               LANG="C.UTF-8", PATH="/usr/bin:/bin")
+    return base, env
+
+
+def wizard_first_page(pyatspi, app):
+    """The wizard's window once its first page (the one with the help
+    link) shows, or None."""
+    found = []
+
+    def shown():
+        found[:] = [app[i] for i in range(app.childCount) if app[i] is not None and
+                    state(pyatspi, app[i], pyatspi.STATE_SHOWING) and
+                    find(pyatspi, app[i], "link", "Command-line Help") is not None]
+        return bool(found)
+    check(wait_until(shown, 30), "the wizard's first page shows")
+    return found[0] if found else None
+
+
+def run_wizard(pyatspi, installer):
+    base, env = wizard_home("sw-every-wizard-")
+    trace = os.path.join(base, "trace.txt")
+    open(trace, "w").close()
+    env["SW_INSTALLER_TRACE"] = trace
 
     def page():
         """The last state line the wizard finished writing."""

@@ -43,7 +43,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import (act, find, labelled_by, run_on_a_bus, state, wait_application, walk,  # noqa: E402
-                                 xdotool)
+                                 wizard_first_page, wizard_home, xdotool)
 from check_text_contrast import colours, hex_of, place, ratio  # noqa: E402
 
 SWITCH = re.compile(r"Editor and Explorer workspace switch: (Editor|Explorer) selected")
@@ -768,13 +768,7 @@ def run_wizard(pyatspi, installer):
     language list (its button named by the label beside it), the help link
     (labelled by no paragraph) and the buttons, and Shift+Tab the same way
     back."""
-    base = tempfile.mkdtemp(prefix="sw-keys-wizard-")
-    home = os.path.join(base, "home")
-    os.makedirs(os.path.join(home, ".config"))
-    os.makedirs(os.path.join(base, "runtime"), mode=0o700)
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_RUNTIME_DIR=os.path.join(base, "runtime"),
-               LANG="C.UTF-8", PATH="/usr/bin:/bin")
+    base, env = wizard_home("sw-keys-wizard-")
     # The drop-down's button is not a child on the bus: the focus is read
     # from what the bus hears, as a reader does.
     events = FocusEvents(pyatspi)
@@ -804,17 +798,9 @@ def run_wizard(pyatspi, installer):
         app = wait_application(pyatspi, wizard.pid)
         if app is None:
             return
-        found = []
-
-        def shown():
-            found[:] = [app[i] for i in range(app.childCount) if app[i] is not None and
-                        state(pyatspi, app[i], pyatspi.STATE_SHOWING) and
-                        find(pyatspi, app[i], "link", "Command-line Help") is not None]
-            return bool(found)
-        check(wait_until(shown, 30), "the wizard's first page shows")
-        if not found:
+        frame = wizard_first_page(pyatspi, app)
+        if frame is None:
             return
-        frame = found[0]
         link = find(pyatspi, frame, "link", "Command-line Help")
         check(labelled_by(pyatspi, link) in ([], ["Command-line Help"]),
               "the help link is labelled by no paragraph: %s" % labelled_by(pyatspi, link))
