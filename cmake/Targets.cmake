@@ -911,12 +911,12 @@ function(sw_add_test_programs)
       set_tests_properties(platform/ui/every-dialog PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The dialogs and pop-ups with owner-drawn controls opened and closed
-      # twice each while a client listens for every event, the table in two
+      # twice each while a client listens for every event, the table in three
       # parts of an entry each.
-      foreach(part 0 1)
+      foreach(part 0 1 2)
         add_test(NAME platform/ui/dialog-closing/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
           --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_dialog_closing" /usr/bin/python3
-          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_dialog_closing.py" $<TARGET_FILE:Shapewright> 2 ${part}/2)
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_dialog_closing.py" $<TARGET_FILE:Shapewright> 2 ${part}/3)
         set_tests_properties(platform/ui/dialog-closing/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
