@@ -243,6 +243,7 @@ bool SourceCodeDialog::ApplyMadeText(std::uint64_t ticket, const MadeText& made)
     const std::string& text = *made.text;
     const auto shown = m_shownUtf8.find(view);
     const bool partial = made.base && shown != m_shownUtf8.end() && shown->second == made.base &&
+                         static_cast<std::size_t>(view->GetLength()) == made.base->size() &&
                          made.prefix + made.suffix <= std::min(made.base->size(), text.size());
     view->Freeze();
     view->SetReadOnly(false);
