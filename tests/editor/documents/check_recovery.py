@@ -221,19 +221,27 @@ def check_large_copy(program, after_copy):
 
     try:
         if after_copy:
-            question = wait_until(lambda: bool(questions_of(editor.pid)) or editor.poll() is not None, 40)
-            question = questions_of(editor.pid) if question else []
-            check(bool(question), "the editor asks about the ended editor's copy")
+            started = time.monotonic()
+            asked = wait_until(lambda: bool(questions_of(editor.pid)) or editor.poll() is not None, 40)
+            check(asked and bool(questions_of(editor.pid)), "the editor asks about the ended editor's copy")
+            print("the question came %.1f s after the start" % (time.monotonic() - started), flush=True)
+            question = questions_of(editor.pid)
             if question:
-                subprocess.run(["xdotool", "windowactivate", "--sync", question[0]], timeout=30)
                 # A key pressed while the window manager still hands the
-                # keyboard over is lost.
+                # keyboard over is lost. (Once answered, the open of the
+                # recovered work may show windows of its own over the main
+                # one: the key is given once.)
+                if not holds_the_keyboard(question[0]):
+                    subprocess.run(["xdotool", "windowactivate", question[0]], timeout=30)
                 check(wait_until(lambda: holds_the_keyboard(question[0]), 20), "the question takes the keyboard")
                 subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], timeout=30)
             # The recovered work is this editor's first copy, written as soon
             # as it is shown.
             check(wait_until(lambda: copy_holds('width="11"'), 3 * (INTERVAL + ONE_WRITE)),
                   "the recovered work is written to this editor's copy")
+            print("the recovered work was in this editor's copy %.1f s after the start" % (time.monotonic() - started),
+                  flush=True)
+            check(wait_until(lambda: "result" in call_quietly(port, "app_ping"), 40), "the editor's bridge answers")
         else:
             check(wait_until(lambda: "result" in call_quietly(port, "app_ping"), 40), "the editor's bridge answers")
             opened = call(port, "document_open", {"path": icon, "force": True})
