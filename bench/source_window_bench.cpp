@@ -2,7 +2,9 @@
 // random closed paths (69 straight segments each): what the window's thread paid for the whole text
 // before it was made elsewhere (text, indentation and SetText in one go),
 // and what it pays now (the worker's copy of the document, then SetText of
-// the finished text), beside the worker's own time for the text.
+// the finished text), beside the worker's own time for the text; then what
+// the window pays after an edit of one path, when it replaces only the
+// changed range of the text it shows.
 // Usage: source_window_bench [--paths N] [--runs R]   (defaults 15000 and 3;
 // needs a display for the toolkit's windows: use xvfb-run -a)
 // Each figure is the fastest of R runs. Last line:
@@ -159,9 +161,45 @@ int main(int argc, char** argv)
                 styleMs = std::min(styleMs, Ms(start, Clock::now()));
             }
         }
+        // After an edit of one path: the worker finds where the new text
+        // differs from the shown one, and the window replaces that range.
+        double replaceMs = 1e300, findMs = 1e300;
+        std::size_t changedBytes = 0;
+        if (status == 0) {
+            const std::string first = sw::ToUtf8(sw::SourceCodeDialog::ShownText(
+                sw::SourceCodeFormat::Svg, sw::DocumentCodeText(&document, sw::SourceCodeFormat::Svg), true));
+            // The same text with one path in the middle given another fill.
+            std::string second = first;
+            const std::size_t fill = second.find("fill=\"#", second.size() / 2);
+            if (fill != std::string::npos)
+                second.replace(fill + 7, 6, second.compare(fill + 7, 6, "123456") == 0 ? "654321" : "123456");
+            now->GenerateCurrentTab();
+            sw::SourceCodeDialog::MadeText made;
+            made.text = std::make_shared<const std::string>(first);
+            now->ApplyMadeText(now->NewestTicket(), made);
+            for (int run = 0; run < runs && status == 0; ++run) {
+                now->GenerateCurrentTab();
+                sw::SourceCodeDialog::MadeText change;
+                change.base = now->ShownUtf8();
+                change.text = std::make_shared<const std::string>(*change.base == first ? second : first);
+                Clock::time_point start = Clock::now();
+                sw::SourceCodeDialog::FindChangedRange(*change.base, *change.text, change.prefix, change.suffix);
+                findMs = std::min(findMs, Ms(start, Clock::now()));
+                changedBytes = change.text->size() - change.prefix - change.suffix;
+                start = Clock::now();
+                if (!now->ApplyMadeText(now->NewestTicket(), change)) {
+                    std::fprintf(stderr, "source_window_bench: the window refused its newest text\n");
+                    status = 1;
+                }
+                replaceMs = std::min(replaceMs, Ms(start, Clock::now()));
+            }
+        }
         now->Destroy();
         wxYield();
         if (status == 0) {
+            std::printf("after an edit of one path: the window replaces %zu bytes in %.1f ms; the worker finds "
+                        "them in %.1f ms\n",
+                        changedBytes, replaceMs, findMs);
             std::printf("of SetText: the view takes the text in %.0f ms and styles it in %.0f ms\n", takeMs, styleMs);
             std::printf("source window at %d paths: before %.0f ms on the window's thread; now copy %.0f ms + "
                         "SetText %.0f ms there, worker %.0f ms, text %zu bytes\n",

@@ -211,7 +211,7 @@ endfunction()
 include(GoogleTest)
 # GUI test programs run in several shards: "<folder>=<count>".
 set(SW_GUI_TEST_SHARDS
-  editor/frame=20 editor/panels=4 editor/dialogs=8 styles/ui=4 app=6 editor/tools=3 ui=2 explorer/ui=8 sprites/ui=2)
+  editor/frame=20 editor/panels=4 editor/dialogs=8 styles/ui=4 app=6 editor/tools=5 ui=2 explorer/ui=8 sprites/ui=2)
 function(sw_add_test_programs)
   # librsvg's pictures in process, as rsvg-convert draws them, for the tests
   # and scripts that compare against it over whole icon sets.
@@ -745,12 +745,16 @@ function(sw_add_test_programs)
         set_tests_properties(editor/recovery-question-${mode} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
-      # The copy of a 15 MiB icon is on disk within the interval of each edit.
-      add_test(NAME editor/recovery-large-copy COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
-        --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery_large" python3
-        "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright> large)
-      set_tests_properties(editor/recovery-large-copy PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
-        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The copy of a 15 MiB icon is on disk within the interval of each edit:
+      # one just after the icon opens, one just after its first copy is
+      # written (one interval each, so one entry each).
+      foreach(part IN ITEMS large large-after-copy)
+        add_test(NAME editor/recovery-large-copy/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery_${part}" python3
+          "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright> ${part})
+        set_tests_properties(editor/recovery-large-copy/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       # SIGTERM while the window works on keys on a large icon: the copy
       # holds the work. One editor run per entry, with a second nudge, a
       # Select All or a Duplicate of everything waiting or running when the
@@ -908,12 +912,12 @@ function(sw_add_test_programs)
       set_tests_properties(platform/ui/every-dialog PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # The dialogs and pop-ups with owner-drawn controls opened and closed
-      # twice each while a client listens for every event, the table in two
+      # twice each while a client listens for every event, the table in three
       # parts of an entry each.
-      foreach(part 0 1)
+      foreach(part 0 1 2)
         add_test(NAME platform/ui/dialog-closing/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
           --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_dialog_closing" /usr/bin/python3
-          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_dialog_closing.py" $<TARGET_FILE:Shapewright> 2 ${part}/2)
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_dialog_closing.py" $<TARGET_FILE:Shapewright> 2 ${part}/3)
         set_tests_properties(platform/ui/dialog-closing/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()

@@ -122,8 +122,10 @@ protected:
         if (m_program.empty() || !std::getenv("DISPLAY") || m_xdotool.empty() || openbox.empty() || xprop.empty() ||
             swtest::FindProgram("python3").empty())
             GTEST_SKIP() << "needs the editor program, the virtual display, openbox, xprop, xdotool and python3";
-        m_scratch = fs::temp_directory_path() / ("sw-inline-" + std::to_string(::getpid()) + "-" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // One folder a test: a parameterised test's name holds "/".
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_scratch = fs::temp_directory_path() / ("sw-inline-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(m_scratch);
         fs::create_directories(m_scratch);
         // The editors started here say when they hold the keyboard and when
@@ -371,15 +373,20 @@ TEST_F(InlineSessionProcess, ASecondEditorIsRefusedOnceTheOwnerLetGo)
     EXPECT_EQ(ReadAll(exchange), original);
 }
 
-TEST_F(InlineSessionProcess, OfTwoEditorsStartedTogetherExactlyOneClaims)
+// Twenty rounds of the race, dealt out as four tests of five so that no one
+// test holds a shard for long.
+class InlineSessionRace : public InlineSessionProcess, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InlineSessionRace, OfTwoEditorsStartedTogetherExactlyOneClaims)
 {
-    constexpr int kRounds = 20;
+    constexpr int kRounds = 5;
+    const int first = GetParam() * kRounds;
     std::vector<std::string> names;
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = first; round < first + kRounds; ++round)
         names.push_back("race-" + std::to_string(round));
     const std::vector<std::string> exchanges = MakeSessions(names);
-    for (int round = 0; round < kRounds; ++round) {
-        const std::string& exchange = exchanges[round];
+    for (int round = first; round < first + kRounds; ++round) {
+        const std::string& exchange = exchanges[static_cast<std::size_t>(round - first)];
         ASSERT_FALSE(exchange.empty()) << "round " << round;
         Child a({m_program, exchange});
         Child b({m_program, exchange});
@@ -419,5 +426,7 @@ TEST_F(InlineSessionProcess, OfTwoEditorsStartedTogetherExactlyOneClaims)
             << "round " << round;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rounds, InlineSessionRace, ::testing::Range(0, 4));
 
 }  // namespace

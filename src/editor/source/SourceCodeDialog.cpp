@@ -1,5 +1,8 @@
 #include "editor/source/SourceCodeDialog.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "platform/ui/AccessibleToolBar.h"
 
 #include <wx/aui/auibook.h>
@@ -135,6 +138,7 @@ wxStyledTextCtrl* SourceCodeDialog::ViewOfTab(int tab) const
 
 void SourceCodeDialog::EmptyView(wxStyledTextCtrl* view)
 {
+    m_shownUtf8.erase(view);
     view->SetReadOnly(false);
     view->ClearAll();
     view->EmptyUndoBuffer();
@@ -162,6 +166,7 @@ wxString SourceCodeDialog::ShownText(SourceCodeFormat format, wxString text, boo
 
 void SourceCodeDialog::ShowText(wxStyledTextCtrl* view, const wxString& text)
 {
+    m_shownUtf8.erase(view);
     view->Freeze();
     view->SetReadOnly(false);
     view->SetText(text);
@@ -201,6 +206,72 @@ bool SourceCodeDialog::ApplyText(std::uint64_t ticket, const wxString& text, std
         return false;
     ShowText(view, text);
     m_byteCount->SetLabel(ByteCountText(utf8Bytes));
+    Layout();
+    return true;
+}
+
+void SourceCodeDialog::FindChangedRange(const std::string& before, const std::string& after, std::size_t& prefix,
+                                        std::size_t& suffix)
+{
+    const std::size_t shorter = std::min(before.size(), after.size());
+    prefix = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(shorter), after.begin()).first -
+        before.begin());
+    const auto continuation = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
+    // A character cut in two is counted as changed: the range starts at its
+    // first byte (the same in both texts, as every byte before it is).
+    while (prefix > 0 && prefix < after.size() && continuation(after[prefix]))
+        --prefix;
+    while (prefix > 0 && prefix < before.size() && continuation(before[prefix]))
+        --prefix;
+    const std::size_t room = shorter - prefix;
+    suffix = static_cast<std::size_t>(
+        std::mismatch(before.rbegin(), before.rbegin() + static_cast<std::ptrdiff_t>(room), after.rbegin()).first -
+        before.rbegin());
+    // The kept end starts on a character's first byte.
+    while (suffix > 0 && continuation(after[after.size() - suffix]))
+        --suffix;
+}
+
+std::shared_ptr<const std::string> SourceCodeDialog::ShownUtf8() const
+{
+    const auto found = m_shownUtf8.find(ViewOfTab(m_notebook->GetSelection()));
+    return found == m_shownUtf8.end() ? nullptr : found->second;
+}
+
+bool SourceCodeDialog::ApplyMadeText(std::uint64_t ticket, const MadeText& made)
+{
+    if (ticket != m_ticket || !m_textPending || m_closing || !made.text)
+        return false;
+    m_textPending = false;
+    wxStyledTextCtrl* view = ViewOfTab(m_notebook->GetSelection());
+    if (!view)
+        return false;
+    const std::string& text = *made.text;
+    const auto shown = m_shownUtf8.find(view);
+    const bool partial = made.base && shown != m_shownUtf8.end() && shown->second == made.base &&
+                         static_cast<std::size_t>(view->GetLength()) == made.base->size() &&
+                         made.prefix + made.suffix <= std::min(made.base->size(), text.size());
+    view->Freeze();
+    view->SetReadOnly(false);
+    if (partial) {
+        const std::size_t middle = text.size() - made.prefix - made.suffix;
+        view->SetTargetRange(static_cast<int>(made.prefix), static_cast<int>(made.base->size() - made.suffix));
+        view->ReplaceTargetRaw(text.data() + made.prefix, static_cast<int>(middle));
+        // The lexer starts again from the line the change begins on; what
+        // follows the change is styled again as it comes into view.
+        const int from = view->PositionFromLine(view->LineFromPosition(static_cast<int>(made.prefix)));
+        view->Colourise(from, static_cast<int>(made.prefix + middle));
+    } else {
+        view->SetTextRaw(text.c_str());
+        view->Colourise(0, -1);
+    }
+    view->EmptyUndoBuffer();
+    view->SetSavePoint();
+    view->SetReadOnly(true);
+    view->Thaw();
+    m_shownUtf8[view] = made.text;
+    m_byteCount->SetLabel(wxString::Format(wxS("%zu bytes"), text.size()));
     Layout();
     return true;
 }
@@ -247,6 +318,7 @@ void SourceCodeDialog::ShowSpriteSource(bool show)
         m_spriteView = CreateSourceTextView(m_notebook);
         m_notebook->InsertPage(0, m_spriteView, _("SVG Sprite") + wxS("  "), true);
     } else {
+        m_shownUtf8.erase(m_spriteView);
         m_notebook->DeletePage(0);
         m_spriteView = nullptr;
     }

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
 #include <wx/dialog.h>
 #include <wx/string.h>
@@ -58,6 +61,28 @@ public:
     // Shows a text made for a request: only the newest request's text is
     // shown, in the tab it was asked for; an older one is dropped (false).
     bool ApplyText(std::uint64_t ticket, const wxString& text, std::size_t utf8Bytes);
+    // A text made elsewhere, as UTF-8, and how it stands to `base`, the
+    // tab's text when it was asked for: the first `prefix` and the last
+    // `suffix` bytes of the two are the same. Without a base, or when the
+    // tab no longer shows it, the whole text is set.
+    struct MadeText {
+        std::shared_ptr<const std::string> text;
+        std::shared_ptr<const std::string> base;
+        std::size_t prefix = 0;
+        std::size_t suffix = 0;
+    };
+    // The longest common prefix of the two, then the longest common suffix
+    // of what remains, both ending between whole UTF-8 characters. Touches
+    // no window, so any thread may call it.
+    static void FindChangedRange(const std::string& before, const std::string& after, std::size_t& prefix,
+                                 std::size_t& suffix);
+    // As ApplyText; only the changed middle of the text is replaced when the
+    // tab still shows the base, so the window's cost follows the change, and
+    // the view keeps its scroll position and caret.
+    bool ApplyMadeText(std::uint64_t ticket, const MadeText& made);
+    // The shown tab's text when it was last set by ApplyMadeText; null once
+    // it was set otherwise or emptied.
+    std::shared_ptr<const std::string> ShownUtf8() const;
     // The newest request, and whether its text is still to come.
     std::uint64_t NewestTicket() const { return m_ticket; }
     bool TextPending() const { return m_textPending; }
@@ -87,7 +112,7 @@ private:
     void OnCloseWindow(wxCloseEvent& event);
     void Dismiss();
     wxStyledTextCtrl* ViewOfTab(int tab) const;
-    static void EmptyView(wxStyledTextCtrl* view);
+    void EmptyView(wxStyledTextCtrl* view);
     void ShowText(wxStyledTextCtrl* view, const wxString& text);
     // A new ticket: any text asked for before it is stale.
     void NewTicket();
@@ -102,6 +127,8 @@ private:
     std::uint64_t m_ticket = 0;
     bool m_textPending = false;
     bool m_closing = false;
+    // What each view shows when it was set from UTF-8 (see ShownUtf8).
+    std::map<const wxStyledTextCtrl*, std::shared_ptr<const std::string>> m_shownUtf8;
 };
 
 }  // namespace sw

@@ -232,9 +232,13 @@ nlohmann::json ToolDispatcher::FinishDeferred(ToolCall& call, const std::excepti
         finish(call);
         nlohmann::json reply = ReplyOf(call);
         AddBatchRefusalMembers(call.name, call.arguments, reply);
+        // As for a reply given at once: a path the tool quotes is cut.
+        CutQuotedPathArgumentsInReply(reply, call.arguments);
         return reply;
     } catch (...) {
-        return ReplyToException(call.id);
+        nlohmann::json reply = ReplyToException(call.id);
+        CutQuotedPathArgumentsInReply(reply, call.arguments);
+        return reply;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -125,17 +126,28 @@ void ExportIco(ToolCall& call, const std::string& path)
         return;
     }
     wxString message;
-    if (!call.frame->Documents().Exports().ExportIcoFromMcp(sw::PathBytesToWx(path), sorted, &message)) {
+    const std::shared_ptr<sw::ExportController::PreparedImageExport> job =
+        call.frame->Documents().Exports().PrepareIcoExportFromMcp(sw::PathBytesToWx(path), sorted, &message);
+    if (!job) {
         call.Fail(kJsonRpcRefused, message.utf8_string());
         return;
     }
-    nlohmann::json data = {{"format", "ico"},
-                           {"path", PathTextForReply(std::string_view(path))},
-                           {"sizes", sorted},
-                           {"imageCount", sorted.size()},
-                           {"bitDepth", 32}};
-    FileSizeInto(path, data, true);
-    call.Succeed("ICO export completed.", std::move(data));
+    // The icon's copy is drawn and written off the window's thread; the
+    // reply comes once the file is written.
+    call.Defer([job] { job->Run(); },
+               [job, path, sorted](ToolCall& later) {
+                   if (!job->Written()) {
+                       later.Fail(kJsonRpcRefused, job->Message());
+                       return;
+                   }
+                   nlohmann::json data = {{"format", "ico"},
+                                          {"path", PathTextForReply(std::string_view(path))},
+                                          {"sizes", sorted},
+                                          {"imageCount", sorted.size()},
+                                          {"bitDepth", 32}};
+                   FileSizeInto(path, data, true);
+                   later.Succeed("ICO export completed.", std::move(data));
+               });
 }
 
 void Export(ToolCall& call)
@@ -439,19 +451,30 @@ void ExportToBitmap(ToolCall& call)
     if (!ReadBitmapOptions(call, type, options, warnings))
         return;
     wxString message;
-    if (!exports.ExportBitmapFromMcp(options, sw::PathBytesToWx(pathText), &message)) {
+    const std::shared_ptr<sw::ExportController::PreparedImageExport> job =
+        exports.PrepareBitmapExportFromMcp(options, sw::PathBytesToWx(pathText), &message);
+    if (!job) {
         call.Fail(kJsonRpcRefused, message.utf8_string());
         return;
     }
-    nlohmann::json data = {{"path", PathTextForReply(std::string_view(pathText))},
-                           {"format", type},
-                           {"formatName", kBitmapTypeNames[type]},
-                           {"widthPx", width},
-                           {"heightPx", height}};
-    if (!warnings.empty())
-        data["warnings"] = warnings;
-    FileSizeInto(pathText, data, false);
-    call.Succeed("Bitmap export completed.", std::move(data));
+    // The icon's copy is drawn and written off the window's thread; the
+    // reply comes once the file is written.
+    call.Defer([job] { job->Run(); },
+               [job, pathText, type, width, height, warnings = std::move(warnings)](ToolCall& later) {
+                   if (!job->Written()) {
+                       later.Fail(kJsonRpcRefused, job->Message());
+                       return;
+                   }
+                   nlohmann::json data = {{"path", PathTextForReply(std::string_view(pathText))},
+                                          {"format", type},
+                                          {"formatName", kBitmapTypeNames[type]},
+                                          {"widthPx", width},
+                                          {"heightPx", height}};
+                   if (!warnings.empty())
+                       data["warnings"] = warnings;
+                   FileSizeInto(pathText, data, false);
+                   later.Succeed("Bitmap export completed.", std::move(data));
+               });
 }
 
 }  // namespace

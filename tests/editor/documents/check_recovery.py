@@ -4,17 +4,19 @@ file within the auto-save interval, and after SIGKILL the next start offers
 the copy and opens it with the edit. Run under tests/gui-run.sh
 --window-manager; only the standard library and xdotool are used.
 
-Usage: check_recovery.py EDITOR [kill|signal|requested|large|busy [Right|ctrl+a|ctrl+d]]. kill (the default)
+Usage: check_recovery.py EDITOR [kill|signal|requested|large|large-after-copy|busy [Right|ctrl+a|ctrl+d]].
+kill (the default)
 is the above; signal ends the editor with SIGTERM, then SIGINT, then SIGTERM
 over a large icon, while it asks about a copy an ended editor left (each
 must end cleanly), and each next start must ask again with
 the copy still there, and no lock file of an ended editor stays after a start;
 requested starts the editor on a file while such a copy waits, answers Yes,
 and both the recovered work and the file must be open, each in its window;
-large edits a 15 MiB icon of plain paths twice (once just after it opens,
-once just after its first copy is written) at the shortest interval, and
-each edit must be in the copy on disk within the interval and one write of
-it, and in the copy a kill leaves; busy sends SIGTERM while the window is
+large edits a 15 MiB icon of plain paths just after it opens, and
+large-after-copy just after its first copy is written (the recovered copy
+of an ended editor holding the first edit), at the shortest interval: the
+edit must be in the copy on disk within the interval and one write of it,
+and in the copy a kill leaves; busy sends SIGTERM while the window is
 still working on keys on an icon of 10,000 paths (a nudge, then another
 nudge, a Select All or a Duplicate of everything, the second key given or
 each in turn) with no auto-save due, and the ended editor's copy must be
@@ -80,7 +82,8 @@ def read(path):
 
 def main():
     if len(sys.argv) not in (2, 3, 4) or (len(sys.argv) >= 3 and
-                                           sys.argv[2] not in ("kill", "signal", "requested", "large", "busy")) or (
+                                           sys.argv[2] not in ("kill", "signal", "requested", "large", "large-after-copy",
+                                                                                 "busy")) or (
             len(sys.argv) == 4 and (sys.argv[2] != "busy" or sys.argv[3] not in BUSY_SECOND_KEYS)):
         print(__doc__)
         return 2
@@ -89,8 +92,8 @@ def main():
         return 77
     program = sys.argv[1]
     mode = sys.argv[2] if len(sys.argv) >= 3 else "kill"
-    if mode == "large":
-        return check_large_copy(program)
+    if mode in ("large", "large-after-copy"):
+        return check_large_copy(program, mode == "large-after-copy")
     if mode == "busy":
         return check_signal_while_busy(program, sys.argv[3:] or BUSY_SECOND_KEYS)
     if mode != "kill":
@@ -175,7 +178,12 @@ def big_plain_icon(paths, size):
     return text + '\n' * (size - len(text) - len(tail)) + tail
 
 
-def check_large_copy(program):
+def check_large_copy(program, after_copy):
+    """Without `after_copy`, the icon is opened and edited at once; with it,
+    the start recovers a copy of the icon holding the first edit that an
+    ended editor left, the recovered work is written at once under this
+    editor's name (its first copy), and the second edit follows that write
+    (so each of the two runs waits one interval, not two)."""
     folder = tempfile.TemporaryDirectory(prefix="sw-recovery-large-")
     config = os.path.join(folder.name, "config", "Shapewright")
     data = os.path.join(folder.name, "data")
@@ -185,6 +193,14 @@ def check_large_copy(program):
     icon = os.path.join(folder.name, "large.svg")
     with open(icon, "w", encoding="utf-8") as f:
         f.write(big_plain_icon(15000, 15 << 20))
+    first = '<rect x="3" y="4" width="11" height="7"/>'
+    if after_copy:
+        # As a killed editor leaves it: the source's path in a leading
+        # comment, then the work with the first edit in the empty group.
+        os.makedirs(os.path.join(data, "Shapewright"), mode=0o700)
+        with open(os.path.join(data, "Shapewright", "AutoSave_%d.svg" % ENDED), "w", encoding="utf-8") as f:
+            f.write("<!--%s-->\n" % icon + big_plain_icon(15000, 15 << 20).replace('<g id="g"/>',
+                                                                                  '<g id="g">%s</g>' % first, 1))
     port = free_port()
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder.name, "config"), XDG_DATA_HOME=data,
                SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(folder.name, "bridge"), SHAPEWRIGHT_MCP_PORT=str(port))
@@ -204,10 +220,33 @@ def check_large_copy(program):
         return part in seen["text"]
 
     try:
-        check(wait_until(lambda: "result" in call_quietly(port, "app_ping"), 40), "the editor's bridge answers")
-        opened = call(port, "document_open", {"path": icon, "force": True})
-        check("result" in opened, "the 15 MiB icon opens: " + json.dumps(opened)[:300])
-        for width in (11, 12):
+        if after_copy:
+            started = time.monotonic()
+            asked = wait_until(lambda: bool(questions_of(editor.pid)) or editor.poll() is not None, 40)
+            check(asked and bool(questions_of(editor.pid)), "the editor asks about the ended editor's copy")
+            print("the question came %.1f s after the start" % (time.monotonic() - started), flush=True)
+            question = questions_of(editor.pid)
+            if question:
+                # A key pressed while the window manager still hands the
+                # keyboard over is lost. (Once answered, the open of the
+                # recovered work may show windows of its own over the main
+                # one: the key is given once.)
+                if not holds_the_keyboard(question[0]):
+                    subprocess.run(["xdotool", "windowactivate", question[0]], timeout=30)
+                check(wait_until(lambda: holds_the_keyboard(question[0]), 20), "the question takes the keyboard")
+                subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], timeout=30)
+            # The recovered work is this editor's first copy, written as soon
+            # as it is shown.
+            check(wait_until(lambda: copy_holds('width="11"'), 3 * (INTERVAL + ONE_WRITE)),
+                  "the recovered work is written to this editor's copy")
+            print("the recovered work was in this editor's copy %.1f s after the start" % (time.monotonic() - started),
+                  flush=True)
+            check(wait_until(lambda: "result" in call_quietly(port, "app_ping"), 40), "the editor's bridge answers")
+        else:
+            check(wait_until(lambda: "result" in call_quietly(port, "app_ping"), 40), "the editor's bridge answers")
+            opened = call(port, "document_open", {"path": icon, "force": True})
+            check("result" in opened, "the 15 MiB icon opens: " + json.dumps(opened)[:300])
+        for width in (12,) if after_copy else (11,):
             part = 'width="%d"' % width
             made = call(port, "create_rect", {"parent": {"id": "g"},
                                               "rect": {"x": 3, "y": 4, "width": width, "height": 7}})
@@ -226,7 +265,8 @@ def check_large_copy(program):
         editor.kill()
         editor.wait(timeout=30)
         kept = read(copy)
-        check('width="11"' in kept and 'width="12"' in kept, "the killed editor's copy holds both edits")
+        wanted = ('width="11"', 'width="12"') if after_copy else ('width="11"',)
+        check(all(part in kept for part in wanted), "the killed editor's copy holds the edits %s" % (wanted,))
     finally:
         if editor.poll() is None:
             editor.kill()

@@ -3,7 +3,7 @@
 // the render waits, an edit made meanwhile is not in the file, and the
 // message comes once the file is written. A second export meanwhile writes
 // its own file, and a window closed while an export runs goes only once the
-// file is written.
+// file is written. Export to Multiple Bitmaps goes the same way.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,6 +24,7 @@
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/export/ExportController.h"
 #include "editor/dialogs/ExportBitmapDialog.h"
+#include "editor/dialogs/MultiBitmapExportDialog.h"
 #include "frame_fixture.h"
 #include "ui/DocumentExport.h"
 #include "ui/ThemedEntries.h"
@@ -109,6 +110,10 @@ protected:
             return chosen;
         };
         exports.runDialog = [this](wxDialog& dialog) {
+            if (auto* many = dynamic_cast<qvDlgExportToBitmap*>(&dialog)) {
+                many->SetPath(wxString::FromUTF8(folder.string()));
+                return static_cast<int>(wxID_OK);
+            }
             auto& bitmap = static_cast<sw::ExportBitmapDialog&>(dialog);
             bitmap.GetFormatChoice()->SetSelection(sw::kBitmapPng);
             bitmap.GetWidthField()->SetValue(width);
@@ -118,6 +123,8 @@ protected:
         exports.showInfo = [this](const wxString& text) { infos.push_back(text); };
         exports.showError = [this](const wxString& message, const wxString&) { errors.push_back(message); };
         exports.beforeBitmapRender = [gate = gate] { gate->Arrive(); };
+        // PNG at the scales the export starts with (1x to 2x).
+        sw::MultiBitmapExportOptions() = sw::DefaultMultiBitmapExportOptions();
     }
     void TearDown() override
     {
@@ -170,7 +177,94 @@ protected:
         }
     }
     wxString Svg() const { return frame->ActiveDocument()->GetSvgText(nullptr, false); }
+    // The file of the multiple export's run in the folder whose name ends so.
+    fs::path Written(const std::string& ending) const
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                return entry.path();
+        }
+        return {};
+    }
+    // The notice of a multiple export at work, when one is up.
+    static bool Says(wxWindow* window, const wxString& text)
+    {
+        if (window->GetLabel().Contains(text))
+            return true;
+        for (wxWindow* child : window->GetChildren())
+            if (Says(child, text))
+                return true;
+        return false;
+    }
+    static bool BusyNoticeShown()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->IsShown() && !window->IsBeingDeleted() && Says(window, wxS("Exporting to Bitmaps")))
+                return true;
+        return false;
+    }
 };
+
+// Export to Multiple Bitmaps draws its master picture and resamples it on
+// the worker too; its notice stays up until the files are written.
+TEST_F(BitmapExportWorkerTest, MultipleBitmapsAreDrawnAndWrittenOnTheWorker)
+{
+    Command(sw::kCommandExportBitmaps);
+    EXPECT_FALSE(gate->OnWindowThread()) << "the export rendered on the window's thread";
+    ASSERT_TRUE(real_input::PumpUntil([&] { return gate->Arrived() == 1; }, 10000)) << "no render started";
+    EXPECT_TRUE(Exports().BitmapExportRunning());
+    EXPECT_TRUE(BusyNoticeShown());
+
+    bool ran = false;
+    frame->CallAfter([&ran] { ran = true; });
+    ASSERT_TRUE(real_input::PumpUntil([&] { return ran; })) << "the window stopped handling events";
+    Command(sw::kCommandSelectAll);
+    Command(sw::kCommandClear);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !Svg().Contains(wxS("id=\"left\"")); })) << Svg();
+    EXPECT_TRUE(Written("@1x.png").empty());
+    EXPECT_TRUE(infos.empty());
+
+    gate->Open();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !Exports().BitmapExportRunning(); }, 15000));
+    EXPECT_FALSE(BusyNoticeShown());
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? wxString() : errors.front());
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos.front(), wxS("Export Successful"));
+    // The 40 x 30 icon stretched to the square of its larger side, and
+    // twice that.
+    ExpectIcon(Written("@1x.png"), 40, 40);
+    ExpectIcon(Written("@2x.png"), 80, 80);
+}
+
+// A run whose formats fail tells which, once the worker is done; the
+// others are written.
+TEST_F(BitmapExportWorkerTest, MultipleBitmapsTellTheFormatsThatFailed)
+{
+    sw::MultiBitmapExportOptionSet& choices = sw::MultiBitmapExportOptions();
+    // PNG and JPEG, with the JPEG files' names taken by folders.
+    choices[sw::kExportOptionFirstFormat + 3] = true;
+    Command(sw::kCommandExportBitmaps);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return gate->Arrived() == 1; }, 10000));
+    gate->Open();
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !Exports().BitmapExportRunning(); }, 15000));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::string jpeg = Written("@1x.jpg").string();
+    ASSERT_FALSE(jpeg.empty());
+    for (const char* scale : {"@1x", "@1.25x", "@1.5x", "@2x"}) {
+        const fs::path taken = fs::path(jpeg.substr(0, jpeg.size() - 7) + std::string(scale) + ".jpg");
+        fs::remove(taken);
+        fs::create_directories(taken);
+    }
+    infos.clear();
+    Command(sw::kCommandExportBitmaps);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !Exports().BitmapExportRunning(); }, 15000));
+    EXPECT_TRUE(infos.empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors.front().StartsWith(wxS("These bitmap formats could not be exported:"))) << errors.front();
+    EXPECT_TRUE(errors.front().Contains(wxS("JPEG")) || errors.front().Contains(wxS("JPG"))) << errors.front();
+    ExpectIcon(Written("@1x.png"), 40, 40);
+}
 
 TEST_F(BitmapExportWorkerTest, WindowAnswersWhileTheRenderRuns)
 {
@@ -227,13 +321,15 @@ TEST_F(BitmapExportWorkerTest, ClosedWindowGoesOnceTheFileIsWritten)
     const int w = 1600;
     const int h = 1200;
     const fs::path png = Export("closing.png", w, h);
-    ASSERT_TRUE(real_input::PumpUntil([&] { return gate->Arrived() == 1; }, 10000));
+    // A multiple export beside it, with its notice up.
+    Command(sw::kCommandExportBitmaps);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return gate->Arrived() == 2; }, 10000));
     bool gone = false;
     bool writtenWhenGone = false;
     frame->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& event) {
         if (event.GetEventObject() == frame) {
             gone = true;
-            writtenWhenGone = fs::exists(png);
+            writtenWhenGone = fs::exists(png) && !Written("@2x.png").empty();
         }
         event.Skip();
     });
@@ -244,7 +340,10 @@ TEST_F(BitmapExportWorkerTest, ClosedWindowGoesOnceTheFileIsWritten)
     frame = nullptr;
     EXPECT_TRUE(writtenWhenGone) << "the window went before its export was written";
     EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(infos.empty()) << "no message after the window went";
     ExpectIcon(png, w, h);
+    ExpectIcon(Written("@2x.png"), 80, 80);
+    EXPECT_FALSE(BusyNoticeShown());
 }
 
 }  // namespace bitmap_export_worker_test

@@ -338,7 +338,8 @@ TEST_F(ExportClipboardKeysTest, SourceWindowShowsTheCodeTabs)
         ASSERT_GE(tab, 0);
         notebook->SetSelection(static_cast<std::size_t>(tab));
         window->GenerateCurrentTab();
-        Settle(20);
+        // The tab's text is made off the window's thread.
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !window->TextPending(); }, 60000));
         auto* view = dynamic_cast<wxStyledTextCtrl*>(notebook->GetPage(static_cast<std::size_t>(tab)));
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(view->GetText().Contains(wxString::FromUTF8(expected))) << view->GetText();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <regex>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -432,11 +433,11 @@ TEST_F(MainFrameSourceTest, F3ShowsTheCodeWindowAndClosesItWhereItWas)
 
     // WPF Geometry is indented without the declaration; Minified never.
     notebook->SetSelection(3);
-    Settle(3);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !window->TextPending(); }, 60000));
     EXPECT_FALSE(view(3)->GetText().StartsWith(wxS("<?xml")));
     EXPECT_NE(view(3)->GetText().Find(wxS("\n  ")), wxNOT_FOUND) << "indented";
     notebook->SetSelection(1);
-    Settle(3);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !window->TextPending(); }, 60000));
     EXPECT_EQ(view(1)->GetText().Find('\n'), wxNOT_FOUND);
 
     // Clearing the box regenerates the tab and holds for the run.
@@ -553,10 +554,12 @@ TEST_F(MainFrameSourceTest, TheCodeWindowEndsWithTheNewestTextAfterQuickEdits)
     }
     EXPECT_NE(view()->GetText().Find(wxS("<rect")), wxNOT_FOUND);
 
-    // Another tab is made at once; back on SVG the newest text comes again.
+    // Another tab is made the same way; back on SVG the newest text comes
+    // again.
     window->Notebook()->SetSelection(1);
     addRect(++added);
-    EXPECT_FALSE(window->TextPending());
+    EXPECT_TRUE(window->TextPending());
+    waitForText();
     EXPECT_EQ(static_cast<wxStyledTextCtrl*>(window->Notebook()->GetPage(1))->GetText(),
               source.Text(sw::SourceCodeFormat::MinifiedSvg));
     window->Notebook()->SetSelection(0);
@@ -587,6 +590,77 @@ TEST_F(MainFrameSourceTest, TheCodeWindowEndsWithTheNewestTextAfterQuickEdits)
         EXPECT_TRUE(view()->GetText().empty());
         EXPECT_EQ(byteCount(), wxS("0 bytes"));
     }
+}
+
+// Generated edits on every tab: after each burst the tab shows the whole
+// text of the newest document, the same as a text made here at once would
+// be, although the worker hands back only where it changed.
+TEST_F(MainFrameSourceTest, EveryTabEndsWithTheWholeNewestTextAfterGeneratedEdits)
+{
+    std::string icon = "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"caf\xC3\xA9\" width=\"64\" height=\"64\" "
+                       "viewBox=\"0 0 64 64\">\n<title>Caf\xC3\xA9 \xE2\x9C\x93</title>\n";
+    for (int i = 0; i < 40; ++i)
+        icon += "<path fill=\"#" + std::string(i % 2 ? "2060d0" : "d06020") + "\" d=\"M" + std::to_string(i) +
+                " 1h3v3h-3z\"/>\n";
+    icon += "</svg>\n";
+    ASSERT_TRUE(frame->Documents().OpenDocument(wxString::FromUTF8(Write("generated.svg", icon).string())));
+    sw::SourceWindowController& source = frame->SourceWindow();
+    source.Toggle();
+    sw::SourceCodeDialog* window = source.Window();
+    ASSERT_NE(window, nullptr);
+    wxAuiNotebook* notebook = window->Notebook();
+    auto waitForText = [&] {
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !source.TextJobPending() && !window->TextPending(); }, 60000));
+    };
+    auto* indent = dynamic_cast<wxCheckBox*>(window->FindWindow(sw::kSourceCodeIndentId));
+    ASSERT_NE(indent, nullptr);
+    sw::CommandHistory& history = frame->Tools().History();
+    std::mt19937 random(176);
+    auto addRect = [&] {
+        sw::ElementAttributeSnapshot spec;
+        spec.x = static_cast<float>(random() % 60), spec.y = static_cast<float>(random() % 60);
+        spec.width = static_cast<float>(1 + random() % 9), spec.height = static_cast<float>(1 + random() % 9);
+        sw::DrawingContext context;
+        context.newDrawingAsPath = random() % 2 == 0;
+        history.Submit(std::make_unique<sw::AddElementCommand>(
+            wxlunasvg::ElementID::Rect, spec, frame->ActiveDocument()->GetElementModel(), nullptr, context));
+    };
+    for (std::size_t tab = 0; tab < notebook->GetPageCount(); ++tab) {
+        const auto format = static_cast<sw::SourceCodeFormat>(window->FormatOfTab(static_cast<int>(tab)));
+        SCOPED_TRACE(static_cast<int>(format));
+        notebook->SetSelection(tab);
+        auto* view = static_cast<wxStyledTextCtrl*>(notebook->GetPage(tab));
+        for (int burst = 0; burst < 6; ++burst) {
+            SCOPED_TRACE(burst);
+            // One to three edits before the window's text comes back.
+            const int edits = 1 + static_cast<int>(random() % 3);
+            for (int i = 0; i < edits; ++i) {
+                const unsigned kind = random() % 4;
+                if (kind == 0 && history.CanUndo())
+                    history.Undo();
+                else if (kind == 1 && history.CanRedo())
+                    history.Redo();
+                else
+                    addRect();
+            }
+            if (burst == 3) {
+                // The Indent Code box changes the text of the XML tabs.
+                indent->SetValue(!indent->GetValue());
+                wxCommandEvent click(wxEVT_CHECKBOX, sw::kSourceCodeIndentId);
+                click.SetEventObject(indent);
+                click.SetInt(indent->GetValue());
+                indent->GetEventHandler()->ProcessEvent(click);
+            }
+            waitForText();
+            const wxString expected =
+                sw::SourceCodeDialog::ShownText(format, source.Text(format), sw::SourceCodeDialog::IndentCode());
+            ASSERT_FALSE(expected.empty());
+            const wxCharBuffer shown = view->GetTextRaw();
+            EXPECT_EQ(std::string(shown.data(), shown.length()), expected.utf8_string());
+            EXPECT_TRUE(view->GetReadOnly());
+        }
+    }
+    sw::SourceCodeDialog::ResetIndentCode();
 }
 
 }  // namespace frame_source_test

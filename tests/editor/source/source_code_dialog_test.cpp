@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <wx/aui/auibook.h>
@@ -261,6 +264,168 @@ TEST(SourceWindowLaterTexts, OnlyTheNewestRequestIsShownWhateverOrderTheTextsCom
     EXPECT_FALSE(next->ApplyText(pending, wxS("late"), 4));
     EXPECT_TRUE(next->TextPending());
     next->Destroy();
+    wxYield();
+}
+
+// A generated text of `lines` lines, some holding characters of two, three
+// and four bytes.
+std::string GeneratedText(std::mt19937& random, int lines)
+{
+    static const char* const pieces[] = {"<path d=\"M1 2h3\"/>", "caf\xC3\xA9", "\xE2\x9C\x93", "\xF0\x9F\x99\x82",
+                                         "  ", "x", "\r\n", "\n"};
+    std::string text;
+    for (int line = 0; line < lines; ++line) {
+        const int count = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % 6];
+        text += pieces[6 + random() % 2];
+    }
+    return text;
+}
+
+// `text` with whole pieces inserted, removed or replaced at a few places.
+std::string Edited(std::mt19937& random, std::string text)
+{
+    const int edits = 1 + static_cast<int>(random() % 3);
+    for (int i = 0; i < edits; ++i) {
+        std::mt19937 piece(random());
+        const std::string insert = GeneratedText(piece, static_cast<int>(random() % 3));
+        // Edits land on character boundaries: the texts stay valid UTF-8.
+        std::size_t at = text.empty() ? 0 : random() % (text.size() + 1);
+        while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            --at;
+        std::size_t end = std::min(text.size(), at + random() % 40);
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        text.replace(at, random() % 3 == 0 ? 0 : end - at, insert);
+    }
+    return text;
+}
+
+bool StartsCharacter(const std::string& text, std::size_t at)
+{
+    return at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+}
+
+TEST(SourceWindowChangedRange, KeepsWhatBothTextsShareAndCutsNoCharacter)
+{
+    struct Case {
+        std::string before, after;
+        std::size_t prefix, suffix;
+    };
+    const Case named[] = {
+        {"", "", 0, 0},
+        {"", "abc", 0, 0},
+        {"abc", "", 0, 0},
+        {"abc", "abc", 3, 0},
+        {"abcdef", "abXdef", 2, 3},
+        {"aaaa", "aaaaaa", 4, 0},
+        {"aaaaaa", "aaaa", 4, 0},
+        {"abc", "Xabc", 0, 3},
+        // A two-byte "é" against "è": the same first byte, which stays in
+        // the changed range; likewise at the end.
+        {"caf\xC3\xA9!", "caf\xC3\xA8!", 3, 1},
+        {"\xC3\xA9x", "\xC3\xA8x", 0, 1},
+        {"x\xE2\x9C\x93", "y\xE2\x9C\x93", 0, 3},
+        {"a\xE2\x9C\x93", "a\xE2\x9D\x93", 1, 0},
+    };
+    for (const Case& c : named) {
+        SCOPED_TRACE(c.before + " -> " + c.after);
+        std::size_t prefix = 99, suffix = 99;
+        SourceCodeDialog::FindChangedRange(c.before, c.after, prefix, suffix);
+        EXPECT_EQ(prefix, c.prefix);
+        EXPECT_EQ(suffix, c.suffix);
+    }
+    std::mt19937 random(8130);
+    for (int trial = 0; trial < 400; ++trial) {
+        SCOPED_TRACE(trial);
+        const std::string before = GeneratedText(random, static_cast<int>(random() % 12));
+        const std::string after = Edited(random, before);
+        std::size_t prefix = 0, suffix = 0;
+        SourceCodeDialog::FindChangedRange(before, after, prefix, suffix);
+        ASSERT_LE(prefix + suffix, std::min(before.size(), after.size()));
+        EXPECT_EQ(before.compare(0, prefix, after, 0, prefix), 0);
+        EXPECT_EQ(before.compare(before.size() - suffix, suffix, after, after.size() - suffix, suffix), 0);
+        EXPECT_TRUE(StartsCharacter(after, prefix));
+        EXPECT_TRUE(StartsCharacter(after, after.size() - suffix));
+        // No more is counted as changed than the shared bytes force (less
+        // at most the bytes of one character at each end).
+        std::size_t shared = 0;
+        while (shared < std::min(before.size(), after.size()) && before[shared] == after[shared])
+            ++shared;
+        EXPECT_GE(prefix + 3, shared);
+    }
+}
+
+TEST(SourceWindowChangedRange, TheTabShowsTheWholeNewTextAndKeepsItsPlace)
+{
+    SourceCodeDialog::ResetIndentCode();
+    auto* window = new SourceCodeDialog(nullptr, {}, {}, [](SourceCodeFormat, bool, std::uint64_t) { return true; });
+    window->SetSize(500, 300);
+    window->Show();
+    wxYield();
+    auto* view = static_cast<wxStyledTextCtrl*>(window->Notebook()->GetPage(0));
+    auto shownBytes = [&] {
+        const wxCharBuffer shown = view->GetTextRaw();
+        return std::string(shown.data(), shown.length());
+    };
+    auto byteCount = [&] {
+        for (wxWindow* child : window->GetChildren())
+            if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel().EndsWith(wxS(" bytes")))
+                return label->GetLabel();
+        return wxString();
+    };
+    std::mt19937 random(8131);
+    std::string current = GeneratedText(random, 300);
+    window->GenerateCurrentTab();
+    SourceCodeDialog::MadeText first;
+    first.text = std::make_shared<const std::string>(current);
+    ASSERT_TRUE(window->ApplyMadeText(window->NewestTicket(), first));
+    EXPECT_EQ(shownBytes(), current);
+    EXPECT_EQ(window->ShownUtf8(), first.text);
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        window->GenerateCurrentTab();
+        SourceCodeDialog::MadeText made;
+        made.base = window->ShownUtf8();
+        // Now and then the base is not what the tab shows (another text
+        // was shown meanwhile): the whole text is set then.
+        if (trial % 10 == 9)
+            made.base = std::make_shared<const std::string>(current);
+        const std::string next = Edited(random, current);
+        made.text = std::make_shared<const std::string>(next);
+        SourceCodeDialog::FindChangedRange(*made.base, next, made.prefix, made.suffix);
+        // The reader's place: a line in the upper half, the caret on it.
+        const int top = view->GetLineCount() > 40 ? 20 : 0;
+        view->SetFirstVisibleLine(top);
+        view->GotoLine(top);
+        const int caretLine = view->LineFromPosition(view->GetCurrentPos());
+        const bool below = made.prefix > static_cast<std::size_t>(view->PositionFromLine(top + 30));
+        ASSERT_TRUE(window->ApplyMadeText(window->NewestTicket(), made));
+        EXPECT_EQ(shownBytes(), next);
+        EXPECT_EQ(byteCount(), wxString::Format(wxS("%zu bytes"), next.size()));
+        EXPECT_TRUE(view->GetReadOnly());
+        EXPECT_FALSE(view->CanUndo());
+        if (below && trial % 10 != 9) {
+            // A change below the reader's place moves neither the view nor
+            // the caret.
+            EXPECT_EQ(view->GetFirstVisibleLine(), top);
+            EXPECT_EQ(view->LineFromPosition(view->GetCurrentPos()), caretLine);
+        }
+        EXPECT_FALSE(window->ApplyMadeText(window->NewestTicket(), made)) << "one text per request";
+        current = next;
+    }
+    // An emptied tab has no text to build on: the next text is set whole.
+    window->UpdateSizeLabel();
+    EXPECT_EQ(window->ShownUtf8(), nullptr);
+    window->GenerateCurrentTab();
+    SourceCodeDialog::MadeText made;
+    made.base = first.text;
+    made.text = std::make_shared<const std::string>("<svg/>");
+    SourceCodeDialog::FindChangedRange(*made.base, *made.text, made.prefix, made.suffix);
+    ASSERT_TRUE(window->ApplyMadeText(window->NewestTicket(), made));
+    EXPECT_EQ(shownBytes(), "<svg/>");
+    window->Destroy();
     wxYield();
 }
 

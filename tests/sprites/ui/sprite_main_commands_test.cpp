@@ -417,6 +417,8 @@ TEST_F(SpriteMainCommands, ExportsNeverReplaceTheSprite)
             fs::create_hard_link(file, png);
         errors.clear();
         Command(sw::kCommandExportBitmaps);
+        // The files are written on a worker; the answer comes after.
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !exports.BitmapExportRunning(); }, 15000));
         EXPECT_EQ(sw::Sha256Hex(ReadBytes(file)), digest);
         if (aim == Aim::Elsewhere) {
             EXPECT_TRUE(errors.empty());
@@ -449,6 +451,7 @@ TEST_F(SpriteMainCommands, MultipleBitmapsCentreAWideIcon)
     };
     sw::MultiBitmapExportOptions() = sw::DefaultMultiBitmapExportOptions();
     Command(sw::kCommandExportBitmaps);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !exports.BitmapExportRunning(); }, 15000));
     EXPECT_TRUE(errors.empty());
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);

@@ -507,12 +507,13 @@ void ExportController::OnFileExportBitmap(wxCommandEvent&)
     StartBitmapJob(std::move(copy), options, path);
 }
 
-// One File > Export to Bitmap under way. The worker fills in its answer
-// before it hands the job back; the window's thread reads it after joining.
+// One export under way on a worker of the controller. The worker fills in
+// its answer before it hands the job back; the window's thread reads it
+// after joining.
 struct ExportController::BitmapJob {
     std::thread worker;
-    bool written = false;
-    std::string message;
+    std::function<void()> finish;
+    std::unique_ptr<wxBusyInfo> busy;
 };
 
 // Shared by the controller and its workers: a worker hands its job back only
@@ -522,47 +523,77 @@ struct ExportController::BitmapJobMailbox {
     ExportController* owner = nullptr;
 };
 
-void ExportController::StartBitmapJob(std::unique_ptr<wxlunasvg::Document> model, const BitmapExportOptions& options,
-                                      const wxString& path)
+// The bitmap options as a worker takes them: plain values only, since the
+// toolkit's colours share their data without a lock.
+struct ExportController::PreparedImageExport::Plain {
+    std::int32_t format = 0, width = 0, height = 0, bmp24Threshold = 0, jpegQuality = 0, bmpResolution = 0;
+    bool bmpV4Header = false;
+    std::uint32_t background = 0, transparency = 0, matte = 0;
+
+    static Plain Of(const BitmapExportOptions& options)
+    {
+        return {options.format,        options.width,       options.height,
+                options.bmp24Threshold, options.jpegQuality, options.bmpResolution,
+                options.bmpV4Header,   PackExportColour(options.backgroundColour),
+                PackExportColour(options.transparencyColour), PackExportColour(options.matteColour)};
+    }
+    BitmapExportOptions Options() const
+    {
+        BitmapExportOptions options;
+        options.format = format;
+        options.width = width;
+        options.height = height;
+        options.backgroundColour = UnpackExportColour(background);
+        options.transparencyColour = UnpackExportColour(transparency);
+        options.matteColour = UnpackExportColour(matte);
+        options.bmp24Threshold = bmp24Threshold;
+        options.jpegQuality = jpegQuality;
+        options.bmpResolution = bmpResolution;
+        options.bmpV4Header = bmpV4Header;
+        return options;
+    }
+};
+
+ExportController::PreparedImageExport::PreparedImageExport() : m_options(std::make_unique<Plain>()) {}
+
+ExportController::PreparedImageExport::~PreparedImageExport() = default;
+
+void ExportController::PreparedImageExport::Run()
+{
+    if (m_beforeRender)
+        m_beforeRender();
+    // The copy is laid out here, not on the window's thread.
+    if (m_model)
+        m_model->updateLayout();
+    wxString message;
+    const wxString path(m_path);
+    m_written = m_ico ? ExportIcoFile(m_model.get(), m_icoSizes, path, message)
+                      : RenderSvgToPngFile(m_model.get(), m_options->Options(), path, message);
+    m_message = message.utf8_string();
+    // A large copy is freed by the thread that drew it.
+    m_model.reset();
+}
+
+void ExportController::StartWorkerJob(std::function<void()> work, std::function<void()> finish,
+                                      std::unique_ptr<wxBusyInfo> busy)
 {
     if (!m_bitmapMailbox) {
         m_bitmapMailbox = std::make_shared<BitmapJobMailbox>();
         m_bitmapMailbox->owner = this;
     }
-    // The worker takes plain values only: the toolkit's colours share their
-    // data without a lock.
-    struct Plain {
-        std::int32_t format, width, height, bmp24Threshold, jpegQuality, bmpResolution;
-        bool bmpV4Header;
-        std::uint32_t background, transparency, matte;
-    } plain{options.format,        options.width,       options.height,
-            options.bmp24Threshold, options.jpegQuality, options.bmpResolution,
-            options.bmpV4Header,   PackExportColour(options.backgroundColour),
-            PackExportColour(options.transparencyColour), PackExportColour(options.matteColour)};
     auto job = std::make_unique<BitmapJob>();
     BitmapJob* const handle = job.get();
+    handle->finish = std::move(finish);
+    handle->busy = std::move(busy);
     m_bitmapJobs.push_back(std::move(job));
-    handle->worker = std::thread([mailbox = m_bitmapMailbox, handle, model = std::move(model), plain,
-                                  target = path.utf8_string(), before = beforeBitmapRender]() mutable {
+    handle->worker = std::thread([mailbox = m_bitmapMailbox, handle, work = std::move(work),
+                                  before = beforeBitmapRender]() mutable {
         if (before)
             before();
-        BitmapExportOptions options;
-        options.format = plain.format;
-        options.width = plain.width;
-        options.height = plain.height;
-        options.backgroundColour = UnpackExportColour(plain.background);
-        options.transparencyColour = UnpackExportColour(plain.transparency);
-        options.matteColour = UnpackExportColour(plain.matte);
-        options.bmp24Threshold = plain.bmp24Threshold;
-        options.jpegQuality = plain.jpegQuality;
-        options.bmpResolution = plain.bmpResolution;
-        options.bmpV4Header = plain.bmpV4Header;
-        wxString message;
-        if (model)
-            model->updateLayout();
-        handle->written = RenderSvgToPngFile(model.get(), options, wxString::FromUTF8(target), message);
-        handle->message = message.utf8_string();
-        model.reset();
+        work();
+        // What the work holds (the icon's copy) goes here, not on the
+        // window's thread.
+        work = nullptr;
         std::lock_guard<std::mutex> lock(mailbox->mutex);
         if (mailbox->owner && wxTheApp)
             wxTheApp->CallAfter([mailbox, handle] {
@@ -570,6 +601,36 @@ void ExportController::StartBitmapJob(std::unique_ptr<wxlunasvg::Document> model
                     owner->FinishBitmapJob(handle);
             });
     });
+}
+
+void ExportController::StartBitmapJob(std::unique_ptr<wxlunasvg::Document> model, const BitmapExportOptions& options,
+                                      const wxString& path)
+{
+    struct Outcome {
+        bool written = false;
+        std::string message;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto held = std::make_shared<std::unique_ptr<wxlunasvg::Document>>(std::move(model));
+    StartWorkerJob(
+        [outcome, held, plain = PreparedImageExport::Plain::Of(options), target = path.utf8_string()] {
+            std::unique_ptr<wxlunasvg::Document> model = std::move(*held);
+            wxString message;
+            if (model)
+                model->updateLayout();
+            outcome->written = RenderSvgToPngFile(model.get(), plain.Options(), wxString::FromUTF8(target), message);
+            outcome->message = message.utf8_string();
+        },
+        [this, outcome] {
+            if (outcome->written) {
+                showInfo(_("Export Successful"));
+                return;
+            }
+            showError(_("Quorvel Shapewright was unable to export the requested bitmap file:\n") +
+                          wxString::FromUTF8(outcome->message),
+                      _("Unable To Export"));
+        },
+        nullptr);
 }
 
 void ExportController::FinishBitmapJob(BitmapJob* job)
@@ -583,13 +644,9 @@ void ExportController::FinishBitmapJob(BitmapJob* job)
     // The worker handed the job back as its last step.
     if (done->worker.joinable())
         done->worker.join();
-    if (done->written) {
-        showInfo(_("Export Successful"));
-        return;
-    }
-    showError(_("Quorvel Shapewright was unable to export the requested bitmap file:\n") +
-                  wxString::FromUTF8(done->message),
-              _("Unable To Export"));
+    done->busy.reset();
+    if (done->finish)
+        done->finish();
 }
 
 void ExportController::Shutdown()
@@ -599,9 +656,11 @@ void ExportController::Shutdown()
         m_bitmapMailbox->owner = nullptr;
     }
     m_bitmapMailbox.reset();
-    for (const std::unique_ptr<BitmapJob>& job : m_bitmapJobs)
+    for (const std::unique_ptr<BitmapJob>& job : m_bitmapJobs) {
         if (job->worker.joinable())
             job->worker.join();
+        job->busy.reset();
+    }
     m_bitmapJobs.clear();
 }
 
@@ -634,53 +693,104 @@ void ExportController::OnFileExportMultipleBitmaps(wxCommandEvent&)
     for (const wxString& planned : PlannedBitmapSetFiles(folder, base, CurrentBitmapSetChoice(), plannedSize))
         if (!ConfirmExportTargetIsNotSprite(document, planned))
             return;
-    BitmapSetReport report;
-    bool ok = true;
-    bool overBudget = false;
+    const double width = subject.document->GetWidth();
+    const double height = subject.document->GetHeight();
+    const int nativeSize = static_cast<int>(std::max(width, height));
+    const bool keepProportions = subject.sprite;
+    const BitmapSetChoice choice = CurrentBitmapSetChoice();
+    const BitmapSetOutput output = CurrentBitmapSetOutput(m_host.store);
+    // The worker takes plain values only (see Plain above).
+    struct PlainOutput {
+        std::uint32_t background, transparency, matte;
+        int bmp24Threshold, jpegQuality, ppi;
+        bool bmpV4Header;
+    } plainOutput{PackExportColour(output.background), PackExportColour(output.transparency),
+                  PackExportColour(output.matte), output.bmp24Threshold, output.jpegQuality, output.ppi,
+                  output.bmpV4Header};
+    // The worker draws its own copy, which takes the icon's own colour for
+    // currentColor; the window's model keeps the colour it shows.
+    auto held = std::make_shared<std::unique_ptr<wxlunasvg::Document>>();
     {
-        wxBusyInfo busy(wxBusyInfoFlags()
-                            .Parent(m_host.window)
-                            .Text(_("Exporting to Bitmaps, Please wait..."))
-                            .Background(*wxWHITE)
-                            .Foreground(wxColour(0, 115, 200)));
-        const double width = subject.document->GetWidth();
-        const double height = subject.document->GetHeight();
-        const int nativeSize = static_cast<int>(std::max(width, height));
-        // A sprite icon keeps its proportions, centred on the square; a
-        // plain icon is stretched to it.
-        const swsvg::ExportColourScope colour(*subject.document, true);
-        const wxImage master =
-            RenderBitmapSetMaster(subject.document->GetElementModel(), width, height, subject.sprite, &overBudget);
-        if (!master.IsOk() && !overBudget)
-            return;
-        ok = !overBudget && ExportBitmapSet(folder.utf8_string(), base.utf8_string(), master, nativeSize,
-                                            CurrentBitmapSetChoice(), CurrentBitmapSetOutput(m_host.store), report);
+        const swsvg::ExportColourScope colour(*subject.document);
+        *held = swsvg::CopyDocumentModel(*subject.document->GetElementModel());
     }
-    if (overBudget) {
-        // Nothing is written from a picture that would leave strokes out.
-        showError(_("The drawing's strokes exceed the safe rendering budget (too many joins for their width). "
-                    "Simplify the paths; nothing was written."),
-                  _("Unable To Export"));
-        return;
-    }
-    if (ok) {
-        showInfo(_("Export Successful"));
-        return;
-    }
-    // One box for every format that failed; the others were written.
-    wxString text = _("These bitmap formats could not be exported:");
-    for (const BitmapSetFailure& failure : report.failed)
-        text += wxS("\n") + ShownBitmapSetFailure(failure);
-    showError(text, _("Unable To Export"));
+    struct Outcome {
+        BitmapSetReport report;
+        bool rendered = false;
+        bool overBudget = false;
+        bool ok = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto busy = std::make_unique<wxBusyInfo>(wxBusyInfoFlags()
+                                                 .Parent(m_host.window)
+                                                 .Text(_("Exporting to Bitmaps, Please wait..."))
+                                                 .Background(*wxWHITE)
+                                                 .Foreground(wxColour(0, 115, 200)));
+    StartWorkerJob(
+        [held, outcome, width, height, nativeSize, keepProportions, choice, plainOutput,
+         folder = folder.utf8_string(), base = base.utf8_string()] {
+            std::unique_ptr<wxlunasvg::Document> model = std::move(*held);
+            if (model)
+                model->updateLayout();
+            // A sprite icon keeps its proportions, centred on the square; a
+            // plain icon is stretched to it.
+            const wxImage master =
+                RenderBitmapSetMaster(model.get(), width, height, keepProportions, &outcome->overBudget);
+            outcome->rendered = master.IsOk();
+            if (!outcome->rendered || outcome->overBudget)
+                return;
+            BitmapSetOutput output;
+            output.background = UnpackExportColour(plainOutput.background);
+            output.transparency = UnpackExportColour(plainOutput.transparency);
+            output.matte = UnpackExportColour(plainOutput.matte);
+            output.bmp24Threshold = plainOutput.bmp24Threshold;
+            output.jpegQuality = plainOutput.jpegQuality;
+            output.ppi = plainOutput.ppi;
+            output.bmpV4Header = plainOutput.bmpV4Header;
+            outcome->ok = ExportBitmapSet(folder, base, master, nativeSize, choice, output, outcome->report);
+        },
+        [this, outcome] {
+            if (outcome->overBudget) {
+                // Nothing is written from a picture that would leave strokes out.
+                showError(_("The drawing's strokes exceed the safe rendering budget (too many joins for their "
+                            "width). Simplify the paths; nothing was written."),
+                          _("Unable To Export"));
+                return;
+            }
+            if (!outcome->rendered)
+                return;
+            if (outcome->ok) {
+                showInfo(_("Export Successful"));
+                return;
+            }
+            // One box for every format that failed; the others were written.
+            wxString text = _("These bitmap formats could not be exported:");
+            for (const BitmapSetFailure& failure : outcome->report.failed)
+                text += wxS("\n") + ShownBitmapSetFailure(failure);
+            showError(text, _("Unable To Export"));
+        },
+        std::move(busy));
 }
 
 bool ExportController::ExportIcoFromMcp(const wxString& path, const std::vector<std::int32_t>& sizes,
                                         wxString* message)
 {
+    const std::shared_ptr<PreparedImageExport> job = PrepareIcoExportFromMcp(path, sizes, message);
+    if (!job)
+        return false;
+    job->Run();
+    if (!job->Written() && message)
+        *message = wxString::FromUTF8(job->Message());
+    return job->Written();
+}
+
+std::shared_ptr<ExportController::PreparedImageExport> ExportController::PrepareIcoExportFromMcp(
+    const wxString& path, const std::vector<std::int32_t>& sizes, wxString* message)
+{
     auto fail = [message](const wxString& text) {
         if (message)
             *message = text;
-        return false;
+        return std::shared_ptr<PreparedImageExport>();
     };
     if (path.empty())
         return fail(wxS("Missing file path."));
@@ -700,10 +810,16 @@ bool ExportController::ExportIcoFromMcp(const wxString& path, const std::vector<
     wxString error;
     if (!PrepareExportDocument(document, false, subject, &error))
         return fail(error.empty() ? wxString::FromUTF8(wxTRANSLATE("The icons could not be exported.")) : error);
-    const swsvg::ExportColourScope colour(*subject.document, true);
-    if (!ExportIcoFile(subject.document, sizes, path, error))
-        return fail(error);
-    return true;
+    std::shared_ptr<PreparedImageExport> job(new PreparedImageExport);
+    {
+        const swsvg::ExportColourScope colour(*subject.document);
+        job->m_model = swsvg::CopyDocumentModel(*subject.document->GetElementModel());
+    }
+    job->m_ico = true;
+    job->m_icoSizes = sizes;
+    job->m_path = path.ToStdWstring();
+    job->m_beforeRender = beforeBitmapRender;
+    return job;
 }
 
 bool ExportController::ExportDocumentFromMcp(const wxString& format, const wxString& path, bool includeComment,
@@ -776,10 +892,22 @@ bool ExportController::ExportDocumentFromMcp(const wxString& format, const wxStr
 bool ExportController::ExportBitmapFromMcp(const BitmapExportOptions& options, const wxString& path,
                                            wxString* message)
 {
+    const std::shared_ptr<PreparedImageExport> job = PrepareBitmapExportFromMcp(options, path, message);
+    if (!job)
+        return false;
+    job->Run();
+    if (!job->Written() && message)
+        *message = wxString::FromUTF8(job->Message());
+    return job->Written();
+}
+
+std::shared_ptr<ExportController::PreparedImageExport> ExportController::PrepareBitmapExportFromMcp(
+    const BitmapExportOptions& options, const wxString& path, wxString* message)
+{
     auto fail = [message](const wxString& text) {
         if (message)
             *message = text;
-        return false;
+        return std::shared_ptr<PreparedImageExport>();
     };
     if (!path.StartsWith(wxS("/")) || path.find(wxUniChar(0)) != wxString::npos)
         return fail(BridgeAbsolutePathMessage());
@@ -794,10 +922,15 @@ bool ExportController::ExportBitmapFromMcp(const BitmapExportOptions& options, c
     wxString error;
     if (!PrepareExportDocument(document, false, subject, &error))
         return fail(error.empty() ? wxString::FromUTF8(wxTRANSLATE("The icons could not be exported.")) : error);
-    const swsvg::ExportColourScope colour(*subject.document, true);
-    if (!RenderSvgToPngFile(subject.document, options, path, error))
-        return fail(error);
-    return true;
+    std::shared_ptr<PreparedImageExport> job(new PreparedImageExport);
+    {
+        const swsvg::ExportColourScope colour(*subject.document);
+        job->m_model = swsvg::CopyDocumentModel(*subject.document->GetElementModel());
+    }
+    *job->m_options = PreparedImageExport::Plain::Of(options);
+    job->m_path = path.ToStdWstring();
+    job->m_beforeRender = beforeBitmapRender;
+    return job;
 }
 
 BitmapExportOptions ExportController::StoredBitmapExportDefaults() const

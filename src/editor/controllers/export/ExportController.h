@@ -17,6 +17,7 @@
 #include "common/raster/ui/BitmapSetExport.h"
 
 class qvSvgDocument;
+class wxBusyInfo;
 class wxCommandEvent;
 class wxConfigBase;
 class wxDialog;
@@ -98,6 +99,34 @@ public:
     // The refusal of an export aimed at the open sprite's own file.
     static wxString SpriteTargetMessage();
 
+    // A bridge export of the open icon as one bitmap or one ICO file, made
+    // ready on the window's thread (the path checked, the icon copied with
+    // its own colour for currentColor) and drawn and written by Run, on
+    // whatever thread calls it.
+    class PreparedImageExport {
+    public:
+        // Reads and writes only what the job holds, never the window.
+        void Run();
+        bool Written() const { return m_written; }
+        // UTF-8; the writer's reason when it failed.
+        const std::string& Message() const { return m_message; }
+        ~PreparedImageExport();
+
+    private:
+        friend class ExportController;
+        PreparedImageExport();
+        struct Plain;
+        std::unique_ptr<wxlunasvg::Document> m_model;
+        std::unique_ptr<Plain> m_options;
+        std::vector<std::int32_t> m_icoSizes;
+        bool m_ico = false;
+        // The toolkit's strings are not shared across threads.
+        std::wstring m_path;
+        std::function<void()> m_beforeRender;
+        bool m_written = false;
+        std::string m_message;
+    };
+
     // The bridge's entries; false with the reason in `message`.
     bool ExportIcoFromMcp(const wxString& path, const std::vector<std::int32_t>& sizes, wxString* message);
     bool ExportDocumentFromMcp(const wxString& format, const wxString& path, bool includeComment,
@@ -106,15 +135,24 @@ public:
     // The bridge's one-bitmap export: the path rule of the other entries
     // (absolute, never the open icon's own file), then the raster writer.
     bool ExportBitmapFromMcp(const BitmapExportOptions& options, const wxString& path, wxString* message);
+    // The same two checked and copied here, to be drawn and written by the
+    // job's Run elsewhere; false with the reason in `message` and no job.
+    std::shared_ptr<PreparedImageExport> PrepareIcoExportFromMcp(const wxString& path,
+                                                                 const std::vector<std::int32_t>& sizes,
+                                                                 wxString* message);
+    std::shared_ptr<PreparedImageExport> PrepareBitmapExportFromMcp(const BitmapExportOptions& options,
+                                                                    const wxString& path, wxString* message);
     // The stored defaults of the bitmap options: the flat colours, the
     // bmp24 threshold, the JPEG quality the multi-bitmap export keeps, the
     // BMP resolution and header; read from the store on every call.
     BitmapExportOptions StoredBitmapExportDefaults() const;
 
-    // File > Export to Bitmap renders and writes on a worker of its own,
-    // from a copy of the icon made when the export starts, while the window
-    // goes on answering; its message comes once the file is written. A
-    // second export started meanwhile runs beside it.
+    // File > Export to Bitmap and Export to Multiple Bitmaps render and
+    // write on a worker of their own, from a copy of the icon made when the
+    // export starts, while the window goes on answering; the message comes
+    // once the files are written (the multiple export's notice of its work
+    // stays up until then). A second export started meanwhile runs beside
+    // it.
     bool BitmapExportRunning() const { return !m_bitmapJobs.empty(); }
     // For the window that goes: waits for the bitmap exports still running,
     // so that each file asked for is written whole, and shows no message
@@ -134,8 +172,8 @@ public:
     std::function<void(const wxString& text)> showInfo;
     // The error boxes (message, caption).
     std::function<void(const wxString& message, const wxString& caption)> showError;
-    // Runs on the thread that renders a File > Export to Bitmap, before it
-    // renders.
+    // Runs on the thread that renders a File > Export to Bitmap, Export to
+    // Multiple Bitmaps or a bridge bitmap or ICO export, before it renders.
     std::function<void()> beforeBitmapRender;
 
 private:
@@ -150,6 +188,10 @@ private:
     struct BitmapJobMailbox;
     void StartBitmapJob(std::unique_ptr<wxlunasvg::Document> model, const BitmapExportOptions& options,
                         const wxString& path);
+    // `work` runs on the job's worker (after beforeBitmapRender) and may
+    // touch only what it holds; `finish` runs on the window's thread after
+    // it, unless the window went first. `busy` stays shown until then.
+    void StartWorkerJob(std::function<void()> work, std::function<void()> finish, std::unique_ptr<wxBusyInfo> busy);
     // On the window's thread, once the job's worker has written or failed.
     void FinishBitmapJob(BitmapJob* job);
 

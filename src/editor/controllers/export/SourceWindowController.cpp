@@ -69,6 +69,10 @@ wxString TemplateText(SourceCodeFormat format, wxString cleanSvg, const wxString
     }
 }
 
+struct SourceWindowController::MadeText {
+    SourceCodeDialog::MadeText text;
+};
+
 // Shared by the controller and its worker: the worker posts its text only
 // while the controller lives, which the controller's destructor ends under
 // the lock.
@@ -206,9 +210,10 @@ void SourceWindowController::Toggle()
 
 bool SourceWindowController::RequestText(SourceCodeFormat format, bool indent, std::uint64_t ticket)
 {
-    // The SVG tab is made from a copy of the document on a worker; the
-    // other tabs need the window's own services and are made at once.
-    if (format != SourceCodeFormat::Svg)
+    // Every tab but the sprite's is made from a copy of the document on a
+    // worker; the sprite's text is its session's, which only the window's
+    // thread may read.
+    if (format == SourceCodeFormat::SvgSprite)
         return false;
     const TextJob job{ticket, format, indent};
     if (m_jobBusy) {
@@ -232,20 +237,29 @@ bool SourceWindowController::StartJob(const TextJob& job)
         m_mailbox->controller = this;
         m_mailbox->poster = m_parent;
     }
+    // The tab's text as the job starts: the worker finds what changed, and
+    // the window replaces only that.
+    std::shared_ptr<const std::string> base = m_window ? m_window->ShownUtf8() : nullptr;
     try {
-        std::thread([mailbox = m_mailbox, job, copy = std::move(copy)]() mutable {
-            // Only the worker's own copy is read here.
-            const wxString text = SourceCodeDialog::ShownText(job.format, DocumentCodeText(copy.get(), job.format),
-                                                              job.indent);
-            const std::size_t bytes = ToUtf8(text).size();
+        std::thread([mailbox = m_mailbox, job, copy = std::move(copy), base = std::move(base)]() mutable {
+            // Only the worker's own copy is read here. The code exporters
+            // read the laid-out tree (the SVG writer does not need it).
+            if (job.format != SourceCodeFormat::Svg)
+                copy->GetElementModel()->updateLayout();
+            SourceCodeDialog::MadeText made;
+            made.text = std::make_shared<const std::string>(
+                ToUtf8(SourceCodeDialog::ShownText(job.format, DocumentCodeText(copy.get(), job.format), job.indent)));
+            if (base)
+                SourceCodeDialog::FindChangedRange(*base, *made.text, made.prefix, made.suffix);
+            made.base = std::move(base);
             // A large copy takes a while to free, which the window need not
             // wait for.
             copy.reset();
             const std::lock_guard<std::mutex> lock(mailbox->mutex);
             if (mailbox->controller && mailbox->poster)
-                mailbox->poster->CallAfter([mailbox, ticket = job.ticket, text, bytes] {
+                mailbox->poster->CallAfter([mailbox, ticket = job.ticket, made = MadeText{std::move(made)}] {
                     if (SourceWindowController* controller = mailbox->controller)
-                        controller->OnTextMade(ticket, text, bytes);
+                        controller->OnTextMade(ticket, made);
                 });
         }).detach();
     } catch (const std::system_error&) {
@@ -255,11 +269,11 @@ bool SourceWindowController::StartJob(const TextJob& job)
     return true;
 }
 
-void SourceWindowController::OnTextMade(std::uint64_t ticket, const wxString& text, std::size_t utf8Bytes)
+void SourceWindowController::OnTextMade(std::uint64_t ticket, const MadeText& made)
 {
     m_jobBusy = false;
     if (m_window)
-        m_window->ApplyText(ticket, text, utf8Bytes);
+        m_window->ApplyMadeText(ticket, made.text);
     if (!m_jobQueued)
         return;
     const TextJob next = *m_jobQueued;

@@ -20,6 +20,7 @@ namespace sw {
 class SourceCodeDialog;
 enum class SourceCodeFormat : int;
 
+
 // The symbol, Vue, React and C++ texts of the cleaned SVG text: the C++
 // sample keeps its line breaks, the others take it on one line.
 wxString TemplateText(SourceCodeFormat format, wxString cleanSvg, const wxString& iconName);
@@ -62,7 +63,7 @@ public:
     bool TextJobPending() const { return m_jobBusy || m_jobQueued.has_value(); }
 
 private:
-    // A tab's text that costs as much as the document is made by a worker
+    // A tab's text (each costs as much as the document) is made by a worker
     // from its own copy of the document, taken when the job starts. One job
     // runs at a time; a request made meanwhile waits, and a newer one takes
     // its place. The window shows a result only when it answers its newest
@@ -75,7 +76,9 @@ private:
     struct JobMailbox;
     bool RequestText(SourceCodeFormat format, bool indent, std::uint64_t ticket);
     bool StartJob(const TextJob& job);
-    void OnTextMade(std::uint64_t ticket, const wxString& text, std::size_t utf8Bytes);
+    // What the worker hands back: the text and where it changed.
+    struct MadeText;
+    void OnTextMade(std::uint64_t ticket, const MadeText& made);
 
     wxWindow* m_parent;
     ActiveDocument m_activeDocument;
