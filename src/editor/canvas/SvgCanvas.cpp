@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -266,7 +267,10 @@ void SvgCanvas::InstallShown(std::shared_ptr<qvSvgDocument> document)
     FlushPendingNudge();
     if (m_tool)
         m_tool->Cancel();
-    m_document = std::move(document);
+    // The document that goes outlives the views' hold on it: until they have
+    // let go of its elements (the Layers rows, the history's commands), a
+    // paint or a reader's question that comes meanwhile still finds them.
+    const std::shared_ptr<qvSvgDocument> leaving = std::exchange(m_document, std::move(document));
     m_spriteViewSizes.clear();
     m_margin = 3.f * DocWidth();
     ZoomToFit();
@@ -405,6 +409,10 @@ void SvgCanvas::CloseDocument()
     // ticket taken on the closed icon can match the next one. A sprite
     // icon's workspace belongs to its session and is let go whole instead.
     m_spriteViewSizes.clear();
+    // The views let go of the elements before they go (a paint or a reader's
+    // question meanwhile would otherwise find the Layers rows pointing at
+    // freed elements), and are told again once the icon is empty.
+    Host().DocumentReplaced();
     if (m_spriteSession) {
         m_spriteSession.reset();
         m_document = std::make_shared<qvSvgDocument>();

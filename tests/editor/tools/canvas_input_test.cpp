@@ -12,6 +12,8 @@
 
 #include "commands/EditorHost.h"
 #include "editor/canvas/CanvasSelection.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/wxlunasvg.h"
 #include "tools_window.h"
 
 namespace {
@@ -144,6 +146,37 @@ TEST(CanvasInput, MouseReleaseWaitIgnoresTheHeldGesture)
     EXPECT_FALSE(window.canvas->IsMouseReleaseWaitOn());
     EXPECT_TRUE(window.Shapes().size() == 5u) << "no rectangle was drawn";
     EXPECT_EQ(window.host.history.UndoCount(), 0u);
+}
+
+// The views (the Layers rows, the history) hold elements of the open icon
+// until the canvas tells them it was replaced or closed: whenever that
+// notice comes, the elements they hold must still be there.
+TEST(CanvasInput, TheViewsAreToldBeforeTheElementsTheyHoldGo)
+{
+    DragTestWindow window(kInputIcon);
+    struct Watching : tools_test::DragTestHost {
+        std::weak_ptr<qvSvgDocument> old;
+        std::vector<bool> heldStillThere;
+        sw::SvgCanvas* watched = nullptr;
+        void DocumentReplaced() override
+        {
+            const std::shared_ptr<qvSvgDocument> document = old.lock();
+            heldStillThere.push_back(document && document->GetElementModel() &&
+                                     document->GetElementModel()->rootElement() &&
+                                     document->GetElementModel()->rootElement()->firstChild());
+        }
+    } watching;
+    window.canvas->SetHost(&watching);
+    watching.old = window.canvas->GetDocumentShared();
+    ASSERT_TRUE(window.canvas->LoadSvgText(kInputIcon, wxString()));
+    ASSERT_FALSE(watching.heldStillThere.empty());
+    EXPECT_TRUE(watching.heldStillThere.front()) << "replaced";
+    watching.heldStillThere.clear();
+    watching.old = window.canvas->GetDocumentShared();
+    window.canvas->CloseDocument();
+    ASSERT_FALSE(watching.heldStillThere.empty());
+    EXPECT_TRUE(watching.heldStillThere.front()) << "closed";
+    window.canvas->SetHost(&window.host);
 }
 
 TEST(CanvasInput, WelcomeRowsSendTheirCommands)
