@@ -183,10 +183,19 @@ int main(int argc, char** argv)
             frame->GetCanvas()->SelectAll(false);
             Settle();
         };
+        // With SW_PERF_CONTROL naming a profiler's control pipe (perf record
+        // --control fifo:<path> -D -1), only the timed steps are profiled.
+        const char* perfControl = std::getenv("SW_PERF_CONTROL");
+        auto profile = [&](const char* word) {
+            if (perfControl && *perfControl)
+                std::ofstream(perfControl) << word << std::endl;
+        };
         auto timed = [&](const std::function<void()>& step) {
+            profile("enable");
             const Clock::time_point start = Clock::now();
             step();
             Settle();
+            profile("disable");
             return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         };
         struct Case {
