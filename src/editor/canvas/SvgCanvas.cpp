@@ -28,6 +28,7 @@
 #include "editor/canvas/PremultipliedImage.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "graphics/Canvas.h"
+#include "platform/ThreadPriority.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
@@ -840,6 +841,9 @@ void SvgCanvas::StartFullRender(FullRenderRequest request)
     }
     m_fullRenderBusy = true;
     std::thread([mailbox = m_fullRenderMailbox, request = std::move(request)]() mutable {
+        // The window's thread comes first: on a machine with one processor
+        // free, the next key is answered before this picture is finished.
+        (void)swplatform::LowerCurrentThreadPriority();
         // The worker's own copy of the document: nothing here touches the
         // window or the model the window edits.
         wxlunasvg::Bitmap bitmap(request.key.width, request.key.height);
