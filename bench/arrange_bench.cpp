@@ -15,7 +15,11 @@
 // the canvas's worker is not waited for. Each figure is the median of R
 // runs (default 3), each run undone before the next unless the command is
 // itself an undo. One line per command, then the summary line
-// "N paths, worst W ms (<label>), total T ms; processor X".
+// "N paths, worst W ms (<label>), total T ms; processor X". Each command's
+// line also gives the window thread's own processor time over the same
+// span, which other work on a shared machine does not inflate.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -107,6 +111,13 @@ void Settle()
     wxYield();
 }
 
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -190,11 +201,16 @@ int main(int argc, char** argv)
             if (perfControl && *perfControl)
                 std::ofstream(perfControl) << word << std::endl;
         };
+        // The window thread's own processor time beside the wall time: on a
+        // shared machine the wall time also counts what others ran.
+        double lastCpu = 0;
         auto timed = [&](const std::function<void()>& step) {
             profile("enable");
+            const double cpuStart = ThreadCpuMilliseconds();
             const Clock::time_point start = Clock::now();
             step();
             Settle();
+            lastCpu = ThreadCpuMilliseconds() - cpuStart;
             profile("disable");
             return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         };
@@ -226,6 +242,7 @@ int main(int argc, char** argv)
             if (!only.empty() && only != c.label)
                 continue;
             std::vector<double> times;
+            std::vector<double> cpu;
             for (int run = 0; run < runs; ++run) {
                 selectAll();
                 if (c.undoItself || c.redo) {
@@ -236,18 +253,20 @@ int main(int argc, char** argv)
                         Settle();
                     }
                     times.push_back(timed([&] { command(c.redo ? sw::kCommandRedo : sw::kCommandUndo); }));
+                    cpu.push_back(lastCpu);
                     if (c.redo) {
                         command(sw::kCommandUndo);
                         Settle();
                     }
                 } else {
                     times.push_back(timed([&] { command(c.id); }));
+                    cpu.push_back(lastCpu);
                     command(sw::kCommandUndo);
                     Settle();
                 }
             }
             const double ms = Median(times);
-            std::printf("%s: %.0f ms\n", c.label, ms);
+            std::printf("%s: %.0f ms (window thread %.0f ms)\n", c.label, ms, Median(cpu));
             std::fflush(stdout);
             total += ms;
             if (ms > worst) {
@@ -257,16 +276,18 @@ int main(int argc, char** argv)
         }
         if ((only.empty() || only == "auto-save tick after an edit") && frame->Documents().HasRecovery()) {
             std::vector<double> times;
+            std::vector<double> cpu;
             for (int run = 0; run < runs; ++run) {
                 selectAll();
                 command(sw::kCommandDesaturate);
                 Settle();
                 times.push_back(timed([&] { frame->Documents().Recovery().DoAutoSave(); }));
+                cpu.push_back(lastCpu);
                 command(sw::kCommandUndo);
                 Settle();
             }
             const double ms = Median(times);
-            std::printf("auto-save tick after an edit: %.0f ms\n", ms);
+            std::printf("auto-save tick after an edit: %.0f ms (window thread %.0f ms)\n", ms, Median(cpu));
             total += ms;
             if (ms > worst) {
                 worst = ms;

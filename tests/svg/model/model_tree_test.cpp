@@ -333,7 +333,7 @@ TEST(ModelTree, PathDataTakenWithItsGeometry)
 // rather than reading its text again: what it holds must be what a fresh
 // read of that text gives, parsed in full or not, for named and generated
 // data, and an edit of either side leaves the other as it was.
-TEST(ModelTree, CopiesKeepingSerialsHoldThePathsTheirTextsRead)
+TEST(ModelTree, CopiesKeepingSerialsHoldThePathsTheirTextsReadAndBoxesFollowEachWrite)
 {
     std::vector<std::string> data = {"M0 0L4 4", "M1 1L2", "", "M0 0C1 1 2 2 3 3ZM5 5h2v2z", "m1 1l2 2",
                                      "M0 0A2 2 0 0 1 4 4", "L1 1", "M0,0 1,1 2", "M0 0L1e39 0"};
@@ -369,6 +369,15 @@ TEST(ModelTree, CopiesKeepingSerialsHoldThePathsTheirTextsRead)
         SCOPED_TRACE("d=\"" + text + "\"");
         ASSERT_TRUE(path->setAttribute(kSpecificityMarkup, PropertyID::D, text));
         ASSERT_TRUE(fresh->setAttribute(kSpecificityMarkup, PropertyID::D, text));
+        // Boxes are kept per element between questions: each write of the
+        // data gives the box a fresh element of that data has.
+        const auto box = [](SVGElement* e) {
+            const Box b = Element(e).computeBoundingBox();
+            return std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " +
+                   std::to_string(b.h);
+        };
+        for (int ask = 0; ask < 2; ++ask)
+            EXPECT_EQ(box(path), box(fresh));
         const std::unique_ptr<SVGNode> group = copyKeepingSerials(*path->parentElement());
         ASSERT_TRUE(group);
         auto* copy = dynamic_cast<SVGPathElement*>(static_cast<SVGElement*>(group.get())->firstChildElement());
@@ -380,8 +389,11 @@ TEST(ModelTree, CopiesKeepingSerialsHoldThePathsTheirTextsRead)
         EXPECT_EQ(copy->pathDataParsed(), fresh->pathDataParsed());
         EXPECT_EQ(dump(copy->pathData()), dump(fresh->pathData()));
         // Shared geometry is copied before either side changes it.
+        EXPECT_EQ(box(copy), box(fresh));
         ASSERT_TRUE(copy->setAttribute(kSpecificityProgram, PropertyID::D, "M0 0L9 9"));
         EXPECT_EQ(dump(path->pathData()), dump(fresh->pathData()));
+        EXPECT_EQ(box(path), box(fresh));
+        EXPECT_EQ(box(copy), "0.000000 0.000000 9.000000 9.000000");
     }
 }
 
