@@ -198,15 +198,45 @@ void ExtendSelectionWithDescendants()
 
 std::vector<wxlunasvg::Element>& GetSelectedElements() { return GetEditorSelection().selectedElements; }
 
+bool IsCompoundPathElement(wxlunasvg::SVGElement* element)
+{
+    if (!element || element->id() != ElementID::Path)
+        return false;
+    const wxlunasvg::Element handle(element);
+    if (!handle.hasAttribute("d"))
+        return false;
+    // The editable path splits its data into pieces only at a move after
+    // the first character; without one it is a single piece, whatever else
+    // the data holds. Most paths have none, and this answers them without
+    // reading their numbers.
+    const std::string& data = handle.getAttribute("d");
+    const auto move = [](char c) { return c == 'M' || c == 'm'; };
+    if (data.size() < 2 || std::find_if(data.begin() + 1, data.end(), move) == data.end())
+        return false;
+    // Every refresh of the window asks again about the whole selection,
+    // mostly unchanged: the answer is kept per element serial (never reused
+    // in a run) with the attribute revision it was read at.
+    struct Known {
+        std::uint64_t revision = 0;
+        bool compound = false;
+    };
+    constexpr std::size_t kMaxKnownPaths = 200000;
+    thread_local std::unordered_map<int, Known> known;
+    const auto found = known.find(element->serial());
+    if (found != known.end() && found->second.revision == element->attributeRevision())
+        return found->second.compound;
+    const bool compound = SplitPathDataAtMoves(wxString::FromUTF8(data.c_str())).size() >= 2;
+    if (known.size() >= kMaxKnownPaths)
+        known.clear();
+    known[element->serial()] = Known{element->attributeRevision(), compound};
+    return compound;
+}
+
 bool SelectionHasCompoundPath()
 {
-    for (const wxlunasvg::Element& element : GetSelectedElements()) {
-        if (!element.element() || element.element()->id() != ElementID::Path)
-            continue;
-        EditablePath path;
-        if (path.LoadFromElement(element) && path.subpaths.size() > 1)
+    for (const wxlunasvg::Element& element : GetSelectedElements())
+        if (IsCompoundPathElement(element.element()))
             return true;
-    }
     return false;
 }
 

@@ -65,6 +65,11 @@ void SelectSubtree(const wxlunasvg::Element& element);
 void ExtendSelectionWithDescendants();
 std::vector<wxlunasvg::Element>& GetSelectedElements();
 
+// Whether a path element's data reads as two pieces or more, as
+// EditablePath::LoadFromElement splits it (a move after the first
+// character, or a drawing command after a close, starts a piece). False for
+// any other element and for a path without data.
+bool IsCompoundPathElement(wxlunasvg::SVGElement* element);
 bool SelectionHasCompoundPath();
 bool SelectionHasBasicShape();
 

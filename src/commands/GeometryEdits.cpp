@@ -10,6 +10,7 @@
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"
 #include "svg/model/Element.h"
+#include "svg/model/GeometryElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgNumericError.h"
 #include "svg/writer/ValueText.h"
@@ -133,7 +134,20 @@ void GeometryWriteBatch::PathData(wxlunasvg::SVGElement* element, const std::str
                                   const std::function<void(swgfx::Path&)>& map)
 {
     swgfx::Path path;
-    if (!swgfx::parsePathData(path, before, swgfx::PathParseFailure::AddNothing) || path.empty())
+    // A path element keeps what its stored text reads as; when that text is
+    // still the one captured and read in full, the geometry is taken from
+    // there rather than read again (a move of a whole large icon reads every
+    // path's data otherwise). A text read in full reads the same under
+    // either failure rule.
+    const auto* kept = element && element->id() == wxlunasvg::ElementID::Path
+                           ? dynamic_cast<const wxlunasvg::SVGPathElement*>(element)
+                           : nullptr;
+    const wxlunasvg::AttributeEntry* stored = kept ? kept->findAttribute(wxlunasvg::PropertyID::D) : nullptr;
+    if (stored && stored->value == before && kept->pathDataParsed() && kept->pathData().data())
+        path = *kept->pathData().data();
+    else if (!swgfx::parsePathData(path, before, swgfx::PathParseFailure::AddNothing))
+        return;
+    if (path.empty())
         return;
     map(path);
     if (!path.isFinite()) {

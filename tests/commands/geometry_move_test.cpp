@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "commands/GeometryEdits.h"
 #include "commands/MoveCommands.h"
+#include "geometry/LivarotPathData.h"
+#include "graphics/Matrix.h"
+#include "graphics/Parsers.h"
+#include "graphics/Path.h"
 #include "support/GeometryCommandFixtures.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/writer/SvgNumericError.h"
@@ -128,6 +135,65 @@ TEST(GeometryMove, UnreadableGeometryIsLeftAlone)
         },
         std::runtime_error);
     EXPECT_EQ(ById(*odd, "r")->getAttribute("x"), "1");
+}
+
+// A path's move starts from the geometry its element keeps when the stored
+// text is still the captured one, and from a read of the captured text
+// otherwise: either way the result is the captured text read, moved and
+// written, for named and generated data of every command kind.
+TEST(GeometryMove, APathMovesFromItsCapturedTextWhereverItsGeometryComesFrom)
+{
+    std::vector<std::string> data = {"m0 0h10", "M1 2L3 4Z", "M0 0C1 1 2 2 3 3S5 5 6 6Q7 7 8 8T9 9Z",
+                                     "M10 10A5 5 0 0 1 20 20", "M0 0H4V4M10 10h2v2z", "M0,0 1,1 2,2",
+                                     "M0 0L10 0 X 5", "M1e2 1e-1L.5.5"};
+    const char* const commands[] = {"L", "l", "H", "v", "C", "c", "S", "Q", "t", "A", "Z", "M", "m"};
+    unsigned state = 99;
+    const auto next = [&](unsigned range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    for (int i = 0; i < 120; ++i) {
+        std::string text = "M" + std::to_string(next(50)) + " " + std::to_string(next(50));
+        for (int j = 0; j < 1 + i % 9; ++j) {
+            const std::string command = commands[next(std::size(commands))];
+            text += " " + command;
+            const int numbers = command == "C" || command == "c" ? 6
+                                : command == "S" || command == "Q" ? 4
+                                : command == "A"                   ? 7
+                                : command == "Z"                   ? 0
+                                : command == "H" || command == "v" ? 1
+                                                                   : 2;
+            for (int k = 0; k < numbers; ++k)
+                text += (k ? " " : "") + (command == "A" && (k == 3 || k == 4) ? std::to_string(next(2))
+                                                                                : std::to_string(next(40)) + ".25");
+        }
+        data.push_back(text);
+    }
+    for (const std::string& text : data) {
+        SCOPED_TRACE("d=\"" + text + "\"");
+        // The reference: the captured text read and moved on its own.
+        swgfx::Path read;
+        std::string expected = text;
+        if (swgfx::parsePathData(read, text, swgfx::PathParseFailure::AddNothing) && !read.empty()) {
+            read.transform(swgfx::Matrix::makeTranslate(5.f, -2.f));
+            expected = sw::PathToSvgData(&read);
+        }
+        for (const bool changedSince : {false, true}) {
+            auto document = LoadIcon("<path id=\"p\" d=\"" + text + "\"/>");
+            wxlunasvg::SVGElement* path = ById(*document, "p");
+            const std::vector<sw::ElementAttributeSnapshot> before = sw::CaptureBeforeStates({path});
+            // The stored text no longer the captured one: the geometry the
+            // element keeps is not the one to move.
+            if (changedSince) {
+                ASSERT_TRUE(path->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, "M0 0L1 1"));
+            }
+            sw::MoveCommand move({path}, before, 5.f, -2.f);
+            move.execute();
+            EXPECT_EQ(path->getAttribute(wxlunasvg::PropertyID::D),
+                      changedSince && expected == text ? std::string("M0 0L1 1") : expected)
+                << (changedSince ? "changed since the capture" : "as captured");
+        }
+    }
 }
 
 TEST(GeometryAlign, EachModeMovesTheBoxOntoTheReference)

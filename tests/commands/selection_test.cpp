@@ -266,6 +266,64 @@ TEST_F(SelectionFixture, KindsOfTheSelection)
     }
 }
 
+// Whether a path is compound is answered without reading most paths' data,
+// and remembered between questions: the answer must be the editable path's
+// own reading of the data, for named data and for generated data, and must
+// follow every change of the data.
+TEST_F(SelectionFixture, ACompoundPathIsWhatTheEditablePathReadsAsPieces)
+{
+    wxlunasvg::SVGElement* path = Get("p1").element();
+    const auto read = [&] {
+        sw::EditablePath editable;
+        return editable.LoadFromElement(wxlunasvg::Element(path)) && editable.subpaths.size() > 1;
+    };
+    std::vector<std::string> data = {
+        "",
+        "M0 0H4",
+        "M0 0H4V4M10 10H12",
+        "m0 0h4m2 2h1",
+        "M0 0L4 4ZL8 8",
+        "M0 0L4 4Z",
+        "M0 0L4 4ZM8 8L9 9Z",
+        "M0 0L4 4Z m1 1 l2 2 z",
+        "M",
+        "MM",
+        "M0 0 M",
+        "L1 1 M2 2 L3 3",
+        "M0 0L1 e2M3 3L4 4",
+        "  M0 0L1 1",
+        " M0 0L1 1 M2 2L3 3",
+        "M0 0A1 1 0 0 1 2 2ZC3 3 4 4 5 5",
+    };
+    // Generated data: commands, numbers and separators in any order, many of
+    // them not valid path data at all.
+    const char* const pieces[] = {"M", "m", "L", "l", "Z", "z", "H", "C", "A", "0", "1.5", "-2", " ", ",", "e", "."};
+    unsigned state = 176;
+    for (int i = 0; i < 400; ++i) {
+        std::string text;
+        const int length = 1 + static_cast<int>(i % 23);
+        for (int j = 0; j < length; ++j) {
+            state = state * 1103515245u + 12345u;
+            text += pieces[(state >> 16) % std::size(pieces)];
+        }
+        data.push_back(text);
+    }
+    // The same data twice in a row asks the remembered answer; the data
+    // before it differs, so each change is seen.
+    for (const std::string& text : data) {
+        SCOPED_TRACE("d=\"" + text + "\"");
+        for (int ask = 0; ask < 2; ++ask) {
+            path->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, text);
+            EXPECT_EQ(sw::IsCompoundPathElement(path), read());
+            EXPECT_EQ(sw::IsCompoundPathElement(path), read()) << "asked again unchanged";
+        }
+    }
+    path->removeAttribute(wxlunasvg::PropertyID::D);
+    EXPECT_FALSE(sw::IsCompoundPathElement(path));
+    EXPECT_FALSE(sw::IsCompoundPathElement(Get("top").element()));
+    EXPECT_FALSE(sw::IsCompoundPathElement(nullptr));
+}
+
 TEST_F(SelectionFixture, WhatMayBeEdited)
 {
     host->locked = {"lockedChild"};

@@ -29,6 +29,7 @@
 #include "editor/canvas/PremultipliedImage.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "graphics/Canvas.h"
+#include "platform/ThreadPriority.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
@@ -55,6 +56,58 @@ wxBitmap CanvasBitmapFromRender(const wxlunasvg::Bitmap& bitmap)
     const wxImage image = ImageFromPremultiplied(reinterpret_cast<const std::uint32_t*>(bitmap.data()),
                                                  static_cast<std::size_t>(bitmap.stride()) / 4, width, height);
     return wxBitmap(image);
+}
+
+// The last picture laid over a new view of a changed document: each pixel
+// goes where the same fraction of the document now lies, which is where the
+// content is after a change of scale (Resize Icon scales it with the icon).
+// `from` is the part of the old document extent the picture covered, `to`
+// the part of the new extent asked for. Nearest pixels, transparent where
+// the old picture did not reach; an invalid bitmap when there is nothing to
+// map.
+wxBitmap PictureOverNewView(const wxBitmap& picture, const CanvasPixelRect& from, const wxSize& fromExtent,
+                            const CanvasPixelRect& to, const wxSize& toExtent)
+{
+    if (!picture.IsOk() || from.IsEmpty() || to.IsEmpty() || fromExtent.x <= 0 || fromExtent.y <= 0 ||
+        toExtent.x <= 0 || toExtent.y <= 0 || picture.GetWidth() != from.width || picture.GetHeight() != from.height)
+        return wxBitmap();
+    const wxImage source = picture.ConvertToImage();
+    if (!source.IsOk())
+        return wxBitmap();
+    const double scaleX = static_cast<double>(toExtent.x) / fromExtent.x;
+    const double scaleY = static_cast<double>(toExtent.y) / fromExtent.y;
+    wxImage mapped(to.width, to.height, true);
+    mapped.InitAlpha();
+    unsigned char* alpha = mapped.GetAlpha();
+    std::fill(alpha, alpha + static_cast<std::size_t>(to.width) * to.height, static_cast<unsigned char>(0));
+    unsigned char* rgb = mapped.GetData();
+    const unsigned char* sourceRgb = source.GetData();
+    const unsigned char* sourceAlpha = source.HasAlpha() ? source.GetAlpha() : nullptr;
+    // The source column of each target column, -1 outside the picture.
+    const auto sourceIndex = [](int target, int offset, double scale, int origin, int size) {
+        const double at = (target + offset + 0.5) / scale - origin;
+        return at >= 0.0 && at < size ? static_cast<int>(at) : -1;
+    };
+    std::vector<int> columns(static_cast<std::size_t>(to.width));
+    for (int x = 0; x < to.width; ++x)
+        columns[static_cast<std::size_t>(x)] = sourceIndex(x, to.x, scaleX, from.x, from.width);
+    for (int y = 0; y < to.height; ++y) {
+        const int row = sourceIndex(y, to.y, scaleY, from.y, from.height);
+        if (row < 0)
+            continue;
+        const std::size_t targetRow = static_cast<std::size_t>(y) * to.width;
+        const std::size_t sourceRow = static_cast<std::size_t>(row) * from.width;
+        for (int x = 0; x < to.width; ++x) {
+            const int column = columns[static_cast<std::size_t>(x)];
+            if (column < 0)
+                continue;
+            const std::size_t target = targetRow + x;
+            const std::size_t at = sourceRow + column;
+            std::copy_n(sourceRgb + 3 * at, 3, rgb + 3 * target);
+            alpha[target] = sourceAlpha ? sourceAlpha[at] : 255;
+        }
+    }
+    return wxBitmap(mapped);
 }
 
 wxBitmap CheckerboardTile(bool dark)
@@ -624,12 +677,9 @@ void SvgCanvas::PaintArea(wxDC& dc, const CanvasPixelRect& visible)
     // Unscrolled pixel (x, y) lies at (x - visible.x, y - visible.y) in dc;
     // the document's corner at t = whole part of margin × zoom.
     const int t = static_cast<int>(m_margin * m_zoom);
-    const auto extent = [this](float size) {
-        const double pixels = static_cast<double>(size) * m_zoom;
-        return std::isfinite(pixels) ? static_cast<int>(std::clamp(pixels, 0.0, 1e9)) : 0;
-    };
-    const int w = extent(DocWidth());
-    const int h = extent(DocHeight());
+    const wxSize extent = DocumentPixelExtent();
+    const int w = extent.x;
+    const int h = extent.y;
     dc.SetDeviceOrigin(t - visible.x, t - visible.y);
     // The part of the document rectangle on screen, in document pixels.
     const CanvasPixelRect shown =
@@ -648,6 +698,15 @@ void SvgCanvas::PaintArea(wxDC& dc, const CanvasPixelRect& visible)
     dc.DrawRectangle(-1, -1, w + 2, h + 2);
     dc.SetDeviceOrigin(0, 0);
     DrawOverlays(dc, visible, t - visible.x, t - visible.y);
+}
+
+wxSize SvgCanvas::DocumentPixelExtent() const
+{
+    const auto extent = [this](float size) {
+        const double pixels = static_cast<double>(size) * m_zoom;
+        return std::isfinite(pixels) ? static_cast<int>(std::clamp(pixels, 0.0, 1e9)) : 0;
+    };
+    return {extent(DocWidth()), extent(DocHeight())};
 }
 
 void SvgCanvas::DrawBackground(wxDC& dc, const CanvasPixelRect& area)
@@ -711,10 +770,25 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     // window's thread longer than its budget: that picture stays up while
     // a worker makes the new one (the overlays already show the change),
     // so the keys that follow are answered at once.
-    const bool contentChanged = m_renderKey.document == key.document && m_renderKey.zoom == key.zoom &&
-                                m_renderKey.x == key.x && m_renderKey.y == key.y && m_renderKey.width == key.width &&
-                                m_renderKey.height == key.height && !(m_renderKey == key);
-    if (contentChanged && m_render.IsOk() && m_lastRenderMilliseconds > m_renderBudgetMilliseconds) {
+    // The same goes for a content change that also moved the view (Resize
+    // Icon changes the document's size, and with it its extent on screen):
+    // meanwhile the last picture is shown scaled to the new view.
+    const bool sameView = m_renderKey.zoom == key.zoom && m_renderKey.x == key.x && m_renderKey.y == key.y &&
+                          m_renderKey.width == key.width && m_renderKey.height == key.height;
+    const bool contentChanged = m_renderKey.document == key.document && !(m_renderKey == key) &&
+                                (sameView || m_renderKey.content != key.content ||
+                                 m_renderKey.changeCount != key.changeCount);
+    const wxSize extent = DocumentPixelExtent();
+    wxBitmap shownMeanwhile;
+    if (contentChanged && m_render.IsOk() && m_lastRenderMilliseconds > m_renderBudgetMilliseconds && !sameView)
+        shownMeanwhile = PictureOverNewView(m_render, {m_renderKey.x, m_renderKey.y, m_renderKey.width,
+                                                       m_renderKey.height},
+                                            m_renderExtent, area, extent);
+    if (contentChanged && m_render.IsOk() && m_lastRenderMilliseconds > m_renderBudgetMilliseconds &&
+        (sameView || shownMeanwhile.IsOk())) {
+        if (!sameView)
+            m_render = std::move(shownMeanwhile);
+        m_renderExtent = extent;
         m_renderKey = key;
         m_renderValid = true;
         m_renderStale = true;
@@ -724,6 +798,7 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
         return true;
     }
     m_renderKey = key;
+    m_renderExtent = extent;
     m_renderValid = true;
     m_renderStale = false;
     m_render = wxBitmap();
@@ -780,6 +855,9 @@ void SvgCanvas::StartFullRender(FullRenderRequest request)
     }
     m_fullRenderBusy = true;
     std::thread([mailbox = m_fullRenderMailbox, request = std::move(request)]() mutable {
+        // The window's thread comes first: on a machine with one processor
+        // free, the next key is answered before this picture is finished.
+        (void)swplatform::LowerCurrentThreadPriority();
         // The worker's own copy of the document: nothing here touches the
         // window or the model the window edits.
         wxlunasvg::Bitmap bitmap(request.key.width, request.key.height);

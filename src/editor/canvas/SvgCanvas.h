@@ -381,6 +381,8 @@ private:
     void DrawBackground(wxDC& dc, const CanvasPixelRect& area);
     void DrawGrid(wxDC& dc, const CanvasPixelRect& area, unsigned char alpha);
     bool RenderVisibleDocument(const CanvasPixelRect& documentArea);
+    // The whole document's size in pixels at the current zoom.
+    wxSize DocumentPixelExtent() const;
     void DrawWelcome(wxDC& dc, const CanvasPixelRect& visible);
 
     std::shared_ptr<qvSvgDocument> m_document;
@@ -407,6 +409,8 @@ private:
     };
     wxBitmap m_render;
     RenderKey m_renderKey;
+    // The document's whole extent in pixels when m_render was laid out.
+    wxSize m_renderExtent;
     bool m_renderValid = false;
     // The window thread's element-tree change count when the render was made
     // (a worker's reading of its copy leaves it).

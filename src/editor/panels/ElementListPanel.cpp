@@ -18,6 +18,7 @@
 #include "commands/SimpleElementCommands.h"
 #include "editor/panels/SidePanelHost.h"
 #include "geometry/PathEditor.h"
+#include "platform/ThreadPriority.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "svg/document/ElementCopy.h"
 #include "svg/model/Element.h"
@@ -467,6 +468,9 @@ void ElementListPanel::OnThumbnailCatchUp(wxTimerEvent&)
     const bool dark = Dark();
     std::thread([mailbox = m_thumbnailMailbox, copy = std::move(copy), wanted = std::move(wanted), atChanges, size,
                  dark]() mutable {
+        // Below the window's thread: the list's pictures can come a little
+        // later, the next key cannot.
+        (void)swplatform::LowerCurrentThreadPriority();
         copy->updateLayout();
         std::vector<DrawnThumbnail> drawn;
         for (const auto& [serial, path] : wanted)

@@ -1,9 +1,11 @@
 // Boxes from the raw geometry attributes of an element, without layout.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/Parsers.h"
@@ -58,9 +60,35 @@ std::vector<Point> readPoints(const std::string& text)
     return points;
 }
 
+std::optional<Rect> readPathDataBox(const SVGElement* e);
+
 // The box of the element's "d", in its own coordinates; nothing when "d" is
-// missing, empty or rejected.
+// missing, empty or rejected. A path element's box is kept per element
+// serial with the attribute revision it was read at (revisions are never
+// given twice, and every write of an attribute moves the element's): the
+// window asks for the boxes of a whole selection several times after each
+// edit, mostly of paths the edit left alone. Each thread keeps its own.
 std::optional<Rect> pathDataBox(const SVGElement* e)
+{
+    if (e->id() != ElementID::Path)
+        return readPathDataBox(e);
+    struct Known {
+        std::uint64_t revision = 0;
+        std::optional<Rect> box;
+    };
+    constexpr std::size_t kMaxKnownBoxes = 200000;
+    thread_local std::unordered_map<int, Known> known;
+    const auto found = known.find(e->serial());
+    if (found != known.end() && found->second.revision == e->attributeRevision())
+        return found->second.box;
+    std::optional<Rect> box = readPathDataBox(e);
+    if (known.size() >= kMaxKnownBoxes)
+        known.clear();
+    known[e->serial()] = Known{e->attributeRevision(), box};
+    return box;
+}
+
+std::optional<Rect> readPathDataBox(const SVGElement* e)
 {
     const AttributeEntry* d = e->findAttribute(PropertyID::D);
     if (d == nullptr || d->value.empty())

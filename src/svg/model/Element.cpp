@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include "svg/model/GeometryElements.h"
 #include "svg/model/LayoutState.h"
 #include "svg/model/ReferenceIndex.h"
 #include "svg/model/RenderState.h"
@@ -665,8 +666,21 @@ std::unique_ptr<SVGNode> copyOneKeepingSerial(const SVGNode& node)
             return nullptr;
         // Storage order, oldest first: each write appends.
         const AttributeCopy copying;
-        for (const AttributeEntry& entry : element.attributes())
+        for (const AttributeEntry& entry : element.attributes()) {
+            // A path keeps the geometry its stored text reads as (kept in
+            // step with every write): the copy shares it rather than reading
+            // the text again, which for a copy of a large icon is most of
+            // the copy's cost.
+            if (entry.id == PropertyID::D && element.id() == ElementID::Path) {
+                const auto* from = dynamic_cast<const SVGPathElement*>(&element);
+                auto* to = dynamic_cast<SVGPathElement*>(made.get());
+                if (from && to) {
+                    to->setPathData(entry.specificity, entry.value, from->pathData(), from->pathDataParsed());
+                    continue;
+                }
+            }
             made->setAttribute(entry.specificity, entry.id, entry.value);
+        }
         copy = std::move(made);
     } else {
         copy = node.clone(false);

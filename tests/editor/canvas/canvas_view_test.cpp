@@ -214,6 +214,85 @@ TEST(CanvasView, ACostlyContentChangeIsDrawnByTheWorker)
     EXPECT_FALSE(window.canvas->FullRenderPending());
 }
 
+// A costly change of the document's size (as Resize Icon makes, the shapes
+// scaled with it) is drawn by the worker too: the window's thread renders
+// nothing, and meanwhile the last picture is shown stretched over the new
+// extent, so each part of the icon shows where it now is.
+TEST(CanvasView, ACostlyChangeOfScaleShowsTheLastPictureScaledUntilTheWorkerDrawsIt)
+{
+    CanvasWindow window(400, 300);
+    const auto icon = [](int size) {
+        const int half = size / 2;
+        return wxString::Format(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                                    "viewBox=\"0 0 %d %d\"><rect width=\"%d\" height=\"%d\" fill=\"#d02020\"/>"
+                                    "<rect x=\"%d\" width=\"%d\" height=\"%d\" fill=\"#2020d0\"/></svg>"),
+                                size, size, size, size, half, size, half, half, size);
+    };
+    ASSERT_TRUE(window.canvas->LoadSvgText(icon(24), wxString()));
+    window.canvas->SetGridVisible(false);
+    window.canvas->SetZoom(4.f);
+    window.canvas->UpdateLayout(false);
+    // The client pixel of a document point, for the view as it stands.
+    const auto at = [&](float docX, float docY, int viewX, int viewY) {
+        const float zoom = window.canvas->GetZoom();
+        const int corner = static_cast<int>(window.canvas->GetMargin() * zoom);
+        return wxPoint(corner + static_cast<int>(docX * zoom) - viewX, corner + static_cast<int>(docY * zoom) - viewY);
+    };
+    int x = 0, y = 0;
+    window.canvas->GetViewStart(&x, &y);
+    const wxBitmap before = PaintClient(*window.canvas, x, y, 400, 300);
+    const wxPoint leftBefore = at(6, 12, x, y), rightBefore = at(18, 12, x, y);
+    ASSERT_EQ(PixelAt(before, leftBefore.x, leftBefore.y), wxColour(208, 32, 32));
+    ASSERT_EQ(PixelAt(before, rightBefore.x, rightBefore.y), wxColour(32, 32, 208));
+    const std::uint64_t renders = window.canvas->RenderCount();
+    window.canvas->SetRenderBudgetForTesting(0.0);
+
+    // The icon and its shapes at twice the size, as one edit.
+    wxlunasvg::SVGElement* root = window.canvas->GetDocument()->GetElementModel()->rootElement();
+    for (const char* name : {"width", "height"})
+        ASSERT_TRUE(root->setAttribute(name, "48"));
+    ASSERT_TRUE(root->setAttribute("viewBox", "0 0 48 48"));
+    wxlunasvg::SVGElement* left = FirstShape(*window.canvas);
+    auto* right = static_cast<wxlunasvg::SVGElement*>(left->nextSibling());
+    ASSERT_TRUE(left->setAttribute("width", "24") && left->setAttribute("height", "48"));
+    ASSERT_TRUE(right->setAttribute("x", "24") && right->setAttribute("width", "24") &&
+                right->setAttribute("height", "48"));
+    window.canvas->GetDocument()->SetChangeCount(window.canvas->GetDocument()->GetChangeCount() + 1);
+    window.canvas->GetDocument()->GetElementModel()->updateLayout();
+    window.canvas->UpdateLayout(false);
+    window.canvas->DocumentChanged();
+    window.canvas->GetViewStart(&x, &y);
+    // Points in each half of the new extent, the far corner included: an
+    // unscaled last picture would leave the right and lower parts empty.
+    const struct {
+        float x, y;
+        wxColour colour;
+    } points[] = {
+        {6, 6, wxColour(208, 32, 32)},
+        {12, 40, wxColour(208, 32, 32)},
+        {30, 10, wxColour(32, 32, 208)},
+        {44, 44, wxColour(32, 32, 208)},
+    };
+    const wxBitmap meanwhile = PaintClient(*window.canvas, x, y, 400, 300);
+    canvas_test::KeepShot(meanwhile, wxS("change-of-scale-meanwhile"));
+    EXPECT_TRUE(window.canvas->RenderStale());
+    EXPECT_EQ(window.canvas->RenderCount(), renders) << "the window's thread rendered nothing";
+    for (const auto& point : points) {
+        const wxPoint pixel = at(point.x, point.y, x, y);
+        EXPECT_EQ(PixelAt(meanwhile, pixel.x, pixel.y), point.colour) << "meanwhile at " << point.x << "," << point.y;
+    }
+
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !window.canvas->FullRenderPending(); }, 30000));
+    EXPECT_FALSE(window.canvas->RenderStale());
+    const wxBitmap done = PaintClient(*window.canvas, x, y, 400, 300);
+    canvas_test::KeepShot(done, wxS("change-of-scale-drawn-by-worker"));
+    EXPECT_EQ(window.canvas->RenderCount(), renders);
+    for (const auto& point : points) {
+        const wxPoint pixel = at(point.x, point.y, x, y);
+        EXPECT_EQ(PixelAt(done, pixel.x, pixel.y), point.colour) << "drawn at " << point.x << "," << point.y;
+    }
+}
+
 // The pasteboard around the icon always gives the canvas more to scroll
 // than it shows, but a scroll bar appears only along an axis where the icon
 // as zoomed does not fit: none at the fitted zoom, both when zoomed in, the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "svg/model/Elements.h"
 
@@ -326,6 +327,74 @@ TEST(ModelTree, PathDataTakenWithItsGeometry)
     // A stronger stored value refuses the weaker write, text and geometry.
     EXPECT_FALSE(path->setPathData(kSpecificityMarkup, "M0 0L1 1", geometry, true));
     EXPECT_EQ(path->getAttribute(PropertyID::D), "M0 0L8 2");
+}
+
+// A copy keeping serials takes each path's geometry from the original
+// rather than reading its text again: what it holds must be what a fresh
+// read of that text gives, parsed in full or not, for named and generated
+// data, and an edit of either side leaves the other as it was.
+TEST(ModelTree, CopiesKeepingSerialsHoldThePathsTheirTextsReadAndBoxesFollowEachWrite)
+{
+    std::vector<std::string> data = {"M0 0L4 4", "M1 1L2", "", "M0 0C1 1 2 2 3 3ZM5 5h2v2z", "m1 1l2 2",
+                                     "M0 0A2 2 0 0 1 4 4", "L1 1", "M0,0 1,1 2", "M0 0L1e39 0"};
+    const char* const pieces[] = {"M", "l", "C", "z", "H", "a", "0", "1.5", "-2", " ", ",", "e3", "."};
+    unsigned state = 7;
+    for (int i = 0; i < 200; ++i) {
+        std::string text = "M";
+        for (int j = 0; j < 1 + i % 17; ++j) {
+            state = state * 1103515245u + 12345u;
+            text += pieces[(state >> 16) % std::size(pieces)];
+        }
+        data.push_back(text);
+    }
+    const auto dump = [](const Path& path) {
+        std::string out;
+        if (path.isNull())
+            return std::string("null");
+        PathIterator it(path);
+        Point p[3];
+        for (; !it.isDone(); it.next()) {
+            const SegmentKind command = it.currentSegment(p);
+            out += std::to_string(static_cast<int>(command)) + ":";
+            for (int k = 0; k < (command == SegmentKind::CubicTo ? 3 : 1); ++k)
+                out += std::to_string(p[k].x) + "," + std::to_string(p[k].y) + " ";
+        }
+        return out;
+    };
+    auto doc = loadTree("<svg><g><path id=\"p\" fill=\"red\"/></g></svg>");
+    ASSERT_TRUE(doc);
+    auto* path = static_cast<SVGPathElement*>(doc->getElementById("p").element());
+    auto* fresh = static_cast<SVGPathElement*>(doc->rootElement()->appendChild(SVGElement::create(doc.get(), ElementID::Path)));
+    for (const std::string& text : data) {
+        SCOPED_TRACE("d=\"" + text + "\"");
+        ASSERT_TRUE(path->setAttribute(kSpecificityMarkup, PropertyID::D, text));
+        ASSERT_TRUE(fresh->setAttribute(kSpecificityMarkup, PropertyID::D, text));
+        // Boxes are kept per element between questions: each write of the
+        // data gives the box a fresh element of that data has.
+        const auto box = [](SVGElement* e) {
+            const Box b = Element(e).computeBoundingBox();
+            return std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " +
+                   std::to_string(b.h);
+        };
+        for (int ask = 0; ask < 2; ++ask)
+            EXPECT_EQ(box(path), box(fresh));
+        const std::unique_ptr<SVGNode> group = copyKeepingSerials(*path->parentElement());
+        ASSERT_TRUE(group);
+        auto* copy = dynamic_cast<SVGPathElement*>(static_cast<SVGElement*>(group.get())->firstChildElement());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->serial(), path->serial());
+        EXPECT_EQ(copy->getAttribute(PropertyID::D), text);
+        EXPECT_EQ(copy->findAttribute(PropertyID::D)->specificity, kSpecificityMarkup);
+        EXPECT_EQ(attributeOrder(copy), attributeOrder(path));
+        EXPECT_EQ(copy->pathDataParsed(), fresh->pathDataParsed());
+        EXPECT_EQ(dump(copy->pathData()), dump(fresh->pathData()));
+        // Shared geometry is copied before either side changes it.
+        EXPECT_EQ(box(copy), box(fresh));
+        ASSERT_TRUE(copy->setAttribute(kSpecificityProgram, PropertyID::D, "M0 0L9 9"));
+        EXPECT_EQ(dump(path->pathData()), dump(fresh->pathData()));
+        EXPECT_EQ(box(path), box(fresh));
+        EXPECT_EQ(box(copy), "0.000000 0.000000 9.000000 9.000000");
+    }
 }
 
 // Layout runs again only after a change; every kind of change, in this
