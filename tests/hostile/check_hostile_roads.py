@@ -212,6 +212,12 @@ def window_of(pid, name):
     return found[0] if found else None
 
 
+def active_window():
+    """The window that has the keyboard now, as xdotool names it."""
+    shown = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True, timeout=30)
+    return shown.stdout.strip() if shown.returncode == 0 else ""
+
+
 def colours_of(window):
     """The number of distinct colours a window shows now."""
     shown = subprocess.run(["import", "-window", window, "-format", "%k", "info:"], capture_output=True, text=True,
@@ -277,7 +283,11 @@ def group_editor(program):
                 check_bridge.wait_until(lambda: colours_of(asked) > 8, 20)
                 shot = os.path.join(os.environ.get("SW_GUI_SHOTS", scratch), "outline-stroke-refused.png")
                 subprocess.run(["import", "-window", "root", shot], timeout=30, check=False)
-                subprocess.run(["xdotool", "windowactivate", "--sync", asked], timeout=30)
+                # The message is modal and takes the keyboard from the main
+                # window as it shows: Return goes to it once the main window
+                # is no longer the active one.
+                check(check_bridge.wait_until(lambda: active_window() not in ("", main), 20),
+                      "the refusal's message holds the keyboard")
                 subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], timeout=30)
             svg = bridge.ok("document_getSvg").get("svg", "")
             check(svg == opened, "the outline refused from the menu changes nothing: %s" % svg[-400:])
