@@ -271,7 +271,7 @@ bool SourceCodeDialog::ApplyMadeText(std::uint64_t ticket, const MadeText& made)
     view->SetReadOnly(true);
     view->Thaw();
     m_shownUtf8[view] = made.text;
-    m_byteCount->SetLabel(wxString::Format(wxS("%zu bytes"), text.size()));
+    m_byteCount->SetLabel(ByteCountText(text.size()));
     Layout();
     return true;
 }
