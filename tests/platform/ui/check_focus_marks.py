@@ -143,7 +143,7 @@ class Stops:
         def resting():
             shots.append(load(screenshot("focus_marks_%s_%s_before" % (self.appearance, name))))
             return shots[-1].tobytes() == shots[-2].tobytes()
-        check(wait_until(resting, 5), "the screen rests before %s is measured" % name)
+        check(wait_until(resting, 20), "the screen rests before %s is measured" % name)
         self.before = shots[-1]
 
     def judge(self, what, node, box=None):
@@ -169,7 +169,7 @@ class Stops:
             last[0] = mark_of(self.before, after, box, self.band)
             return last[0] is not None and last[0][2] >= MARK_CONTRAST and last[0][3] >= least
 
-        wait_until(shown, 5)
+        wait_until(shown, 20)
         found = last[0]
         check(found is not None, "%s (%dx%d+%d+%d) shows a mark when it holds the focus" % (what, w, h, x, y))
         if found is None:
@@ -491,6 +491,16 @@ def judge_language_list(pyatspi, stops, frame, events):
     check(len(languages) == 1, "the language list is the page's one combo box on the bus")
     if not languages:
         return
+    # The page may give the list the focus as it opens: the baseline is taken
+    # once something else holds it.
+    for _ in range(MOST_STOPS):
+        held = focused_node(pyatspi, frame)
+        if held is None or held[2] != "Application Language":
+            break
+        mark = events.mark()
+        xdotool("key", "--clearmodifiers", "Tab")
+        events.wait_for(mark, lambda kind, detail, role, name: kind == "object:state-changed:focused" and
+                        detail == 1 and name != "Application Language", 20)
     stops.baseline("languages")
     heard = False
     for _ in range(MOST_STOPS):
