@@ -105,6 +105,10 @@ public:
     void SetValue(double value);
     // Focus into the field with all of its text selected.
     void SetFocusAndSelectAll();
+    // Grows the field to show every value of its range whole in its font
+    // at the desktop's text size (never smaller than it was made); call
+    // after the range and digits are set.
+    void FitToText();
     void SetFocus() override { m_spin->SetFocus(); }
     bool SetBackgroundColour(const wxColour& colour) override;
     bool SetForegroundColour(const wxColour& colour) override;
