@@ -267,9 +267,15 @@ wxSize SpinField::DoGetBestSize() const
     // digits are alike in width.
     int widest = 0;
     for (const double end : {m_min, m_max})
-        widest = std::max(widest, m_text->GetTextExtent(FormatSpinValue(end, m_digits)).x);
-    const wxSize text = m_text->GetSizeFromTextSize(widest);
-    return wxSize(std::max(FromDIP(60), text.x + FromDIP(10)), text.y);
+        widest = std::max(widest, WidthFor(FormatSpinValue(end, m_digits)));
+    return wxSize(std::max(FromDIP(60), widest), m_text->GetSizeFromTextSize(0).y);
+}
+
+int SpinField::WidthFor(const wxString& text) const
+{
+    if (!m_text)
+        return FromDIP(60);
+    return m_text->GetSizeFromTextSize(m_text->GetTextExtent(text).x).x + FromDIP(10);
 }
 
 void SpinField::DoSetToolTipText(const wxString& tip)

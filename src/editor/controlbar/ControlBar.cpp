@@ -513,13 +513,12 @@ void ControlBar::UseTightSpacing(bool tight)
 void ControlBar::UseNarrowBoundsFields(bool narrow)
 {
     // As narrow as the stroke width field, which shows the same kind of
-    // value, but never narrower than the field's own numbers need.
+    // value, but never narrower than the number the field shows needs (a
+    // wider number fits the bar again).
     for (wxQvSpinCtrlDouble* field : m_boundsSpins) {
-        field->SetMinSize(wxSize(m_boundsFieldWidth, field->GetMinSize().y));
-        if (narrow) {
-            const wxSize need = field->GetBestSize();
-            field->SetMinSize(wxSize(std::max(m_strokeWidthSpin->GetMinSize().x, need.x), field->GetMinSize().y));
-        }
+        const int width =
+            narrow ? std::max(m_strokeWidthSpin->GetMinSize().x, field->WidthForShownText()) : m_boundsFieldWidth;
+        field->SetMinSize(wxSize(width, field->GetMinSize().y));
     }
 }
 
@@ -558,6 +557,15 @@ void ControlBar::SetSelectionBounds(float left, float top, float right, float bo
     for (int i = 0; i < 4; ++i) {
         m_boundsSpins[i]->SetValue(values[i]);
         m_boundsSpins[i]->Refresh();
+    }
+    // A number with more digits than the fit measured fits the bar again.
+    if (m_fitted && !m_fitQueued && CurrentFitInputs() != m_fittedFor) {
+        m_fitQueued = true;
+        CallAfter([this] {
+            m_fitQueued = false;
+            if (!m_fitted || CurrentFitInputs() != m_fittedFor)
+                FitEditorControls();
+        });
     }
 }
 
@@ -656,6 +664,9 @@ ControlBar::FitInputs ControlBar::CurrentFitInputs() const
     inputs.fillRuleShown = m_fillRuleChoice && m_fillRuleChoice->IsShown();
     inputs.boundsShown = m_boundsShown;
     inputs.selectionInformation = CurrentSettings().showSelectionInformationInControlBar;
+    for (const wxQvSpinCtrlDouble* field : m_boundsSpins)
+        if (field)
+            inputs.boundsDigits = std::max(inputs.boundsDigits, field->GetTextValue().length());
     return inputs;
 }
 
