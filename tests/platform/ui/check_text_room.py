@@ -219,6 +219,13 @@ def run(pyatspi, program, scale):
         check(formats is not None, "%s: the format list is on the bus" % where)
         if formats is not None:
             check_drawn_choice(pyatspi, dialog, formats, where + " in Export To Bitmap")
+            # The list open, its rows to be looked at.
+            node = find(pyatspi, dialog, "combo box", formats)
+            if node is not None:
+                node.queryAction().doAction(0)
+                wait_until(lambda: state(pyatspi, node, pyatspi.STATE_EXPANDED), 5)
+                screenshot("text_room_formats_open_%s" % scale)
+                xdotool("key", "--clearmodifiers", "Escape")
         xdotool("key", "--clearmodifiers", "Escape")
     finally:
         editor.kill()
