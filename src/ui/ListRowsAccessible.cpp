@@ -16,14 +16,6 @@ namespace sw {
 
 namespace {
 
-// The window of a list that draws its rows and takes the keys: the toolkit
-// makes it first, then its headings in a window of their own beside it
-// (the windows carry no class names of their own to tell them apart).
-wxWindow* RowsWindow(wxListCtrl& list)
-{
-    return list.GetChildren().empty() ? nullptr : list.GetChildren().front();
-}
-
 class ListRowAnswers final : public swplatform::AccessibleAnswers {
 public:
     ListRowAnswers(wxListCtrl& list, wxWindow& rows, std::string name)
@@ -162,11 +154,19 @@ long FocusedRow(wxListCtrl& list) { return list.GetNextItem(-1, wxLIST_NEXT_ALL,
 
 }  // namespace
 
+// The toolkit makes the rows' window first, then its headings in a window
+// of their own beside it (the windows carry no class names of their own to
+// tell them apart).
+wxWindow* ListRowsWindow(wxListCtrl& list)
+{
+    return list.GetChildren().empty() ? nullptr : list.GetChildren().front();
+}
+
 void ExposeListRows(wxListCtrl& list, const std::string& name)
 {
     if (!list.InReportView() || ExposedLists().count(&list) != 0)
         return;
-    wxWindow* rows = RowsWindow(list);
+    wxWindow* rows = ListRowsWindow(list);
     if (rows == nullptr)
         return;
     ExposedLists().insert(&list);

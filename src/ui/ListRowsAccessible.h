@@ -8,6 +8,7 @@
 #include <string>
 
 class wxListCtrl;
+class wxWindow;
 
 namespace sw {
 
@@ -15,5 +16,10 @@ namespace sw {
 // lives, the list named `name` (UTF-8) when one is given, else keeping the
 // name its label gives it. Calling it again for the same list does nothing.
 void ExposeListRows(wxListCtrl& list, const std::string& name = {});
+
+// The window of a report-mode list that draws its rows and takes the mouse
+// and the keys over them (its positions are the ones HitTest and
+// GetItemRect use); null before the list has one.
+wxWindow* ListRowsWindow(wxListCtrl& list);
 
 }  // namespace sw

@@ -5,6 +5,8 @@
 #include "ui/InterfaceState.h"
 #include "ui/ToolkitTheme.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
@@ -173,6 +175,15 @@ wxQvSpinCtrlDouble::wxQvSpinCtrlDouble(wxWindow* parent, wxWindowID id, const wx
     m_spin->Bind(wxEVT_SPINCTRLDOUBLE, &wxQvSpinCtrlDouble::OnInnerSpin, this);
     Bind(wxEVT_SET_FOCUS, &wxQvSpinCtrlDouble::OnFocus, this);
     Bind(wxEVT_KEY_DOWN, &wxQvSpinCtrlDouble::OnKeyDown, this);
+}
+
+void wxQvSpinCtrlDouble::FitToText()
+{
+    m_spin->InvalidateBestSize();
+    InvalidateBestSize();
+    const wxSize need = GetBestSize();
+    const wxSize was = GetMinSize();
+    SetMinSize(wxSize(std::max(was.x, need.x), std::max(was.y, need.y)));
 }
 
 void wxQvSpinCtrlDouble::SetValue(double value)

@@ -170,6 +170,7 @@ void SpinField::SetRange(double min, double max)
     m_max = std::max(min, max);
     m_value = SettleSpinValue(m_value, m_min, m_max, m_digits);
     ShowValue();
+    InvalidateBestSize();
 }
 
 void SpinField::SetDigits(unsigned digits)
@@ -177,6 +178,7 @@ void SpinField::SetDigits(unsigned digits)
     m_digits = std::min(digits, kSpinFieldMaxDigits);
     m_value = SettleSpinValue(m_value, m_min, m_max, m_digits);
     ShowValue();
+    InvalidateBestSize();
 }
 
 void SpinField::ShowValue()
@@ -257,8 +259,23 @@ bool SpinField::SetForegroundColour(const wxColour& colour)
 
 wxSize SpinField::DoGetBestSize() const
 {
-    const wxSize text = m_text ? m_text->GetBestSize() : wxSize(FromDIP(40), GetCharHeight());
-    return wxSize(FromDIP(60), text.y);
+    if (!m_text)
+        return wxSize(FromDIP(60), GetCharHeight());
+    // Room for every value of the range as the field shows it, in the
+    // field's font at the desktop's text size: the widest value has the
+    // most digits of either end (and the sign of a negative end), and
+    // digits are alike in width.
+    int widest = 0;
+    for (const double end : {m_min, m_max})
+        widest = std::max(widest, WidthFor(FormatSpinValue(end, m_digits)));
+    return wxSize(std::max(FromDIP(60), widest), m_text->GetSizeFromTextSize(0).y);
+}
+
+int SpinField::WidthFor(const wxString& text) const
+{
+    if (!m_text)
+        return FromDIP(60);
+    return m_text->GetSizeFromTextSize(m_text->GetTextExtent(text).x).x + FromDIP(10);
 }
 
 void SpinField::DoSetToolTipText(const wxString& tip)

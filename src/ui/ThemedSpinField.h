@@ -68,6 +68,9 @@ public:
     // clamped to the range; wxEVT_SPINCTRLDOUBLE when the value changed.
     void Step(double increments);
 
+    // The width that shows `text` whole beside the arrows.
+    int WidthFor(const wxString& text) const;
+
     // Where the arrows are, in the field's client coordinates.
     wxRect ArrowRect(bool up) const;
 

@@ -168,6 +168,13 @@ void ControlBar::BuildControls()
     const wxFont& font = GetFont();
     auto tw = [&](const wxString& text) { return GetTextWidth(text, this, font); };
     const wxColour label = CurrentThemedPaneColours().text;
+    // The labels, number fields and drop-downs keep their usual sizes, and
+    // take what their text needs at the desktop's text size where that is
+    // more: a number cut at its edge would read as another number.
+    const auto fitLabel = [](wxWindow* window) {
+        const wxSize was = window->GetMinSize(), need = window->GetBestSize();
+        window->SetMinSize(wxSize(std::max(was.x, need.x), std::max(was.y, need.y)));
+    };
 
     m_workspaceSwitch =
         new qvToggleButton(this, kCommandToggleWorkspace, _("Editor"), _("Explorer"),
@@ -219,6 +226,8 @@ void ControlBar::BuildControls()
         new wxStaticText(this, wxID_ANY, m_selectionText, wxDefaultPosition,
                          wxSize(labelWidth + ScaleForDpi(6), ScaleForDpi(16)), wxST_NO_AUTORESIZE, wxS("staticText"));
     m_selectionLabel->SetForegroundColour(label);
+    m_selectionLabel->SetMinSize(
+        wxSize(m_selectionLabel->GetMinSize().x, std::max(m_selectionLabel->GetMinSize().y, GetCharHeight())));
     m_selectionLabel->Show(CurrentSettings().showSelectionInformationInControlBar);
     AddEditorWindow(m_selectionLabel, ScaleForDpi(5));
 
@@ -241,12 +250,14 @@ void ControlBar::BuildControls()
     m_strokeLabel = new wxStaticText(this, wxID_ANY, _("Stroke:"), wxDefaultPosition,
                                      wxSize(tw(_("Stroke:")) + ScaleForDpi(10), ScaleForDpi(16)), wxALIGN_RIGHT);
     m_strokeLabel->SetForegroundColour(label);
+    fitLabel(m_strokeLabel);
     AddEditorWindow(m_strokeLabel, 0);
     const long spinStyle = wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER;
     m_strokeWidthSpin = new wxQvSpinCtrlDouble(this, kControlBarStrokeWidth, wxS("1"), wxDefaultPosition,
                                                wxSize(ScaleForDpi(53), ScaleForDpi(20)), spinStyle, 0, 10, 1, 0.25);
     m_strokeWidthSpin->SetValue(m_strokeWidth);
     m_strokeWidthSpin->SetDigits(2);
+    m_strokeWidthSpin->FitToText();
     m_strokeWidthSpin->Bind(wxEVT_TEXT_ENTER, &ControlBar::OnStrokeWidthEnter, this);
     swplatform::SetAccessibleLabel(*m_strokeWidthSpin->GetSpinCtrl()->GetTextCtrl(), *m_strokeLabel);
     AddEditorWindow(m_strokeWidthSpin, ScaleForDpi(5));
@@ -313,11 +324,13 @@ void ControlBar::BuildControls()
     m_opacityLabel = new wxStaticText(this, wxID_ANY, _("Opacity:"), wxDefaultPosition,
                                       wxSize(tw(_("Opacity:")) + ScaleForDpi(10), ScaleForDpi(16)), wxALIGN_RIGHT);
     m_opacityLabel->SetForegroundColour(label);
+    fitLabel(m_opacityLabel);
     AddEditorWindow(m_opacityLabel, 0);
     m_opacitySpin = new wxQvSpinCtrlDouble(this, kControlBarOpacity, wxS("100"), wxDefaultPosition,
                                            wxSize(ScaleForDpi(53), ScaleForDpi(20)), spinStyle, 0, 100, 100, 10);
     m_opacitySpin->SetValue(m_opacity);
     m_opacitySpin->SetIncrement(10);
+    m_opacitySpin->FitToText();
     m_opacitySpin->Bind(wxEVT_TEXT_ENTER, &ControlBar::OnOpacityEnter, this);
     swplatform::SetAccessibleLabel(*m_opacitySpin->GetSpinCtrl()->GetTextCtrl(), *m_opacityLabel);
     AddEditorWindow(m_opacitySpin, ScaleForDpi(5));
@@ -325,6 +338,7 @@ void ControlBar::BuildControls()
     m_fillRuleLabel = new wxStaticText(this, wxID_ANY, _("Fill Rule:"), wxDefaultPosition,
                                        wxSize(tw(_("Fill Rule:")) + ScaleForDpi(8), ScaleForDpi(16)), wxALIGN_RIGHT);
     m_fillRuleLabel->SetForegroundColour(label);
+    fitLabel(m_fillRuleLabel);
     m_fillRuleLabel->Hide();
     AddEditorWindow(m_fillRuleLabel, 0);
     wxArrayString rules;
@@ -334,6 +348,7 @@ void ControlBar::BuildControls()
                                           wxSize(ScaleForDpi(82), ScaleForDpi(4) + ScaleForDpi(20)), rules);
     ApplyThemedComboItemHeight(m_fillRuleChoice);
     m_fillRuleChoice->SetSelection(0);
+    fitLabel(m_fillRuleChoice);
     m_fillRuleChoice->SetToolTip(_("Fill Rule"));
     m_fillRuleChoice->Hide();
     AddEditorWindow(m_fillRuleChoice, ScaleForDpi(4));
@@ -355,6 +370,8 @@ void ControlBar::BuildControls()
         m_boundsLabels[i] = new wxStaticText(this, wxID_ANY, bounds[i].text, wxDefaultPosition,
                                              wxSize(width, ScaleForDpi(16)), wxALIGN_RIGHT);
         m_boundsLabels[i]->SetForegroundColour(label);
+        fitLabel(m_boundsLabels[i]);
+        m_boundsLabelWidths[i] = m_boundsLabels[i]->GetMinSize().x;
         AddEditorWindow(m_boundsLabels[i], 0);
         m_boundsFieldWidth = ScaleForDpi(60);
         m_boundsSpins[i] =
@@ -362,6 +379,8 @@ void ControlBar::BuildControls()
                                    wxSize(m_boundsFieldWidth, ScaleForDpi(20)), spinStyle, -1000, 11000, 0, 0.1);
         m_boundsSpins[i]->SetValue(bounds[i].value);
         m_boundsSpins[i]->SetDigits(2);
+        m_boundsSpins[i]->FitToText();
+        m_boundsFieldWidth = m_boundsSpins[i]->GetMinSize().x;
         m_boundsSpins[i]->Bind(wxEVT_TEXT_ENTER, &ControlBar::OnBoundsEnter, this);
         swplatform::SetAccessibleLabel(*m_boundsSpins[i]->GetSpinCtrl()->GetTextCtrl(), *m_boundsLabels[i]);
         AddEditorWindow(m_boundsSpins[i], ScaleForDpi(5));
@@ -372,6 +391,7 @@ void ControlBar::BuildControls()
         new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(ScaleForDpi(70), ScaleForDpi(16)),
                          wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL);
     m_infoLabel->SetForegroundColour(label);
+    m_infoLabel->SetMinSize(wxSize(m_infoLabel->GetMinSize().x, std::max(m_infoLabel->GetMinSize().y, GetCharHeight())));
     swplatform::ShowLeftToRight(*m_infoLabel);
     AddEditorWindow(m_infoLabel, 0);
 
@@ -493,10 +513,13 @@ void ControlBar::UseTightSpacing(bool tight)
 void ControlBar::UseNarrowBoundsFields(bool narrow)
 {
     // As narrow as the stroke width field, which shows the same kind of
-    // value.
-    const int width = narrow ? m_strokeWidthSpin->GetMinSize().x : m_boundsFieldWidth;
-    for (wxQvSpinCtrlDouble* field : m_boundsSpins)
+    // value, but never narrower than the number the field shows needs (a
+    // wider number fits the bar again).
+    for (wxQvSpinCtrlDouble* field : m_boundsSpins) {
+        const int width =
+            narrow ? std::max(m_strokeWidthSpin->GetMinSize().x, field->WidthForShownText()) : m_boundsFieldWidth;
         field->SetMinSize(wxSize(width, field->GetMinSize().y));
+    }
 }
 
 void ControlBar::AddIconNavigationTool(int id, const wxString& glyph, const wxString& help)
@@ -534,6 +557,15 @@ void ControlBar::SetSelectionBounds(float left, float top, float right, float bo
     for (int i = 0; i < 4; ++i) {
         m_boundsSpins[i]->SetValue(values[i]);
         m_boundsSpins[i]->Refresh();
+    }
+    // A number with more digits than the fit measured fits the bar again.
+    if (m_fitted && !m_fitQueued && CurrentFitInputs() != m_fittedFor) {
+        m_fitQueued = true;
+        CallAfter([this] {
+            m_fitQueued = false;
+            if (!m_fitted || CurrentFitInputs() != m_fittedFor)
+                FitEditorControls();
+        });
     }
 }
 
@@ -632,6 +664,9 @@ ControlBar::FitInputs ControlBar::CurrentFitInputs() const
     inputs.fillRuleShown = m_fillRuleChoice && m_fillRuleChoice->IsShown();
     inputs.boundsShown = m_boundsShown;
     inputs.selectionInformation = CurrentSettings().showSelectionInformationInControlBar;
+    for (const wxQvSpinCtrlDouble* field : m_boundsSpins)
+        if (field)
+            inputs.boundsDigits = std::max(inputs.boundsDigits, field->GetTextValue().length());
     return inputs;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -259,6 +260,8 @@ private:
         bool fillRuleShown = false;
         bool boundsShown = false;
         bool selectionInformation = false;
+        // The most characters a bounds field shows.
+        std::size_t boundsDigits = 0;
         bool operator==(const FitInputs&) const = default;
     };
     FitInputs CurrentFitInputs() const;

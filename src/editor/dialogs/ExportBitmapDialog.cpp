@@ -106,6 +106,8 @@ ExportBitmapDialog::ExportBitmapDialog(wxWindow* parent)
         row->Add(MakeDialogLabel(this, label, ScaledDialogSize(80, 16)), 0, wxLEFT | wxALIGN_CENTER_VERTICAL,
                  ScaleForDpi(14));
         wxQvSpinCtrlDouble* field = MakeDialogValueField(this, spec);
+        // Every value of its range whole at the desktop's text size.
+        field->FitToText();
         row->Add(field, 0, wxALL | wxALIGN_CENTER_VERTICAL, ScaleForDpi(3));
         row->Add(MakeDialogLabel(this, unit, ScaledDialogSize(20, 16)), 0, wxLEFT | wxALIGN_CENTER_VERTICAL,
                  ScaleForDpi(5));

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
 #include <wx/intl.h>
@@ -19,6 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/wrapsizer.h>
 
+#include "platform/ui/AccessibleToolBar.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfacePalette.h"
@@ -401,7 +403,7 @@ void InsertVectorElementPalette::BuildUi()
     m_folderButton = new PaletteIconButton(this, wxString::FromUTF8(kFolderIconSvg),
                                            _("Open Element Library in Explorer"), [this] { OpenLibraryFolder(); });
     header->Add(m_folderButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForDpi(6));
-    m_closeButton = new PaletteIconButton(this, wxString::FromUTF8(kCloseIconSvg), _("Close"), [this] { Dismiss(); });
+    m_closeButton = new PaletteIconButton(this, wxString::FromUTF8(kCloseIconSvg), _("Close"), [this] { CloseAndReturnFocus(); });
     header->Add(m_closeButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForDpi(6));
     sizer->Add(header, 0, wxEXPAND | wxALL, ScaleForDpi(10));
 
@@ -452,11 +454,15 @@ void InsertVectorElementPalette::BuildUi()
     m_switch->Refresh();
 }
 
-void InsertVectorElementPalette::PopupAt(const wxPoint& anchor, const wxPoint& displayPoint)
+void InsertVectorElementPalette::PopupAt(const wxPoint& anchor, const wxPoint& displayPoint, wxWindow* focusBefore,
+                                         wxAuiToolBar* fromBar, int barTool)
 {
     m_guard = m_owner ? m_owner->CaptureInsertionGuard() : std::function<bool()>();
     if (!m_guard)
         return;
+    m_focusBefore = focusBefore && focusBefore != this && !IsDescendant(focusBefore) ? focusBefore : nullptr;
+    m_openedFromBar = fromBar;
+    m_barTool = barTool;
     int index = wxDisplay::GetFromPoint(displayPoint);
     if (index == wxNOT_FOUND && GetParent())
         index = wxDisplay::GetFromWindow(GetParent());
@@ -482,8 +488,12 @@ void InsertVectorElementPalette::PopupAt(const wxPoint& anchor, const wxPoint& d
 
 void InsertVectorElementPalette::OnDismiss()
 {
+    // Closed by its Escape or a click outside it: the click went to the
+    // popup's grab, not to a window of its own, so the keyboard goes back
+    // to where it came from.
     m_guard = nullptr;
     LetGoOfTheFocus();
+    ReturnFocus();
 }
 
 void InsertVectorElementPalette::LetGoOfTheFocus()
@@ -497,6 +507,28 @@ void InsertVectorElementPalette::Dismiss()
 {
     LetGoOfTheFocus();
     wxPopupTransientWindow::Dismiss();
+}
+
+void InsertVectorElementPalette::CloseAndReturnFocus()
+{
+    Dismiss();
+    ReturnFocus();
+}
+
+void InsertVectorElementPalette::ReturnFocus()
+{
+    wxAuiToolBar* bar = m_openedFromBar.get();
+    wxWindow* before = m_focusBefore.get();
+    m_openedFromBar = nullptr;
+    m_focusBefore = nullptr;
+    // The popup took the keys by a grab, so the window under it never lost
+    // the focus and would not hear it come back: it is given back here.
+    if (bar && bar->IsShownOnScreen() && bar->IsEnabled()) {
+        swplatform::MarkToolBarTool(*bar, m_barTool);
+        swplatform::GiveFocusBack(*bar);
+    } else if (before && before->IsShownOnScreen() && before->IsEnabled()) {
+        swplatform::GiveFocusBack(*before);
+    }
 }
 
 void InsertVectorElementPalette::RebuildPages()
@@ -683,7 +715,7 @@ void InsertVectorElementPalette::OnCharHook(wxKeyEvent& event)
         if (!m_query.empty())
             ClearSearch();
         else
-            Dismiss();
+            CloseAndReturnFocus();
         return;
     }
     wxWindow* focus = wxWindow::FindFocus();

@@ -13,10 +13,12 @@
 #include <wx/bitmap.h>
 #include <wx/panel.h>
 #include <wx/popupwin.h>
+#include <wx/weakref.h>
 
 #include "commands/library/ElementCatalogue.h"
 
 class qvToggleButton;
+class wxAuiToolBar;
 class wxBoxSizer;
 class wxNotebook;
 class wxScrolledWindow;
@@ -92,8 +94,12 @@ public:
     void RebuildPages();
     // Shows the popup inside the work area of the display holding
     // `displayPoint`, as near `anchor` as fits; nothing when the owner has
-    // no insertion guard to give.
-    void PopupAt(const wxPoint& anchor, const wxPoint& displayPoint);
+    // no insertion guard to give. Closed by Escape, its Close button or a
+    // click outside it, it gives the keyboard back: to `fromBar` with its
+    // tool `barTool` marked when that bar's tool opened it, else to
+    // `focusBefore`, the window that had the focus when it was asked for.
+    void PopupAt(const wxPoint& anchor, const wxPoint& displayPoint, wxWindow* focusBefore = nullptr,
+                 wxAuiToolBar* fromBar = nullptr, int barTool = wxID_NONE);
     void OnTileClicked(const SwPredefinedElement& element, bool shift);
     void Dismiss() override;
 
@@ -115,6 +121,9 @@ protected:
 private:
     // Takes back what the pop-up told of its focus.
     void LetGoOfTheFocus();
+    // Closes the popup and gives the keyboard back to where it came from.
+    void CloseAndReturnFocus();
+    void ReturnFocus();
     void LoadSelectedPage();
     void PopulatePage(const PredefinedElementGroup& group, wxScrolledWindow* page, wxBoxSizer* sizer);
     void ScheduleLoadSelectedPage();
@@ -160,6 +169,10 @@ private:
     // the bus where its focus is.
     bool m_toldFocus = false;
     bool m_announcedFocus = false;
+    // Where the keyboard goes back to when the popup is closed by its keys.
+    wxWeakRef<wxWindow> m_focusBefore;
+    wxWeakRef<wxAuiToolBar> m_openedFromBar;
+    int m_barTool = wxID_NONE;
     // Queued steps hold this weakly; it dies with the popup.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

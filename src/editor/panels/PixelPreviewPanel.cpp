@@ -192,6 +192,10 @@ void PixelPreviewPanel::BuildUi()
     m_zoom->Bind(wxEVT_CHOICE, &PixelPreviewPanel::OnZoomChoice, this);
     m_zoom->Bind(wxEVT_COMBOBOX, &PixelPreviewPanel::OnZoomChoice, this);
     FillZoomChoice();
+    // Its usual size, or what its widest zoom needs at the desktop's text
+    // size where that is more.
+    const wxSize zoomNeed = m_zoom->GetBestSize();
+    m_zoom->SetMinSize(wxSize(std::max(ScaleForDpi(76), zoomNeed.x), std::max(ScaleForDpi(22), zoomNeed.y)));
     // Room on both sides too: last in its row, the box keeps clear of the
     // pane's edge.
     row->Add(m_zoom, 0, wxALIGN_CENTER_VERTICAL | wxALL, ScaleForDpi(3));

@@ -198,6 +198,8 @@ InstallerCheckBox* AddCheckBox(wxPanel* panel, wxSizer* sizer, int id, const wxS
     box->SetInitialSize();
     box->SetForegroundColour(Colours().text);
     box->SetValue(ticked);
+    // The box says what it sets: the paragraph above it is not its label.
+    swplatform::UntieToolkitLabels(*box);
     sizer->Add(box, 0, wxBOTTOM, panel->FromDIP(4));
     return box;
 }

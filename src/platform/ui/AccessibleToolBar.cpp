@@ -452,6 +452,16 @@ void TakeToolBarKeys(wxAuiToolBar& bar)
     });
 }
 
+void MarkToolBarTool(wxAuiToolBar& bar, int toolId)
+{
+    const auto found = MarkedTools().find(&bar);
+    const int index = bar.GetToolIndex(toolId);
+    if (found == MarkedTools().end() || index == wxNOT_FOUND || !Markable(bar, index))
+        return;
+    found->second = toolId;
+    bar.Refresh(false);
+}
+
 int KeyboardMarkedTool(const wxAuiToolBar& bar)
 {
     const auto found = MarkedTools().find(&bar);

@@ -30,6 +30,10 @@ void TakeToolBarKeys(wxAuiToolBar& bar);
 // The identifier of the tool marked on a bar that takes the keys, while it
 // holds the focus; wxID_NONE otherwise.
 int KeyboardMarkedTool(const wxAuiToolBar& bar);
+// Marks the tool `toolId` of a bar that takes the keys, for when the bar
+// next holds the focus (the keyboard comes back to the tool that sent it
+// away); nothing when that tool cannot be marked.
+void MarkToolBarTool(wxAuiToolBar& bar, int toolId);
 
 // A notebook's rows of tabs as page tab lists named `name` (UTF-8): one
 // page tab per page, named by its caption, selected while its page shows,

@@ -2150,6 +2150,22 @@ void AnnouncePopupFocus(wxWindow& popup)
     ChangeWidgetFocusQuietly(popup, true);
 }
 
+void GiveFocusBack(wxWindow& target)
+{
+    wxWindow* top = wxGetTopLevelParent(&target);
+    GtkWidget* window = top != nullptr ? top->m_widget : nullptr;
+    GtkWidget* focus = window != nullptr && GTK_IS_WINDOW(window) ? gtk_window_get_focus(GTK_WINDOW(window)) : nullptr;
+    GtkWidget* outer = target.m_widget;
+    const bool inside = focus != nullptr && outer != nullptr && (focus == outer || gtk_widget_is_ancestor(focus, outer));
+    if (!inside || gtk_widget_get_window(focus) == nullptr || !gtk_widget_has_focus(focus)) {
+        target.SetFocus();
+        return;
+    }
+    GdkEvent* event = NewFocusChange(focus, true);
+    gtk_widget_send_focus_change(focus, event);
+    gdk_event_free(event);
+}
+
 void TellPopupFocus(wxWindow& popup, bool held)
 {
     GtkWidget* widget = popup.m_widget;

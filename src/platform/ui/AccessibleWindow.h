@@ -295,6 +295,11 @@ void NameByToolTip(wxWindow& window);
 // as focused. Tells the pop-up it holds the keyboard (`held`) or no longer
 // does, so that its focused control is the one the bus reports.
 void TellPopupFocus(wxWindow& popup, bool held);
+// Gives the keyboard to `target` once a pop-up that held it has closed.
+// The window under a pop-up never lost the focus on the desktop, so when
+// the toolkit's focus is still on `target` neither the program nor the bus
+// would hear it come back: both are told as when it takes the focus.
+void GiveFocusBack(wxWindow& target);
 // Tells the bus that the pop-up's focused control has the focus before the
 // pop-up holds the keyboard (TellPopupFocus), for a reader to hear where
 // the keys go from the moment it opens. Only the control and the bus learn

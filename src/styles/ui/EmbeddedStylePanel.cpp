@@ -388,10 +388,9 @@ void SvgEmbeddedStylePanel::Impl::Build()
         }
     });
     // The rows live in the list's inner window, which gets the mouse.
-    wxWindow* rows = list;
-    for (wxWindow* child : list->GetChildren())
-        if (wxString(child->GetClassInfo()->GetClassName()) == wxS("wxListMainWindow"))
-            rows = child;
+    wxWindow* rows = sw::ListRowsWindow(*list);
+    if (rows == nullptr)
+        rows = list;
     rows->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         event.Skip();
         QueueControlsRefresh();

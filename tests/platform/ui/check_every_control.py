@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Walks the editor, the Icon Explorer page and the installer's wizard as a screen reader does.
 
-Usage: check_every_control.py EDITOR INSTALLER [editor|wizard], run under
-tests/gui-run.sh --window-manager: the editor and its Explorer page, the
-wizard, or both in turn. Runs itself again inside a private session bus, on which
+Usage: check_every_control.py EDITOR INSTALLER [editor|wizard|question], run
+under tests/gui-run.sh --window-manager: the editor and its Explorer page,
+the wizard, the editor's question on quitting with unsaved changes, or all
+in turn. Runs itself again inside a private session bus, on which
 the accessibility bus starts. Reads every showing object through AT-SPI
 (python3-pyatspi): no button, choice, field, list, tab, tool bar or
 owner-drawn panel goes without a name (one-pixel dividers excepted), and a
@@ -494,6 +495,97 @@ def run_editor(pyatspi, program):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+QUESTION = "Do you want to save before quitting?"
+
+
+def shown_alert(pyatspi, app):
+    """The showing window of the program read as an alert, None for none."""
+    for i in range(app.childCount):
+        window = app[i]
+        try:
+            if window is not None and window.getRoleName() == "alert" and state(pyatspi, window,
+                                                                               pyatspi.STATE_SHOWING):
+                return window
+        except Exception:  # a window that went away while we looked
+            continue
+    return None
+
+
+def run_question(pyatspi, program):
+    """Quitting with unsaved changes asks through the program's own message
+    box: on the bus an alert whose description is its heading and its
+    question, read after its title, its buttons named by their words without
+    the padding their labels carry; Cancel keeps the editor and the icon."""
+    scratch = tempfile.mkdtemp(prefix="sw-every-question-")
+    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
+        f.write("[Options]\nNewDocumentAtStartup=0\n")
+    folder = os.path.join(scratch, "icons")
+    os.makedirs(folder)
+    icons = make_icons("", folder, 1)
+    editor, record = start_editor(program, os.path.join(scratch, "bridge"))
+    try:
+        if not record:
+            return
+        bridge = Bridge(record["actualPort"])
+        app = wait_application(pyatspi, editor.pid)
+        if app is None:
+            return
+        frame = app[0]
+        check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30), "the icon opens")
+        # An edit by the keys: everything selected and deleted.
+        canvas = None
+        check(wait_until(lambda: find(pyatspi, frame, "canvas", re.compile(r"Canvas: .+")) is not None, 20),
+              "the icon's canvas is on the bus")
+        canvas = find(pyatspi, frame, "canvas", re.compile(r"Canvas: .+"))
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(editor.pid)],
+                                capture_output=True, text=True, timeout=30).stdout.split()
+        check(bool(window), "the editor's window is on the display")
+        if not window:
+            return
+        xdotool("windowactivate", "--sync", window[-1])
+        if canvas is not None:
+            canvas.queryComponent().grabFocus()
+        xdotool("key", "--clearmodifiers", "ctrl+a")
+        check(wait_until(lambda: bridge.ok("selection_get").get("count") == 1, 10), "Ctrl+A selects the square")
+        xdotool("key", "--clearmodifiers", "Delete")
+        check(wait_until(lambda: bridge.ok("selection_get").get("count") == 0, 10), "Delete deletes it")
+        xdotool("key", "--clearmodifiers", "alt+F4")
+        found = []
+        check(wait_until(lambda: bool(found.__setitem__(slice(None), [shown_alert(pyatspi, app)]) or found[0]), 15),
+              "Alt+F4 with unsaved changes asks in an alert: %s" %
+              [(app[i].getRoleName(), app[i].name) for i in range(app.childCount) if app[i] is not None])
+        alert = found[0] if found else None
+        if alert is None:
+            return
+        screenshot("every_control_question")
+        labels = [name for _, role, name, _ in walk(pyatspi, alert) if role == "label" and name]
+        question = next((text for text in labels if QUESTION in text), None)
+        check(question is not None and "icon-000" in question, "the alert shows the question: %s" % labels)
+        description = alert.description or ""
+        heading = next((text for text in labels if text != question and text != alert.name), None)
+        wanted = "%s\n%s" % (heading, question) if heading else question
+        check(question is not None and description == wanted,
+              "the alert's description is its heading and question: %r, shown %r" % (description, labels))
+        buttons = [(name, node) for node, role, name, _ in walk(pyatspi, alert) if role == "push button"]
+        names = [name for name, _ in buttons]
+        check(sorted(names) == ["Cancel", "No", "Yes"], "the alert's buttons are Yes, No and Cancel: %r" % names)
+        check(all(name == name.strip() and "  " not in name for name in names),
+              "the buttons' names carry no padding: %r" % names)
+        cancel = next((node for name, node in buttons if name == "Cancel"), None)
+        if cancel is None:
+            return
+        act(cancel, "click")
+        check(wait_until(lambda: shown_alert(pyatspi, app) is None, 10), "Cancel closes the alert")
+        check(editor.poll() is None and "result" in bridge.call("document_getInfo", {}),
+              "after Cancel the editor and its icon are still there")
+    finally:
+        editor.kill()
+        editor.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 WIZARD_PAGES = [
     ("welcome", [("combo box", "English"), ("link", "Command-line Help"), ("push button", "Next >")]),
     ("information", [("text", "Information"), ("push button", "< Back")]),
@@ -562,6 +654,14 @@ def run_wizard(pyatspi, installer):
                   "the %s page's controls are on the bus" % name)
             check_all_named(pyatspi, frame, "the wizard's %s page" % name)
             check_table(pyatspi, frame, "the wizard's %s page" % name, table)
+            # A check box is named by its own text and labelled by no
+            # paragraph beside it.
+            for role, label in table:
+                if role == "check box":
+                    box = find(pyatspi, frame, role, label)
+                    tied = labelled_by(pyatspi, box) if box is not None else []
+                    check(all(text == label for text in tied),
+                          "the %s page's %s is labelled by no neighbour: %s" % (name, label, tied))
             screenshot("every_control_wizard_" + name)
             if name == "agreement":
                 licence = find(pyatspi, frame, "text", "License Agreement")
@@ -720,7 +820,8 @@ BUDGET = 52
 
 
 def main():
-    parts = sys.argv[3:] if len(sys.argv) == 4 and sys.argv[3] in ("editor", "wizard") else ["editor", "wizard"]
+    parts = sys.argv[3:] if len(sys.argv) == 4 and sys.argv[3] in ("editor", "wizard", "question") \
+        else ["editor", "wizard", "question"]
 
     def walk(pyatspi):
         global DEADLINE
@@ -729,6 +830,8 @@ def main():
             run_editor(pyatspi, sys.argv[1])
         if "wizard" in parts:
             run_wizard(pyatspi, sys.argv[2])
+        if "question" in parts:
+            run_question(pyatspi, sys.argv[1])
     return run_on_a_bus(__file__, __doc__, 3 if len(sys.argv) == 4 else 2, walk)
 
 

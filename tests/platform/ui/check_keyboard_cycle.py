@@ -389,7 +389,14 @@ def check_element_library(pyatspi, app, frame):
     and the tiles; Ctrl+Page Down and Ctrl+Tab show the next group,
     Ctrl+Page Up and Ctrl+Shift+Tab the previous, the main window's
     workspace staying as it is; Space flips the Filled/Line switch; Up from the
-    first row of tiles goes back to the search."""
+    first row of tiles goes back to the search; Escape gives the keyboard
+    back to where it was (check_library_focus_return)."""
+    canvas = find(pyatspi, frame, "canvas", CANVAS)
+    if canvas is not None:
+        canvas.queryComponent().grabFocus()
+    check(wait_until(lambda: (focused(pyatspi, frame) or ("",))[0] == "canvas", 10),
+          "the canvas has the keys: %s" % (focused(pyatspi, frame),))
+    had_focus = focused(pyatspi, frame)
     xdotool("key", "--clearmodifiers", "shift+ctrl+e")
     found = []
     check(wait_until(lambda: bool(found.__setitem__(slice(None), [popup_of(pyatspi, app, frame)]) or found[0]), 10),
@@ -460,6 +467,72 @@ def check_element_library(pyatspi, app, frame):
     check(back is not None and back[0] == "text", "Up from the first row goes back to the search: %s" % (back,))
     xdotool("key", "--clearmodifiers", "Escape")
     check(wait_until(lambda: not state(pyatspi, popup, pyatspi.STATE_SHOWING), 10), "Escape closes the library")
+    check_library_focus_return(pyatspi, app, frame, had_focus)
+
+
+LIBRARY_TOOL = "Element Library"
+
+
+def check_library_focus_return(pyatspi, app, frame, before):
+    """Closed by Escape, the library gives the keyboard back: opened by its
+    menu's keys, to the control that had it (which the keys then work
+    again); opened by Space on the Tools palette's Element Library tool, to
+    the palette with that tool marked, where the arrows move the mark and
+    Tab leaves."""
+    check(before is not None, "a control holds the focus before the library opens")
+    check(wait_until(lambda: focused(pyatspi, frame) == before, 10),
+          "Escape gives the focus back to %s: %s" % (before, focused(pyatspi, frame)))
+    if before is not None:
+        after = editor_step(pyatspi, frame, before, "Tab")
+        check(after is not None and after != before, "the keys work again from %s: %s" % (before, after))
+    # To the palette and its Element Library tool.
+    palette = find(pyatspi, frame, "tool bar", "Tools")
+    stop = focused(pyatspi, frame)
+    for _ in range(MOST_STOPS):
+        if stop == ("tool bar", "Tools"):
+            break
+        stop = editor_step(pyatspi, frame, stop, "Tab")
+    check(palette is not None and stop == ("tool bar", "Tools"), "Tab reaches the Tools palette: %s" % (stop,))
+    if palette is None or stop != ("tool bar", "Tools"):
+        return
+    marked = marked_tool(pyatspi, palette)
+    for _ in range(palette.childCount):
+        if marked is None or marked[0] == LIBRARY_TOOL:
+            break
+        xdotool("key", "--clearmodifiers", "Down")
+        previous = marked[0]
+        wait_until(lambda: (marked_tool(pyatspi, palette) or ("",))[0] != previous, 5)
+        marked = marked_tool(pyatspi, palette)
+    check(marked is not None and marked[0] == LIBRARY_TOOL, "the arrows reach the %s tool: %s" %
+          (LIBRARY_TOOL, marked and marked[0]))
+    if marked is None or marked[0] != LIBRARY_TOOL:
+        return
+    for round_ in range(2):
+        xdotool("key", "--clearmodifiers", "space")
+        found = []
+        check(wait_until(lambda: bool(found.__setitem__(slice(None), [popup_of(pyatspi, app, frame)]) or found[0]),
+                         10), "Space on the %s tool opens the library" % LIBRARY_TOOL)
+        popup = found[0] if found else None
+        if popup is None:
+            return
+        check(wait_until(lambda: (focused(pyatspi, popup) or ("",))[0] == "text", 10),
+              "the library's search holds the focus: %s" % (focused(pyatspi, popup),))
+        xdotool("key", "--clearmodifiers", "Escape")
+        check(wait_until(lambda: not state(pyatspi, popup, pyatspi.STATE_SHOWING), 10), "Escape closes the library")
+        check(wait_until(lambda: focused(pyatspi, frame) == ("tool bar", "Tools") and
+                         (marked_tool(pyatspi, palette) or ("",))[0] == LIBRARY_TOOL, 10),
+              "Escape gives the focus back to the palette with %s marked: %s, %s" %
+              (LIBRARY_TOOL, focused(pyatspi, frame), (marked_tool(pyatspi, palette) or ("",))[0]))
+        screenshot("keyboard_cycle_library_closed_%d" % round_)
+        # The arrows work the palette again: away from the tool and back.
+        xdotool("key", "--clearmodifiers", "Up")
+        check(wait_until(lambda: (marked_tool(pyatspi, palette) or (LIBRARY_TOOL,))[0] != LIBRARY_TOOL, 5),
+              "Up moves the palette's mark after the library closed")
+        xdotool("key", "--clearmodifiers", "Down")
+        check(wait_until(lambda: (marked_tool(pyatspi, palette) or ("",))[0] == LIBRARY_TOOL, 5),
+              "Down brings the mark back to %s" % LIBRARY_TOOL)
+    after = press(pyatspi, frame, "Tab", ("tool bar", "Tools"))
+    check(after is not None and after != ("tool bar", "Tools"), "Tab leaves the palette: %s" % (after,))
 
 
 EXPLORER_BAR = "Explorer tools"
@@ -499,6 +572,11 @@ def check_explorer_bar(pyatspi, frame):
 
 def open_menu_items(pyatspi, app):
     """The names of the items of the menu that shows now, [] for none."""
+    return open_menu(pyatspi, app)[1]
+
+
+def open_menu(pyatspi, app):
+    """(node, item names) of the menu that shows now, (None, []) for none."""
     for i in range(app.childCount):
         window = app[i]
         if window is None:
@@ -511,21 +589,86 @@ def open_menu_items(pyatspi, app):
                     if item is not None and item.getRoleName() in ("menu item", "check menu item", "menu"):
                         names.append(item.name or "")
                 if names and node.parent is not None and node.parent.getRoleName() != "menu bar":
-                    return names
-    return []
+                    return node, names
+    return None, []
 
 
-def menu_by_keys(pyatspi, app, key):
+def menu_by_keys(pyatspi, app, key, where=None):
     """Presses `key`, gives the items of the menu it opens ([] for none)
-    and closes the menu by Escape."""
+    and closes the menu by Escape; the menu's box on the screen goes into
+    `where` when it is given."""
     xdotool("key", "--clearmodifiers", key)
     items = []
     wait_until(lambda: bool(items.__setitem__(slice(None), open_menu_items(pyatspi, app)) or items), 10)
     if items:
+        if where is not None:
+            node = open_menu(pyatspi, app)[0]
+            if node is not None:
+                where.append(place(pyatspi, node))
         screenshot("keyboard_cycle_menu_%s" % re.sub(r"[^A-Za-z0-9]+", "_", key))
         xdotool("key", "--clearmodifiers", "Escape")
         check(wait_until(lambda: not open_menu_items(pyatspi, app), 10), "Escape closes the menu of %s" % key)
     return items
+
+
+# The icons' square (make_icons) and how near its drawn colour counts.
+SQUARE = (0x33, 0x66, 0x99)
+SQUARE_NEAR = 24
+# How far a menu may open from its point: the toolkit's own offset of a
+# menu from the point it is given.
+MENU_SLACK = 4
+# The canvas's box on the bus holds its scroll bars, which its drawing
+# area (whose centre the menu opens at) leaves out: up to half a bar's
+# width more.
+CANVAS_SLACK = MENU_SLACK + 8
+
+
+def painted_box(shot, box, colour):
+    """(x, y, w, h) on the screen of the pixels of the screenshot within
+    `box` near `colour`, None for none."""
+    x0, y0, w, h = box
+    raw = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, x0, y0), "+repage", "-depth", "8",
+                          "rgb:-"], capture_output=True, timeout=60).stdout
+    xs, ys = [], []
+    for i in range(0, len(raw) - 2, 3):
+        if all(abs(raw[i + k] - colour[k]) <= SQUARE_NEAR for k in range(3)):
+            xs.append((i // 3) % w)
+            ys.append((i // 3) // w)
+    if not xs:
+        return None
+    return x0 + min(xs), y0 + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
+def check_canvas_menu_places(pyatspi, bridge, app, canvas):
+    """Both keys open the canvas's menu where a click would: at the centre
+    of the canvas while nothing is selected, else at the centre of the
+    selection's bounds as the canvas draws them (the square found on a
+    screenshot taken before it was selected), the selection kept."""
+    canvas_box = place(pyatspi, canvas)
+    square = painted_box(screenshot("keyboard_cycle_menu_square"), canvas_box, SQUARE)
+    check(square is not None and square[2] > 4 and square[3] > 4, "the icon's square shows on the canvas: %s" %
+          (square,))
+    bridge.call("selection_set", {"ordinals": []})
+    cases = [("nothing selected", (canvas_box[0] + canvas_box[2] // 2, canvas_box[1] + canvas_box[3] // 2), 0,
+              CANVAS_SLACK)]
+    if square is not None:
+        cases.append(("the square selected", (square[0] + square[2] // 2, square[1] + square[3] // 2), 1, MENU_SLACK))
+    for what, centre, count, slack in cases:
+        if count:
+            bridge.ok("selection_selectAll")
+        check(wait_until(lambda: bridge.ok("selection_get").get("count") == count, 10),
+              "%s: %s" % (what, bridge.ok("selection_get")))
+        for key in MENU_KEYS:
+            where = []
+            items = menu_by_keys(pyatspi, app, key, where)
+            check(bool(items), "%s on the canvas with %s opens its menu: %s" % (key, what, items))
+            if where:
+                x, y = where[0][:2]
+                check(abs(x - centre[0]) <= slack and abs(y - centre[1]) <= slack,
+                      "%s with %s opens the menu at %s, the centre: at %s" % (key, what, centre, (x, y)))
+            selected = bridge.ok("selection_get")
+            check(selected.get("count") == count,
+                  "%s keeps the selection of %s: %s" % (key, what, selected))
 
 
 def check_keyboard_menus(pyatspi, bridge, app, frame, folder):
@@ -537,9 +680,7 @@ def check_keyboard_menus(pyatspi, bridge, app, frame, folder):
     if canvas is not None:
         canvas.queryComponent().grabFocus()
         check(wait_until(lambda: (focused(pyatspi, frame) or ("",))[0] == "canvas", 10), "the canvas has the keys")
-        for key in MENU_KEYS:
-            items = menu_by_keys(pyatspi, app, key)
-            check(bool(items), "%s on the canvas opens its menu: %s" % (key, items))
+        check_canvas_menu_places(pyatspi, bridge, app, canvas)
     layers = find(pyatspi, frame, "tree", "Layers")
     check(layers is not None, "the Layers list is on the bus")
     if layers is not None:

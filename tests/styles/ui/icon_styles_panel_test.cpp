@@ -9,8 +9,10 @@
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "app/languages/InterfaceLanguages.h"
 #include "styles/embedded/RuleEditing.h"
@@ -445,6 +447,60 @@ TEST_F(IconStylesPanel, KeysAndMouseOnTheList)
     List()->SetFocus();
     real_input::Key("Return");
     EXPECT_EQ(editorRuns, 1);
+}
+
+// A right click on a row picks that row and opens its menu, whichever row
+// was selected before: the menu's Edit follows the row clicked (a
+// source-managed rule cannot be edited, an editable one can).
+TEST_F(IconStylesPanel, ARightClickOnARowOpensThatRowsMenu)
+{
+    if (!real_input::Available())
+        GTEST_SKIP() << "no virtual display input";
+    Build({Row("id-m", "managed", 1, 0, false), Row("id-e", "editable", 1), Row("id-n", "other", 0)});
+    ASSERT_TRUE(real_input::Activate(frame));
+    struct Opened {
+        long selected;
+        bool editEnabled;
+    };
+    std::vector<Opened> opened;
+    bool menuOpen = false;
+    const auto onOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        if (menuOpen || !event.GetMenu() || event.GetMenu()->FindItem(panel->ActionId(EmbeddedStyleAction::EditStyle)) == nullptr)
+            return;
+        menuOpen = true;
+        opened.push_back({List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED),
+                          event.GetMenu()->IsEnabled(panel->ActionId(EmbeddedStyleAction::EditStyle))});
+    };
+    frame->Bind(wxEVT_MENU_OPEN, onOpen);
+    frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        event.Skip();
+        menuOpen = false;
+    });
+    // Once the menu is up, Escape closes it.
+    wxTimer script;
+    script.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (menuOpen) {
+            script.Stop();
+            real_input::Drain();
+            real_input::Key("Escape");
+        }
+    });
+    const std::vector<std::pair<long, bool>> cases = {{1, true}, {0, false}, {2, true}, {1, true}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto [row, editable] = cases[i];
+        SelectRow(cases[(i + cases.size() - 1) % cases.size()].first);
+        wxRect rect;
+        ASSERT_TRUE(List()->GetItemRect(row, rect));
+        script.Start(50);
+        real_input::MoveTo(List(), rect.GetPosition() + wxPoint(rect.width / 3, rect.height / 2));
+        real_input::Run({"xdotool", "click", "3"});
+        ASSERT_TRUE(real_input::PumpUntil([&] { return opened.size() == i + 1 && !menuOpen; }, 10000))
+            << "a right click on row " << row << " opens a menu";
+        EXPECT_EQ(opened[i].selected, row) << "the menu opened for row " << row;
+        EXPECT_EQ(opened[i].editEnabled, editable) << "Edit on row " << row;
+        script.Stop();
+    }
 }
 
 TEST_F(IconStylesPanel, MouseStartedActionsReturnTheFocusByTheirKind)

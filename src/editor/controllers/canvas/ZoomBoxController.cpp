@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -14,6 +15,14 @@
 #include "ui/ThemedItemControls.h"
 
 namespace sw {
+
+namespace {
+
+// The box's room from the field's right end, and from the field's left.
+constexpr int kBoxMargin = 14;
+constexpr int kBoxGap = 6;
+
+}  // namespace
 
 ZoomBoxController::ZoomBoxController(wxStatusBar& status, Host host) : m_status(status), m_host(std::move(host))
 {
@@ -38,6 +47,16 @@ ZoomBoxController::ZoomBoxController(wxStatusBar& status, Host host) : m_status(
     if (wxTextCtrl* field = m_box->GetTextCtrl())
         field->Bind(wxEVT_KILL_FOCUS, &ZoomBoxController::OnKillFocus, this);
     m_status.Bind(wxEVT_SIZE, &ZoomBoxController::OnStatusSize, this);
+    // The field holds the box with its widest zoom whole at the desktop's
+    // text size, wider than its usual width where the text is larger.
+    const int need = m_box->GetBestSize().x + ScaleForDpi(kBoxMargin) + ScaleForDpi(kBoxGap);
+    if (const int count = m_status.GetFieldsCount(); count > 2 && m_status.GetStatusWidth(2) > 0 &&
+                                                      m_status.GetStatusWidth(2) < need) {
+        std::vector<int> widths;
+        for (int i = 0; i < count; ++i)
+            widths.push_back(i == 2 ? need : m_status.GetStatusWidth(i));
+        m_status.SetStatusWidths(count, widths.data());
+    }
     Position();
     Update();
 }
@@ -108,7 +127,9 @@ void ZoomBoxController::Position()
     wxRect field;
     if (!m_status.GetFieldRect(2, field))
         return;
-    const int margin = ScaleForDpi(14), gap = ScaleForDpi(6), preferred = ScaleForDpi(82), least = ScaleForDpi(70);
+    // Its usual width, or what its widest zoom needs where that is more.
+    const int margin = ScaleForDpi(kBoxMargin), gap = ScaleForDpi(kBoxGap);
+    const int preferred = std::max(ScaleForDpi(82), m_box->GetBestSize().x), least = ScaleForDpi(70);
     const int available = std::max(1, field.width - margin - gap);
     // A field narrower than the box's least width (the bar before its first
     // layout) would squeeze the toolkit's entry below nothing; the box keeps

@@ -109,9 +109,13 @@ void ElementLibraryController::Bind()
     m_host.window->Bind(wxEVT_MENU, &ElementLibraryController::OnCommand, this, kCommandAddFromLibrary);
 }
 
-void ElementLibraryController::OnCommand(wxCommandEvent&) { ToggleLibrary(); }
+void ElementLibraryController::OnCommand(wxCommandEvent& event)
+{
+    wxAuiToolBar* palette = m_host.toolPalette ? m_host.toolPalette() : nullptr;
+    ToggleLibrary(palette && event.GetEventObject() == palette && event.GetId() == kCommandElementLibrary);
+}
 
-void ElementLibraryController::ToggleLibrary()
+void ElementLibraryController::ToggleLibrary(bool fromPalette)
 {
     const qvSvgDocument* document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
     if ((m_host.explorerMenusShown && m_host.explorerMenusShown()) || !document || !document->GetElementModel() ||
@@ -123,6 +127,8 @@ void ElementLibraryController::ToggleLibrary()
         m_popup->Dismiss();
         return;
     }
+    // Taken before the pages are built, which may move the focus.
+    wxWindow* focusBefore = wxWindow::FindFocus();
     if (!m_popup)
         m_popup = new InsertVectorElementPalette(m_host.window, m_owner);
     m_popup->Freeze();
@@ -141,7 +147,8 @@ void ElementLibraryController::ToggleLibrary()
             anchor = wxPoint(palette->ClientToScreen(button.GetTopRight()).x + LibraryScaled(4), displayPoint.y);
         }
     }
-    m_popup->PopupAt(anchor, displayPoint);
+    wxAuiToolBar* from = fromPalette && m_host.toolPalette ? m_host.toolPalette() : nullptr;
+    m_popup->PopupAt(anchor, displayPoint, focusBefore, from, kCommandElementLibrary);
 }
 
 bool ElementLibraryController::InsertElementLibraryItem(const std::string& id, int variant)

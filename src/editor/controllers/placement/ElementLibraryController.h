@@ -65,7 +65,9 @@ public:
     // Shows the popup beside the palette's button (or near the window's
     // top-left corner), or hides it when it is shown; nothing in the
     // Explorer, without a document or while nothing may be inserted.
-    void ToggleLibrary();
+    // `fromPalette`: the palette's button asked, and the keyboard goes back
+    // to it when the popup is closed by its keys.
+    void ToggleLibrary(bool fromPalette = false);
     // Inserts the catalogue's first entry of that id (compared without
     // regard to case) as Filled (0) or Line (1): sized and placed after the
     // icon, the selection or the view, pasted after the first selected
