@@ -211,7 +211,7 @@ endfunction()
 include(GoogleTest)
 # GUI test programs run in several shards: "<folder>=<count>".
 set(SW_GUI_TEST_SHARDS
-  editor/frame=20 editor/panels=4 editor/dialogs=8 styles/ui=4 app=6 editor/tools=5 ui=2 explorer/ui=8 sprites/ui=2)
+  editor/frame=24 editor/panels=4 editor/dialogs=8 styles/ui=4 app=6 editor/tools=5 ui=2 explorer/ui=8 sprites/ui=2)
 function(sw_add_test_programs)
   # librsvg's pictures in process, as rsvg-convert draws them, for the tests
   # and scripts that compare against it over whole icon sets.
@@ -934,10 +934,10 @@ function(sw_add_test_programs)
       endforeach()
       # The window from the keyboard alone: one Tab cycle, each stop
       # focused and named on the bus, one entry per part of the walk (the
-      # Explorer's page, the Element Library, the editor's page, the
-      # context menus by keys, Focus Mode ended by a signal) and appearance.
+      # Explorer's page, the Element Library, the editor's page, the Tools
+      # palette, the context menus by keys, Focus Mode ended by a signal) and appearance.
       foreach(appearance IN ITEMS light dark)
-        foreach(part IN ITEMS explorer library editor menus focus-end)
+        foreach(part IN ITEMS explorer library editor palette menus focus-end)
           add_test(NAME platform/ui/keyboard-cycle/${appearance}/${part} COMMAND bash
             "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
             --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_keyboard_cycle" /usr/bin/python3

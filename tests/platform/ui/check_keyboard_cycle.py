@@ -327,18 +327,25 @@ def check_palette_keys(pyatspi, frame):
     check(after is not None and after != ("tool bar", "Tools"), "Tab leaves the palette: %s" % (after,))
 
 
-def check_editor_cycle(pyatspi, frame, appearance):
-    """One cycle through the editor's page forwards and the same stops
-    backwards, every pane reached, each stop named."""
+def focus_switch(pyatspi, frame):
+    """Gives the workspace switch the focus; the stop it is, or None."""
     switch = find(pyatspi, frame, "toggle button", SWITCH)
     if switch is None:
         check(False, "the switch is on the bus")
-        return
+        return None
     switch.queryComponent().grabFocus()
     check(wait_until(lambda: focused(pyatspi, frame) is not None and
                      SWITCH.fullmatch(focused(pyatspi, frame)[1] or ""), 10),
           "the switch holds the focus on the editor page: %s" % (focused(pyatspi, frame),))
-    start = focused(pyatspi, frame)
+    return focused(pyatspi, frame)
+
+
+def check_editor_cycle(pyatspi, frame, appearance):
+    """One cycle through the editor's page forwards and the same stops
+    backwards, every pane reached, each stop named."""
+    start = focus_switch(pyatspi, frame)
+    if start is None:
+        return
     figures = []
     forward = editor_cycle(pyatspi, frame, start, "Tab", figures)
     print("Editor Tab stops: %s" % forward)
@@ -358,7 +365,6 @@ def check_editor_cycle(pyatspi, frame, appearance):
     check(backward is not None and backward[1:] == list(reversed(forward[1:])),
           "Shift+Tab (Shift+F6 from the canvas) goes the same stops back: %s" % backward)
     screenshot("keyboard_cycle_editor_" + appearance)
-    check_palette_keys(pyatspi, frame)
 
 
 CANVAS = re.compile(r"Canvas: .+")
@@ -744,7 +750,7 @@ def run_focus_end(pyatspi, program, scratch, bridge, app, frame, folder, editor)
 # The parts of the walk, each run by an editor of its own: the Explorer's
 # page, the Element Library, the editor's page, the context menus from the
 # keyboard, and Focus Mode ended by SIGTERM.
-PARTS = ("explorer", "library", "editor", "menus", "focus-end")
+PARTS = ("explorer", "library", "editor", "palette", "menus", "focus-end")
 
 
 def prepare(appearance):
@@ -896,6 +902,9 @@ def run_editor(pyatspi, program, appearance, part):
             check_element_library(pyatspi, app, frame)
         elif part == "editor":
             check_editor_cycle(pyatspi, frame, appearance)
+        elif part == "palette":
+            if focus_switch(pyatspi, frame) is not None:
+                check_palette_keys(pyatspi, frame)
         elif part == "menus":
             check_keyboard_menus(pyatspi, bridge, app, frame, folder)
     finally:
