@@ -651,7 +651,16 @@ def check_canvas_menu_places(pyatspi, bridge, app, canvas):
     selection's bounds as the canvas draws them (the square found on a
     screenshot taken before it was selected), the selection kept."""
     canvas_box = place(pyatspi, canvas)
-    square = painted_box(screenshot("keyboard_cycle_menu_square"), canvas_box, SQUARE)
+    # The canvas may still show its last picture stretched over a new view
+    # while its worker draws the next: the square is read once two pictures
+    # in a row agree.
+    boxes = []
+
+    def steady():
+        boxes.append(painted_box(screenshot("keyboard_cycle_menu_square"), canvas_box, SQUARE))
+        return len(boxes) >= 2 and boxes[-1] is not None and boxes[-1] == boxes[-2]
+    wait_until(steady, 20)
+    square = boxes[-1] if boxes else None
     check(square is not None and square[2] > 4 and square[3] > 4, "the icon's square shows on the canvas: %s" %
           (square,))
     bridge.call("selection_set", {"ordinals": []})
