@@ -95,10 +95,13 @@ struct TreeBuilder {
             pending.clear();
             return;
         }
+        // The node copies the wide text it is given: the UTF-8 one goes
+        // first, so that a long text is held twice at most, not three times.
+        const wxString content = sw::FromUtf8(pending);
+        std::string().swap(pending);
         auto* node = new wxXmlNode(inCdata ? wxXML_CDATA_SECTION_NODE : wxXML_TEXT_NODE,
-                                   inCdata ? wxS("cdata") : wxS("text"), sw::FromUtf8(pending));
+                                   inCdata ? wxS("cdata") : wxS("text"), content);
         Append(node);
-        pending.clear();
     }
 };
 
