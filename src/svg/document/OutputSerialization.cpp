@@ -857,26 +857,34 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
         insertion += AttributeText("preserveAspectRatio", aspect);
     tag = InsertAfterSvg(tag, insertion);
 
-    std::string after;
     const char* lead = compact ? "" : "\n  ";
+    std::string titleElement;
     if (!title.empty())
-        after += lead + std::string("<title>") + sw::ToUtf8(EscapeXmlText(title)) + "</title>";
-    if (!descriptionUtf8.empty()) {
-        // Escaped straight into place: a description may be as long as the
-        // rest of the document.
-        after.reserve(after.size() + descriptionUtf8.size() + 16);
-        after.append(lead).append("<desc>");
-        sw::kXmlTextEscaper.Append(after, descriptionUtf8);
-        after.append("</desc>");
+        titleElement = lead + std::string("<title>") + sw::ToUtf8(EscapeXmlText(title)) + "</title>";
+    if (titleElement.empty() && descriptionUtf8.empty()) {
+        // In place: the text is the whole document, and a copy per pass is
+        // what made large documents slow.
+        text.replace(start, end - start, tag);
+        return;
     }
     // An embedded style sheet stays the root's first child: the title and
     // description follow it.
-    const std::size_t sheetEnd = after.empty() ? std::string::npos : LeadingStyleElementEnd(text, end);
-    if (sheetEnd != std::string::npos)
-        text.insert(sheetEnd, after);
-    // In place: the text is the whole document, and a copy per pass is what
-    // made large documents slow.
-    text.replace(start, end - start, sheetEnd != std::string::npos ? tag : tag + after);
+    const std::size_t sheetEnd = LeadingStyleElementEnd(text, end);
+    const std::size_t at = sheetEnd != std::string::npos ? sheetEnd : end;
+    // One text of its final size, the description escaped straight into it:
+    // a description may be as long as the rest of the document, and pieces
+    // joined and inserted would each hold it once more.
+    std::string written;
+    written.reserve(text.size() - (end - start) + tag.size() + titleElement.size() +
+                    (descriptionUtf8.empty() ? 0 : descriptionUtf8.size() + 16));
+    written.append(text, 0, start).append(tag).append(text, end, at - end).append(titleElement);
+    if (!descriptionUtf8.empty()) {
+        written.append(lead).append("<desc>");
+        sw::kXmlTextEscaper.Append(written, descriptionUtf8);
+        written.append("</desc>");
+    }
+    written.append(text, at, std::string::npos);
+    text.swap(written);
 }
 
 wxString WriteRootColor(const wxString& svgText, const std::string& color)
