@@ -51,7 +51,9 @@ drawn away from the window); Save As (Shift+Ctrl+S) to a new file, timed
 from the chooser's Return until the title names it; reopening it (Ctrl+W,
 then Ctrl+R and the first of the Recent Files), timed from that Return until
 the title names it; Right with the Source Code window (F3) open, the main
-window given the keyboard back first, as a click on it would; and Exclude
+window given the keyboard back first, as a click on it would (the slowest
+of its answer and of Alt+F pressed again and again for 3 s after it: the
+window's text is set when it has been made away from the window); and Exclude
 (Shift+Ctrl+I) of the whole selection, bounded at two minutes. A step whose
 window does not come within two minutes counts as that bound and ends the
 run. The open is
@@ -206,6 +208,7 @@ COMMANDS = [
 # Source Code window) waits at most this long for it; past it the step
 # counts as its bound.
 STEP_WAIT_S = 120
+SOURCE_PROBE_S = 3.0
 EXPORTED = "Export to Bitmap at 1024, until its file is written"
 EXCLUDE_WAIT_S = 120
 
@@ -666,6 +669,14 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
         # The key reached the canvas (not the Source Code window): the
         # icon is changed.
         wait_title(d, client, "*", deadline, label)
+        # The window's new text is made away from the window and set in it
+        # when it comes, after the first answer: Alt+F is asked again and
+        # again for a while, and the slowest answer counts too.
+        probing = time.monotonic() + SOURCE_PROBE_S
+        while time.monotonic() < probing:
+            pressed = time.monotonic()
+            ms = max(ms, answer(d, editor, label + " (a later Alt+F)", pressed, wait_s))
+            time.sleep(0.1)
         return ms
     elif kind == "wheel":
         _, number, count = step
