@@ -157,7 +157,7 @@ EDITS = [
 # window (`right` pixels left of its right edge), ("export", size) for Export
 # to Bitmap, ("save as",), ("reopen",) (close, then the first of the Recent
 # Files), ("source", key) (the key to the canvas with the Source Code window
-# open). Exclude of the whole selection comes last: its time is bounded by
+# open), ("canvas click",) on the canvas's corner. Exclude of the whole selection comes last: its time is bounded by
 # EXCLUDE_WAIT_S (past it the figure is the bound).
 SHIFT = ["Shift_L"]
 ALT = ["Alt_L"]
@@ -199,6 +199,9 @@ COMMANDS = [
     ("Export to Bitmap at 1024", ("export", 1024)),
     ("Save As", ("save as",)),
     ("reopen from Recent Files", ("reopen",)),
+    # The keyboard goes back to the canvas (the Layers pane's clicks took
+    # it): a click on its corner, then everything selected again.
+    (None, ("canvas click",)),
     (None, ("key", CTRL, "a", 1)),
     ("Right with the Source Code window open", ("source", [], "Right")),
     (None, ("key", CTRL, "a", 1)),
@@ -607,6 +610,12 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
         _, right, top = step
         x, y, width, _ = window_box(d.display, d.root, client)
         d.move(x + width - right, y + top)
+        d.button(1, True)
+        since = time.monotonic()
+        d.button(1, False)
+    elif kind == "canvas click":
+        x, y, _, _ = d.canvas_box(client)
+        d.move(x + 4, y + 4)
         d.button(1, True)
         since = time.monotonic()
         d.button(1, False)
