@@ -157,8 +157,9 @@ EDITS = [
 # window (`right` pixels left of its right edge), ("export", size) for Export
 # to Bitmap, ("save as",), ("reopen",) (close, then the first of the Recent
 # Files), ("source", key) (the key to the canvas with the Source Code window
-# open), ("canvas click",) on the canvas's corner. Exclude of the whole selection comes last: its time is bounded by
-# EXCLUDE_WAIT_S (past it the figure is the bound).
+# open), ("canvas click",) on the canvas's corner. Exclude of the whole
+# selection comes last: its time is bounded by EXCLUDE_WAIT_S (past it the
+# figure is the bound).
 SHIFT = ["Shift_L"]
 ALT = ["Alt_L"]
 # (modifiers, key, waits for a pop-up: True, False, or "again" to press the
