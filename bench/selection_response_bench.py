@@ -673,6 +673,16 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
             if found[2]:
                 break
         activate(d, client, editor.pid, deadline, label)
+        # The window manager's focus reaches the toolkit's widgets a moment
+        # later: a click on the canvas's corner puts the keyboard there for
+        # certain, everything is selected again, and one answer of the
+        # window shows both were taken.
+        x, y, _, _ = d.canvas_box(client)
+        d.move(x + 4, y + 4)
+        d.button(1, True)
+        d.button(1, False)
+        d.press(CTRL, "a")
+        answer(d, editor, label + " (the canvas given the keyboard)", time.monotonic(), wait_s)
         since = time.monotonic()
         d.press(modifiers, key)
         ms = answer(d, editor, label, since, wait_s)
