@@ -172,10 +172,12 @@ ALT = ["Alt_L"]
 DISTRIBUTE = [(ALT, "l", True), ([], "d", "again"), ([], "Right", False)]
 MENU_TRIES = 4
 MENU_TRY_S = 1.5
-# The Layers pane's second row (the first path) as the window lays it out on
-# the test display (1280x1024, see tests/gui-run.sh): its eye and its lock.
-LAYERS_EYE = (238, 663)
-LAYERS_LOCK = (217, 663)
+# The Layers pane's second row (the first path; the first is the icon's
+# root) as the window lays it out on the test display (1280x1024 under
+# openbox, see tests/gui-run.sh), from the window's right edge and top: its
+# eye and its lock.
+LAYERS_EYE = (239, 684)
+LAYERS_LOCK = (216, 684)
 COMMANDS = [
     (None, ("key", CTRL, "a", 1)),
     ("Ctrl+Home (bring to top)", ("key", CTRL, "Home", 1)),
