@@ -47,13 +47,14 @@ Icon (Ctrl+Y) to 1024, timed from its Return, and its Ctrl+Z; a click on the
 eye of the Layers pane's first path, again, then on its lock, and again;
 Export to Bitmap (Ctrl+F3) at 1024 pixels, timed from the Return that
 answers the file chooser (and, apart, until its file is written, which is
-drawn away from the window); Save As (Shift+Ctrl+S) to a new file, timed
+drawn away from the window); Right with the Source Code window (F3) open,
+the main window given the keyboard back first, as a click on it would (the
+slowest of its answer and of Alt+F pressed again and again for 3 s after
+it: the window's text is set when it has been made away from the window),
+the window closed again after; Save As (Shift+Ctrl+S) to a new file, timed
 from the chooser's Return until the title names it; reopening it (Ctrl+W,
 then Ctrl+R and the first of the Recent Files), timed from that Return until
-the title names it; Right with the Source Code window (F3) open, the main
-window given the keyboard back first, as a click on it would (the slowest
-of its answer and of Alt+F pressed again and again for 3 s after it: the
-window's text is set when it has been made away from the window); and Exclude
+the title names it; and Exclude
 (Shift+Ctrl+I) of the whole selection, bounded at two minutes. A step whose
 window does not come within two minutes counts as that bound and ends the
 run. The open is
@@ -200,13 +201,13 @@ COMMANDS = [
     ("lock in the Layers pane (unlock)", ("click",) + LAYERS_LOCK),
     (None, ("key", CTRL, "a", 1)),
     ("Export to Bitmap at 1024", ("export", 1024)),
-    ("Save As", ("save as",)),
-    ("reopen from Recent Files", ("reopen",)),
     # The keyboard goes back to the canvas (the Layers pane's clicks took
     # it): a click on its corner, then everything selected again.
     (None, ("canvas click",)),
     (None, ("key", CTRL, "a", 1)),
     ("Right with the Source Code window open", ("source", [], "Right")),
+    ("Save As", ("save as",)),
+    ("reopen from Recent Files", ("reopen",)),
     (None, ("key", CTRL, "a", 1)),
     ("Exclude of the selection", ("key", CTRL + SHIFT, "i", 1)),
 ]
@@ -699,6 +700,16 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
             pressed = time.monotonic()
             ms = max(ms, answer(d, editor, label + " (a later Alt+F)", pressed, wait_s))
             time.sleep(0.1)
+        # The Source Code window is closed again (its own Escape), so that
+        # the steps after it cost what they cost without it.
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(menu.client_of(d.display, found[0]))],
+                       timeout=max(1.0, deadline - time.monotonic()), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        d.press([], "Escape")
+        try:
+            wait_focus(d, client, editor.pid, True, deadline)
+        except RuntimeError:
+            raise StepBound("the Source Code window never closed")
         return ms
     elif kind == "wheel":
         _, number, count = step
