@@ -40,8 +40,24 @@ runs until the process has ended, and the copy it leaves is counted.
 
 After the edits, the menu commands are timed by their own keys (a menu
 understates them), everything selected: the order keys Ctrl+Home,
-Ctrl+Page Down, Ctrl+Page Up and Ctrl+End, the last one's Ctrl+Z, and Exclude
-(Shift+Ctrl+I) of the whole selection, bounded at two minutes. The open is
+Ctrl+Page Down, Ctrl+Page Up and Ctrl+End and the last one's Ctrl+Z;
+Distribute Horizontally and Vertically, which have no key, from the Element
+menu (timed from the Return that picks them) and by their Ctrl+Z; Resize
+Icon (Ctrl+Y) to 1024, timed from its Return, and its Ctrl+Z; a click on the
+eye of the Layers pane's first path, again, then on its lock, and again;
+Export to Bitmap (Ctrl+F3) at 1024 pixels, timed from the Return that
+answers the file chooser (and, apart, until its file is written, which is
+drawn away from the window); Right with the Source Code window (F3) open,
+the main window given the keyboard back first, as a click on it would (the
+slowest of its answer and of Alt+F pressed again and again for 3 s after
+it: the window's text is set when it has been made away from the window),
+the window closed again after; Save As (Shift+Ctrl+S) to a new file, timed
+from the chooser's Return until the title names it; reopening it (Ctrl+W,
+then Ctrl+R and the first of the Recent Files), timed from that Return until
+the title names it; and Exclude
+(Shift+Ctrl+I) of the whole selection, bounded at two minutes. A step whose
+window does not come within two minutes counts as that bound and ends the
+run. The open is
 timed from the process's start until Alt+F answers with the icon shown, and
 the peak resident size (VmHWM) is read just after it.
 
@@ -86,8 +102,8 @@ KEY_WAIT_S = 600
 
 XK = {"Control_L": 0xFFE3, "Shift_L": 0xFFE1, "Alt_L": 0xFFE9, "Right": 0xFF53, "Escape": 0xFF1B,
       "Delete": 0xFFFF, "Return": 0xFF0D, "KP_Add": 0xFFAB, "KP_Subtract": 0xFFAD}
-XK.update({"Home": 0xFF50, "End": 0xFF57, "Page_Up": 0xFF55, "Page_Down": 0xFF56, "F3": 0xFFC0})
-XK.update({c: ord(c) for c in "acdfgitvz09"})
+XK.update({"Home": 0xFF50, "End": 0xFF57, "Page_Up": 0xFF55, "Page_Down": 0xFF56, "F3": 0xFFC0, "Down": 0xFF54})
+XK.update({c: ord(c) for c in "acdfghilrstvwyz01249"})
 MIXED_GROUPS = 300
 MIXED_SHAPES = 49
 REPEAT_S = 2.0
@@ -135,10 +151,34 @@ EDITS = [
 
 
 # The menu commands after the edits, timed by their own key (a menu would
-# understate what they cost), with everything selected: (label, step) as in
-# EDITS. Exclude of the whole selection comes last:
-# its time is bounded by EXCLUDE_WAIT_S (past it the figure is the bound).
+# understate what they cost) or, for those without one, from the menu's last
+# key and again by their Ctrl+Z, everything selected: (label, step) as in
+# EDITS, with these steps besides: ("menu", opening keys, last key) (each
+# opening key waits for its pop-up), ("click", right, top) on the editor's
+# window (`right` pixels left of its right edge), ("export", size) for Export
+# to Bitmap, ("save as",), ("reopen",) (close, then the first of the Recent
+# Files), ("source", key) (the key to the canvas with the Source Code window
+# open), ("canvas click",) on the canvas's corner. Exclude of the whole
+# selection comes last: its time is bounded by EXCLUDE_WAIT_S (past it the
+# figure is the bound).
 SHIFT = ["Shift_L"]
+ALT = ["Alt_L"]
+# (modifiers, key, waits for a pop-up: True, False, or "again" to press the
+# key again until one maps). Two rows of the menu take "d" (Distribute, Send
+# Down): the toolkit opens the first it comes to, or only moves to it, and
+# which it comes to first depends on where it was last; "d" is pressed until
+# the Distribute submenu maps. The keyboard stays on that row (the submenu's
+# own letters do not reach it then), and Right moves into it, onto
+# Distribute Horizontally.
+DISTRIBUTE = [(ALT, "l", True), ([], "d", "again"), ([], "Right", False)]
+MENU_TRIES = 4
+MENU_TRY_S = 1.5
+# The Layers pane's second row (the first path; the first is the icon's
+# root) as the window lays it out on the test display (1280x1024 under
+# openbox, see tests/gui-run.sh), from the window's right edge and top: its
+# eye and its lock.
+LAYERS_EYE = (239, 684)
+LAYERS_LOCK = (216, 684)
 COMMANDS = [
     (None, ("key", CTRL, "a", 1)),
     ("Ctrl+Home (bring to top)", ("key", CTRL, "Home", 1)),
@@ -147,8 +187,36 @@ COMMANDS = [
     ("Ctrl+End (send to bottom)", ("key", CTRL, "End", 1)),
     ("send to bottom's Ctrl+Z", ("key", CTRL, "z", 1)),
     (None, ("key", CTRL, "a", 1)),
+    ("Distribute Horizontally (from the menu)", ("menu", DISTRIBUTE, ([], "Return"))),
+    ("distribute horizontally's Ctrl+Z", ("key", CTRL, "z", 1)),
+    (None, ("key", CTRL, "a", 1)),
+    ("Distribute Vertically (from the menu)", ("menu", DISTRIBUTE + [([], "Down", False)], ([], "Return"))),
+    ("distribute vertically's Ctrl+Z", ("key", CTRL, "z", 1)),
+    (None, ("key", CTRL, "a", 1)),
+    ("Resize Icon to 1024", ("dialog", CTRL, "y", [(CTRL, "a"), ([], "1"), ([], "0"), ([], "2"), ([], "4")])),
+    ("resize icon's Ctrl+Z", ("key", CTRL, "z", 1)),
+    ("eye in the Layers pane (hide)", ("click",) + LAYERS_EYE),
+    ("eye in the Layers pane (show)", ("click",) + LAYERS_EYE),
+    ("lock in the Layers pane (lock)", ("click",) + LAYERS_LOCK),
+    ("lock in the Layers pane (unlock)", ("click",) + LAYERS_LOCK),
+    (None, ("key", CTRL, "a", 1)),
+    ("Export to Bitmap at 1024", ("export", 1024)),
+    # The keyboard goes back to the canvas (the Layers pane's clicks took
+    # it): a click on its corner, then everything selected again.
+    (None, ("canvas click",)),
+    (None, ("key", CTRL, "a", 1)),
+    ("Right with the Source Code window open", ("source", [], "Right")),
+    ("Save As", ("save as",)),
+    ("reopen from Recent Files", ("reopen",)),
+    (None, ("key", CTRL, "a", 1)),
     ("Exclude of the selection", ("key", CTRL + SHIFT, "i", 1)),
 ]
+# A step that shows a window of its own (a dialog, the file chooser, the
+# Source Code window) waits at most this long for it; past it the step
+# counts as its bound.
+STEP_WAIT_S = 120
+SOURCE_PROBE_S = 3.0
+EXPORTED = "Export to Bitmap at 1024, until its file is written"
 EXCLUDE_WAIT_S = 120
 
 
@@ -310,11 +378,12 @@ class Display:
                 return
 
 
-def wait_focus(d, client, pid, main_only=False):
+def wait_focus(d, client, pid, main_only=False, deadline=None):
     """Until the window manager has handed the editor's main window the
     keyboard (with `main_only`, that window itself, not any other of the
-    editor's: a dialog closing)."""
-    deadline = time.monotonic() + KEY_WAIT_S
+    editor's: a dialog closing), at most until `deadline`."""
+    if deadline is None:
+        deadline = time.monotonic() + KEY_WAIT_S
     focus = ctypes.c_ulong()
     revert = ctypes.c_int()
     while True:
@@ -351,10 +420,11 @@ def window_box(display, root, window):
     return x.value, y.value, attributes.width, attributes.height
 
 
-def wait_dialog(d, editor, label):
+def wait_dialog(d, editor, label, deadline=None):
     """Until a window of the editor maps (the dialog the last key opened) and
-    holds the keyboard."""
-    deadline = time.monotonic() + KEY_WAIT_S
+    holds the keyboard, at most until `deadline`; the dialog's window."""
+    if deadline is None:
+        deadline = time.monotonic() + KEY_WAIT_S
     while True:
         found = d.wait_menu(deadline, editor.pid)
         if found is None:
@@ -367,7 +437,7 @@ def wait_dialog(d, editor, label):
     while True:
         x11.XGetInputFocus(d.display, ctypes.byref(focus), ctypes.byref(revert))
         if focus.value > 1 and dialog in (focus.value, menu.parent_of(d.display, focus.value)):
-            return
+            return dialog
         if time.monotonic() > deadline:
             raise RuntimeError("the dialog of %s never took the keyboard" % label)
         time.sleep(0.01)
@@ -444,6 +514,63 @@ def answer(d, editor, label, since, wait_s=KEY_WAIT_S):
     return ms
 
 
+class StepBound(RuntimeError):
+    """A step whose window did not come within its bound."""
+
+
+def type_text(text, deadline):
+    """Types the text to the window holding the keyboard."""
+    subprocess.run(["xdotool", "type", "--delay", "2", text], check=True,
+                   timeout=max(1.0, deadline - time.monotonic()))
+
+
+def wait_popup(d, deadline, label):
+    """Until a menu or pop-up of the editor maps."""
+    if d.wait_menu(deadline) is None:
+        raise StepBound("the menu of %s never opened" % label)
+
+
+def wait_title(d, client, text, deadline, label):
+    """Until the editor's title holds the text (or, with text None, holds
+    no file's name any more: ends in the program's name)."""
+    while True:
+        title = window_title(d.display, client)
+        if (text in title) if text is not None else not title.endswith(".svg"):
+            return
+        if time.monotonic() > deadline:
+            raise StepBound("the title never showed %s after %s" % (text or "the closed icon", label))
+        time.sleep(0.01)
+
+
+def activate(d, client, pid, deadline, label):
+    """Hands the editor's main window the keyboard, as a click on its title
+    would, and waits until it holds it."""
+    subprocess.run(["xdotool", "windowactivate", "--sync", str(client)], timeout=max(1.0, deadline - time.monotonic()),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_focus(d, client, pid, True, deadline)
+    except RuntimeError:
+        raise StepBound("the main window never took the keyboard back for %s" % label)
+
+
+def file_step(d, editor, client, label, path, deadline):
+    """Answers the file chooser that just opened with the path; the time of
+    its Return."""
+    try:
+        wait_dialog(d, editor, label, deadline)
+    except RuntimeError as error:
+        raise StepBound(str(error))
+    d.press(CTRL, "a")
+    type_text(path, deadline)
+    since = time.monotonic()
+    d.press([], "Return")
+    try:
+        wait_focus(d, client, editor.pid, True, deadline)
+    except RuntimeError:
+        raise StepBound("the file chooser of %s never closed" % label)
+    return since
+
+
 def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
     """Works one step of EDITS; its milliseconds, or None for an untimed one
     (or one that took longer than `wait_s`)."""
@@ -466,6 +593,124 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
         since = time.monotonic()
         d.press([], "Return")
         wait_focus(d, client, editor.pid, True)
+    elif kind == "menu":
+        _, opening, (mods, last) = step
+        deadline = time.monotonic() + STEP_WAIT_S
+        for modifiers, key, waits in opening:
+            if waits == "again":
+                for _ in range(MENU_TRIES):
+                    d.press(modifiers, key)
+                    if d.wait_menu(min(deadline, time.monotonic() + MENU_TRY_S)) is not None:
+                        break
+                else:
+                    raise StepBound("the submenu of %s never opened" % label)
+                continue
+            d.press(modifiers, key)
+            if waits:
+                wait_popup(d, deadline, label)
+        since = time.monotonic()
+        d.press(mods, last)
+    elif kind == "click":
+        _, right, top = step
+        x, y, width, _ = window_box(d.display, d.root, client)
+        d.move(x + width - right, y + top)
+        d.button(1, True)
+        since = time.monotonic()
+        d.button(1, False)
+    elif kind == "canvas click":
+        x, y, _, _ = d.canvas_box(client)
+        d.move(x + 4, y + 4)
+        d.button(1, True)
+        since = time.monotonic()
+        d.button(1, False)
+    elif kind == "export":
+        deadline = time.monotonic() + STEP_WAIT_S
+        target = os.path.join(editor.scratch, "export-%d.png" % editor.pid)
+        d.press(CTRL, "F3")
+        try:
+            wait_dialog(d, editor, label, deadline)
+        except RuntimeError as error:
+            raise StepBound(str(error))
+        d.press(CTRL, "a")
+        for digit in str(step[1]):
+            d.press([], digit)
+        d.press([], "Return")
+        since = file_step(d, editor, client, label, target, deadline)
+        ms = answer(d, editor, label, since, wait_s)
+        # The picture is drawn away from the window: how long until its file
+        # is there is its own figure.
+        while not (os.path.exists(target) and os.path.getsize(target) > 0):
+            if time.monotonic() > since + EXCLUDE_WAIT_S:
+                break
+            time.sleep(0.02)
+        editor.exported_ms = (time.monotonic() - since) * 1000.0 if os.path.exists(target) else None
+        return ms
+    elif kind == "save as":
+        deadline = time.monotonic() + STEP_WAIT_S
+        editor.saved_as = os.path.join(editor.scratch, "saved-%d.svg" % editor.pid)
+        d.press(CTRL + SHIFT, "s")
+        since = file_step(d, editor, client, label, editor.saved_as, deadline)
+        wait_title(d, client, os.path.basename(editor.saved_as), deadline, label)
+    elif kind == "reopen":
+        deadline = time.monotonic() + STEP_WAIT_S
+        name = os.path.basename(getattr(editor, "saved_as", ""))
+        if not name:
+            raise StepBound("nothing saved to reopen")
+        d.press(CTRL, "w")
+        wait_title(d, client, None, deadline, label)
+        d.press(CTRL, "r")
+        wait_popup(d, deadline, label)
+        since = time.monotonic()
+        d.press([], "Return")
+        wait_title(d, client, name, deadline, label)
+    elif kind == "source":
+        _, modifiers, key = step
+        deadline = time.monotonic() + STEP_WAIT_S
+        # The Source Code window takes the keyboard as it opens: the key is
+        # meant for the canvas, so the main window is given it back first.
+        d.press([], "F3")
+        while True:
+            found = d.wait_menu(deadline, editor.pid)
+            if found is None:
+                raise StepBound("the Source Code window never opened")
+            if found[2]:
+                break
+        activate(d, client, editor.pid, deadline, label)
+        # The window manager's focus reaches the toolkit's widgets a moment
+        # later: a click on the canvas's corner puts the keyboard there for
+        # certain, everything is selected again, and one answer of the
+        # window shows both were taken.
+        x, y, _, _ = d.canvas_box(client)
+        d.move(x + 4, y + 4)
+        d.button(1, True)
+        d.button(1, False)
+        d.press(CTRL, "a")
+        answer(d, editor, label + " (the canvas given the keyboard)", time.monotonic(), wait_s)
+        since = time.monotonic()
+        d.press(modifiers, key)
+        ms = answer(d, editor, label, since, wait_s)
+        # The key reached the canvas (not the Source Code window): the
+        # icon is changed.
+        wait_title(d, client, "*", deadline, label)
+        # The window's new text is made away from the window and set in it
+        # when it comes, after the first answer: Alt+F is asked again and
+        # again for a while, and the slowest answer counts too.
+        probing = time.monotonic() + SOURCE_PROBE_S
+        while time.monotonic() < probing:
+            pressed = time.monotonic()
+            ms = max(ms, answer(d, editor, label + " (a later Alt+F)", pressed, wait_s))
+            time.sleep(0.1)
+        # The Source Code window is closed again (its own Escape), so that
+        # the steps after it cost what they cost without it.
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(menu.client_of(d.display, found[0]))],
+                       timeout=max(1.0, deadline - time.monotonic()), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        d.press([], "Escape")
+        try:
+            wait_focus(d, client, editor.pid, True, deadline)
+        except RuntimeError:
+            raise StepBound("the Source Code window never closed")
+        return ms
     elif kind == "wheel":
         _, number, count = step
         x, y, width, height = d.canvas_box(client)
@@ -540,9 +785,21 @@ def one_run(d, program, icon, env, keys=True):
             ms = edit_step(d, editor, client, label, step)
             if label:
                 times[label] = ms
+        editor.scratch = data.name
         for label, step in COMMANDS:
             bounded = label is not None and label.startswith("Exclude")
-            ms = edit_step(d, editor, client, label, step, EXCLUDE_WAIT_S if bounded else KEY_WAIT_S)
+            try:
+                ms = edit_step(d, editor, client, label, step, EXCLUDE_WAIT_S if bounded else KEY_WAIT_S)
+            except StepBound as bound:
+                # A window that never came leaves the editor in a state no
+                # later step expects: the bound stands and the run ends.
+                print("  %s: %s" % (label, bound), file=sys.stderr, flush=True)
+                if label:
+                    times[label] = STEP_WAIT_S * 1000.0
+                break
+            if getattr(editor, "exported_ms", None) is not None:
+                times[EXPORTED] = editor.exported_ms
+                editor.exported_ms = None
             if label:
                 # A command still running at its bound counts as the bound,
                 # and ends the run: the window is not free for more keys.
@@ -717,7 +974,7 @@ def main():
         else:
             write_icon(icon, size, size)
         labels = edit_labels if size == "mixed" else selection_labels + edit_labels
-        measured = {label: [] for label in labels + command_labels + ["open", "peak memory after the open"]}
+        measured = {label: [] for label in labels + command_labels + ["open", "peak memory after the open", EXPORTED]}
         try:
             for _ in range(runs):
                 for label, ms in one_run(d, program, icon, env, size != "mixed").items():
@@ -735,6 +992,9 @@ def main():
                 print("%s (%d bytes), %s then Alt+F: answered in %.0f ms (median of %d runs, worst %.0f ms)"
                       % (name, os.path.getsize(icon), label, statistics.median(measured[label]),
                          len(measured[label]), max(measured[label])), flush=True)
+        if measured[EXPORTED]:
+            print("%s (%d bytes), %s: %.0f ms (worst; drawn away from the window, not a wait of it)"
+                  % (name, os.path.getsize(icon), EXPORTED, max(measured[EXPORTED])), flush=True)
         if measured["open"]:
             print("%s (%d bytes), open: from the start until Alt+F answers with the icon shown %.0f ms (worst)"
                   % (name, os.path.getsize(icon), max(measured["open"])), flush=True)

@@ -979,7 +979,8 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         return false;
     qvSvgDocument staging;
     staging.unpublishedCopy = true;
-    wxString comments, titleText, descText, width, height;
+    wxString comments, titleText, width, height;
+    std::string descText;
     std::unique_ptr<sw::Command> reconciliation;
     try {
         // The source stays UTF-8 from here on: each conversion of a whole
@@ -987,7 +988,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         RequireValidSvgOutputUtf8(svgText);
         comments = ExtractLeadingCommentsUtf8(svgText);
         titleText = ExtractElementTextUtf8(svgText, "title");
-        descText = ExtractElementTextUtf8(svgText, "desc");
+        descText = ExtractElementTextAsUtf8(svgText, "desc");
         // Only the root tag can change, and only by losing its width and
         // height; the text is copied and checked again only then.
         std::string strippedCopy;
@@ -1043,7 +1044,8 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         staging.widthText = staging.lastWidthText = width;
         staging.heightText = staging.lastHeightText = height;
         staging.title = titleText;
-        staging.description = descText;
+        // The trial writes it; the text is moved back before the swap.
+        staging.description.swap(descText);
         staging.prologComments = comments;
         // The trial texts: each proves the document can be written as it
         // stands; what passed an earlier trial unchanged is not read again.
@@ -1140,7 +1142,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     pathRewriteStamps = std::move(staging.pathRewriteStamps);
     prologComments = std::move(comments);
     title = std::move(titleText);
-    description = std::move(descText);
+    description = std::move(staging.description);
     widthText = lastWidthText = width;
     heightText = lastHeightText = height;
     rewriteGeometryNumbers = false;

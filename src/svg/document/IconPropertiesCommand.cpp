@@ -83,7 +83,7 @@ IconProperties qvSvgDocument::CaptureIconProperties(bool withContent) const
     state.lastHeight = lastHeightText;
     if (withContent) {
         state.title = title;
-        state.description = description;
+        state.description = sw::FromUtf8(description);
         if (document && document->rootElement())
             state.rootAttributes = document->rootElement()->attributes();
     }
@@ -182,7 +182,8 @@ bool qvSvgDocument::PrepareIconPropertiesCommand(const wxString request[6], std:
     }
     const IconProperties before = CaptureIconProperties(true);
     IconProperties state = before;
-    const wxString current[6] = {widthText, heightText, GetRootId(), title, description, GetPreserveAspectRatio()};
+    const wxString current[6] = {widthText,         heightText, GetRootId(), title, GetDescription(),
+                                 GetPreserveAspectRatio()};
     wxString value[6];
     for (int i = 0; i < 6; ++i)
         value[i] = request[i] == current[i] ? request[i] : Stripped(request[i]);
@@ -249,7 +250,7 @@ void qvSvgDocument::ApplyIconProperties(const IconProperties& state, bool withCo
     if (!withContent || !root)
         return;
     title = state.title;
-    description = state.description;
+    description = sw::ToUtf8(state.description);
     const std::string oldId = root->getAttribute(PropertyID::Id);
     swsvg::ReplaceAttributeList(root, newList);
     const AttributeEntry* idEntry = root->findAttribute(PropertyID::Id);

@@ -635,9 +635,36 @@ wxString UnescapeXmlText(const wxString& text)
 
 namespace {
 
-// Finds the first element of that name and its text; [begin, end) is the
-// whole element.
-bool FindElementText(std::string_view text, std::string_view elementName, wxString& content, std::size_t& begin,
+// The five entities XML itself defines, read back as their characters in one
+// pass over UTF-8 text; any other reference stays as it is written.
+void AppendUnescapedXmlText(std::string& out, std::string_view text)
+{
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t amp = text.find('&', at);
+        if (amp == std::string_view::npos) {
+            out.append(text.substr(at));
+            return;
+        }
+        out.append(text.substr(at, amp - at));
+        at = amp + 1;
+        char replaced = '&';
+        for (const auto& [entity, character] : kEntities) {
+            if (text.compare(amp, entity.size(), entity) == 0) {
+                replaced = character;
+                at = amp + entity.size();
+                break;
+            }
+        }
+        out.push_back(replaced);
+    }
+}
+
+// Finds the first element of that name; [begin, end) is the whole element.
+// With `content`, also gives its text as UTF-8, unescaped.
+bool FindElementText(std::string_view text, std::string_view elementName, std::string* content, std::size_t& begin,
                      std::size_t& end)
 {
     const std::string endTag = "</" + std::string(elementName) + ">";
@@ -651,31 +678,35 @@ bool FindElementText(std::string_view text, std::string_view elementName, wxStri
             return false;
         if (text[gt - 1] == '/') {
             // An empty element has no end tag to look for.
-            content.clear();
+            if (content)
+                content->clear();
             begin = start;
             end = gt + 1;
             return true;
         }
         const std::size_t close = FindNoCase(text, endTag, gt + 1);
         if (close != std::string_view::npos) {
-            // A CDATA section holds text as it stands: it is escaped here so
-            // that it reads back as the characters it holds.
+            begin = start;
+            end = close + endTag.size();
+            if (!content)
+                return true;
+            // A CDATA section holds text as it stands: its characters are
+            // taken as they are, the rest is unescaped.
             const std::string_view inner = text.substr(gt + 1, close - gt - 1);
             std::string plain;
+            plain.reserve(inner.size());
             for (std::size_t at = 0; at < inner.size();) {
                 const std::size_t open = inner.find("<![CDATA[", at);
                 const std::size_t stop = open == std::string_view::npos ? std::string_view::npos : inner.find("]]>", open);
                 if (stop == std::string_view::npos) {
-                    plain.append(inner.substr(at));
+                    AppendUnescapedXmlText(plain, inner.substr(at));
                     break;
                 }
-                plain.append(inner.substr(at, open - at));
-                sw::kXmlTextEscaper.Append(plain, inner.substr(open + 9, stop - open - 9));
+                AppendUnescapedXmlText(plain, inner.substr(at, open - at));
+                plain.append(inner.substr(open + 9, stop - open - 9));
                 at = stop + 3;
             }
-            content = UnescapeXmlText(sw::FromUtf8(plain));
-            begin = start;
-            end = close + endTag.size();
+            content->swap(plain);
             return true;
         }
         from = start + 1;
@@ -688,11 +719,26 @@ bool TakeElementText(std::string& utf8Text, std::string_view elementName, wxStri
 {
     std::size_t begin = 0;
     std::size_t end = 0;
-    if (!FindElementText(utf8Text, elementName, content, begin, end))
+    std::string text;
+    if (!FindElementText(utf8Text, elementName, &text, begin, end))
         return false;
+    content = sw::FromUtf8(text);
     utf8Text.erase(begin, end - begin);
     return true;
 }
+
+namespace {
+
+// Removes the first element of that name, its text unread.
+void RemoveElement(std::string& utf8Text, std::string_view elementName)
+{
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (FindElementText(utf8Text, elementName, nullptr, begin, end))
+        utf8Text.erase(begin, end - begin);
+}
+
+}  // namespace
 
 wxString ExtractElementText(const wxString& svgText, std::string_view elementName)
 {
@@ -701,12 +747,17 @@ wxString ExtractElementText(const wxString& svgText, std::string_view elementNam
 
 wxString ExtractElementTextUtf8(std::string_view svgText, std::string_view elementName)
 {
+    return sw::FromUtf8(ExtractElementTextAsUtf8(svgText, elementName));
+}
+
+std::string ExtractElementTextAsUtf8(std::string_view svgText, std::string_view elementName)
+{
     // Read in place: the source may be many megabytes.
-    wxString content;
+    std::string content;
     std::size_t begin = 0;
     std::size_t end = 0;
-    if (!FindElementText(svgText, elementName, content, begin, end))
-        return wxString();
+    if (!FindElementText(svgText, elementName, &content, begin, end))
+        return std::string();
     return content;
 }
 
@@ -776,9 +827,16 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
                              const wxString& preserveAspectRatio, const wxString& title, const wxString& description,
                              bool compact)
 {
-    wxString discarded;
-    TakeElementText(text, "title", discarded);
-    TakeElementText(text, "desc", discarded);
+    WriteRootAttributesUtf8(text, width, height, preserveAspectRatio, title, std::string_view(sw::ToUtf8(description)),
+                            compact);
+}
+
+void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxString& height,
+                             const wxString& preserveAspectRatio, const wxString& title,
+                             std::string_view descriptionUtf8, bool compact)
+{
+    RemoveElement(text, "title");
+    RemoveElement(text, "desc");
 
     std::size_t start = 0;
     std::size_t end = 0;
@@ -799,20 +857,34 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
         insertion += AttributeText("preserveAspectRatio", aspect);
     tag = InsertAfterSvg(tag, insertion);
 
-    std::string after;
     const char* lead = compact ? "" : "\n  ";
+    std::string titleElement;
     if (!title.empty())
-        after += lead + std::string("<title>") + sw::ToUtf8(EscapeXmlText(title)) + "</title>";
-    if (!description.empty())
-        after += lead + std::string("<desc>") + sw::ToUtf8(EscapeXmlText(description)) + "</desc>";
+        titleElement = lead + std::string("<title>") + sw::ToUtf8(EscapeXmlText(title)) + "</title>";
+    if (titleElement.empty() && descriptionUtf8.empty()) {
+        // In place: the text is the whole document, and a copy per pass is
+        // what made large documents slow.
+        text.replace(start, end - start, tag);
+        return;
+    }
     // An embedded style sheet stays the root's first child: the title and
     // description follow it.
-    const std::size_t sheetEnd = after.empty() ? std::string::npos : LeadingStyleElementEnd(text, end);
-    if (sheetEnd != std::string::npos)
-        text.insert(sheetEnd, after);
-    // In place: the text is the whole document, and a copy per pass is what
-    // made large documents slow.
-    text.replace(start, end - start, sheetEnd != std::string::npos ? tag : tag + after);
+    const std::size_t sheetEnd = LeadingStyleElementEnd(text, end);
+    const std::size_t at = sheetEnd != std::string::npos ? sheetEnd : end;
+    // One text of its final size, the description escaped straight into it:
+    // a description may be as long as the rest of the document, and pieces
+    // joined and inserted would each hold it once more.
+    std::string written;
+    written.reserve(text.size() - (end - start) + tag.size() + titleElement.size() +
+                    (descriptionUtf8.empty() ? 0 : descriptionUtf8.size() + 16));
+    written.append(text, 0, start).append(tag).append(text, end, at - end).append(titleElement);
+    if (!descriptionUtf8.empty()) {
+        written.append(lead).append("<desc>");
+        sw::kXmlTextEscaper.Append(written, descriptionUtf8);
+        written.append("</desc>");
+    }
+    written.append(text, at, std::string::npos);
+    text.swap(written);
 }
 
 wxString WriteRootColor(const wxString& svgText, const std::string& color)

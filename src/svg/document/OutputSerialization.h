@@ -142,6 +142,8 @@ wxString UnescapeXmlText(const wxString& text);
 bool TakeElementText(std::string& utf8Text, std::string_view elementName, wxString& content);
 wxString ExtractElementText(const wxString& svgText, std::string_view elementName);
 wxString ExtractElementTextUtf8(std::string_view svgText, std::string_view elementName);
+// The same text as UTF-8: no wide copy of a long text is made.
+std::string ExtractElementTextAsUtf8(std::string_view svgText, std::string_view elementName);
 // The comments before the root start tag, each ending in a line feed.
 wxString ExtractLeadingComments(const wxString& svgText);
 wxString ExtractLeadingCommentsUtf8(std::string_view svgText);
@@ -154,6 +156,10 @@ wxString WriteRootAttributes(const wxString& svgText, const wxString& width, con
 void WriteRootAttributesUtf8(std::string& svgText, const wxString& width, const wxString& height,
                              const wxString& preserveAspectRatio, const wxString& title, const wxString& description,
                              bool compact);
+// The same with the description as UTF-8.
+void WriteRootAttributesUtf8(std::string& svgText, const wxString& width, const wxString& height,
+                             const wxString& preserveAspectRatio, const wxString& title,
+                             std::string_view descriptionUtf8, bool compact);
 wxString WriteRootColor(const wxString& svgText, const std::string& color);
 // The same on UTF-8 text in place; false (text unchanged) without a root tag.
 bool WriteRootColorUtf8(std::string& text, const std::string& color);

@@ -239,6 +239,7 @@ void qvSvgDocument::GetPixelSize(int& width, int& height) const
 
 wxString qvSvgDocument::GetViewBoxText() const { return RootAttributeText(document.get(), "viewBox"); }
 wxString qvSvgDocument::GetRootId() const { return RootAttributeText(document.get(), "id"); }
+wxString qvSvgDocument::GetDescription() const { return sw::FromUtf8(description); }
 wxString qvSvgDocument::GetPreserveAspectRatio() const
 {
     return RootAttributeText(document.get(), "preserveAspectRatio");

@@ -156,7 +156,10 @@ public:
     wxString GetWidthText() const { return widthText; }
     wxString GetHeightText() const { return heightText; }
     wxString GetTitle() const { return title; }
-    wxString GetDescription() const { return description; }
+    wxString GetDescription() const;
+    // The description as the document holds it, UTF-8: it may be as long as
+    // the rest of the icon.
+    const std::string& GetDescriptionUtf8() const { return description; }
     wxString GetViewBoxText() const;
     wxString GetRootId() const;
     wxString GetPreserveAspectRatio() const;
@@ -306,7 +309,7 @@ public:
         wxString lastWidth;
         wxString lastHeight;
         wxString title;
-        wxString description;
+        std::string description;  // UTF-8
         bool operator==(const RootTexts&) const = default;
     };
     RootTexts GetRootTexts() const;
@@ -362,7 +365,7 @@ private:
     wxString lastHeightText;
     bool rewriteGeometryNumbers = false;
     wxString title;
-    wxString description;
+    std::string description;  // UTF-8: held once, in the form the file takes
     std::int32_t changeCount = 0;
     std::uint64_t editStamp = 0;
     swstyles::UnsupportedSourceMap unsupportedSources;

@@ -95,10 +95,17 @@ struct TreeBuilder {
             pending.clear();
             return;
         }
+        // A long text is held once at a time: the UTF-8 text goes before
+        // the wide one is handed over, and the wide one is swapped into the
+        // new node rather than copied (the node's setter copies, and the
+        // toolkit's strings do not move). The node is this builder's own and
+        // not const, so writing its content through the reference is sound.
         auto* node = new wxXmlNode(inCdata ? wxXML_CDATA_SECTION_NODE : wxXML_TEXT_NODE,
-                                   inCdata ? wxS("cdata") : wxS("text"), sw::FromUtf8(pending));
+                                   inCdata ? wxS("cdata") : wxS("text"));
+        wxString content = sw::FromUtf8(pending);
+        std::string().swap(pending);
+        const_cast<wxString&>(node->GetContent()).swap(content);
         Append(node);
-        pending.clear();
     }
 };
 
