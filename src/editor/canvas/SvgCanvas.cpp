@@ -28,6 +28,7 @@
 #include "editor/canvas/PremultipliedImage.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "graphics/Canvas.h"
+#include "platform/ThreadPriority.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
@@ -793,6 +794,7 @@ void SvgCanvas::StartFullRender(FullRenderRequest request)
     std::thread([mailbox = m_fullRenderMailbox, request = std::move(request)]() mutable {
         // The worker's own copy of the document: nothing here touches the
         // window or the model the window edits.
+        swplatform::YieldProcessorToOtherThreads();
         wxlunasvg::Bitmap bitmap(request.key.width, request.key.height);
         bool simplified = true;
         std::unique_ptr<wxlunasvg::Document> model = std::move(request.model);
