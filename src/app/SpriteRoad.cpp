@@ -23,12 +23,18 @@ namespace {
 
 class SessionRoadService : public SpriteRoadService {
 public:
+    // Most opens are plain icons: a text that names neither a sprite
+    // marker, a symbol nor a view cannot be one, and is neither loaded
+    // twice nor widened into the toolkit's text to find that out.
+    static bool MayBeSprite(const std::string& text)
+    {
+        return text.find("data-quorvel-sprite") != std::string::npos || text.find("symbol") != std::string::npos ||
+               text.find("<view") != std::string::npos || text.find(":view") != std::string::npos;
+    }
+
     bool IsSymbolSprite(const std::string& text) const override
     {
-        // Most opens are plain icons: a text that names neither a sprite
-        // marker, a symbol nor a view cannot be one and is not loaded twice.
-        if (text.find("data-quorvel-sprite") == std::string::npos && text.find("symbol") == std::string::npos &&
-            text.find("<view") == std::string::npos && text.find(":view") == std::string::npos)
+        if (!MayBeSprite(text))
             return false;
         swsprite::Source source;
         return source.Load(FromUtf8(text)) != swsprite::Source::LoadResult::NotSprite;
@@ -38,6 +44,8 @@ public:
                              std::unique_ptr<qvSvgDocument>& document, wxString& message) const override
     {
         bool isSprite = false;
+        if (!MayBeSprite(text))
+            return false;
         document = swsprite::Session::Create(FromUtf8(text), path, &message, &isSprite, precision.value_or(-1));
         return isSprite;
     }

@@ -326,6 +326,7 @@ void SvgCanvas::InstallShown(std::shared_ptr<qvSvgDocument> document)
     const std::shared_ptr<qvSvgDocument> leaving = std::exchange(m_document, std::move(document));
     m_spriteViewSizes.clear();
     m_margin = 3.f * DocWidth();
+    m_renderCostKnown = false;
     ZoomToFit();
     UpdateVirtualSize();
     InvalidateRenderCaches();
@@ -797,6 +798,20 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
         RequestFullRender(key);
         return true;
     }
+    // A document not drawn yet whose size says its picture would hold the
+    // window far past its budget: the page shows while a worker makes the
+    // picture, and the time the worker took stands for what the window's
+    // thread would take.
+    if (!m_renderCostKnown && PicturePredictedCostly()) {
+        m_renderKey = key;
+        m_renderValid = true;
+        m_renderStale = true;
+        m_render = wxBitmap();
+        m_renderModelChanges = swsvg::EditedModelChangeCount();
+        ++m_fullRenderGeneration;
+        RequestFullRender(key);
+        return false;
+    }
     m_renderKey = key;
     m_renderExtent = extent;
     m_renderValid = true;
@@ -816,6 +831,7 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
                   wxlunasvg::Matrix(m_zoom, 0, 0, m_zoom, static_cast<float>(-area.x), static_cast<float>(-area.y)));
     m_lastRenderMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();
+    m_renderCostKnown = true;
     swgfx::setUnscopedStrokeWork(swgfx::kMaxStrokeWork);
     m_renderModelChanges = swsvg::EditedModelChangeCount();
     m_renderSimplified = swgfx::simplifiedStrokeCount() != simplifiedBefore;
@@ -829,6 +845,15 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     m_largestRender = std::max<std::uint64_t>(m_largestRender, static_cast<std::uint64_t>(area.width) * area.height);
     m_render = CanvasBitmapFromRender(bitmap);
     return m_render.IsOk();
+}
+
+bool SvgCanvas::PicturePredictedCostly() const
+{
+    if (m_renderCostKnown)
+        return m_lastRenderMilliseconds > 4 * kRenderBudgetMilliseconds;
+    const wxlunasvg::Document* model = HasDocument() ? m_document->GetElementModel() : nullptr;
+    const wxlunasvg::SVGRootElement* root = model ? model->rootElement() : nullptr;
+    return root && root->elementCount() >= m_costlyElementCount;
 }
 
 void SvgCanvas::RequestFullRender(const RenderKey& key)
@@ -863,6 +888,7 @@ void SvgCanvas::StartFullRender(FullRenderRequest request)
         wxlunasvg::Bitmap bitmap(request.key.width, request.key.height);
         bool simplified = true;
         std::unique_ptr<wxlunasvg::Document> model = std::move(request.model);
+        const auto renderStart = std::chrono::steady_clock::now();
         if (model && !bitmap.isNull()) {
             model->updateLayout();
             const unsigned long simplifiedBefore = swgfx::simplifiedStrokeCount();
@@ -874,19 +900,21 @@ void SvgCanvas::StartFullRender(FullRenderRequest request)
             // Nothing was drawn: no picture rather than an empty one.
             bitmap = wxlunasvg::Bitmap();
         }
+        const double milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();
         model.reset();
         std::lock_guard<std::mutex> lock(mailbox->mutex);
         if (SvgCanvas* canvas = mailbox->canvas) {
             canvas->CallAfter([canvas, generation = request.generation, key = request.key,
-                               bitmap = std::move(bitmap), simplified]() mutable {
-                canvas->OnFullRenderDone(generation, key, std::move(bitmap), simplified);
+                               bitmap = std::move(bitmap), simplified, milliseconds]() mutable {
+                canvas->OnFullRenderDone(generation, key, std::move(bitmap), simplified, milliseconds);
             });
         }
     }).detach();
 }
 
 void SvgCanvas::OnFullRenderDone(std::uint64_t generation, const RenderKey& key, wxlunasvg::Bitmap bitmap,
-                                 bool simplified)
+                                 bool simplified, double milliseconds)
 {
     m_fullRenderBusy = false;
     if (m_fullRenderQueued) {
@@ -905,11 +933,16 @@ void SvgCanvas::OnFullRenderDone(std::uint64_t generation, const RenderKey& key,
         // The worker could not draw the current content: the window's
         // thread draws it with the next paint.
         m_renderValid = false;
+        m_renderCostKnown = true;
         Refresh(false);
         return;
     }
     const bool wasStale = m_renderStale;
     m_renderStale = false;
+    if (!m_renderCostKnown && !bitmap.isNull()) {
+        m_lastRenderMilliseconds = milliseconds;
+        m_renderCostKnown = true;
+    }
     if (!bitmap.isNull() && (!simplified || wasStale)) {
         m_render = CanvasBitmapFromRender(bitmap);
         m_renderSimplified = simplified;

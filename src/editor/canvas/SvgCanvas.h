@@ -296,6 +296,14 @@ public:
     void SetFreshPictureHandler(std::function<void()> handler) { m_freshPicture = std::move(handler); }
     // Tests set 0 to send every content change to the worker.
     void SetRenderBudgetForTesting(double milliseconds) { m_renderBudgetMilliseconds = milliseconds; }
+    // Whether a picture of the document would hold the window's thread well
+    // past its budget: measured once one was made, and before that judged
+    // by the number of elements the document was read with.
+    bool PicturePredictedCostly() const;
+    // The element count from which a document not drawn yet gets its first
+    // picture from the worker (the page shows without it meanwhile).
+    static constexpr int kCostlyElementCount = 2000;
+    void SetCostlyElementCountForTesting(int count) { m_costlyElementCount = count; }
 
     // Applies the arrow steps still waiting to join one move, so that
     // whatever comes after them (a command, a key, a timer, a bridge call, a
@@ -419,6 +427,9 @@ private:
     // budget past which a content change goes to the worker.
     double m_lastRenderMilliseconds = 0.0;
     double m_renderBudgetMilliseconds = kRenderBudgetMilliseconds;
+    // Whether m_lastRenderMilliseconds was measured on the document shown.
+    bool m_renderCostKnown = false;
+    int m_costlyElementCount = kCostlyElementCount;
     bool m_renderStale = false;
     std::function<void()> m_freshPicture;
     std::uint64_t m_renderCount = 0;
@@ -446,7 +457,8 @@ private:
     struct FullRenderMailbox;
     void RequestFullRender(const RenderKey& key);
     void StartFullRender(FullRenderRequest request);
-    void OnFullRenderDone(std::uint64_t generation, const RenderKey& key, wxlunasvg::Bitmap bitmap, bool simplified);
+    void OnFullRenderDone(std::uint64_t generation, const RenderKey& key, wxlunasvg::Bitmap bitmap, bool simplified,
+                          double milliseconds);
     std::uint64_t m_fullRenderGeneration = 0;
     bool m_fullRenderBusy = false;
     // The request whose render stands finished: equal to

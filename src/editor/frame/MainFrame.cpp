@@ -358,10 +358,7 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
                                            },
                                            // Well past the canvas's budget: a small icon on
                                            // a busy machine is still drawn at once.
-                                           [this] {
-                                               return m_canvas && m_canvas->LastRenderMilliseconds() >
-                                                                      4 * SvgCanvas::kRenderBudgetMilliseconds;
-                                           },
+                                           [this] { return m_canvas && m_canvas->PicturePredictedCostly(); },
                                            [this] {
                                                if (m_layers)
                                                    m_layers->RefreshPreview();

@@ -372,20 +372,23 @@ bool ReadLegacySpriteSheet(const wxString& source, wxXmlDocument& document, Lega
     return true;
 }
 
-bool DetectLegacySpriteSheet(const wxString& source, LegacyAtlasSize& size)
+bool RootRulesOutLegacySpriteSheet(std::string_view utf8)
 {
     // Nearly every file opened is no strip of square tiles, and its root
     // tag says so: read alone, without checking and building the rest of a
     // large drawing twice more. A root this pass cannot read is left to the
     // whole reading, which decides.
-    {
-        wxXmlDocument rootOnly;
-        LegacyAtlasSize rootSize;
-        wxLogNull quiet;
-        if (swsvg::LoadXmlRootInOnePass(sw::ToUtf8(source), rootOnly) && rootOnly.GetRoot() &&
-            AtlasSizeOfRoot(*rootOnly.GetRoot(), rootSize, nullptr) && !IsWholeSquareStrip(rootSize))
-            return false;
-    }
+    wxXmlDocument rootOnly;
+    LegacyAtlasSize rootSize;
+    wxLogNull quiet;
+    return swsvg::LoadXmlRootInOnePass(utf8, rootOnly) && rootOnly.GetRoot() &&
+           AtlasSizeOfRoot(*rootOnly.GetRoot(), rootSize, nullptr) && !IsWholeSquareStrip(rootSize);
+}
+
+bool DetectLegacySpriteSheet(const wxString& source, LegacyAtlasSize& size)
+{
+    if (RootRulesOutLegacySpriteSheet(sw::ToUtf8(source)))
+        return false;
     wxXmlDocument document;
     LegacyAtlasSize found;
     if (!ReadLegacySpriteSheet(source, document, found, nullptr, true))

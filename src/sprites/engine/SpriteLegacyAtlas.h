@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <wx/string.h>
 
@@ -36,6 +37,10 @@ struct LegacyAtlasSize {
 bool ReadLegacySpriteSheet(const wxString& source, wxXmlDocument& document, LegacyAtlasSize& size, wxString* message,
                            bool requireSquareStrip);
 bool DetectLegacySpriteSheet(const wxString& source, LegacyAtlasSize& size);
+// True when the root tag alone shows the UTF-8 text is no legacy sheet (the
+// answer for nearly every file, read without the rest of the text); false
+// leaves the question to DetectLegacySpriteSheet.
+bool RootRulesOutLegacySpriteSheet(std::string_view utf8);
 bool ConvertLegacySpriteSheet(const wxString& source, double tileWidth, double tileHeight, wxString& sprite,
                               wxString* message);
 

@@ -525,6 +525,10 @@ private:
     LegacySheetImport AskAboutSheet(const std::string& text, const wxString& path)
     {
         LegacySheetImport result;
+        // Asked of the bytes as read, before a large drawing is widened
+        // into the toolkit's text for nothing.
+        if (swsprite::RootRulesOutLegacySpriteSheet(text))
+            return result;
         const wxString decoded = wxString::FromUTF8(text);
         swsprite::LegacyAtlasSize size;
         if (!swsprite::DetectLegacySpriteSheet(decoded, size))

@@ -293,6 +293,61 @@ TEST(CanvasView, ACostlyChangeOfScaleShowsTheLastPictureScaledUntilTheWorkerDraw
     }
 }
 
+// A document read with many elements gets its first picture from the
+// worker: the page shows at once without it, the window's thread renders
+// nothing, an edit made meanwhile is in the picture that ends it, and the
+// worker's time then stands for the document's cost. One element fewer than
+// the count draws at once.
+TEST(CanvasView, ALargeDocumentsFirstPictureComesFromTheWorker)
+{
+    CanvasWindow window(400, 300);
+    const wxPoint middle(200 + 10, 150 + 10);
+    for (const int below : {0, 1}) {
+        SCOPED_TRACE(below ? "one element below the count" : "at the count");
+        ASSERT_TRUE(window.canvas->LoadSvgText(IconText(24, 24), wxString()));
+        const int elements = window.canvas->GetDocument()->GetElementModel()->rootElement()->elementCount();
+        ASSERT_GT(elements, 1);
+        // The same icon again, now judged against the count.
+        window.canvas->SetCostlyElementCountForTesting(elements + below);
+        ASSERT_TRUE(window.canvas->LoadSvgText(IconText(24, 24), wxString()));
+        window.canvas->UpdateLayout(false);
+        int x = 0, y = 0;
+        window.canvas->GetViewStart(&x, &y);
+        const std::uint64_t renders = window.canvas->RenderCount();
+        const wxBitmap first = PaintClient(*window.canvas, x, y, 400, 300);
+        if (below) {
+            EXPECT_EQ(window.canvas->RenderCount(), renders + 1);
+            EXPECT_EQ(PixelAt(first, middle.x, middle.y), wxColour(208, 32, 32));
+            EXPECT_FALSE(window.canvas->RenderStale());
+            continue;
+        }
+        EXPECT_EQ(window.canvas->RenderCount(), renders) << "the window's thread rendered nothing";
+        EXPECT_TRUE(window.canvas->RenderStale());
+        EXPECT_TRUE(window.canvas->PicturePredictedCostly());
+        EXPECT_NE(PixelAt(first, middle.x, middle.y), wxColour(208, 32, 32)) << "no picture before the worker's";
+
+        // An edit before the worker is done: the picture that comes is the
+        // edited one.
+        ASSERT_TRUE(FirstShape(*window.canvas)->setAttribute("fill", "#2020d0"));
+        window.canvas->DocumentChanged();
+        PaintClient(*window.canvas, x, y, 400, 300);
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] { return !window.canvas->FullRenderPending() && !window.canvas->RenderStale(); }, 30000));
+        const wxBitmap done = PaintClient(*window.canvas, x, y, 400, 300);
+        canvas_test::KeepShot(done, wxS("large-first-picture-by-worker"));
+        EXPECT_EQ(PixelAt(done, middle.x, middle.y), wxColour(32, 32, 208));
+        EXPECT_EQ(window.canvas->RenderCount(), renders);
+
+        // Measured cheap by the worker: the next change is drawn at once.
+        EXPECT_FALSE(window.canvas->PicturePredictedCostly());
+        ASSERT_TRUE(FirstShape(*window.canvas)->setAttribute("fill", "#20d020"));
+        window.canvas->DocumentChanged();
+        const wxBitmap next = PaintClient(*window.canvas, x, y, 400, 300);
+        EXPECT_EQ(window.canvas->RenderCount(), renders + 1);
+        EXPECT_EQ(PixelAt(next, middle.x, middle.y), wxColour(32, 208, 32));
+    }
+}
+
 // The pasteboard around the icon always gives the canvas more to scroll
 // than it shows, but a scroll bar appears only along an axis where the icon
 // as zoomed does not fit: none at the fitted zoom, both when zoomed in, the

@@ -16,9 +16,11 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
+#include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/fileconf.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sstream.h>
@@ -39,9 +41,11 @@
 #include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/canvas/ZoomBoxController.h"
+#include "editor/controllers/panes/LayersController.h"
 #include "editor/frame/MainFrame.h"
 #include "editor/dialogs/AboutDialogs.h"
 #include "editor/frame/MainFrameCommands.h"
+#include "editor/panels/ElementListPanel.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "frame_wx_app.h"
 #include "svg/document/DocumentServices.h"
@@ -511,6 +515,71 @@ TEST_F(DesktopInputTest, SaveRightAfterNudgesWritesTheWholeMove)
     EXPECT_NEAR(std::stod(saved.substr(at + 4)), x + 5.0, 1e-3) << saved;
     EXPECT_NEAR(Number("box", "x"), x + 5.0, 1e-4);
     EXPECT_FALSE(frame->ActiveDocument()->IsModified()) << "the file holds every move";
+}
+
+// An icon with many elements opens with its rows listed at once while its
+// first picture is made off the window's thread; what is edited before that
+// picture is in is what the picture, the undo and the file show.
+TEST_F(DesktopInputTest, ALargeIconsRowsComeAtOnceAndItsPictureAfterAnyEarlyEdit)
+{
+    std::string many =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+        "<rect id=\"box\" x=\"0\" y=\"0\" width=\"24\" height=\"24\" fill=\"#336699\"/>";
+    const int paths = sw::SvgCanvas::kCostlyElementCount + 100;
+    for (int i = 0; i < paths; ++i) {
+        const int x = i % 20, y = (i / 20) % 20;
+        many += "<path d=\"M" + std::to_string(x) + " " + std::to_string(y) + "h3l-1 2z\" fill=\"#336699\"/>";
+    }
+    many += "</svg>";
+    const fs::path icon = Write("large.svg", many);
+    ASSERT_NO_FATAL_FAILURE(Start(icon));
+    ASSERT_NE(frame->Layers().List(), nullptr);
+    // A row for each element (and one for the icon itself).
+    const int rows = frame->Layers().List()->RowCount();
+    EXPECT_GE(rows, paths + 1) << "the rows are listed with the open";
+    EXPECT_EQ(Canvas()->RenderCount(), 0u) << "the window's thread drew no picture of the icon";
+
+    // The picture where only the box lies, as the canvas paints it.
+    const auto boxOnly = [&] {
+        const wxPoint at = ClientOf(22.5f, 22.5f);
+        const wxSize client = Canvas()->GetClientSize();
+        wxBitmap shot(client.x, client.y, 24);
+        {
+            wxMemoryDC dc(shot);
+            Canvas()->PaintArea(dc, {Canvas()->GetViewStart().x, Canvas()->GetViewStart().y, client.x, client.y});
+        }
+        const wxImage image = shot.ConvertToImage();
+        return wxColour(image.GetRed(at.x, at.y), image.GetGreen(at.x, at.y), image.GetBlue(at.x, at.y));
+    };
+    const auto pictureIn = [&] { return !Canvas()->RenderStale() && !Canvas()->FullRenderPending(); };
+    const wxColour fill(0x33, 0x66, 0x99);
+    ASSERT_TRUE(PumpUntil([&] { return pictureIn() && boxOnly() == fill; }, 30000))
+        << "the first picture never came: " << boxOnly().GetAsString(wxC2S_HTML_SYNTAX);
+    EXPECT_EQ(Canvas()->RenderCount(), 0u) << "the window's thread drew no picture of the icon";
+
+    // The box goes at once, whether or not the first picture is in yet.
+    ClickAt(23.5f, 23.5f);
+    ASSERT_TRUE(PumpUntil([&] { return frame->Layers().Selection().size() == 1; }));
+    Key("Delete");
+    ASSERT_TRUE(PumpUntil([&] { return !Element("box"); }));
+    ASSERT_TRUE(PumpUntil([&] { return pictureIn() && boxOnly() != fill; }, 30000))
+        << "the picture never showed the deletion";
+    EXPECT_EQ(frame->Layers().List()->RowCount(), rows - 1);
+    Key("ctrl+z");
+    ASSERT_TRUE(PumpUntil([&] { return Element("box") && pictureIn() && boxOnly() == fill; }, 30000))
+        << "the picture never showed the undone deletion: " << boxOnly().GetAsString(wxC2S_HTML_SYNTAX)
+        << (Element("box") ? " box" : " no box") << (pictureIn() ? " in" : " waiting");
+    EXPECT_EQ(frame->Layers().List()->RowCount(), rows);
+
+    // Undone to the file's state, a Save writes the element tree as opened.
+    Key("ctrl+s");
+    ASSERT_TRUE(PumpUntil([&] { return !frame->ActiveDocument()->IsModified(); }, 8000));
+    const std::string saved = ReadAll(icon);
+    EXPECT_NE(saved.find("id=\"box\""), std::string::npos);
+    std::size_t count = 0;
+    for (std::size_t at = saved.find("<path"); at != std::string::npos; at = saved.find("<path", at + 1))
+        ++count;
+    EXPECT_EQ(count, static_cast<std::size_t>(paths));
 }
 
 // With a selection the order keys run the Element menu's order commands and

@@ -75,7 +75,12 @@ TEST(LegacyAtlas, DetectionAsTheWholeReadingDecides)
     for (const Case& c : cases) {
         LegacyAtlasSize size;
         EXPECT_EQ(DetectLegacySpriteSheet(wxString::FromUTF8(c.text), size), c.sheet) << c.what;
+        // The open asks the bytes first: they never rule out a sheet.
+        if (c.sheet) {
+            EXPECT_FALSE(RootRulesOutLegacySpriteSheet(c.text)) << c.what;
+        }
     }
+    EXPECT_TRUE(RootRulesOutLegacySpriteSheet(Sheet("viewBox=\"0 0 32 32\"", rect)));
 }
 
 TEST(LegacyAtlas, TilesRunAlongRowsAndKeepTheirOwnIds)

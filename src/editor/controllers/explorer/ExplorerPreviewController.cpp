@@ -12,6 +12,7 @@
 #include "common/files/SourceFile.h"
 #include "common/settings/Settings.h"
 #include "platform/InterruptSignals.h"
+#include "platform/ThreadPriority.h"
 #include "svg/document/ElementCopy.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
@@ -296,6 +297,7 @@ bool ExplorerPreviewController::StartWorker(WorkerRequest request) const
     std::thread([mailbox = m_mailbox, request, model = std::move(model)]() mutable {
         // The worker's own copy of the icon: it is laid out and its colour
         // set for the picture here, and nothing the window reads is touched.
+        (void)swplatform::LowerCurrentThreadPriority();
         model->updateLayout();
         wxlunasvg::Bitmap pixels = RenderPreviewPixels(model.get(), request.width, request.height,
                                                        request.darkBackground);
