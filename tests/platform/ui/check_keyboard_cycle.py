@@ -617,9 +617,13 @@ def menu_by_keys(pyatspi, app, key, where=None):
     return items
 
 
-# The icons' square (make_icons) and how near its drawn colour counts.
+# The icons' square (make_icons) and how near its drawn colour counts: near
+# enough for its drawn inside, not for the canvas's focus ring round the view,
+# whose blue in the light appearance is some 23 steps off.
 SQUARE = (0x33, 0x66, 0x99)
-SQUARE_NEAR = 24
+SQUARE_NEAR = 8
+# The band inside the canvas's box where its focus ring is drawn, left out.
+RING_BAND = 6
 # How far a menu may open from its point: the toolkit's own offset of a
 # menu from the point it is given.
 MENU_SLACK = 4
@@ -657,7 +661,9 @@ def check_canvas_menu_places(pyatspi, bridge, app, canvas):
     boxes = []
 
     def steady():
-        boxes.append(painted_box(screenshot("keyboard_cycle_menu_square"), canvas_box, SQUARE))
+        inside = (canvas_box[0] + RING_BAND, canvas_box[1] + RING_BAND, canvas_box[2] - 2 * RING_BAND,
+                  canvas_box[3] - 2 * RING_BAND)
+        boxes.append(painted_box(screenshot("keyboard_cycle_menu_square"), inside, SQUARE))
         return len(boxes) >= 2 and boxes[-1] is not None and boxes[-1] == boxes[-2]
     wait_until(steady, 20)
     square = boxes[-1] if boxes else None
