@@ -393,6 +393,13 @@ function(sw_add_test_programs)
               ENVIRONMENT "SW_GUI_SCREEN=1280x720x24;SW_FIT_LANGUAGE=${language}")
           endforeach()
         endforeach()
+        # What a screen reader hears of the main window, the Element
+        # Library and five batch dialogs, in Russian.
+        add_test(NAME ${folder}/spoken-names/ru COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+          ${gui_options} "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/${shots}_spoken_names" $<TARGET_FILE:${target}>
+          "--gtest_filter=LanguageFit.SpokenNames")
+        set_tests_properties(${folder}/spoken-names/ru PROPERTIES WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+          TIMEOUT 60 ENVIRONMENT "SW_GUI_SCREEN=1280x720x24;SW_FIT_LANGUAGE=ru")
       endif()
       if(folder STREQUAL "installer/ui")
         # Every page of the wizard in its language of the widest texts and

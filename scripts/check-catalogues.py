@@ -400,25 +400,34 @@ SHOWN_ARGUMENTS = {
     "wxStaticText": {2}, "wxButton": {2}, "wxCheckBox": {2}, "wxRadioButton": {2}, "wxStaticBox": {2},
     "wxToggleButton": {2},
 }
+# Calls that give a window the name or the description a screen reader
+# speaks (a window's own wx name is never spoken: the toolkit keeps it off
+# the accessibility bus), with the places of those texts.
+SPOKEN_ARGUMENTS = {
+    "SetAccessibleName": {1}, "SetAccessibleDescription": {1}, "MakeAccessibleToolBar": {1},
+    "AnnounceNotification": {1}, "MarkDialogWindow": {1}, "SetSpokenName": {0}, "atk_object_set_name": {1},
+    "atk_object_set_description": {1},
+}
 WORDS = re.compile(r"[A-Za-z]{3,}")
 
 
 def check_shown_literals(path, text, markers, problems):
-    """Every English text a window shows is marked for the catalogues: a
-    literal given to a label, title, tip or status line outside a marked
-    form shows in English in every language."""
+    """Every English text a window shows or a screen reader speaks is marked
+    for the catalogues: a literal given to a label, title, tip, status line
+    or accessible name outside a marked form is English in every language."""
     mk = _make_catalogues()
     tokens = _code_tokens(text)
     for index, (token, line) in enumerate(tokens):
         name = token.split("::")[-1]
-        if name not in SHOWN_ARGUMENTS or index + 2 >= len(tokens):
+        if (name not in SHOWN_ARGUMENTS and name not in SPOKEN_ARGUMENTS) or index + 2 >= len(tokens):
             continue
         # A call or a constructor ("wxMessageDialog ask(...)", "new wxButton(...)").
         open_at = index + 1 if tokens[index + 1][0] == "(" else index + 2
         if tokens[open_at][0] != "(" or (open_at == index + 2 and not re.match(r"[A-Za-z_]\w*$", tokens[index + 1][0])):
             continue
         end = _call_end(tokens, open_at)
-        wanted = SHOWN_ARGUMENTS[name]
+        wanted = SHOWN_ARGUMENTS.get(name) or SPOKEN_ARGUMENTS[name]
+        said = "spoken" if name in SPOKEN_ARGUMENTS else "shown"
         argument, depth, inside = 0, 0, []
         for at in range(open_at + 1, end):
             t = tokens[at][0]
@@ -433,8 +442,8 @@ def check_shown_literals(path, text, markers, problems):
             elif t.startswith('"') and argument in wanted and not any(m in markers for m in inside):
                 shown = mk.literal_text(t)
                 if WORDS.search(CONVERSION.sub("", shown)):
-                    problems.append("%s:%d: %r is shown without a mark (_(), wxTRANSLATE() or a marked helper)"
-                                    % (path, line, shown))
+                    problems.append("%s:%d: %r is %s without a mark (_(), wxTRANSLATE() or a marked helper)"
+                                    % (path, line, shown, said))
 
 
 def check_sources(tree, folders, problems):

@@ -195,8 +195,8 @@ qvToggleButton::~qvToggleButton() = default;
 
 wxString qvToggleButton::AccessibleName() const
 {
-    if (GetName() != wxASCII_STR("panel"))
-        return GetName();
+    if (!m_spokenName.empty())
+        return m_spokenName;
     return wxString::Format(_("%s or %s: %s selected"), m_leftLabel, m_rightLabel, m_on ? m_rightLabel : m_leftLabel);
 }
 

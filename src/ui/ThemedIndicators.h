@@ -54,9 +54,11 @@ public:
     bool IsPressed() const { return m_pressed; }
     // What a press does, for a screen reader's toggle action too.
     void Flip();
-    // The name a screen reader says: the window's name when the owner gave
-    // one, else both labels and the one that is on.
+    // The name a screen reader says: the one the owner gave (translated),
+    // else both labels and the one that is on. The window's name is for
+    // finding the switch and is never spoken.
     wxString AccessibleName() const;
+    void SetSpokenName(const wxString& name) { m_spokenName = name; }
 
     // The whole picture for a window of `size`.
     void DrawSwitch(wxDC& dc, const wxSize& size);
@@ -74,6 +76,7 @@ private:
 
     wxString m_leftLabel;
     wxString m_rightLabel;
+    wxString m_spokenName;
     wxBitmap m_offGlyph;
     wxBitmap m_onGlyph;
     int m_labelIndent = 0;

@@ -4,6 +4,7 @@
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "ui/ThemedIndicators.h"
 
 #include <wx/frame.h>
@@ -105,6 +106,25 @@ TEST(ThemedToggleButton, OneButtonEventPerPressNoneOnRelease)
     EXPECT_EQ(presses, 2);
     EXPECT_FALSE(toggle->IsOn());
     EXPECT_FALSE(flag);
+}
+
+// A switch found by a name of its own is still read by its sides (a reader
+// never hears the name code looks it up by), unless its owner says what it
+// is called.
+TEST(ThemedToggleButton, SpokenNameIsNeverTheWindowsName)
+{
+    wxFrame frame(nullptr, wxID_ANY, "switch", wxPoint(30, 30), wxSize(260, 80));
+    auto* toggle = new qvToggleButton(&frame, wxID_ANY, "Libraries", "This Icon", wxSize(200, 30));
+    toggle->SetName("styles.scope");
+    frame.Show();
+    dialog_input::WaitShown(&frame);
+    EXPECT_EQ(toggle->AccessibleName(), "Libraries or This Icon: Libraries selected");
+    EXPECT_EQ(swplatform::AccessibleName(*toggle), "Libraries or This Icon: Libraries selected");
+    toggle->SetOn(true);
+    EXPECT_EQ(toggle->AccessibleName(), "Libraries or This Icon: This Icon selected");
+    toggle->SetSpokenName("Workspace switch: This Icon selected");
+    EXPECT_EQ(toggle->AccessibleName(), "Workspace switch: This Icon selected");
+    EXPECT_EQ(toggle->GetName(), "styles.scope");
 }
 
 TEST(ThemedToggleButton, GlyphStartsAfterTheIndentWithoutALeftLabel)

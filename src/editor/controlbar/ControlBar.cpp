@@ -688,8 +688,8 @@ wxString ControlBarPaintText(const wxColour& colour)
 
 void ControlBar::SetWorkspaceSwitchName()
 {
-    m_workspaceSwitch->SetName(wxString::Format(_("Editor and Explorer workspace switch: %s selected"),
-                                                m_workspace ? _("Explorer") : _("Editor")));
+    m_workspaceSwitch->SetSpokenName(wxString::Format(_("Editor and Explorer workspace switch: %s selected"),
+                                                      m_workspace ? _("Explorer") : _("Editor")));
 }
 
 void ControlBar::OnWorkspaceSwitch(wxCommandEvent& /*event*/)

@@ -319,6 +319,26 @@ SOURCE_CASES = [
     ('list->SetItemText(row, wxString::FromUTF8(path));', None),
     ('auto* t = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, -1), 0, "nameOnly");', None),
 ]
+# Names and descriptions a screen reader speaks: every call that gives one,
+# each English text in each wrapper refused, a marked text or a code value
+# taken.
+SPOKEN_CALLS = ["swplatform::SetAccessibleName(*m_search, %s.utf8_string());",
+                "SetAccessibleDescription(*this, std::string(%s));",
+                "swplatform::MakeAccessibleToolBar(*bar, %s);",
+                "swplatform::AnnounceNotification(*popup, %s);",
+                "MarkDialogWindow(*this, %s);",
+                "m_switch->SetSpokenName(%s);",
+                "atk_object_set_name(object, %s);"]
+for call in SPOKEN_CALLS:
+    for wrapper in ("", "wxS", "wxT", "wxString::FromUTF8", "std::string"):
+        for text, refused in (("Search elements", True), ("Explorer icon navigation", True), ("Export summary", True),
+                              ("#3366CC", False), ("%s: %s", False), ("px", False)):
+            literal = '"%s"' % text if not wrapper else '%s("%s")' % (wrapper, text)
+            SOURCE_CASES.append((call % literal, "spoken without a mark" if refused else None))
+    for marked in ('_("Search elements")', 'wxGetTranslation(name)', 'wxString::Format(_("%s selected"), side)'):
+        SOURCE_CASES.append((call % marked, None))
+# A window's own wx name is for finding it: never spoken, never refused.
+SOURCE_CASES.append(('m_search->SetName(wxS("Search elements"));', None))
 for marker in ("_", "wxGetTranslation", "DialogTr", "wxPLURAL"):
     for wrapper in ("", "wxS", "wxT", "wxString::FromUTF8"):
         for mark in (":", ";", ",", ".", "!", "?", "\uff1a"):

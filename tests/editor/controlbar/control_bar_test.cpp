@@ -396,7 +396,7 @@ TEST_F(ControlBarTest, WorkspaceFaces)
     EXPECT_FALSE(bar->GetEditorPanel()->IsShown());
     EXPECT_TRUE(bar->GetExplorerPanel()->IsShown());
     EXPECT_FALSE(bar->GetIconNavigationBar()->IsShown());
-    EXPECT_TRUE(bar->GetWorkspaceSwitch()->GetName().Contains(wxS("Explorer selected")));
+    EXPECT_TRUE(bar->GetWorkspaceSwitch()->AccessibleName().Contains(wxS("Explorer selected")));
     bar->SetWorkspace(false);
     EXPECT_TRUE(bar->GetIconNavigationBar()->IsShown());
     EXPECT_TRUE(bar->GetEditorPanel()->IsShown());

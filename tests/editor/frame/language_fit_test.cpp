@@ -38,12 +38,15 @@
 #include "app/languages/InterfaceLanguages.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/controllers/placement/ElementLibraryController.h"
+#include "editor/panels/ElementLibraryPopup.h"
 #include "editor/controllers/window/WorkspaceController.h"
 #include "editor/frame/MainFrame.h"
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/model/IconExplorerController.h"
 #include "editor/controlbar/ControlBar.h"
 #include "frame_wx_app.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "platform/ui/InterfaceDirection.h"
 #include "sprites/ui/SpriteWorkspaceController.h"
 #include "svg/document/qvSvgDocument.h"
@@ -282,6 +285,33 @@ protected:
     }
 };
 
+namespace {
+
+// What a screen reader would say in English under `top` though the
+// language is another: a name or description that is an English text with
+// a translation, or the wx name code finds a window by (never meant to be
+// spoken: "styles.scope").
+void CollectEnglishSpeech(wxWindow* top, std::vector<std::string>& faults)
+{
+    std::vector<wxWindow*> windows{top};
+    for (std::size_t at = 0; at < windows.size(); ++at) {
+        wxWindow* window = windows[at];
+        for (wxWindow* child : window->GetChildren())
+            windows.push_back(child);
+        if (!window->IsShownOnScreen())
+            continue;
+        const wxString spoken = wxString::FromUTF8(swplatform::AccessibleName(*window));
+        const wxString said = spoken.empty() ? wxString() : wxString(wxGetTranslation(spoken));
+        if (!spoken.empty() && said != spoken)
+            faults.push_back("\"" + spoken.utf8_string() + "\" (says " + said.utf8_string() + ")");
+        else if (!spoken.empty() && spoken == window->GetName() && !spoken.Contains(wxS(" ")) &&
+                 spoken.Contains(wxS(".")))
+            faults.push_back("\"" + spoken.utf8_string() + "\" (the window's own name)");
+    }
+}
+
+}  // namespace
+
 TEST_F(LanguageFit, MainWindowInBothWorkspaces)
 {
     frame->SetSize(wxDisplay(0u).GetClientArea());
@@ -393,6 +423,39 @@ TEST_F(LanguageFit, ShortcutKeyNames)
         real_input::Key("Escape");
         real_input::Drain();
     }
+}
+
+// A reader hears the language the windows are in: no control of the main
+// window, the Element Library or the batch dialogs with status lines of
+// their own is named in English.
+TEST_F(LanguageFit, SpokenNames)
+{
+    std::vector<std::string> faults;
+    CollectEnglishSpeech(frame, faults);
+    wxCommandEvent open(wxEVT_MENU, sw::kCommandElementLibrary);
+    open.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(open);
+    sw::InsertVectorElementPalette* library = frame->ElementLibrary().Popup();
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(real_input::PumpUntil([&] { return library->IsShownOnScreen(); }, 8000));
+    real_input::Drain();
+    CollectEnglishSpeech(library, faults);
+    library->Dismiss();
+    for (const std::string& fault : faults)
+        ADD_FAILURE() << "in " << language << " the editor speaks " << fault;
+    faults.clear();
+    ShowExplorer();
+    CollectEnglishSpeech(frame, faults);
+    for (int command : {sw::kCommandBatchBadgeOverlays, sw::kCommandBatchAdjustColors, sw::kCommandBatchIconVersions,
+                        sw::kCommandBatchOptimize, sw::kCommandBatchApplyStyle}) {
+        SCOPED_TRACE(command);
+        InDialogOf(command, [&](wxTopLevelWindow* dialog) {
+            ASSERT_TRUE(real_input::PumpUntil([&] { return modal_test::IsViewable(dialog); }, 8000));
+            CollectEnglishSpeech(dialog, faults);
+        });
+    }
+    for (const std::string& fault : faults)
+        ADD_FAILURE() << "in " << language << " the Explorer speaks " << fault;
 }
 
 }  // namespace language_fit_test
