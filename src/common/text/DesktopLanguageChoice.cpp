@@ -69,6 +69,21 @@ std::vector<std::string> DesktopLanguageEntries(const DesktopLocaleSettings& set
     return entries;
 }
 
+std::vector<std::string> SpecificLocaleNames(const std::string& language, const std::string& territory,
+                                             const std::string& modifier)
+{
+    std::vector<std::string> names;
+    if (!modifier.empty()) {
+        if (!territory.empty())
+            names.push_back(language + territory + modifier);
+        names.push_back(language + modifier);
+    }
+    if (!territory.empty())
+        names.push_back(language + territory);
+    names.push_back(language);
+    return names;
+}
+
 const InterfaceLanguage* InterfaceLanguageOfEntry(const std::string& entry,
                                                   const std::function<bool(const InterfaceLanguage&)>& offered)
 {
@@ -82,17 +97,7 @@ const InterfaceLanguage* InterfaceLanguageOfEntry(const std::string& entry,
     const std::string territory = territoryAt == std::string::npos ? std::string() : withoutCodeset.substr(territoryAt);
     if (language.empty())
         return nullptr;
-    // The most specific name first, a script before a territory.
-    std::vector<std::string> tries;
-    if (!modifier.empty()) {
-        if (!territory.empty())
-            tries.push_back(language + territory + modifier);
-        tries.push_back(language + modifier);
-    }
-    if (!territory.empty())
-        tries.push_back(language + territory);
-    tries.push_back(language);
-    for (const std::string& candidate : tries)
+    for (const std::string& candidate : SpecificLocaleNames(language, territory, modifier))
         if (const InterfaceLanguage* row = RowNamed(candidate, offered))
             return row;
     return nullptr;

@@ -42,6 +42,13 @@ std::string MessagesLocale(const DesktopLocaleSettings& settings);
 // and "POSIX" locales.
 std::vector<std::string> DesktopLanguageEntries(const DesktopLocaleSettings& settings);
 
+// The names a language entry is tried by, the most specific first, a script
+// before a territory: ("sr", "_RS", "@latin") gives "sr_RS@latin",
+// "sr@latin", "sr_RS" and "sr". The territory and the modifier keep their
+// leading "_" and "@"; either may be empty.
+std::vector<std::string> SpecificLocaleNames(const std::string& language, const std::string& territory,
+                                             const std::string& modifier);
+
 // The table's row a language entry names ("fr_CA.UTF-8", "sr_RS@latin",
 // "nb_NO"), tried from the most to the least specific name; nullptr when
 // it names none. `offered` says which rows a program has a catalogue for;

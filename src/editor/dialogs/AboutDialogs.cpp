@@ -175,16 +175,7 @@ wxString FindWhatsNewPage(const wxString& folder, const wxString& localeName)
         return wxFileExists(path) ? path : wxString();
     };
     if (!language.empty() && language != "en" && language != "c" && language != "posix") {
-        std::vector<std::string> tries;
-        if (!modifier.empty()) {
-            if (!territory.empty())
-                tries.push_back(language + territory + modifier);
-            tries.push_back(language + modifier);
-        }
-        if (!territory.empty())
-            tries.push_back(language + territory);
-        tries.push_back(language);
-        for (const std::string& code : tries)
+        for (const std::string& code : SpecificLocaleNames(language, territory, modifier))
             if (const wxString path = page(code); !path.empty())
                 return path;
         const InterfaceLanguage* row = InterfaceLanguageOfEntry(

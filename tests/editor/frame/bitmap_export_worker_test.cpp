@@ -29,6 +29,7 @@
 #include "ui/DocumentExport.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
+#include "ui/support/RenderGate.h"
 
 namespace bitmap_export_worker_test {
 
@@ -43,45 +44,7 @@ constexpr const char* kIcon =
     "  <path id=\"right\" fill=\"currentColor\" d=\"M20 0h20v30H20z\"/>\n"
     "</svg>\n";
 
-// Where the renders stop until the test lets them on; a render on the
-// window's thread is noted and not held (holding it would hang the window).
-class RenderGate {
-public:
-    void Arrive()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (wxIsMainThread()) {
-            m_onWindowThread = true;
-            return;
-        }
-        ++m_arrived;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    int Arrived()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_arrived;
-    }
-    bool OnWindowThread()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_onWindowThread;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_arrived = 0;
-    bool m_open = false;
-    bool m_onWindowThread = false;
-};
+using test_support::RenderGate;
 
 class BitmapExportWorkerTest : public frame_test::MainFrameFixture {
 protected:

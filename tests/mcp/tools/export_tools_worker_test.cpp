@@ -29,6 +29,7 @@
 #include "editor/frame/MainFrame.h"
 #include "mcp/tools/ToolCall.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/support/RenderGate.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 
@@ -47,45 +48,7 @@ constexpr const char* kIcon =
     "<path id=\"left\" fill=\"#ee3333\" d=\"M0 0h20v20H0z\"/>"
     "<path id=\"right\" fill=\"#3333ee\" d=\"M20 0h20v20H20z\"/></svg>";
 
-// Where a render waits until the test lets it on; one made on the window's
-// thread is noted and not held.
-class RenderGate {
-public:
-    void Arrive()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (wxIsMainThread()) {
-            m_onWindowThread = true;
-            return;
-        }
-        m_arrived = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    bool Arrived()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_arrived;
-    }
-    bool OnWindowThread()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_onWindowThread;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_arrived = false;
-    bool m_open = false;
-    bool m_onWindowThread = false;
-};
+using test_support::RenderGate;
 
 std::string FileBytes(const fs::path& path)
 {

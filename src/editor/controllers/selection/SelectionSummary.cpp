@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 #include <wx/translation.h>
 
+#include "commands/EditorSelection.h"
 #include "common/paint/GradientData.h"
 #include "geometry/PathEditor.h"
 #include "styles/library/DrawingDefaults.h"
@@ -70,39 +70,6 @@ std::string StyleValue(const wxlunasvg::SVGElement* element, wxlunasvg::Property
 {
     const wxlunasvg::AttributeEntry* entry = element->findAttribute(id);
     return entry && entry->specificity == wxlunasvg::kSpecificityStyleAttribute ? entry->value : std::string();
-}
-
-// Counting subpaths parses the path data, and every refresh of the window
-// summarises the selection again, mostly unchanged: the answer is kept per
-// element serial (never reused in a run) with the attribute revision it was
-// read at (every change of an attribute moves it).
-bool IsCompoundPath(wxlunasvg::SVGElement* element)
-{
-    if (element->id() != ElementID::Path)
-        return false;
-    struct Known {
-        std::uint64_t revision = 0;
-        bool compound = false;
-    };
-    constexpr std::size_t kMaxKnownPaths = 200000;
-    thread_local std::unordered_map<int, Known> known;
-    const auto found = known.find(element->serial());
-    if (found != known.end() && found->second.revision == element->attributeRevision())
-        return found->second.compound;
-    // Data without a move after its first command is one piece, as the
-    // editable path reads it: nothing to parse.
-    const wxlunasvg::Element handle(element);
-    bool compound = false;
-    const std::string& data = handle.getAttribute("d");
-    const auto move = [](char c) { return c == 'M' || c == 'm'; };
-    if (handle.hasAttribute("d") && !data.empty() && std::find_if(data.begin() + 1, data.end(), move) != data.end()) {
-        EditablePath path;
-        compound = path.LoadFromElement(handle) && path.subpaths.size() > 1;
-    }
-    if (known.size() >= kMaxKnownPaths)
-        known.clear();
-    known[element->serial()] = Known{element->attributeRevision(), compound};
-    return compound;
 }
 
 // The leading number of a text ("2px" is 2); 0 without one.
@@ -205,7 +172,7 @@ wxString ElementKindLabel(wxlunasvg::SVGElement* element)
     case ElementID::Line:
         return wxGETTEXT_IN_CONTEXT("element", "Line");
     case ElementID::Path:
-        return IsCompoundPath(element) ? wxGETTEXT_IN_CONTEXT("element", "Compound Path") : _("Path");
+        return IsCompoundPathElement(element) ? wxGETTEXT_IN_CONTEXT("element", "Compound Path") : _("Path");
     case ElementID::Polygon:
         return _("Polygon");
     case ElementID::Polyline:
@@ -237,7 +204,7 @@ std::vector<wxlunasvg::SVGElement*> CollectFillRuleTargets(const std::vector<wxl
                 if (node->isElement())
                     children.push_back(static_cast<wxlunasvg::SVGElement*>(node));
             pending.insert(pending.end(), children.rbegin(), children.rend());
-        } else if (IsCompoundPath(element)) {
+        } else if (IsCompoundPathElement(element)) {
             paths.push_back(element);
         }
     }
