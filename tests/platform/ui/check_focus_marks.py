@@ -491,16 +491,17 @@ def judge_language_list(pyatspi, stops, frame, events):
     check(len(languages) == 1, "the language list is the page's one combo box on the bus")
     if not languages:
         return
-    # The page may give the list the focus as it opens: the baseline is taken
-    # once something else holds it.
+    # The page may give the list the focus as it opens, and the list's button
+    # is not a child on the bus, so where the focus is now is read from what
+    # the bus hears: Tab until it names something else, then the baseline.
+    focused = lambda kind, detail, role, name: kind == "object:state-changed:focused" and detail == 1
     for _ in range(MOST_STOPS):
-        held = focused_node(pyatspi, frame)
-        if held is None or held[2] != "Application Language":
-            break
         mark = events.mark()
         xdotool("key", "--clearmodifiers", "Tab")
-        events.wait_for(mark, lambda kind, detail, role, name: kind == "object:state-changed:focused" and
-                        detail == 1 and name != "Application Language", 20)
+        events.wait_for(mark, focused, 20)
+        gained = [event[3] for event in events.since(mark) if focused(*event)]
+        if gained and gained[-1] != "Application Language":
+            break
     stops.baseline("languages")
     heard = False
     for _ in range(MOST_STOPS):
