@@ -105,6 +105,15 @@ protected:
         frame->Raise();
         real_input::PumpUntil([&] { return frame->IsShownOnScreen(); }, 8000);
         real_input::Drain();
+        // The start-up file is opened once the window has shown its first
+        // frame: until it is in (or refused with a message).
+        if (!options.startupFile.empty() && !options.startInExplorer)
+            real_input::PumpUntil(
+                [&] {
+                    return (frame->ActiveDocument() && !frame->ActiveDocument()->GetFilePath().empty()) ||
+                           !messages.empty();
+                },
+                8000);
     }
     // Presses a key with modifiers on the focused canvas and lets the menu
     // accelerator run.
