@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -12,8 +13,8 @@
 TEST(ThreadPriority, OnlyTheCallingThreadIsLoweredAndNeverRaised)
 {
     const int mainBefore = swplatform::CurrentThreadNice();
-    if (mainBefore >= swplatform::kBackgroundNice - 5)
-        GTEST_SKIP() << "the test runs at nice " << mainBefore << ", which leaves no room below it";
+    // A process started further down keeps its threads there.
+    const int background = std::max(mainBefore, swplatform::kBackgroundNice);
     int lowered = 0;
     int again = 0;
     bool first = false;
@@ -27,8 +28,8 @@ TEST(ThreadPriority, OnlyTheCallingThreadIsLoweredAndNeverRaised)
     }).join();
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
-    EXPECT_EQ(lowered, swplatform::kBackgroundNice);
-    EXPECT_EQ(again, swplatform::kBackgroundNice);
+    EXPECT_EQ(lowered, background);
+    EXPECT_EQ(again, background);
     EXPECT_EQ(swplatform::CurrentThreadNice(), mainBefore) << "the calling thread alone";
 
     // A thread already further down is not raised to the background level.
