@@ -33,10 +33,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
-from check_bridge import check, free_port, wait_until, FAILURES  # noqa: E402
+from check_bridge import check, free_port, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot  # noqa: E402
 from check_every_control import (act, centre, check_no_toolkit_faults, find, run_on_a_bus, state,  # noqa: E402
                                  toolkit_faults, unnamed_controls, wait_application, xdotool)
+from bus_nodes import children  # noqa: E402
 
 # Fill Color names itself by its paint.
 FILL_BUTTON = re.compile(r"Fill Color(: .*)?")
@@ -48,7 +49,7 @@ EVENTS = ["object", "window", "focus", "mouse", "document", "terminal"]
 def showing_menu_item(pyatspi, app, name, skip=None, roles=("menu item", "check menu item", "radio menu item")):
     """The showing menu item of that name in the program but in the window
     `skip` (a menu shown before may still be on the bus, hidden)."""
-    level = [app[i] for i in range(app.childCount) if app[i] != skip]
+    level = [window for window in children(app) if window != skip]
     while level:
         following = []
         for node in level:
@@ -59,7 +60,7 @@ def showing_menu_item(pyatspi, app, name, skip=None, roles=("menu item", "check 
                 if role in roles and node.name == name:
                     return node
                 if role in ("menu", "menu bar", "window", "frame", "popup menu", "panel", "filler"):
-                    following.extend(node[i] for i in range(node.childCount))
+                    following.extend(children(node))
             except Exception:
                 continue
         level = following
@@ -85,8 +86,7 @@ def click_menu_item(pyatspi, app, name, skip=None):
 def showing_windows(pyatspi, app, frame):
     found = []
     try:
-        for i in range(app.childCount):
-            window = app[i]
+        for window in children(app):
             if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING):
                 found.append(window)
     except Exception:
@@ -218,7 +218,7 @@ def select_first_icon(pyatspi, frame):
     if not grid or grid[0] is None:
         return
     # Not the icon open in the editor: a batch refuses to change that one.
-    names = [grid[0][i].name for i in range(grid[0].childCount)]
+    names = [child.name for child in children(grid[0])]
     first = next((i for i, n in enumerate(names) if n.startswith("icon-001")), None)
     check(first is not None, "the grid lists the icons: %s" % names[:5])
     if first is None:
@@ -263,8 +263,7 @@ def list_windows(pid):
             if app is None or app.get_process_id() != pid:
                 continue
             # The main window (the first) changes its title with the page.
-            for i in range(1, app.childCount):
-                window = app[i]
+            for window in children(app)[1:]:
                 result["windows"].append([window.getRoleName(), window.name or "",
                                           window.getState().contains(pyatspi.STATE_SHOWING)])
         except Exception as error:  # noqa: BLE001 - the client reports what it met

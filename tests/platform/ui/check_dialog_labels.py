@@ -26,7 +26,6 @@ session bus or pyatspi is there.
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -38,6 +37,7 @@ from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import (act, centre, find, run_on_a_bus, state, unnamed_controls, walk,  # noqa: E402
                                  wait_application, xdotool)
+from bus_nodes import children  # noqa: E402
 
 # Items that leave the program (a folder or page opened by the desktop, an
 # installer, a download) or whose first step is the toolkit's file chooser,
@@ -194,14 +194,14 @@ def menu_items(pyatspi, menu):
     """(name, node) of every item below the menu, submenus opened on the
     bus's tree (their items exist while closed)."""
     items = []
-    level = [menu[i] for i in range(menu.childCount)]
+    level = children(menu)
     while level:
         following = []
         for node in level:
             try:
                 role = node.getRoleName()
                 if role == "menu":
-                    following.extend(node[i] for i in range(node.childCount))
+                    following.extend(children(node))
                 elif role in ("menu item", "check menu item", "radio menu item"):
                     items.append((node.name, node))
             except Exception:
@@ -213,18 +213,17 @@ def menu_items(pyatspi, menu):
 def top_menu(pyatspi, frame, name):
     for node, role, n, _ in walk(pyatspi, frame):
         if role == "menu bar":
-            for i in range(node.childCount):
-                if node[i].name == name:
-                    return node[i]
+            for child in children(node):
+                if child.name == name:
+                    return child
     return None
 
 
 def other_windows(pyatspi, app, frame):
     shown = []
-    for i in range(app.childCount):
+    for window in children(app):
         try:
-            window = app[i]
-            if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING) and \
+            if window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING) and \
                     window.getRoleName() in ("dialog", "frame", "file chooser", "alert"):
                 shown.append(window)
         except Exception:
@@ -275,7 +274,7 @@ def check_dialog(pyatspi, app, frame, item):
         return bool(dialogs)
     def windows():
         try:
-            return [(app[i].getRoleName(), app[i].name) for i in range(app.childCount)]
+            return [(window.getRoleName(), window.name) for window in children(app)]
         except Exception as error:
             return str(error)
     check(wait_until(opened, 15), "%s opens a window: %s" % (item, windows()))
@@ -325,7 +324,7 @@ def open_menu(pyatspi, menu):
     except Exception:  # noqa: BLE001 - the menu bar went with its window
         return
     xdotool("mousemove", x, y, "click", 1)
-    wait_until(lambda: any(state(pyatspi, menu[i], pyatspi.STATE_SHOWING) for i in range(menu.childCount)), 5)
+    wait_until(lambda: any(state(pyatspi, item, pyatspi.STATE_SHOWING) for item in children(menu)), 5)
 
 
 def walk_menu(pyatspi, app, frame, bridge, menu_name, folder):
@@ -382,7 +381,7 @@ def batch_items(pyatspi, app, frame, bridge, folder):
                                       or grid[0] is not None and grid[0].childCount > 0), 10),
               "the Explorer's grid shows its icons")
         if grid and grid[0] is not None:
-            names = [grid[0][i].name for i in range(grid[0].childCount)]
+            names = [child.name for child in children(grid[0])]
             first = next((i for i, n in enumerate(names) if n.startswith("icon-")), None)
             if first is not None:
                 grid[0].querySelection().selectChild(first)
@@ -393,8 +392,7 @@ def batch_items(pyatspi, app, frame, bridge, folder):
 
     def there():
         items[:] = []
-        for i in range(app.childCount):
-            window = app[i]
+        for window in children(app):
             if window is None or window == frame:
                 continue
             for node, role, name, _ in walk(pyatspi, window):

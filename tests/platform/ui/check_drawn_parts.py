@@ -35,6 +35,7 @@ from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import act, find, focused_text, run_on_a_bus, state, text_of, wait_application, walk, xdotool  # noqa: E402
 from check_dialog_labels import other_windows  # noqa: E402
+from bus_nodes import children  # noqa: E402
 
 # Told apart by the appearance they were taken in.
 SHOT_SUFFIX = ""
@@ -80,7 +81,7 @@ def check_library_tabs(pyatspi, app, frame):
     popups = []
 
     def shown():
-        popups[:] = [w for w in (app[i] for i in range(app.childCount))
+        popups[:] = [w for w in children(app)
                      if w is not None and w != frame and state(pyatspi, w, pyatspi.STATE_SHOWING)]
         return bool(popups)
     check(wait_until(shown, 10), "the Element Library opens")
@@ -138,8 +139,8 @@ def check_source_tabs(pyatspi, app, frame):
     row = strip[0]
 
     def tabs():
-        return [(row[i].name, state(pyatspi, row[i], pyatspi.STATE_SHOWING), extents(pyatspi, row[i]))
-                for i in range(row.childCount)]
+        return [(tab.name, state(pyatspi, tab, pyatspi.STATE_SHOWING), extents(pyatspi, tab))
+                for tab in children(row)]
     # The row drops the tabs that no longer fit once it has been laid out
     # at its new width.
     check(wait_until(lambda: row.childCount > 0 and extents(pyatspi, row)[2] < 420 and
@@ -174,11 +175,11 @@ def check_preferences(pyatspi, app, frame):
         listed = languages[0]
 
         def names():
-            return [listed[i].name for i in range(listed.childCount)]
+            return [child.name for child in children(listed)]
         # The list's items reach the bus after the list itself.
         check(wait_until(lambda: "English (default)" in names() and "German" in names() and all(names()), 10),
               "the list holds the languages: %s" % names())
-        check(all(listed[i].getRoleName() == "list item" for i in range(listed.childCount)),
+        check(all(item.getRoleName() == "list item" for item in children(listed)),
               "each language is a list item")
         chosen = listed.querySelection()
 
@@ -195,8 +196,7 @@ def check_preferences(pyatspi, app, frame):
 
 
 def notification(pyatspi, app):
-    for i in range(app.childCount):
-        window = app[i]
+    for window in children(app):
         try:
             if window is not None and window.getRoleName() == "notification" and \
                     state(pyatspi, window, pyatspi.STATE_SHOWING):

@@ -33,6 +33,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until as wait_as_long_as, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
+from bus_nodes import children  # noqa: E402
 
 # When this check runs as its own entry (main sets it): the time by which
 # every wait has given up, so that a slow step is told as the failure it is
@@ -67,7 +68,7 @@ def walk(pyatspi, root):
                 if node is not root and not node.getState().contains(pyatspi.STATE_SHOWING):
                     continue
                 found.append((node, node.getRoleName(), node.name or "", node.description or ""))
-                following.extend(node[i] for i in range(node.childCount))
+                following.extend(children(node))
             except Exception:  # an object that went away while we looked
                 continue
         level = [n for n in following if n is not None]
@@ -80,7 +81,7 @@ def hands_on_focus(pyatspi, node, role):
     a tree, a web page): its content is the control."""
     if role != "scroll pane":
         return False
-    level = [node[i] for i in range(node.childCount)]
+    level = children(node)
     while level:
         following = []
         for child in level:
@@ -90,7 +91,7 @@ def hands_on_focus(pyatspi, node, role):
                 return True
             # The toolkit's viewport between the pane and what it scrolls.
             if child.getRoleName() == "viewport":
-                following.extend(child[i] for i in range(child.childCount))
+                following.extend(children(child))
         level = following
     return False
 
@@ -309,7 +310,7 @@ def check_editor_page(pyatspi, app, frame):
 
 def layer_rows(pyatspi, frame):
     tree = find(pyatspi, frame, "tree", "Layers")
-    return [tree[i] for i in range(tree.childCount)] if tree is not None else []
+    return children(tree) if tree is not None else []
 
 
 def check_layer_eye(pyatspi, frame):
@@ -383,8 +384,7 @@ def check_element_library(pyatspi, app, frame):
     popup = []
 
     def shown():
-        for i in range(app.childCount):
-            window = app[i]
+        for window in children(app):
             if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING):
                 popup[:] = [window]
                 return True
@@ -419,7 +419,7 @@ def check_explorer_page(pyatspi, frame, bridge, folder):
     screenshot("every_control_explorer")
     if size is None:
         return
-    choices = [size[i] for i in range(size.childCount)]
+    choices = children(size)
     smaller = next((c for c in choices if c.name == "64 px"), None)
     check(smaller is not None, "the size choice lists 64 px: %s" % [c.name for c in choices])
     if smaller is not None:
@@ -500,8 +500,7 @@ QUESTION = "Do you want to save before quitting?"
 
 def shown_alert(pyatspi, app):
     """The showing window of the program read as an alert, None for none."""
-    for i in range(app.childCount):
-        window = app[i]
+    for window in children(app):
         try:
             if window is not None and window.getRoleName() == "alert" and state(pyatspi, window,
                                                                                pyatspi.STATE_SHOWING):
@@ -555,7 +554,7 @@ def run_question(pyatspi, program):
         found = []
         check(wait_until(lambda: bool(found.__setitem__(slice(None), [shown_alert(pyatspi, app)]) or found[0]), 15),
               "Alt+F4 with unsaved changes asks in an alert: %s" %
-              [(app[i].getRoleName(), app[i].name) for i in range(app.childCount) if app[i] is not None])
+              [(window.getRoleName(), window.name) for window in children(app)])
         alert = found[0] if found else None
         if alert is None:
             return
@@ -617,9 +616,8 @@ def wizard_first_page(pyatspi, app):
     found = []
 
     def shown():
-        found[:] = [app[i] for i in range(app.childCount) if app[i] is not None and
-                    state(pyatspi, app[i], pyatspi.STATE_SHOWING) and
-                    find(pyatspi, app[i], "link", "Command-line Help") is not None]
+        found[:] = [window for window in children(app) if state(pyatspi, window, pyatspi.STATE_SHOWING) and
+                    find(pyatspi, window, "link", "Command-line Help") is not None]
         return bool(found)
     check(wait_until(shown, 30), "the wizard's first page shows")
     return found[0] if found else None
@@ -645,7 +643,7 @@ def run_wizard(pyatspi, installer):
         for name, table in WIZARD_PAGES:
             check(wait_until(lambda: page().startswith("page=%s " % name), 60), "the wizard shows the %s page: %s" %
                   (name, page()[:80]))
-            frames = [app[i] for i in range(app.childCount)]
+            frames = children(app)
             frame = next((f for f in frames if f is not None and state(pyatspi, f, pyatspi.STATE_SHOWING)), None)
             if frame is None:
                 check(False, "the %s page's window is on the bus" % name)

@@ -17,7 +17,6 @@ success, 1 on a failed check, 77 when no display, session bus or pyatspi is
 there.
 """
 
-import json
 import os
 import re
 import shutil
@@ -29,11 +28,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
-from check_bridge import check, wait_until, FAILURES  # noqa: E402
+from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import (act, run_on_a_bus, check_all_named, check_number_range, check_table,  # noqa: E402
                                  find, state, labelled_by, wait_application, xdotool)
 from check_dialog_labels import label_faults  # noqa: E402
+from bus_nodes import children  # noqa: E402
 
 HEX = r"#[0-9A-F]{6}"
 PICKER_TABLE = [
@@ -64,8 +64,7 @@ def wait_dialog(pyatspi, app, frame, what, title=None):
     found = []
 
     def shown():
-        for i in range(app.childCount):
-            window = app[i]
+        for window in children(app):
             try:
                 if window is not None and window != frame and window.getRoleName() in ("dialog", "frame") and \
                         state(pyatspi, window, pyatspi.STATE_SHOWING):
@@ -76,7 +75,7 @@ def wait_dialog(pyatspi, app, frame, what, title=None):
         return False
     def windows():
         try:
-            return [(app[i].getRoleName(), app[i].name) for i in range(app.childCount)]
+            return [(window.getRoleName(), window.name) for window in children(app)]
         except Exception as error:
             return str(error)
     check(wait_until(shown, 15), "the %s opens: %s" % (what, windows()))
@@ -88,7 +87,7 @@ def wait_dialog(pyatspi, app, frame, what, title=None):
 def menu_item(pyatspi, app, name, skip=None):
     """A menu item of that name anywhere in the program but in the window
     `skip`, shown or not (the items of a closed submenu are not showing)."""
-    level = [app[i] for i in range(app.childCount) if app[i] != skip]
+    level = [window for window in children(app) if window != skip]
     while level:
         following = []
         for node in level:
@@ -99,7 +98,7 @@ def menu_item(pyatspi, app, name, skip=None):
                 # Menus hold menus and items; the rest of a window holds none.
                 if role in ("menu", "menu bar", "window", "frame", "popup menu", "panel",
                                            "filler"):
-                    following.extend(node[i] for i in range(node.childCount))
+                    following.extend(children(node))
             except Exception:
                 continue
         level = [n for n in following if n is not None]
@@ -324,7 +323,7 @@ def check_batch_dialog(pyatspi, app, frame, bridge, folder):
           "the Explorer's grid shows its icons")
     if not grid or grid[0] is None:
         return
-    names = [grid[0][i].name for i in range(grid[0].childCount)]
+    names = [child.name for child in children(grid[0])]
     first = next((i for i, n in enumerate(names) if n.startswith("icon-")), None)
     check(first is not None, "the grid lists the icons: %s" % names[:5])
     if first is None:
@@ -379,8 +378,8 @@ def check_analyze_dialog(pyatspi, app, frame, bridge, path):
           [(node.getRoleName(), node.name, node.childCount) for node in _all(pyatspi, dialog)])
     if found:
         rows = found[0]
-        names = [rows[i].name or "" for i in range(rows.childCount)]
-        roles = {rows[i].getRoleName() for i in range(rows.childCount)}
+        names = [row.name or "" for row in children(rows)]
+        roles = {row.getRoleName() for row in children(rows)}
         print("Analyze/Clean Up rows: %s" % names)
         check(roles == {"list item"} and all(", " in name for name in names),
               "every row is a list item named by its cells: %s %s" % (roles, names))

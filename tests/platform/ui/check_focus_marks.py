@@ -42,6 +42,7 @@ from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E4
 from check_every_control import (act, find, run_on_a_bus, state, wait_application, walk, wizard_first_page,  # noqa: E402
                                  wizard_home, xdotool)
 from check_text_contrast import hex_of, measure, place, ratio  # noqa: E402
+from bus_nodes import children  # noqa: E402
 
 APPEARANCES = ("light", "dark", "large")
 PARTS = ("editor", "explorer", "sprite", "style", "cleanup", "wizard", "documents")
@@ -241,8 +242,7 @@ def wait_window(pyatspi, app, frame, named=None):
     found = []
 
     def shown():
-        for i in range(app.childCount):
-            window = app[i]
+        for window in children(app):
             try:
                 if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING) and \
                         (named is None or window.name == named):
@@ -273,9 +273,9 @@ def focus_switch(pyatspi, frame):
 
 def selected_child(pyatspi, node):
     try:
-        for i in range(node.childCount):
-            if node[i] is not None and state(pyatspi, node[i], pyatspi.STATE_SELECTED):
-                return node[i]
+        for child in children(node):
+            if state(pyatspi, child, pyatspi.STATE_SELECTED):
+                return child
     except Exception:
         return None
     return None

@@ -45,6 +45,7 @@ from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E4
 from check_every_control import (act, find, labelled_by, run_on_a_bus, state, wait_application, walk,  # noqa: E402
                                  wizard_first_page, wizard_home, xdotool)
 from check_text_contrast import colours, hex_of, place, ratio  # noqa: E402
+from bus_nodes import children  # noqa: E402
 
 SWITCH = re.compile(r"Editor and Explorer workspace switch: (Editor|Explorer) selected")
 # The longest the page's Tab cycle may be before it counts as a trap.
@@ -182,8 +183,7 @@ def marked_tool(pyatspi, bar):
     """(name, node) of the button of a tool bar that the bus reports
     focused, or None."""
     try:
-        for i in range(bar.childCount):
-            node = bar[i]
+        for node in children(bar):
             if node is not None and state(pyatspi, node, pyatspi.STATE_FOCUSED):
                 return node.name or "", node
     except Exception:  # the bar went away while we looked
@@ -373,8 +373,7 @@ LIBRARY_SWITCH = re.compile(r"Filled or Line: (Filled|Line) selected")
 
 
 def popup_of(pyatspi, app, frame):
-    for i in range(app.childCount):
-        window = app[i]
+    for window in children(app):
         if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING) and \
                 window.name == "Element Library":
             return window
@@ -583,15 +582,13 @@ def open_menu_items(pyatspi, app):
 
 def open_menu(pyatspi, app):
     """(node, item names) of the menu that shows now, (None, []) for none."""
-    for i in range(app.childCount):
-        window = app[i]
+    for window in children(app):
         if window is None:
             continue
         for node, role, name, _ in walk(pyatspi, window):
             if role == "menu" and node.childCount > 0 and state(pyatspi, node, pyatspi.STATE_SHOWING):
                 names = []
-                for j in range(node.childCount):
-                    item = node[j]
+                for item in children(node):
                     if item is not None and item.getRoleName() in ("menu item", "check menu item", "menu"):
                         names.append(item.name or "")
                 if names and node.parent is not None and node.parent.getRoleName() != "menu bar":

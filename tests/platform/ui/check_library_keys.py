@@ -34,6 +34,7 @@ from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import find, focused_text, run_on_a_bus, state, text_of, wait_application, walk, xdotool  # noqa: E402
 from check_keyboard_cycle import FocusEvents, focused, gained_focus, press  # noqa: E402
+from bus_nodes import children  # noqa: E402
 
 # Four shapes, two of which the query "squ" keeps.
 SHAPES = {
@@ -51,8 +52,7 @@ NAMES = {name.replace("-", " ").title() for name in SHAPES}
 
 
 def popup_window(pyatspi, app, frame):
-    for i in range(app.childCount):
-        window = app[i]
+    for window in children(app):
         if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING):
             return window
     return None
@@ -92,12 +92,8 @@ def other_windows(pyatspi, app, frame):
     """The program's showing windows other than the main one; a window that
     goes while they are read is not among them."""
     windows = []
-    for i in range(app.childCount):
-        try:
-            window = app[i]
-        except Exception:  # gone since the count was read
-            continue
-        if window is not None and window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING):
+    for window in children(app):
+        if window != frame and state(pyatspi, window, pyatspi.STATE_SHOWING):
             windows.append(window)
     return windows
 

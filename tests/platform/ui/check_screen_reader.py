@@ -27,6 +27,7 @@ from check_bridge import check, wait_until, FAILURES  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 sys.path.insert(0, HERE)
 from check_every_control import ToolkitFaults, check_no_toolkit_faults  # noqa: E402
+from bus_nodes import children  # noqa: E402
 
 def find(root, predicate, depth=12):
     """The first accessible under `root` (breadth first) that `predicate` takes."""
@@ -37,7 +38,7 @@ def find(root, predicate, depth=12):
             try:
                 if predicate(node):
                     return node
-                following.extend(node[i] for i in range(node.childCount))
+                following.extend(children(node))
             except Exception:  # an object that went away while we looked
                 continue
         level = [n for n in following if n is not None]
@@ -60,7 +61,7 @@ def list_named(pyatspi, app, prefix):
 
 
 def items(pyatspi, control):
-    return [control[i] for i in range(control.childCount)]
+    return children(control)
 
 
 def selected_names(control):

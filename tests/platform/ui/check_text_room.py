@@ -31,6 +31,7 @@ from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import find, run_on_a_bus, state, wait_application, walk, xdotool  # noqa: E402
 from check_text_contrast import place, ratio  # noqa: E402
+from bus_nodes import children  # noqa: E402
 
 # How far a text's box may reach past its control's: the toolkit rounds
 # extents to whole pixels on either side.
@@ -150,8 +151,8 @@ def open_export(pyatspi, app, frame):
     found = []
 
     def shown():
-        found[:] = [app[i] for i in range(app.childCount) if app[i] is not None and app[i] is not frame and
-                    (app[i].name or "") == "Export To Bitmap" and state(pyatspi, app[i], pyatspi.STATE_SHOWING)]
+        found[:] = [window for window in children(app) if window is not frame and
+                    (window.name or "") == "Export To Bitmap" and state(pyatspi, window, pyatspi.STATE_SHOWING)]
         return bool(found)
     check(wait_until(shown, 15), "Ctrl+F3 opens Export To Bitmap")
     return found[0] if found else None

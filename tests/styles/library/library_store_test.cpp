@@ -309,19 +309,25 @@ TEST_F(StylesFolder, LockThatIsNotARegularFile)
     EXPECT_TRUE(fs::exists(created.path));
 }
 
-// Not a test of its own: the second instance that LockHeldByAnotherProcess
-// starts. It takes the lock, says so with a marker file and holds it.
-TEST(StylesLockHolder, HoldsTheLock)
-{
+// The second instance that LockHeldByAnotherProcess starts: the same
+// program, told by its environment to take the lock, say so with a marker
+// file and hold the lock until the first instance takes the marker away. It
+// does that before the tests are set up, so that it is never a test itself.
+const bool kRunsAsLockHolder = [] {
     const char* folder = std::getenv(kHolderVariable);
     if (folder == nullptr)
-        GTEST_SKIP() << "runs only as the child of LockHeldByAnotherProcess";
+        return false;
     swplatform::HeldFileLock lock;
-    ASSERT_FALSE(lock.Acquire(fs::path(folder) / ".styles.lock", true));
-    WriteAll(fs::path(folder).parent_path() / "held", "1");
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    if (lock.Acquire(fs::path(folder) / ".styles.lock", true))
+        std::_Exit(1);
+    const fs::path marker = fs::path(folder).parent_path() / "held";
+    WriteAll(marker, "1");
+    // Bounded, so that a first instance that died does not leave this one behind.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fs::exists(marker) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::_Exit(0);
-}
+}();
 
 TEST_F(StylesFolder, LockHeldByAnotherProcess)
 {
@@ -330,7 +336,7 @@ TEST_F(StylesFolder, LockHeldByAnotherProcess)
     ASSERT_FALSE(program.empty());
     ::setenv(kHolderVariable, m_store.Folder().c_str(), 1);
     std::string error;
-    const bool started = swplatform::SpawnDetachedProgram({program, "--gtest_filter=StylesLockHolder.*"}, &error);
+    const bool started = swplatform::SpawnDetachedProgram({program, "--gtest_list_tests"}, &error);
     ::unsetenv(kHolderVariable);
     ASSERT_TRUE(started) << error;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -376,6 +382,7 @@ TEST_F(StylesFolder, LockHeldByAnotherProcess)
     EXPECT_TRUE(LoadLibrary(m_store, "lib", loaded, d)) << d.message;
 
     // Once the other instance ends, its lock is gone.
+    fs::remove(m_scratch / "held");
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (swplatform::IsFileLockHeld(m_store.Folder() / ".styles.lock") && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
