@@ -153,8 +153,9 @@ TEST(IconColorTransform, EverySpellingOfAColourChangesAsItsHexDoes)
                 // A colour an adjustment maps onto itself stays as written.
                 EXPECT_EQ(t.changed, hex.changed || fillOf(hex.output) != spelling)
                     << spelling << " mode " << mode.mode;
-                if (hex.changed)
+                if (hex.changed) {
                     EXPECT_EQ(fillOf(t.output), fillOf(hex.output)) << spelling << " mode " << mode.mode;
+                }
             }
         }
     }
