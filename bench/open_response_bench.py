@@ -63,9 +63,15 @@ def answered(d, editor, client, name, label, since):
     return ms
 
 
-def one_run(d, program, icon, env):
+def one_run(d, program, icon):
+    # A home of its own for each run: the folder Save As remembers from an
+    # earlier run would hold the name typed, and its question take the keys.
     data = tempfile.TemporaryDirectory()
-    env = dict(env, XDG_DATA_HOME=data.name)
+    config = os.path.join(data.name, "config")
+    os.makedirs(os.path.join(config, "Shapewright"), mode=0o700)
+    with open(os.path.join(config, "Shapewright", "Shapewright.conf"), "w", encoding="ascii") as out:
+        out.write("[Options]\nUpdateAutoApplication=0\n")
+    env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(data.name, "data"))
     times = {}
     d.listen(True)
     started = time.monotonic()
@@ -137,11 +143,6 @@ def main():
         return 2
     program = os.path.abspath(args[0])
     scratch = tempfile.TemporaryDirectory()
-    config = os.path.join(scratch.name, "config")
-    os.makedirs(os.path.join(config, "Shapewright"), mode=0o700)
-    with open(os.path.join(config, "Shapewright", "Shapewright.conf"), "w", encoding="ascii") as out:
-        out.write("[Options]\nUpdateAutoApplication=0\n")
-    env = dict(os.environ, XDG_CONFIG_HOME=config)
     d = sel.Display()
     icons = [("%d paths" % size, size) for size in sizes] + ([("mixed 15000", "mixed")] if mixed else [])
     worst = {}
@@ -157,7 +158,7 @@ def main():
             os.makedirs(folder)
             icon = os.path.join(folder, "icon-%s.svg" % size)
             shutil.copyfile(source, icon)
-            for label, value in one_run(d, program, icon, env).items():
+            for label, value in one_run(d, program, icon).items():
                 measured.setdefault(label, []).append(value)
         for label, values in measured.items():
             unit = "MiB" if label.startswith("peak") else "ms"
