@@ -7,7 +7,7 @@ rename (batch rename), delete, paste, group (Group in Folder with moves), drag (
 xcopy (a paste onto another volume: /dev/shm, or a tmpfs mounted for the run; the editor is started again on the
 folder the files came from), xcopy-third (the same, started again on a third folder, neither the one the files
 came from nor the one they went to: the record the operation kept in the editor's data folder leads the start to
-it), export (Make PNG over the folder's icons, killed while it stages or commits) or optimize, optimize-third and
+it), export (Make PNG over the folder's icons, killed as it commits its first, middle and last bitmap) or optimize, optimize-third and
 optimize-none (Optimize SVG Files rewriting the icons in place, killed while it stages, at the first swap, in the
 middle and at the last; started again on the icons' folder, on a third folder, or on none with the settings
 forgotten), or optimize-hand (the same on the icons' folder, with three icons changed by hand between the kill and
@@ -502,7 +502,11 @@ OPERATIONS = {
                         third=True,
                         kills=[("staged", 1), ("strace", "renameat2", ICONS // 2), ("strace", "renameat2", ICONS)]),
     "export": dict(run=op_export, word="An export", export=True,
-                   kills=[("staging", 20), ("strace", "renameat2", EXPORT_ICONS // 2),
+                   # Held as the first bitmap is committed (every one staged,
+                   # none in place), the middle and the last: a count of
+                   # staged files raced an export that stages faster than
+                   # the folder is looked at.
+                   kills=[("strace", "renameat2", 1), ("strace", "renameat2", EXPORT_ICONS // 2),
                           ("strace", "renameat2", EXPORT_ICONS)]),
     # The batch stages every icon, then gives each in turn a second name
     # (linkat) and swaps it: killed with 20 icons staged, and as the first,
@@ -610,14 +614,6 @@ def run_kill(program, scratch, name, plan, kill, index, elsewhere=None):
             editor.process.wait()
             check(not [n for n in journal_names(folder) if n.endswith(".commit")],
                   "%s: the batch was killed while it staged" % label)
-        elif kill[0] == "staging":
-            def staged():
-                try:
-                    return sum(len(os.listdir(os.path.join(folder, n))) for n in staging_folders(folder))
-                except OSError:
-                    return 0
-            check(wait_until(lambda: staged() >= kill[1], 50), "%s: bitmaps are staged" % label)
-            editor.process.send_signal(signal.SIGKILL)
         else:
             held = lambda: traced_calls(calls, kill[1])[kill[2] - 1:]
             reached = wait_until(lambda: bool(held()) or editor.process.poll() is not None, 50)
