@@ -466,7 +466,7 @@ static bool HoldsAtRuleSheet(const wxXmlNode* root)
             std::string sheet;
             for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
                 if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
-                    sheet += Utf8(child->GetContent());
+                    sheet += XmlNodeTextUtf8(child);
             }
             if (!FirstCssAtRule(sheet).empty())
                 return true;
@@ -479,10 +479,10 @@ static bool HoldsAtRuleSheet(const wxXmlNode* root)
     return false;
 }
 
-bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document)
+bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document, HeldXmlTexts* held)
 {
     wxXmlDocument parsed;
-    if (!LoadXmlTreeInOnePass(utf8, parsed, false) || !parsed.GetRoot())
+    if (!LoadXmlTreeInOnePass(utf8, parsed, false, {}, false, held) || !parsed.GetRoot())
         return false;
     document.SetRoot(parsed.DetachRoot());
     return true;
@@ -529,7 +529,7 @@ void RemoveEnableBackground(wxXmlNode* element)
         for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
             const wxXmlNodeType type = child->GetType();
             if (type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE || type == wxXML_COMMENT_NODE) {
-                joined += child->GetContent();
+                joined += XmlNodeText(child);
                 parts.push_back(child);
             }
         }
@@ -646,6 +646,9 @@ std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& commen
     canvasSize = PixelSize{};
     if (diagnostic)
         *diagnostic = SvgSourceDiagnostic{};
+    // Long texts of the tree parsed here are held beside it as UTF-8 until
+    // it is written; declared first, they go last.
+    HeldXmlTexts held;
     wxXmlDocument document;
     // The tree is rewritten in place, so it is taken over, not shared; like
     // a fresh parse for rewriting it holds the root alone.
@@ -654,7 +657,7 @@ std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& commen
         document.SetRoot(loaded->document.DetachRoot());
     if (loaded)
         loaded->Clear();
-    if (!taken && !ParseSvgForRewrite(utf8, document)) {
+    if (!taken && !ParseSvgForRewrite(utf8, document, &held)) {
         const XmlParseFailure failure = LocateParseError(utf8);
         const wxString message = failure.message.empty()
                                      ? wxString(wxTRANSLATE("The SVG source could not be parsed as XML."))

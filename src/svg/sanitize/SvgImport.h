@@ -26,13 +26,15 @@ class wxXmlNode;
 namespace swsvg {
 
 struct LoadedXmlTree;
+class HeldXmlTexts;
 
 struct SvgSourceDiagnostic;
 
 // Parses UTF-8 text that passed the nesting and element limits, without
 // white-space-only text nodes (the writer indents afresh). False, with the
-// document untouched, otherwise.
-bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document);
+// document untouched, otherwise. With `held`, long texts are kept there
+// (see HeldXmlTexts) rather than in the tree.
+bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document, HeldXmlTexts* held = nullptr);
 
 // ---- Embedded style sheets ----
 
