@@ -1,5 +1,7 @@
 #include "editor/documents/McpPreparation.h"
 
+#include <utility>
+
 #include <wx/log.h>
 #include <wx/translation.h>
 
@@ -73,7 +75,7 @@ std::unique_ptr<qvSvgDocument> Prepare(const std::string& bytes, std::string* ow
     }
     auto document = std::make_unique<qvSvgDocument>();
     document->SetLoadsRewrittenSource(true);
-    if (!document->LoadFromUtf8(text, path, true, keptStyles ? &importSource : nullptr)) {
+    if (!document->LoadFromOwnedUtf8(std::move(text), path, true, keptStyles ? &importSource : nullptr)) {
         error = wxS("Unable to load SVG content into document.");
         return nullptr;
     }

@@ -975,6 +975,18 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
 bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool normalize,
                                  const swsvg::StyleImportSource* importSource, SvgEditingProjection projection)
 {
+    return LoadFromUtf8Source(svgText, nullptr, std::move(path), normalize, importSource, projection);
+}
+
+bool qvSvgDocument::LoadFromOwnedUtf8(std::string&& svgText, wxString path, bool normalize,
+                                      const swsvg::StyleImportSource* importSource, SvgEditingProjection projection)
+{
+    return LoadFromUtf8Source(svgText, &svgText, std::move(path), normalize, importSource, projection);
+}
+
+bool qvSvgDocument::LoadFromUtf8Source(std::string_view svgText, std::string* owned, wxString path, bool normalize,
+                                       const swsvg::StyleImportSource* importSource, SvgEditingProjection projection)
+{
     if (GetSpriteSession())
         return false;
     qvSvgDocument staging;
@@ -997,9 +1009,17 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             std::size_t tagStart = 0, tagEnd = 0;
             std::string newTag;
             if (SplitRootSizeTagUtf8(svgText, width, height, tagStart, tagEnd, newTag)) {
-                strippedCopy.reserve(svgText.size());
-                strippedCopy.append(svgText.substr(0, tagStart)).append(newTag).append(svgText.substr(tagEnd));
-                stripped = strippedCopy;
+                if (owned) {
+                    // The tag only loses its width and height: the text
+                    // shrinks in its own room.
+                    owned->replace(tagStart, tagEnd - tagStart, newTag);
+                    stripped = *owned;
+                    svgText = std::string_view();
+                } else {
+                    strippedCopy.reserve(svgText.size());
+                    strippedCopy.append(svgText.substr(0, tagStart)).append(newTag).append(svgText.substr(tagEnd));
+                    stripped = strippedCopy;
+                }
                 if (!RootTagValidAlone(newTag))
                     RequireValidSvgOutputUtf8(stripped);
             }
@@ -1032,6 +1052,10 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         }
         stripped = std::string_view();
         strippedCopy = std::string();
+        if (owned) {
+            svgText = std::string_view();
+            std::string().swap(*owned);
+        }
         if (!swsvg::CurrentDocumentServices().MapImportedStyles(staging, *importSource, staging.embeddedStyles,
                                                                 diagnostic)) {
             LogStylesRejected(diagnostic.message);

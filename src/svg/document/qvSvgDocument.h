@@ -239,6 +239,12 @@ public:
     bool LoadFromUtf8(std::string_view svgText, wxString filePath, bool normalize,
                       const swsvg::StyleImportSource* importSource = nullptr,
                       swsvg::SvgEditingProjection projection = swsvg::SvgEditingProjection::PlainDocument);
+    // The same with the text handed over: the root tag is rewritten in it
+    // rather than in a copy, and it is freed once the element model and the
+    // style reading have it, before the trial writes.
+    bool LoadFromOwnedUtf8(std::string&& svgText, wxString filePath, bool normalize,
+                           const swsvg::StyleImportSource* importSource = nullptr,
+                           swsvg::SvgEditingProjection projection = swsvg::SvgEditingProjection::PlainDocument);
     bool New(wxString iconId, int width, int height, bool viewBoxOnly, bool withStyleSheet);
     // The element index after an edit: the element list, shapes and used
     // colours. Changes no document content (the edit's own normalisation,
@@ -323,6 +329,11 @@ public:
                                       std::function<void()> onRefresh);
 
 private:
+    // `owned`, when given, is the text `svgText` views, the loader's to
+    // change and free.
+    bool LoadFromUtf8Source(std::string_view svgText, std::string* owned, wxString filePath, bool normalize,
+                            const swsvg::StyleImportSource* importSource, swsvg::SvgEditingProjection projection);
+
     friend bool swsvg::SaveDocumentTo(qvSvgDocument&, const wxString&, wxString*, bool, const sw::DiskBaseline*, bool);
     friend class SvgPropertiesCommand;
     friend void swsvg::ResetSvgDocument(qvSvgDocument&);
