@@ -871,12 +871,16 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
     // description follow it.
     const std::size_t sheetEnd = LeadingStyleElementEnd(text, end);
     const std::size_t at = sheetEnd != std::string::npos ? sheetEnd : end;
-    // One text of its final size, the description escaped straight into it:
+    // One text of its final size (the description's escapes counted), the
+    // description escaped straight into it:
     // a description may be as long as the rest of the document, and pieces
     // joined and inserted would each hold it once more.
+    std::size_t described = descriptionUtf8.size();
+    for (const char c : descriptionUtf8)
+        described += c == '&' ? 4 : c == '<' || c == '>' ? 3 : 0;
     std::string written;
     written.reserve(text.size() - (end - start) + tag.size() + titleElement.size() +
-                    (descriptionUtf8.empty() ? 0 : descriptionUtf8.size() + 16));
+                    (descriptionUtf8.empty() ? 0 : described + 16));
     written.append(text, 0, start).append(tag).append(text, end, at - end).append(titleElement);
     if (!descriptionUtf8.empty()) {
         written.append(lead).append("<desc>");

@@ -185,6 +185,16 @@ private:
     std::string m_scratch;
 };
 
+// A held text's length once written: a text of many characters to escape
+// would otherwise outgrow the room given and be copied into twice it.
+std::size_t EscapedSize(const std::string& text)
+{
+    std::size_t size = text.size();
+    for (const char c : text)
+        size += c == '&' ? 4 : c == '<' || c == '>' ? 3 : c == '\r' ? 4 : 0;
+    return size;
+}
+
 // About the length of the written text, so that the text of a drawing of
 // megabytes is allocated once rather than doubled and copied on its way.
 std::size_t WrittenSizeHint(const wxXmlNode* node, std::size_t indent)
@@ -192,7 +202,7 @@ std::size_t WrittenSizeHint(const wxXmlNode* node, std::size_t indent)
     std::size_t size = 0;
     for (; node; node = node->GetNext()) {
         const std::string* held = HeldXmlText(node);
-        size += indent + 2 * node->GetName().length() + (held ? held->size() : node->GetContent().length()) + 8;
+        size += indent + 2 * node->GetName().length() + (held ? EscapedSize(*held) : node->GetContent().length()) + 8;
         for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
             size += a->GetName().length() + a->GetValue().length() + 4;
         size += WrittenSizeHint(node->GetChildren(), indent + 2);

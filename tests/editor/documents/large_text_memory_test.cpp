@@ -14,6 +14,8 @@
 
 #include "editor/documents/McpPreparation.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/validation/OpenFindings.h"
+#include "svg/validation/SourceValidation.h"
 
 namespace {
 
@@ -112,6 +114,19 @@ TEST(LargeTextMemory, ALongDescriptionIsHeldOnceAndWrittenWithoutAWideCopy)
         const std::size_t source = svg.find("<desc>") + 6;
         EXPECT_TRUE(inner == std::string_view(svg).substr(source, svg.find("</desc>") - source));
         EXPECT_LE(static_cast<double>(writing), 4.0 * size) << writing << " bytes to write a text of " << svg.size();
+
+        // The bridge's road: the strict check, then the preparation of a
+        // text handed over. Neither widens the text whole.
+        const std::size_t checking =
+            PeakAddedBy([&] { EXPECT_TRUE(swsvg::ValidateSvgSourceUtf8(svg, {}, swsvg::OpenCheckOptions(true)).valid); });
+        EXPECT_LE(static_cast<double>(checking), 2.0 * size) << checking << " bytes to check a text of " << svg.size();
+        std::string handed = svg;
+        document.reset();
+        const std::size_t preparing = PeakAddedBy(
+            [&] { document = sw::PrepareDocumentForMcp(std::move(handed), wxString(), false, seams, error); });
+        ASSERT_TRUE(document) << error;
+        EXPECT_TRUE(document->GetDescriptionUtf8() == expected);
+        EXPECT_LE(static_cast<double>(preparing), 4.0 * size) << preparing << " bytes to prepare a text of " << svg.size();
     }
 }
 
