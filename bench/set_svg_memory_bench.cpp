@@ -10,9 +10,9 @@
 //
 // Stages, as the replacement runs them: the strict source check (skipped
 // with --lax, as when the setting is off), the sanitiser, the canvas read,
-// the document's load, then the whole preparation again in one go (alone
-// with --whole, for a heap profiler's peak), and last the document's text
-// for Save. A line per kind and stage:
+// the document's load, then the whole preparation again in one go, of a
+// copy handed over as the bridge hands its argument (alone with --whole,
+// for a heap profiler's peak), and last the document's text for Save. A line per kind and stage:
 // "<kind> <stage>: +N MiB (R times the icon)"; the last line gives the
 // worst whole preparation: "worst: <kind> +N MiB (R times the icon)".
 #include <atomic>
@@ -223,12 +223,14 @@ int main(int argc, char** argv)
         }
         sanitised = std::string();
         std::unique_ptr<qvSvgDocument> document;
+        // Handed over, as the bridge hands the argument it read.
+        std::string handed = svg;
         const std::size_t whole = PeakAddedBy([&] {
             if (strict)
-                swsvg::ValidateSvgSourceUtf8(svg, {}, swsvg::OpenCheckOptions(true));
+                swsvg::ValidateSvgSourceUtf8(handed, {}, swsvg::OpenCheckOptions(true));
             wxString error;
             sw::DocumentRoadSeams seams;
-            document = sw::PrepareDocumentForMcp(svg, wxString(), false, seams, error);
+            document = sw::PrepareDocumentForMcp(std::move(handed), wxString(), false, seams, error);
             if (!document)
                 std::printf("%s: refused: %s\n", kind.c_str(), static_cast<const char*>(error.utf8_str()));
         });
