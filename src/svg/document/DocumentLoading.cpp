@@ -1067,7 +1067,7 @@ bool qvSvgDocument::LoadFromUtf8Source(std::string_view svgText, std::string* ow
         // The width and height texts are part of what the trial writes.
         staging.widthText = staging.lastWidthText = width;
         staging.heightText = staging.lastHeightText = height;
-        staging.title = titleText;
+        staging.title.swap(titleText);
         // The trial writes it; the text is moved back before the swap.
         staging.description.swap(descText);
         staging.prologComments = comments;
@@ -1165,7 +1165,7 @@ bool qvSvgDocument::LoadFromUtf8Source(std::string_view svgText, std::string* ow
     indexedAt = indexedCount;
     pathRewriteStamps = std::move(staging.pathRewriteStamps);
     prologComments = std::move(comments);
-    title = std::move(titleText);
+    title = std::move(staging.title);
     description = std::move(staging.description);
     widthText = lastWidthText = width;
     heightText = lastHeightText = height;

@@ -859,8 +859,15 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
 
     const char* lead = compact ? "" : "\n  ";
     std::string titleElement;
-    if (!title.empty())
-        titleElement = lead + std::string("<title>") + sw::ToUtf8(EscapeXmlText(title)) + "</title>";
+    if (!title.empty()) {
+        // Escaped straight from its UTF-8 form: the title may be megabytes,
+        // and its wide copies take four bytes a character.
+        const std::string utf8 = sw::ToUtf8(title);
+        titleElement.reserve(utf8.size() + utf8.size() / 8 + 24);
+        titleElement.append(lead).append("<title>");
+        sw::kXmlTextEscaper.Append(titleElement, utf8);
+        titleElement.append("</title>");
+    }
     if (titleElement.empty() && descriptionUtf8.empty()) {
         // In place: the text is the whole document, and a copy per pass is
         // what made large documents slow.
