@@ -15,6 +15,7 @@
 // for a heap profiler's peak), and last the document's text for Save. A line per kind and stage:
 // "<kind> <stage>: +N MiB (R times the icon)"; the last line gives the
 // worst whole preparation: "worst: <kind> +N MiB (R times the icon)".
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>

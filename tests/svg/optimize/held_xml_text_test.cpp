@@ -3,9 +3,11 @@
 // text in the tree itself.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/xml/xml.h>
