@@ -28,9 +28,9 @@ std::unique_ptr<qvSvgDocument> Prepare(const std::string& bytes, std::string* ow
     swsvg::EmbeddedStyleRecord styles;
     swsvg::SvgSourceDiagnostic failure;
     swsvg::ImportWarnings warnings;
-    std::string text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &failure, &styles, &warnings, nullptr);
-    if (owned)
-        std::string().swap(*owned);
+    // Bytes handed over are freed by the sanitiser once it has parsed them.
+    std::string text = owned ? swsvg::SanitizeSvgBytesToUtf8(std::move(*owned), canvasSize, &failure, &styles, &warnings)
+                             : swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &failure, &styles, &warnings, nullptr);
     if (text.empty()) {
         error = wxS("Unable to open file: ") +
                 (failure.message.empty() ? wxString(wxS("invalid or unsupported SVG.")) : failure.message);

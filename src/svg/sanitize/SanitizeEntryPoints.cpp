@@ -337,9 +337,11 @@ std::string FailPreparation(PixelSize& canvasSize, SvgSourceDiagnostic* diagnost
     return std::string();
 }
 
+// `owned`, when given, is `utf8` itself, freed once parsed.
 std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
                                  SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
-                                 ImportWarnings* warnings, LoadedXmlTree* loaded = nullptr);
+                                 ImportWarnings* warnings, LoadedXmlTree* loaded = nullptr,
+                                 std::string* owned = nullptr);
 
 std::string SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
                             EmbeddedStyleRecord* styles, bool spriteMode, ImportWarnings* warnings)
@@ -354,8 +356,10 @@ std::string SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgS
                                 warnings);
 }
 
+// `owned`, when given, is `bytes` itself, freed once it is no longer read.
 std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
-                          EmbeddedStyleRecord* styles, ImportWarnings* warnings, LoadedXmlTree* loaded)
+                          EmbeddedStyleRecord* styles, ImportWarnings* warnings, LoadedXmlTree* loaded,
+                          std::string* owned = nullptr)
 {
     if (warnings)
         warnings->clear();
@@ -384,9 +388,13 @@ std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSo
             // would build here; a prolog the check rewrote is parsed anew.
             if (!prepared.empty() && loaded)
                 loaded->Clear();
-            return SanitizeStreamToUtf8(prepared.empty() ? bytes : prepared,
-                                        LeadingCommentsOf(Wide(HeadBeforeRoot(bytes))), canvasSize, diagnostic, styles,
-                                        false, warnings, prepared.empty() ? loaded : nullptr);
+            const wxString comments = LeadingCommentsOf(Wide(HeadBeforeRoot(bytes)));
+            // A rewritten prolog leaves the bytes unread from here on.
+            if (owned && !prepared.empty())
+                std::string().swap(*owned);
+            return SanitizeStreamToUtf8(prepared.empty() ? bytes : prepared, comments, canvasSize, diagnostic, styles,
+                                        false, warnings, prepared.empty() ? loaded : nullptr,
+                                        prepared.empty() ? owned : nullptr);
         }
     }
     if (loaded)
@@ -398,6 +406,8 @@ std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSo
         found.line = found.column = 0;
         return FailPreparation(canvasSize, diagnostic, found);
     }
+    if (owned)
+        std::string().swap(*owned);
     return SanitizeDecoded(decoded, canvasSize, diagnostic, styles, false, warnings);
 }
 
@@ -639,7 +649,7 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
 
 std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
                                  SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
-                                 ImportWarnings* warnings, LoadedXmlTree* loaded)
+                                 ImportWarnings* warnings, LoadedXmlTree* loaded, std::string* owned)
 {
     if (warnings)
         warnings->clear();
@@ -670,6 +680,9 @@ std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& commen
         }
         return std::string();
     }
+    // The tree stands for the text now.
+    if (owned)
+        std::string().swap(*owned);
     std::string result;
     SanitizeRootInto(document, comments, canvasSize, diagnostic, styles, spriteMode, warnings, result);
     return result;
@@ -704,6 +717,12 @@ std::string SanitizeSvgBytesToUtf8(const std::string& bytes, PixelSize& canvasSi
                                    EmbeddedStyleRecord* styles, ImportWarnings* warnings, LoadedXmlTree* loaded)
 {
     return SanitizeBytes(bytes, canvasSize, diagnostic, styles, warnings, loaded);
+}
+
+std::string SanitizeSvgBytesToUtf8(std::string&& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
+                                   EmbeddedStyleRecord* styles, ImportWarnings* warnings)
+{
+    return SanitizeBytes(bytes, canvasSize, diagnostic, styles, warnings, nullptr, &bytes);
 }
 
 wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
