@@ -126,7 +126,7 @@ TEST(LargeTextMemory, ALongDescriptionIsHeldOnceAndWrittenWithoutAWideCopy)
             [&] { document = sw::PrepareDocumentForMcp(std::move(handed), wxString(), false, seams, error); });
         ASSERT_TRUE(document) << error;
         EXPECT_TRUE(document->GetDescriptionUtf8() == expected);
-        EXPECT_LE(static_cast<double>(preparing), 4.0 * size) << preparing << " bytes to prepare a text of " << svg.size();
+        EXPECT_LE(static_cast<double>(preparing), 3.0 * size) << preparing << " bytes to prepare a text of " << svg.size();
     }
 }
 
