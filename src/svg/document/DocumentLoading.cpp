@@ -991,15 +991,15 @@ bool qvSvgDocument::LoadFromUtf8Source(std::string_view svgText, std::string* ow
         return false;
     qvSvgDocument staging;
     staging.unpublishedCopy = true;
-    wxString comments, titleText, width, height;
-    std::string descText;
+    wxString comments, width, height;
+    std::string titleText, descText;
     std::unique_ptr<sw::Command> reconciliation;
     try {
         // The source stays UTF-8 from here on: each conversion of a whole
         // large document costs more than the pass it feeds.
         RequireValidSvgOutputUtf8(svgText);
         comments = ExtractLeadingCommentsUtf8(svgText);
-        titleText = ExtractElementTextUtf8(svgText, "title");
+        titleText = ExtractElementTextAsUtf8(svgText, "title");
         descText = ExtractElementTextAsUtf8(svgText, "desc");
         // Only the root tag can change, and only by losing its width and
         // height; the text is copied and checked again only then.

@@ -155,7 +155,9 @@ public:
     void GetPixelSize(int& width, int& height) const;
     wxString GetWidthText() const { return widthText; }
     wxString GetHeightText() const { return heightText; }
-    wxString GetTitle() const { return title; }
+    wxString GetTitle() const;
+    // The title as the document holds it, UTF-8, as the description is.
+    const std::string& GetTitleUtf8() const { return title; }
     wxString GetDescription() const;
     // The description as the document holds it, UTF-8: it may be as long as
     // the rest of the icon.
@@ -314,7 +316,7 @@ public:
         wxString height;
         wxString lastWidth;
         wxString lastHeight;
-        wxString title;
+        std::string title;        // UTF-8
         std::string description;  // UTF-8
         bool operator==(const RootTexts&) const = default;
     };
@@ -375,7 +377,7 @@ private:
     wxString lastWidthText;
     wxString lastHeightText;
     bool rewriteGeometryNumbers = false;
-    wxString title;
+    std::string title;        // UTF-8, as the description
     std::string description;  // UTF-8: held once, in the form the file takes
     std::int32_t changeCount = 0;
     std::uint64_t editStamp = 0;
