@@ -879,8 +879,7 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
         return size;
     };
     std::string written;
-    written.reserve(text.size() - (end - start) + tag.size() +
-                    (titleUtf8.empty() ? 0 : escapedSize(titleUtf8) + 24) +
+    written.reserve(text.size() - (end - start) + tag.size() + (titleUtf8.empty() ? 0 : escapedSize(titleUtf8) + 24) +
                     (descriptionUtf8.empty() ? 0 : escapedSize(descriptionUtf8) + 24));
     written.append(text, 0, start).append(tag).append(text, end, at - end);
     if (!titleUtf8.empty()) {

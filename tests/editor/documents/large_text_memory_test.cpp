@@ -77,8 +77,10 @@ std::string IconWithText(std::string_view element, std::string_view text)
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"><";
     svg.append(element).append(">");
     for (const char c : text)
-        svg += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;")
-                                                                                    : std::string(1, c);
+        svg += c == '&'   ? std::string("&amp;")
+               : c == '<' ? std::string("&lt;")
+               : c == '>' ? std::string("&gt;")
+                          : std::string(1, c);
     svg.append("</").append(element).append("><rect width=\"4\" height=\"4\"/></svg>");
     return svg;
 }
@@ -110,10 +112,11 @@ std::vector<TextCase> TextCases()
         {"one byte over the held length", TextOf("\xe2\x82\xac", "&", kHeld - 5)},
     };
     std::mt19937 random(174);
-    const char* const letters[] = {"a", " ", "\n", "&", "<", ">", "\"", "'", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
+    const char* const letters[] = {
+        "a", " ", "\n", "&", "<", ">", "\"", "'", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
     for (int i = 0; i < 10; ++i) {
-        const std::size_t length =
-            std::uniform_int_distribution<std::size_t>(kHeld - 64, kHeld + 64)(random) << (i % 5);
+        const std::size_t length = std::uniform_int_distribution<std::size_t>(kHeld - 64, kHeld + 64)(random)
+                                   << (i % 5);
         TextCase generated{"generated " + std::to_string(i) + ", " + std::to_string(length) + " bytes", {}};
         // Starts and ends with a letter other than white space, which the
         // loader would not keep at the text's edges.
