@@ -36,7 +36,8 @@ measured the same way. Last, the five lines go to the companion
 tools/call of the same tools, the companion's peak memory measured against
 each line.
 
-Prints a line per case, and as the last line: "five lines: worst Alt+F W ms,
+Prints a line per case (with the processor time the window's thread spent
+while it was handled), and as the last line: "five lines: worst Alt+F W ms,
 most memory added M MiB (X times its line); N clients x 64 MiB: worst Alt+F
 A ms, new client's app_ping worst P ms, peak memory added Q MiB, K of N
 answered; members: worst Alt+F N ms, most memory added M MiB; burst: 128 of
@@ -61,6 +62,15 @@ import menu_response_bench as mr  # noqa: E402
 
 UNMAP_NOTIFY = 18
 PROBE_GAP = 0.1
+
+
+def window_cpu_ms(pid):
+    """The processor time the editor's window thread (the process's first
+    thread) has used so far, in ms: a busy machine disturbs it less than the
+    clock on the wall."""
+    with open("/proc/%d/task/%d/stat" % (pid, pid)) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000.0 / os.sysconf("SC_CLK_TCK")
 
 
 def many_members(count):
@@ -425,6 +435,7 @@ def main():
             read_line(sock)
             reset_peak(editor.pid)
             before = memory_kib(editor.pid, "VmRSS")
+            window_before = window_cpu_ms(editor.pid)
             done = threading.Event()
             started = time.monotonic()
             answer = {}
@@ -448,6 +459,7 @@ def main():
                 done.wait(PROBE_GAP)
             worker.join()
             added = (memory_kib(editor.pid, "VmHWM") - before) / 1024.0
+            window_ms = window_cpu_ms(editor.pid) - window_before
             sock.close()
             reply = json.loads(answer["line"]) if answer.get("line") else {}
             outcome = reply.get("result", {}).get("message") or reply.get("error", {}).get("message", "no reply")
@@ -455,9 +467,9 @@ def main():
                 outcome = "%s; reply of %d bytes %s" % (outcome, len(answer.get("line") or b""),
                                                         "as it should be" if check(answer.get("line")) else "WRONG")
             print("%s (%d bytes): answered after %.1f s (%s), Alt+F worst %.0f ms over %d presses, "
-                  "memory added %.0f MiB (%.2f times the line)"
+                  "memory added %.0f MiB (%.2f times the line), window thread's processor time %.0f ms"
                   % (label, len(request), answer["at"] - started, outcome[:60], max(times), len(times), added,
-                     added * 1048576 / len(request)), flush=True)
+                     added * 1048576 / len(request), window_ms), flush=True)
             return max(times), added, added * 1048576 / len(request)
 
         worst_key = 0.0

@@ -841,6 +841,13 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_path_tools.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(mcp/path-tools-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Long texts of every kind replaced into the icon come back exact
+      # from getSvg and Save.
+      add_test(NAME mcp/long-texts-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_long_texts" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_long_texts.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(mcp/long-texts-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Every tool given an argument its schema does not list.
       add_test(NAME mcp/unexpected-arguments-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
         --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_unexpected_arguments" python3

@@ -1,5 +1,7 @@
 #include "editor/documents/McpPreparation.h"
 
+#include <utility>
+
 #include <wx/log.h>
 #include <wx/translation.h>
 
@@ -10,10 +12,12 @@
 
 namespace sw {
 
-std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, const wxString& path,
-                                                     bool allowResize, const DocumentRoadSeams& seams,
-                                                     wxString& error,
-                                                     std::vector<swsvg::SvgSourceDiagnostic>* removed)
+namespace {
+
+// `owned`, when given, is `bytes` itself, freed once it is no longer read.
+std::unique_ptr<qvSvgDocument> Prepare(const std::string& bytes, std::string* owned, const wxString& path,
+                                       bool allowResize, const DocumentRoadSeams& seams, wxString& error,
+                                       std::vector<swsvg::SvgSourceDiagnostic>* removed)
 {
     if (removed)
         removed->clear();
@@ -24,7 +28,9 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, c
     swsvg::EmbeddedStyleRecord styles;
     swsvg::SvgSourceDiagnostic failure;
     swsvg::ImportWarnings warnings;
-    std::string text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &failure, &styles, &warnings, nullptr);
+    // Bytes handed over are freed by the sanitiser once it has parsed them.
+    std::string text = owned ? swsvg::SanitizeSvgBytesToUtf8(std::move(*owned), canvasSize, &failure, &styles, &warnings)
+                             : swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &failure, &styles, &warnings, nullptr);
     if (text.empty()) {
         error = wxS("Unable to open file: ") +
                 (failure.message.empty() ? wxString(wxS("invalid or unsupported SVG.")) : failure.message);
@@ -33,6 +39,10 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, c
         return nullptr;
     }
     const bool keptStyles = seams.KeepsEmbeddedStyles(styles);
+    // The reader's copy of the whole source serves only a sheet that is
+    // kept: it is not held through the load beside the text itself.
+    if (!keptStyles)
+        std::string().swap(styles.text);
     swsvg::SvgCanvasInfo info;
     if (!swsvg::ReadSvgCanvasInfoUtf8(text, info)) {
         error = wxS("Unable to open file: invalid SVG canvas.");
@@ -65,7 +75,7 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, c
     }
     auto document = std::make_unique<qvSvgDocument>();
     document->SetLoadsRewrittenSource(true);
-    if (!document->LoadFromUtf8(text, path, true, keptStyles ? &importSource : nullptr)) {
+    if (!document->LoadFromOwnedUtf8(std::move(text), path, true, keptStyles ? &importSource : nullptr)) {
         error = wxS("Unable to load SVG content into document.");
         return nullptr;
     }
@@ -74,6 +84,22 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, c
     if (removed)
         *removed = std::move(warnings);
     return document;
+}
+
+}  // namespace
+
+std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, const wxString& path, bool allowResize,
+                                                     const DocumentRoadSeams& seams, wxString& error,
+                                                     std::vector<swsvg::SvgSourceDiagnostic>* removed)
+{
+    return Prepare(bytes, nullptr, path, allowResize, seams, error, removed);
+}
+
+std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(std::string&& bytes, const wxString& path, bool allowResize,
+                                                     const DocumentRoadSeams& seams, wxString& error,
+                                                     std::vector<swsvg::SvgSourceDiagnostic>* removed)
+{
+    return Prepare(bytes, &bytes, path, allowResize, seams, error, removed);
 }
 
 }  // namespace sw

@@ -25,5 +25,10 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(const std::string& bytes, c
                                                      bool allowResize, const DocumentRoadSeams& seams,
                                                      wxString& error,
                                                      std::vector<swsvg::SvgSourceDiagnostic>* removed = nullptr);
+// The same with the bytes handed over: they are freed once the sanitiser
+// has made its text of them, before the document is loaded from that.
+std::unique_ptr<qvSvgDocument> PrepareDocumentForMcp(std::string&& bytes, const wxString& path, bool allowResize,
+                                                     const DocumentRoadSeams& seams, wxString& error,
+                                                     std::vector<swsvg::SvgSourceDiagnostic>* removed = nullptr);
 
 }  // namespace sw

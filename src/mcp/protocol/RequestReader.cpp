@@ -35,7 +35,145 @@ void ForEachMember(std::string_view text, std::size_t at, Visit&& visit)
     VisitJsonMembers(text, at, [&](JsonMember& member) { visit(member); });
 }
 
-nlohmann::json Build(std::string_view text) { return nlohmann::json::parse(text.begin(), text.end()); }
+// The length of the UTF-8 character at `at` (well formed: no overlong form,
+// no surrogate, nothing past U+10FFFF); 0 when there is none.
+std::size_t Utf8Length(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    else
+        return 0;
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    return length;
+}
+
+// Four hexadecimal digits at `at`; -1 when they are not.
+long HexQuad(std::string_view text, std::size_t at)
+{
+    if (at + 4 > text.size())
+        return -1;
+    long value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                            : -1;
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+void AppendCodePoint(std::string& out, unsigned long c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A JSON string value, decoded into a text of its final room at once:
+// the library's reader grows its decoded text and a second record of the
+// raw one a byte at a time, which for a member of megabytes (a whole
+// icon's source) held about three times the member. False for anything
+// that is not exactly one string the JSON grammar accepts, which is then
+// read by the library (with its refusal).
+bool DecodeJsonString(std::string_view text, std::string& out)
+{
+    if (text.size() < 2 || text.front() != '"')
+        return false;
+    out.clear();
+    out.reserve(text.size() - 2);
+    std::size_t at = 1;
+    while (at < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c == '"')
+            return at + 1 == text.size();
+        if (c < 0x20)
+            return false;
+        if (c != '\\') {
+            const std::size_t length = Utf8Length(text, at);
+            if (length == 0)
+                return false;
+            out.append(text, at, length);
+            at += length;
+            continue;
+        }
+        if (at + 1 >= text.size())
+            return false;
+        const char escape = text[at + 1];
+        at += 2;
+        switch (escape) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+            const long first = HexQuad(text, at);
+            if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF))
+                return false;
+            at += 4;
+            unsigned long code = static_cast<unsigned long>(first);
+            if (first >= 0xD800 && first <= 0xDBFF) {
+                if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+                    return false;
+                const long second = HexQuad(text, at + 2);
+                if (second < 0xDC00 || second > 0xDFFF)
+                    return false;
+                at += 6;
+                code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<unsigned long>(second) - 0xDC00);
+            }
+            AppendCodePoint(out, code);
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+nlohmann::json Build(std::string_view text)
+{
+    if (!text.empty() && text.front() == '"') {
+        std::string decoded;
+        if (DecodeJsonString(text, decoded))
+            return nlohmann::json(std::move(decoded));
+    }
+    // Anything else, and a string the library refuses, as the library
+    // reads it (its refusal included).
+    return nlohmann::json::parse(text.begin(), text.end());
+}
 
 // The entries of the array `text` as 32-bit integers, up to the first that
 // is not one, with the checks the tools make of a JSON list of integers.

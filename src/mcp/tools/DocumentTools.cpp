@@ -173,8 +173,9 @@ void SetSvg(ToolCall& call)
     const bool strict = sw::CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
     std::shared_ptr<const sw::DocumentRoadSeams> seams = call.frame->Documents().SharedRoadSeams();
     call.Defer(
-        [prepared, strict, seams, text = std::move(text.erase(end).erase(0, begin))] {
-            *prepared = sw::DocumentController::PrepareSvgReplacement(text, strict, *seams);
+        [prepared, strict, seams, text = std::move(text.erase(end).erase(0, begin))]() mutable {
+            // Handed over: the preparation frees it once it is read.
+            *prepared = sw::DocumentController::PrepareSvgReplacement(std::move(text), strict, *seams);
         },
         [prepared](ToolCall& later) {
             wxString error;

@@ -975,19 +975,31 @@ bool qvSvgDocument::LoadFromData(const wxString& svgText, wxString path, bool no
 bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool normalize,
                                  const swsvg::StyleImportSource* importSource, SvgEditingProjection projection)
 {
+    return LoadFromUtf8Source(svgText, nullptr, std::move(path), normalize, importSource, projection);
+}
+
+bool qvSvgDocument::LoadFromOwnedUtf8(std::string&& svgText, wxString path, bool normalize,
+                                      const swsvg::StyleImportSource* importSource, SvgEditingProjection projection)
+{
+    return LoadFromUtf8Source(svgText, &svgText, std::move(path), normalize, importSource, projection);
+}
+
+bool qvSvgDocument::LoadFromUtf8Source(std::string_view svgText, std::string* owned, wxString path, bool normalize,
+                                       const swsvg::StyleImportSource* importSource, SvgEditingProjection projection)
+{
     if (GetSpriteSession())
         return false;
     qvSvgDocument staging;
     staging.unpublishedCopy = true;
-    wxString comments, titleText, width, height;
-    std::string descText;
+    wxString comments, width, height;
+    std::string titleText, descText;
     std::unique_ptr<sw::Command> reconciliation;
     try {
         // The source stays UTF-8 from here on: each conversion of a whole
         // large document costs more than the pass it feeds.
         RequireValidSvgOutputUtf8(svgText);
         comments = ExtractLeadingCommentsUtf8(svgText);
-        titleText = ExtractElementTextUtf8(svgText, "title");
+        titleText = ExtractElementTextAsUtf8(svgText, "title");
         descText = ExtractElementTextAsUtf8(svgText, "desc");
         // Only the root tag can change, and only by losing its width and
         // height; the text is copied and checked again only then.
@@ -997,9 +1009,17 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
             std::size_t tagStart = 0, tagEnd = 0;
             std::string newTag;
             if (SplitRootSizeTagUtf8(svgText, width, height, tagStart, tagEnd, newTag)) {
-                strippedCopy.reserve(svgText.size());
-                strippedCopy.append(svgText.substr(0, tagStart)).append(newTag).append(svgText.substr(tagEnd));
-                stripped = strippedCopy;
+                if (owned) {
+                    // The tag only loses its width and height: the text
+                    // shrinks in its own room.
+                    owned->replace(tagStart, tagEnd - tagStart, newTag);
+                    stripped = *owned;
+                    svgText = std::string_view();
+                } else {
+                    strippedCopy.reserve(svgText.size());
+                    strippedCopy.append(svgText.substr(0, tagStart)).append(newTag).append(svgText.substr(tagEnd));
+                    stripped = strippedCopy;
+                }
                 if (!RootTagValidAlone(newTag))
                     RequireValidSvgOutputUtf8(stripped);
             }
@@ -1032,6 +1052,10 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         }
         stripped = std::string_view();
         strippedCopy = std::string();
+        if (owned) {
+            svgText = std::string_view();
+            std::string().swap(*owned);
+        }
         if (!swsvg::CurrentDocumentServices().MapImportedStyles(staging, *importSource, staging.embeddedStyles,
                                                                 diagnostic)) {
             LogStylesRejected(diagnostic.message);
@@ -1043,7 +1067,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
         // The width and height texts are part of what the trial writes.
         staging.widthText = staging.lastWidthText = width;
         staging.heightText = staging.lastHeightText = height;
-        staging.title = titleText;
+        staging.title.swap(titleText);
         // The trial writes it; the text is moved back before the swap.
         staging.description.swap(descText);
         staging.prologComments = comments;
@@ -1141,7 +1165,7 @@ bool qvSvgDocument::LoadFromUtf8(std::string_view svgText, wxString path, bool n
     indexedAt = indexedCount;
     pathRewriteStamps = std::move(staging.pathRewriteStamps);
     prologComments = std::move(comments);
-    title = std::move(titleText);
+    title = std::move(staging.title);
     description = std::move(staging.description);
     widthText = lastWidthText = width;
     heightText = lastHeightText = height;

@@ -125,7 +125,7 @@ std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool hea
     // whole large document costs more than the pass itself.
     std::string body = embeddedStyles ? sw::ToUtf8(WriteBody(selection, settings.decimalPrecision))
                                       : WritePlainBody(selection, settings.decimalPrecision);
-    WriteRootAttributesUtf8(body, widthText, heightText, GetPreserveAspectRatio(), title,
+    WriteRootAttributesUtf8(body, widthText, heightText, GetPreserveAspectRatio(), std::string_view(title),
                             std::string_view(description), false);
     const bool sprite = GetSpriteSession() != nullptr;
     // The element writer leaves the root's presentation attributes out; a
@@ -261,7 +261,7 @@ std::string qvSvgDocument::GetClipboardSvgUtf8(const Selection* selection, bool 
     body.erase(0, at);
     RequireValidSvgOutputUtf8(body);
     std::string text = body;
-    WriteRootAttributesUtf8(text, widthText, heightText, GetPreserveAspectRatio(), title,
+    WriteRootAttributesUtf8(text, widthText, heightText, GetPreserveAspectRatio(), std::string_view(title),
                             std::string_view(description), singleLine);
     WriteRootPresentationAttributesUtf8(text, root);
     text = RestoreNestedViewportsUtf8(text, root, selection == nullptr, GetSpriteSession() == nullptr);
@@ -315,7 +315,7 @@ wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
     text = WriteRootPresentationAttributes(text, root);
     if (!embeddedStyles)
         text = swsvg::CurrentDocumentServices().CleanupSvgSource(text);
-    text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), title, GetDescription(), true);
+    text = WriteRootAttributes(text, widthText, heightText, GetPreserveAspectRatio(), GetTitle(), GetDescription(), true);
     text = RestoreNestedViewports(text, root, selection == nullptr, !sprite);
     if (!embeddedStyles)
         text = WriteRootColor(text, rootColorText);

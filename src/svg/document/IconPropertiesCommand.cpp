@@ -82,7 +82,7 @@ IconProperties qvSvgDocument::CaptureIconProperties(bool withContent) const
     state.lastWidth = lastWidthText;
     state.lastHeight = lastHeightText;
     if (withContent) {
-        state.title = title;
+        state.title = sw::FromUtf8(title);
         state.description = sw::FromUtf8(description);
         if (document && document->rootElement())
             state.rootAttributes = document->rootElement()->attributes();
@@ -182,7 +182,7 @@ bool qvSvgDocument::PrepareIconPropertiesCommand(const wxString request[6], std:
     }
     const IconProperties before = CaptureIconProperties(true);
     IconProperties state = before;
-    const wxString current[6] = {widthText,         heightText, GetRootId(), title, GetDescription(),
+    const wxString current[6] = {widthText,         heightText, GetRootId(), GetTitle(), GetDescription(),
                                  GetPreserveAspectRatio()};
     wxString value[6];
     for (int i = 0; i < 6; ++i)
@@ -249,7 +249,7 @@ void qvSvgDocument::ApplyIconProperties(const IconProperties& state, bool withCo
     lastHeightText = state.lastHeight;
     if (!withContent || !root)
         return;
-    title = state.title;
+    title = sw::ToUtf8(state.title);
     description = sw::ToUtf8(state.description);
     const std::string oldId = root->getAttribute(PropertyID::Id);
     swsvg::ReplaceAttributeList(root, newList);

@@ -827,12 +827,12 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
                              const wxString& preserveAspectRatio, const wxString& title, const wxString& description,
                              bool compact)
 {
-    WriteRootAttributesUtf8(text, width, height, preserveAspectRatio, title, std::string_view(sw::ToUtf8(description)),
-                            compact);
+    WriteRootAttributesUtf8(text, width, height, preserveAspectRatio, std::string_view(sw::ToUtf8(title)),
+                            std::string_view(sw::ToUtf8(description)), compact);
 }
 
 void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxString& height,
-                             const wxString& preserveAspectRatio, const wxString& title,
+                             const wxString& preserveAspectRatio, std::string_view titleUtf8,
                              std::string_view descriptionUtf8, bool compact)
 {
     RemoveElement(text, "title");
@@ -858,10 +858,7 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
     tag = InsertAfterSvg(tag, insertion);
 
     const char* lead = compact ? "" : "\n  ";
-    std::string titleElement;
-    if (!title.empty())
-        titleElement = lead + std::string("<title>") + sw::ToUtf8(EscapeXmlText(title)) + "</title>";
-    if (titleElement.empty() && descriptionUtf8.empty()) {
+    if (titleUtf8.empty() && descriptionUtf8.empty()) {
         // In place: the text is the whole document, and a copy per pass is
         // what made large documents slow.
         text.replace(start, end - start, tag);
@@ -871,13 +868,25 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
     // description follow it.
     const std::size_t sheetEnd = LeadingStyleElementEnd(text, end);
     const std::size_t at = sheetEnd != std::string::npos ? sheetEnd : end;
-    // One text of its final size, the description escaped straight into it:
-    // a description may be as long as the rest of the document, and pieces
-    // joined and inserted would each hold it once more.
+    // One text of its final size (the escapes counted), the title and the
+    // description escaped straight into it from their UTF-8 forms: either may
+    // be as long as the rest of the document, and pieces joined and inserted
+    // would each hold it once more.
+    const auto escapedSize = [](std::string_view raw) {
+        std::size_t size = raw.size();
+        for (const char c : raw)
+            size += c == '&' ? 4 : c == '<' || c == '>' ? 3 : 0;
+        return size;
+    };
     std::string written;
-    written.reserve(text.size() - (end - start) + tag.size() + titleElement.size() +
-                    (descriptionUtf8.empty() ? 0 : descriptionUtf8.size() + 16));
-    written.append(text, 0, start).append(tag).append(text, end, at - end).append(titleElement);
+    written.reserve(text.size() - (end - start) + tag.size() + (titleUtf8.empty() ? 0 : escapedSize(titleUtf8) + 24) +
+                    (descriptionUtf8.empty() ? 0 : escapedSize(descriptionUtf8) + 24));
+    written.append(text, 0, start).append(tag).append(text, end, at - end);
+    if (!titleUtf8.empty()) {
+        written.append(lead).append("<title>");
+        sw::kXmlTextEscaper.Append(written, titleUtf8);
+        written.append("</title>");
+    }
     if (!descriptionUtf8.empty()) {
         written.append(lead).append("<desc>");
         sw::kXmlTextEscaper.Append(written, descriptionUtf8);

@@ -156,9 +156,9 @@ wxString WriteRootAttributes(const wxString& svgText, const wxString& width, con
 void WriteRootAttributesUtf8(std::string& svgText, const wxString& width, const wxString& height,
                              const wxString& preserveAspectRatio, const wxString& title, const wxString& description,
                              bool compact);
-// The same with the description as UTF-8.
+// The same with the title and the description as UTF-8.
 void WriteRootAttributesUtf8(std::string& svgText, const wxString& width, const wxString& height,
-                             const wxString& preserveAspectRatio, const wxString& title,
+                             const wxString& preserveAspectRatio, std::string_view titleUtf8,
                              std::string_view descriptionUtf8, bool compact);
 wxString WriteRootColor(const wxString& svgText, const std::string& color);
 // The same on UTF-8 text in place; false (text unchanged) without a root tag.

@@ -239,6 +239,8 @@ void qvSvgDocument::GetPixelSize(int& width, int& height) const
 
 wxString qvSvgDocument::GetViewBoxText() const { return RootAttributeText(document.get(), "viewBox"); }
 wxString qvSvgDocument::GetRootId() const { return RootAttributeText(document.get(), "id"); }
+wxString qvSvgDocument::GetTitle() const { return sw::FromUtf8(title); }
+
 wxString qvSvgDocument::GetDescription() const { return sw::FromUtf8(description); }
 wxString qvSvgDocument::GetPreserveAspectRatio() const
 {

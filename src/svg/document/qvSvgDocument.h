@@ -155,7 +155,9 @@ public:
     void GetPixelSize(int& width, int& height) const;
     wxString GetWidthText() const { return widthText; }
     wxString GetHeightText() const { return heightText; }
-    wxString GetTitle() const { return title; }
+    wxString GetTitle() const;
+    // The title as the document holds it, UTF-8, as the description is.
+    const std::string& GetTitleUtf8() const { return title; }
     wxString GetDescription() const;
     // The description as the document holds it, UTF-8: it may be as long as
     // the rest of the icon.
@@ -239,6 +241,12 @@ public:
     bool LoadFromUtf8(std::string_view svgText, wxString filePath, bool normalize,
                       const swsvg::StyleImportSource* importSource = nullptr,
                       swsvg::SvgEditingProjection projection = swsvg::SvgEditingProjection::PlainDocument);
+    // The same with the text handed over: the root tag is rewritten in it
+    // rather than in a copy, and it is freed once the element model and the
+    // style reading have it, before the trial writes.
+    bool LoadFromOwnedUtf8(std::string&& svgText, wxString filePath, bool normalize,
+                           const swsvg::StyleImportSource* importSource = nullptr,
+                           swsvg::SvgEditingProjection projection = swsvg::SvgEditingProjection::PlainDocument);
     bool New(wxString iconId, int width, int height, bool viewBoxOnly, bool withStyleSheet);
     // The element index after an edit: the element list, shapes and used
     // colours. Changes no document content (the edit's own normalisation,
@@ -308,7 +316,7 @@ public:
         wxString height;
         wxString lastWidth;
         wxString lastHeight;
-        wxString title;
+        std::string title;        // UTF-8
         std::string description;  // UTF-8
         bool operator==(const RootTexts&) const = default;
     };
@@ -323,6 +331,11 @@ public:
                                       std::function<void()> onRefresh);
 
 private:
+    // `owned`, when given, is the text `svgText` views, the loader's to
+    // change and free.
+    bool LoadFromUtf8Source(std::string_view svgText, std::string* owned, wxString filePath, bool normalize,
+                            const swsvg::StyleImportSource* importSource, swsvg::SvgEditingProjection projection);
+
     friend bool swsvg::SaveDocumentTo(qvSvgDocument&, const wxString&, wxString*, bool, const sw::DiskBaseline*, bool);
     friend class SvgPropertiesCommand;
     friend void swsvg::ResetSvgDocument(qvSvgDocument&);
@@ -364,7 +377,7 @@ private:
     wxString lastWidthText;
     wxString lastHeightText;
     bool rewriteGeometryNumbers = false;
-    wxString title;
+    std::string title;        // UTF-8, as the description
     std::string description;  // UTF-8: held once, in the form the file takes
     std::int32_t changeCount = 0;
     std::uint64_t editStamp = 0;

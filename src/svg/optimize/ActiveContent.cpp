@@ -12,6 +12,7 @@
 #include "svg/optimize/OptimizerScan.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PassiveCss.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
 
@@ -229,7 +230,7 @@ std::string StyleSheetText(const wxXmlNode* element)
     std::string text;
     for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
-            text += sw::ToUtf8(child->GetContent());
+            text += XmlNodeTextUtf8(child);
     }
     return text;
 }
@@ -402,9 +403,15 @@ std::string FindActiveContent(const wxXmlNode* root)
         // Anywhere, since text written back as read keeps the section: a
         // page that reads it as HTML ends it at its first ">", and markup
         // after that would be read as such.
+        std::string converted;
+        const std::string* section = HeldXmlText(node);
+        if (!section && node->GetType() == wxXML_CDATA_SECTION_NODE) {
+            converted = sw::ToUtf8(node->GetContent());
+            section = &converted;
+        }
         if (node->GetType() == wxXML_CDATA_SECTION_NODE && node->GetParent() &&
-            (sw::CdataLetsMarkupOut(sw::ToUtf8(node->GetContent())) ||
-             (node->GetContent().Find('>') != wxNOT_FOUND &&
+            (sw::CdataLetsMarkupOut(*section) ||
+             (section->find('>') != std::string::npos &&
               (ContentReadingOf(node->GetParent()) != ContentReading::Drawing || IsPageMarkup(node->GetParent())))))
             return "a CDATA section in the " + sw::ToUtf8(node->GetParent()->GetName()) + " element";
         if (node->GetType() != wxXML_ELEMENT_NODE)

@@ -82,7 +82,7 @@ std::string DirectCharacterData(const wxXmlNode* element)
     std::string text;
     for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
-            text += sw::ToUtf8(child->GetContent());
+            text += XmlNodeTextUtf8(child);
     }
     return text;
 }
@@ -444,7 +444,7 @@ bool CheckOptimizerContent(std::vector<MarkupTag>& tags, bool& cssObserves, std:
         // its first ">" and reads markup after it.
         for (const wxXmlNode* child = tag.element ? tag.element->GetChildren() : nullptr; child;
              child = child->GetNext()) {
-            if (child->GetType() == wxXML_CDATA_SECTION_NODE && sw::CdataLetsMarkupOut(sw::ToUtf8(child->GetContent()))) {
+            if (child->GetType() == wxXML_CDATA_SECTION_NODE && sw::CdataLetsMarkupOut(XmlNodeTextUtf8(child))) {
                 message = SW_TEXT("Scripts, foreign content and animation are not supported.");
                 return false;
             }

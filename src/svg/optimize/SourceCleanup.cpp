@@ -197,7 +197,7 @@ void CollectReferencedIds(const wxXmlNode* node, std::set<std::string>& ids)
     if (NodeName(node) == "style") {
         for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
             if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
-                CollectUrlReferences(Utf8Of(child->GetContent()), ids);
+                CollectUrlReferences(XmlNodeTextUtf8(child), ids);
         }
     }
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())

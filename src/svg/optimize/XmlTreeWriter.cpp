@@ -8,9 +8,10 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "common/text/StringOutputStream.h"
 #include "common/text/TextConversion.h"
 #include "common/text/XmlText.h"
-#include "common/text/StringOutputStream.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
 
@@ -36,11 +37,12 @@ public:
         switch (node->GetType()) {
         case wxXML_ELEMENT_NODE:
             return Element(node, indent, pageMarkup);
-        case wxXML_TEXT_NODE:
-            return Escaped(node->GetContent(), kTextEscaper);
         // Never as a section: a page reads "<![CDATA[" as a comment that the
         // first ">" ends, and what follows it as markup.
+        case wxXML_TEXT_NODE:
         case wxXML_CDATA_SECTION_NODE:
+            if (const std::string* held = HeldXmlText(node))
+                return EscapedUtf8(*held, kTextEscaper);
             return Escaped(node->GetContent(), kTextEscaper);
         case wxXML_COMMENT_NODE: {
             std::string text;
@@ -152,6 +154,13 @@ private:
 
     bool Plain(const wxString& text) { return sw::AppendStrictUtf8(m_out, text); }
 
+    // Text held as UTF-8 beside the tree is escaped from where it is.
+    bool EscapedUtf8(const std::string& text, const sw::XmlEscaper& escaper)
+    {
+        escaper.Append(m_out, text);
+        return true;
+    }
+
     bool Escaped(const wxString& text, const sw::XmlEscaper& escaper)
     {
         // Encoded in place, and only from the first character to replace
@@ -176,13 +185,24 @@ private:
     std::string m_scratch;
 };
 
+// A held text's length once written: a text of many characters to escape
+// would otherwise outgrow the room given and be copied into twice it.
+std::size_t EscapedSize(const std::string& text)
+{
+    std::size_t size = text.size();
+    for (const char c : text)
+        size += c == '&' ? 4 : c == '<' || c == '>' ? 3 : c == '\r' ? 4 : 0;
+    return size;
+}
+
 // About the length of the written text, so that the text of a drawing of
 // megabytes is allocated once rather than doubled and copied on its way.
 std::size_t WrittenSizeHint(const wxXmlNode* node, std::size_t indent)
 {
     std::size_t size = 0;
     for (; node; node = node->GetNext()) {
-        size += indent + 2 * node->GetName().length() + node->GetContent().length() + 8;
+        const std::string* held = HeldXmlText(node);
+        size += indent + 2 * node->GetName().length() + (held ? EscapedSize(*held) : node->GetContent().length()) + 8;
         for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
             size += a->GetName().length() + a->GetValue().length() + 4;
         size += WrittenSizeHint(node->GetChildren(), indent + 2);
@@ -273,11 +293,33 @@ void RemovePageHazards(wxXmlNode* node)
     }
 }
 
+bool HoldsHeldText(const wxXmlNode* node)
+{
+    for (; node; node = node->GetNext())
+        if (HeldXmlText(node) || HoldsHeldText(node->GetChildren()))
+            return true;
+    return false;
+}
+
+// The toolkit's writer reads the nodes' own content: texts held beside the
+// tree go back into it, on the copy.
+void RestoreHeldTexts(wxXmlNode* node)
+{
+    for (; node; node = node->GetNext()) {
+        if (HeldXmlText(node))
+            node->SetContent(XmlNodeText(node));
+        RestoreHeldTexts(node->GetChildren());
+    }
+}
+
 bool WriteWithToolkit(const wxXmlDocument& original, int indentStep, std::string& out)
 {
     std::unique_ptr<wxXmlDocument> copy;
-    if (HoldsPageHazard(original.GetDocumentNode())) {
+    const bool held = HoldsHeldText(original.GetDocumentNode());
+    if (held || HoldsPageHazard(original.GetDocumentNode())) {
         copy = std::make_unique<wxXmlDocument>(original);
+        if (held)
+            RestoreHeldTexts(copy->GetDocumentNode());
         RemovePageHazards(copy->GetDocumentNode());
     }
     const wxXmlDocument& document = copy ? *copy : original;

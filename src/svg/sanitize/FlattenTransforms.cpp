@@ -13,6 +13,7 @@
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/NumericChecks.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
 
@@ -308,7 +309,7 @@ bool CheckCopyBudget(CopyBudget& budget, const wxXmlNode* subtree)
         stack.pop_back();
         if (++budget.nodes > kMaxCopiedNodes)
             return false;
-        std::uint64_t bytes = Utf8(node->GetName()).size() + Utf8(node->GetContent()).size();
+        std::uint64_t bytes = Utf8(node->GetName()).size() + XmlNodeTextUtf8Size(node);
         for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
             bytes += Utf8(a->GetValue()).size() + Utf8(a->GetName()).size();
         if (!AddBytes(budget, bytes))

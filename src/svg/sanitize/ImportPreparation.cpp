@@ -11,6 +11,7 @@
 #include "common/text/NumberText.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgImport.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
 
@@ -133,7 +134,7 @@ void RemapImportedReferences(ImportRenaming& state, wxXmlNode* node)
                 for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
                     if (child->GetType() != wxXML_TEXT_NODE && child->GetType() != wxXML_CDATA_SECTION_NODE)
                         continue;
-                    wxString sheet = child->GetContent();
+                    wxString sheet = XmlNodeText(child);
                     if (!RemapStyleSheetReferences(sheet, state.ids)) {
                         state.problem = true;
                         return;

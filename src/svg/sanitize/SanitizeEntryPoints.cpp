@@ -337,9 +337,11 @@ std::string FailPreparation(PixelSize& canvasSize, SvgSourceDiagnostic* diagnost
     return std::string();
 }
 
+// `owned`, when given, is `utf8` itself, freed once parsed.
 std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
                                  SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
-                                 ImportWarnings* warnings, LoadedXmlTree* loaded = nullptr);
+                                 ImportWarnings* warnings, LoadedXmlTree* loaded = nullptr,
+                                 std::string* owned = nullptr);
 
 std::string SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
                             EmbeddedStyleRecord* styles, bool spriteMode, ImportWarnings* warnings)
@@ -354,8 +356,10 @@ std::string SanitizeDecoded(const wxString& decoded, PixelSize& canvasSize, SvgS
                                 warnings);
 }
 
+// `owned`, when given, is `bytes` itself, freed once it is no longer read.
 std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
-                          EmbeddedStyleRecord* styles, ImportWarnings* warnings, LoadedXmlTree* loaded)
+                          EmbeddedStyleRecord* styles, ImportWarnings* warnings, LoadedXmlTree* loaded,
+                          std::string* owned = nullptr)
 {
     if (warnings)
         warnings->clear();
@@ -384,9 +388,13 @@ std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSo
             // would build here; a prolog the check rewrote is parsed anew.
             if (!prepared.empty() && loaded)
                 loaded->Clear();
-            return SanitizeStreamToUtf8(prepared.empty() ? bytes : prepared,
-                                        LeadingCommentsOf(Wide(HeadBeforeRoot(bytes))), canvasSize, diagnostic, styles,
-                                        false, warnings, prepared.empty() ? loaded : nullptr);
+            const wxString comments = LeadingCommentsOf(Wide(HeadBeforeRoot(bytes)));
+            // A rewritten prolog leaves the bytes unread from here on.
+            if (owned && !prepared.empty())
+                std::string().swap(*owned);
+            return SanitizeStreamToUtf8(prepared.empty() ? bytes : prepared, comments, canvasSize, diagnostic, styles,
+                                        false, warnings, prepared.empty() ? loaded : nullptr,
+                                        prepared.empty() ? owned : nullptr);
         }
     }
     if (loaded)
@@ -398,6 +406,8 @@ std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSo
         found.line = found.column = 0;
         return FailPreparation(canvasSize, diagnostic, found);
     }
+    if (owned)
+        std::string().swap(*owned);
     return SanitizeDecoded(decoded, canvasSize, diagnostic, styles, false, warnings);
 }
 
@@ -466,7 +476,7 @@ static bool HoldsAtRuleSheet(const wxXmlNode* root)
             std::string sheet;
             for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
                 if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
-                    sheet += Utf8(child->GetContent());
+                    sheet += XmlNodeTextUtf8(child);
             }
             if (!FirstCssAtRule(sheet).empty())
                 return true;
@@ -479,10 +489,10 @@ static bool HoldsAtRuleSheet(const wxXmlNode* root)
     return false;
 }
 
-bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document)
+bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document, HeldXmlTexts* held)
 {
     wxXmlDocument parsed;
-    if (!LoadXmlTreeInOnePass(utf8, parsed, false) || !parsed.GetRoot())
+    if (!LoadXmlTreeInOnePass(utf8, parsed, false, {}, false, held) || !parsed.GetRoot())
         return false;
     document.SetRoot(parsed.DetachRoot());
     return true;
@@ -529,7 +539,7 @@ void RemoveEnableBackground(wxXmlNode* element)
         for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
             const wxXmlNodeType type = child->GetType();
             if (type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE || type == wxXML_COMMENT_NODE) {
-                joined += child->GetContent();
+                joined += XmlNodeText(child);
                 parts.push_back(child);
             }
         }
@@ -639,13 +649,16 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
 
 std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
                                  SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
-                                 ImportWarnings* warnings, LoadedXmlTree* loaded)
+                                 ImportWarnings* warnings, LoadedXmlTree* loaded, std::string* owned)
 {
     if (warnings)
         warnings->clear();
     canvasSize = PixelSize{};
     if (diagnostic)
         *diagnostic = SvgSourceDiagnostic{};
+    // Long texts of the tree parsed here are held beside it as UTF-8 until
+    // it is written; declared first, they go last.
+    HeldXmlTexts held;
     wxXmlDocument document;
     // The tree is rewritten in place, so it is taken over, not shared; like
     // a fresh parse for rewriting it holds the root alone.
@@ -654,7 +667,7 @@ std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& commen
         document.SetRoot(loaded->document.DetachRoot());
     if (loaded)
         loaded->Clear();
-    if (!taken && !ParseSvgForRewrite(utf8, document)) {
+    if (!taken && !ParseSvgForRewrite(utf8, document, &held)) {
         const XmlParseFailure failure = LocateParseError(utf8);
         const wxString message = failure.message.empty()
                                      ? wxString(wxTRANSLATE("The SVG source could not be parsed as XML."))
@@ -667,6 +680,9 @@ std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& commen
         }
         return std::string();
     }
+    // The tree stands for the text now.
+    if (owned)
+        std::string().swap(*owned);
     std::string result;
     SanitizeRootInto(document, comments, canvasSize, diagnostic, styles, spriteMode, warnings, result);
     return result;
@@ -701,6 +717,12 @@ std::string SanitizeSvgBytesToUtf8(const std::string& bytes, PixelSize& canvasSi
                                    EmbeddedStyleRecord* styles, ImportWarnings* warnings, LoadedXmlTree* loaded)
 {
     return SanitizeBytes(bytes, canvasSize, diagnostic, styles, warnings, loaded);
+}
+
+std::string SanitizeSvgBytesToUtf8(std::string&& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
+                                   EmbeddedStyleRecord* styles, ImportWarnings* warnings)
+{
+    return SanitizeBytes(bytes, canvasSize, diagnostic, styles, warnings, nullptr, &bytes);
 }
 
 wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,

@@ -26,13 +26,15 @@ class wxXmlNode;
 namespace swsvg {
 
 struct LoadedXmlTree;
+class HeldXmlTexts;
 
 struct SvgSourceDiagnostic;
 
 // Parses UTF-8 text that passed the nesting and element limits, without
 // white-space-only text nodes (the writer indents afresh). False, with the
-// document untouched, otherwise.
-bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document);
+// document untouched, otherwise. With `held`, long texts are kept there
+// (see HeldXmlTexts) rather than in the tree.
+bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document, HeldXmlTexts* held = nullptr);
 
 // ---- Embedded style sheets ----
 
@@ -149,6 +151,10 @@ wxString SanitizeSvgBytesWithDiagnostics(const std::string& bytes, PixelSize& ca
 std::string SanitizeSvgBytesToUtf8(const std::string& bytes, PixelSize& canvasSize,
                                    SvgSourceDiagnostic* diagnostic = nullptr, EmbeddedStyleRecord* styles = nullptr,
                                    ImportWarnings* warnings = nullptr, LoadedXmlTree* loaded = nullptr);
+// The same with the bytes handed over: they are freed once parsed (or
+// decoded), before the tree is rewritten and written out.
+std::string SanitizeSvgBytesToUtf8(std::string&& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
+                                   EmbeddedStyleRecord* styles, ImportWarnings* warnings);
 
 // The shared core over UTF-8 text that already passed decoding and the prolog
 // check; `comments` are put back before the root start tag.

@@ -294,6 +294,9 @@ void RemapSubtreeReferences(const std::map<std::string, std::string>& renamed, w
 std::string MakeImportId(ImportIdGenerator& ids);
 void NoteIdReferences(IdReferenceScan& scan, const RemovalCandidates& candidates, const wxString& text,
                       const wxXmlNode* owner);
+// The same for UTF-8 text.
+void NoteIdReferencesUtf8(IdReferenceScan& scan, const RemovalCandidates& candidates, const std::string& utf8,
+                          const wxXmlNode* owner);
 void RemoveUnreferencedGradients(wxXmlNode* root, const std::unordered_set<wxXmlNode*>& consumed);
 
 // ---- Transform flattening ----

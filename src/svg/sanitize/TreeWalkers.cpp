@@ -9,6 +9,7 @@
 #include "svg/model/Element.h"
 #include "svg/sanitize/SanitizerText.h"
 #include "svg/sanitize/SvgSanitizer.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
 
@@ -232,7 +233,10 @@ void CollectIdUsage(IdReferenceScan& scan, const RemovalCandidates& candidates, 
 {
     for (const wxXmlNode* node = first; node; node = node->GetNext()) {
         if (!IsElement(node)) {
-            NoteIdReferences(scan, candidates, node->GetContent(), owner);
+            if (const std::string* held = HeldXmlText(node))
+                NoteIdReferencesUtf8(scan, candidates, *held, owner);
+            else
+                NoteIdReferences(scan, candidates, node->GetContent(), owner);
             CollectIdUsage(scan, candidates, node->GetChildren(), owner);
             continue;
         }
@@ -407,7 +411,12 @@ std::string MakeImportId(ImportIdGenerator& ids)
 void NoteIdReferences(IdReferenceScan& scan, const RemovalCandidates& candidates, const wxString& text,
                       const wxXmlNode* owner)
 {
-    const std::string utf8 = Utf8(text);
+    NoteIdReferencesUtf8(scan, candidates, Utf8(text), owner);
+}
+
+void NoteIdReferencesUtf8(IdReferenceScan& scan, const RemovalCandidates& candidates, const std::string& utf8,
+                          const wxXmlNode* owner)
+{
     if (utf8.find('#') != std::string::npos &&
         (utf8.find('\\') != std::string::npos || utf8.find('%') != std::string::npos))
         scan.abort = true;

@@ -12,9 +12,10 @@
 
 #include "common/text/NumberText.h"
 #include "common/text/TextConversion.h"
-#include "svg/validation/SourceDiagnostics.h"
-#include "svg/writer/SvgNumericError.h"
 #include "common/text/XmlDocumentLoad.h"
+#include "svg/validation/SourceDiagnostics.h"
+#include "svg/validation/XmlTreeLoader.h"
+#include "svg/writer/SvgNumericError.h"
 
 namespace swsvg {
 
@@ -259,7 +260,7 @@ wxString ElementText(const wxXmlNode* element)
     wxString text;
     for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
-            text += child->GetContent();
+            text += XmlNodeText(child);
     }
     return text;
 }

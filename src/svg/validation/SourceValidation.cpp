@@ -143,6 +143,9 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
     // only when the copy differs from it in the case of "UTF-8" at most
     // (the parser reads encoding names regardless of case).
     const bool keepable = keepTree && (declared.value.empty() || AsciiLower(declared.value) == "utf-8");
+    // A tree of the checks' own holds its long texts beside it as UTF-8
+    // (declared first, they go last); a kept one holds them itself.
+    HeldXmlTexts held;
     wxXmlDocument ownDocument;
     wxXmlDocument& document = keepable ? keepTree->document : ownDocument;
     if (keepTree)
@@ -152,8 +155,9 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
     outline.keepAttribute = CheckedAttribute;
     outline.keepContentOf = CheckedContentOf;
     const bool outlined = !keepTree && !options.checkSemantics;
-    const bool parsed = (outlined ? LoadXmlOutlineInOnePass(copy, document, keepWhitespace, outline, cancel)
-                                  : LoadXmlTreeInOnePass(copy, document, keepWhitespace, cancel)) &&
+    HeldXmlTexts* holder = keepable ? nullptr : &held;
+    const bool parsed = (outlined ? LoadXmlOutlineInOnePass(copy, document, keepWhitespace, outline, cancel, holder)
+                                  : LoadXmlTreeInOnePass(copy, document, keepWhitespace, cancel, false, holder)) &&
                         document.GetRoot();
     if (parsed && keepable)
         keepTree->text = text;
@@ -323,7 +327,7 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
                                            child->GetContent().find_first_not_of(wxS(" \t\r\n")) == wxString::npos;
                         if (!blank &&
                             (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE))
-                            content += child->GetContent();
+                            content += XmlNodeText(child);
                     }
                 }
                 const std::string utf8 = sw::ToUtf8(content);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include <expat.h>
@@ -12,6 +14,110 @@
 #include "svg/validation/OutputValidation.h"
 
 namespace swsvg {
+
+namespace {
+
+// The stand-in's first character: XML text cannot hold it, as a character
+// or as a reference, so no parsed text starts with it.
+constexpr wxChar kHeldMark = 0x01;
+
+// Every held text of every live holder, by its number (never reused), so
+// that a stand-in is read on any thread and one whose holder has gone
+// reads as itself.
+struct HeldRegistry {
+    std::mutex lock;
+    std::uint64_t next = 1;
+    std::unordered_map<std::uint64_t, const std::string*> texts;
+};
+
+HeldRegistry& Registry()
+{
+    static HeldRegistry registry;
+    return registry;
+}
+
+const std::string* FindHeld(const wxString& content)
+{
+    if (content.length() < 2 || content[0] != kHeldMark || content.length() > 21)
+        return nullptr;
+    std::uint64_t number = 0;
+    for (std::size_t i = 1; i < content.length(); ++i) {
+        const wxUniChar c = content[i];
+        if (c < '0' || c > '9')
+            return nullptr;
+        number = number * 10 + static_cast<std::uint64_t>(c.GetValue() - '0');
+    }
+    HeldRegistry& registry = Registry();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    const auto it = registry.texts.find(number);
+    return it == registry.texts.end() ? nullptr : it->second;
+}
+
+bool IsCharacterData(const wxXmlNode* node)
+{
+    return node && (node->GetType() == wxXML_TEXT_NODE || node->GetType() == wxXML_CDATA_SECTION_NODE);
+}
+
+}  // namespace
+
+HeldXmlTexts::~HeldXmlTexts()
+{
+    HeldRegistry& registry = Registry();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    for (const auto& [number, text] : m_texts)
+        registry.texts.erase(number);
+}
+
+wxString HeldXmlTexts::Hold(std::string utf8)
+{
+    auto text = std::make_unique<const std::string>(std::move(utf8));
+    std::uint64_t number = 0;
+    {
+        HeldRegistry& registry = Registry();
+        const std::lock_guard<std::mutex> guard(registry.lock);
+        number = registry.next++;
+        registry.texts.emplace(number, text.get());
+    }
+    m_texts.emplace_back(number, std::move(text));
+    wxString standIn(kHeldMark);
+    standIn << wxString::Format(wxS("%llu"), static_cast<unsigned long long>(number));
+    return standIn;
+}
+
+const std::string* HeldXmlText(const wxXmlNode* node)
+{
+    return IsCharacterData(node) ? FindHeld(node->GetContent()) : nullptr;
+}
+
+wxString XmlNodeText(const wxXmlNode* node)
+{
+    if (const std::string* held = HeldXmlText(node))
+        return sw::FromUtf8(*held);
+    return node->GetContent();
+}
+
+std::string XmlNodeTextUtf8(const wxXmlNode* node)
+{
+    if (const std::string* held = HeldXmlText(node))
+        return *held;
+    return sw::ToUtf8(node->GetContent());
+}
+
+bool AppendXmlNodeTextUtf8(std::string& out, const wxXmlNode* node)
+{
+    if (const std::string* held = HeldXmlText(node)) {
+        out += *held;
+        return true;
+    }
+    return sw::AppendStrictUtf8(out, node->GetContent());
+}
+
+std::size_t XmlNodeTextUtf8Size(const wxXmlNode* node)
+{
+    if (const std::string* held = HeldXmlText(node))
+        return held->size();
+    return sw::ToUtf8(node->GetContent()).size();
+}
 
 namespace {
 
@@ -33,6 +139,10 @@ struct TreeBuilder {
     wxXmlNode* text = nullptr;          // the text or CDATA node being filled
     bool inCdata = false;
     std::string pending;  // character data not yet in `text`
+    HeldXmlTexts* held = nullptr;
+    // The text being parsed, so that a run of character data is given its
+    // room at once: its source is never shorter than what it reads as.
+    std::string_view source;
     std::size_t elements = 0;
     bool overLimit = false;
     const std::function<bool()>* cancel = nullptr;
@@ -102,8 +212,18 @@ struct TreeBuilder {
         // not const, so writing its content through the reference is sound.
         auto* node = new wxXmlNode(inCdata ? wxXML_CDATA_SECTION_NODE : wxXML_TEXT_NODE,
                                    inCdata ? wxS("cdata") : wxS("text"));
-        wxString content = sw::FromUtf8(pending);
-        std::string().swap(pending);
+        wxString content;
+        if (held && pending.size() >= kHeldXmlTextBytes && pending.find_first_not_of(" \t\r\n") != std::string::npos) {
+            // The room given was the source's length, which references
+            // make longer than the text.
+            if (pending.capacity() > pending.size() + pending.size() / 4)
+                pending.shrink_to_fit();
+            content = held->Hold(std::move(pending));
+            pending = std::string();
+        } else {
+            content = sw::FromUtf8(pending);
+            std::string().swap(pending);
+        }
         const_cast<wxString&>(node->GetContent()).swap(content);
         Append(node);
     }
@@ -159,8 +279,22 @@ void XMLCALL OnTreeEnd(void* data, const XML_Char*)
 void XMLCALL OnTreeText(void* data, const XML_Char* text, int length)
 {
     auto& b = *static_cast<TreeBuilder*>(data);
-    if (!b.rootOnly && b.KeepsContent())
-        b.pending.append(text, static_cast<std::size_t>(length));
+    if (b.rootOnly || !b.KeepsContent())
+        return;
+    if (b.pending.empty()) {
+        // The run ends at the next tag in the source (at the section's end
+        // inside CDATA): the room it takes, rather than doubling towards it
+        // and keeping up to twice its length.
+        const XML_Index at = XML_GetCurrentByteIndex(b.parser);
+        if (at >= 0 && static_cast<std::uint64_t>(at) < b.source.size()) {
+            const std::size_t start = static_cast<std::size_t>(at);
+            const std::size_t end = b.inCdata ? b.source.find("]]>", start) : b.source.find('<', start);
+            const std::size_t room = (end == std::string_view::npos ? b.source.size() : end) - start;
+            if (room > static_cast<std::size_t>(length))
+                b.pending.reserve(room);
+        }
+    }
+    b.pending.append(text, static_cast<std::size_t>(length));
 }
 
 void XMLCALL OnTreeCdataStart(void* data)
@@ -214,7 +348,7 @@ namespace {
 
 bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace, bool rootOnly,
               const std::function<bool()>& cancel, const XmlTreeOutline* outline = nullptr,
-              bool keepTextWhitespace = false)
+              bool keepTextWhitespace = false, HeldXmlTexts* held = nullptr)
 {
     document.SetDocumentNode(nullptr);
     if (utf8.size() > static_cast<std::size_t>(INT_MAX))
@@ -229,6 +363,8 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
     builder.rootOnly = rootOnly;
     builder.cancel = &cancel;
     builder.outline = outline;
+    builder.held = held;
+    builder.source = utf8;
     builder.contentKept.push_back(false);
     builder.document = new wxXmlNode(wxXML_DOCUMENT_NODE, wxString());
     builder.open.push_back(builder.document);
@@ -274,15 +410,15 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
 }  // namespace
 
 bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,
-                          const std::function<bool()>& cancel, bool keepTextWhitespace)
+                          const std::function<bool()>& cancel, bool keepTextWhitespace, HeldXmlTexts* held)
 {
-    return LoadTree(utf8, document, keepWhitespace, false, cancel, nullptr, keepTextWhitespace);
+    return LoadTree(utf8, document, keepWhitespace, false, cancel, nullptr, keepTextWhitespace, held);
 }
 
 bool LoadXmlOutlineInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,
-                             const XmlTreeOutline& outline, const std::function<bool()>& cancel)
+                             const XmlTreeOutline& outline, const std::function<bool()>& cancel, HeldXmlTexts* held)
 {
-    return LoadTree(utf8, document, keepWhitespace, false, cancel, &outline);
+    return LoadTree(utf8, document, keepWhitespace, false, cancel, &outline, false, held);
 }
 
 bool LoadXmlRootInOnePass(std::string_view utf8, wxXmlDocument& document)

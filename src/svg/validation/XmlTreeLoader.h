@@ -6,12 +6,59 @@
 // stays a few megabytes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <wx/xml/xml.h>
 
 namespace swsvg {
+
+// Long character data kept as UTF-8 beside a tree instead of in it: the
+// toolkit's strings take four bytes a character, so a description of
+// 16 MiB would cost 64 MiB in the tree alone. A loader given a holder puts
+// each long text or CDATA section of more than white space here and leaves
+// in the node a short stand-in (a control character XML text cannot hold,
+// then a number), which the readers below turn back into the text. The
+// holder must outlive every tree, and every copy of a tree, that it filled:
+// declare it before them. Stand-ins of a holder that has gone read as what
+// they are.
+class HeldXmlTexts {
+public:
+    HeldXmlTexts() = default;
+    ~HeldXmlTexts();
+    HeldXmlTexts(const HeldXmlTexts&) = delete;
+    HeldXmlTexts& operator=(const HeldXmlTexts&) = delete;
+
+    // Keeps `utf8` (taken, not copied) and gives the node content that
+    // stands for it.
+    wxString Hold(std::string utf8);
+    std::size_t Count() const { return m_texts.size(); }
+
+private:
+    std::vector<std::pair<std::uint64_t, std::unique_ptr<const std::string>>> m_texts;
+};
+
+// A text is held from this many bytes on; shorter ones go into the tree.
+inline constexpr std::size_t kHeldXmlTextBytes = std::size_t(16) << 10;
+
+// The UTF-8 text a node's content stands for, or null when its content is
+// its own.
+const std::string* HeldXmlText(const wxXmlNode* node);
+// The node's content, a held text widened.
+wxString XmlNodeText(const wxXmlNode* node);
+// The node's content as UTF-8 (as sw::ToUtf8 converts it when not held).
+std::string XmlNodeTextUtf8(const wxXmlNode* node);
+// The node's content appended as UTF-8; false, with `out` as it was, when
+// the content is not text UTF-8 can carry.
+bool AppendXmlNodeTextUtf8(std::string& out, const wxXmlNode* node);
+// The length of the node's content in UTF-8 bytes.
+std::size_t XmlNodeTextUtf8Size(const wxXmlNode* node);
 
 // The same tree the toolkit's loader gives (elements, attributes, text,
 // CDATA sections, comments and processing instructions; text of white space
@@ -24,8 +71,10 @@ namespace swsvg {
 // With `keepTextWhitespace`, white space is kept inside text, tspan and
 // textPath elements even when it is dropped elsewhere: there it is part of
 // what the text draws (two runs apart by a space).
+// With `held`, long texts go there (see HeldXmlTexts).
 bool LoadXmlTreeInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,
-                          const std::function<bool()>& cancel = {}, bool keepTextWhitespace = false);
+                          const std::function<bool()>& cancel = {}, bool keepTextWhitespace = false,
+                          HeldXmlTexts* held = nullptr);
 
 // What a reader that looks at some attributes and some elements' text needs
 // of the tree: every element is built, but only the attributes
@@ -40,7 +89,8 @@ struct XmlTreeOutline {
 // The same pass, refusals and elements as above, with the outline's parts
 // only.
 bool LoadXmlOutlineInOnePass(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace,
-                             const XmlTreeOutline& outline, const std::function<bool()>& cancel = {});
+                             const XmlTreeOutline& outline, const std::function<bool()>& cancel = {},
+                             HeldXmlTexts* held = nullptr);
 // The same pass and the same refusals, but the tree holds the root element
 // with its attributes only: for readers of the root tag, which need not
 // build a large drawing's nodes.

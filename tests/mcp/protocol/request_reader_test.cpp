@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -271,6 +274,40 @@ TEST(RequestReader, EchoesALongIdFromItsTextAlone)
         EXPECT_EQ(pieces.tail, R"(,"jsonrpc":"2.0"})");
         const std::string text = pieces.head + pieces.id + pieces.tail;
         EXPECT_EQ(nlohmann::json::parse(text)["id"], nlohmann::json::parse(id));
+    }
+}
+
+// A string member is decoded by the reader itself (in one text of its
+// final room): whatever the string holds, the value is the library's, and a
+// string the library refuses is refused. Named pieces and generated strings.
+TEST(RequestReader, StringMembersReadAsTheLibraryReadsThem)
+{
+    const char* const pieces[] = {
+        "a", " ", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\\\"", "\\\\", "\\/", "\\b", "\\f",
+        "\\n", "\\r", "\\t", "\\u0000", "\\u00e9", "\\uFFFF", "\\ud83d\\ude00", "\\uDBFF\\uDFFF", "\x7f", "<svg/>",
+        // What the grammar or UTF-8 refuses.
+        "\\ud83d", "\\ude00", "\\ud83dx", "\\x", "\\u12", "\x01", "\t", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+        "\xff", "\xe2\x82", "\xc3",
+    };
+    std::vector<std::string> values = {"", "\\u0041\\u0042", "\xf0\x9f\x98\x80\xc3\xa9"};
+    std::mt19937 random(174);
+    for (int i = 0; i < 400; ++i) {
+        std::string value;
+        const int count = std::uniform_int_distribution<int>(1, 12)(random);
+        for (int j = 0; j < count; ++j)
+            value += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+        values.push_back(value);
+    }
+    for (const std::string& value : values) {
+        const std::string member = "\"" + value + "\"";
+        const std::string line = R"({"id":1,"method":"document_setSvg","params":{"svg":)" + member + "}}";
+        const swmcp::ReadRequest read = swmcp::ReadRequestLine(line);
+        if (!nlohmann::json::accept(line)) {
+            EXPECT_NE(read.status, swmcp::BoundedJsonStatus::Parsed) << line;
+            continue;
+        }
+        ASSERT_EQ(read.status, swmcp::BoundedJsonStatus::Parsed) << line;
+        EXPECT_EQ(read.request["params"]["svg"], nlohmann::json::parse(member)) << line;
     }
 }
 

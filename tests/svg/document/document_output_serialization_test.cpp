@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "svg/document/OutputSerialization.h"
@@ -292,6 +295,38 @@ TEST(RootAttributeWriters, SizeTitleAndDescription)
     EXPECT_EQ(WriteRootAttributes(text, "", "", "  ", "", "d", true),
               "<svg xmlns=\"http://www.w3.org/2000/svg\"><desc>d</desc>\n<g>\n\n</g>\n</svg>\n");
     EXPECT_EQ(WriteRootAttributes("no root", "1", "1", "", "t", "", false), "no root");
+
+    // Both texts after a leading style sheet, each escaped once, from their
+    // UTF-8 forms as from their wide ones.
+    const std::string sheet = "<svg xmlns=\"http://www.w3.org/2000/svg\"><style>.a{}</style><g/></svg>";
+    const std::string title = "\xf0\x9f\x98\x80 a&b <c> \"d\" \xc3\xa9";
+    const std::string description = "\xe2\x82\xac<&>\xe2\x82\xac";
+    std::string written = sheet;
+    WriteRootAttributesUtf8(written, "", "", "", std::string_view(title), std::string_view(description), false);
+    EXPECT_EQ(written, "<svg xmlns=\"http://www.w3.org/2000/svg\"><style>.a{}</style>\n"
+                       "  <title>\xf0\x9f\x98\x80 a&amp;b &lt;c&gt; \"d\" \xc3\xa9</title>\n"
+                       "  <desc>\xe2\x82\xac&lt;&amp;&gt;\xe2\x82\xac</desc><g/></svg>");
+    EXPECT_EQ(wxString::FromUTF8(written),
+              WriteRootAttributes(wxString::FromUTF8(sheet), "", "", "", wxString::FromUTF8(title),
+                                  wxString::FromUTF8(description), false));
+    // Generated texts read back as they were written.
+    const char* const pieces[] = {"a", "&", "<", ">", "\"", "'", " ", "\n", "\xc3\xa9", "\xf0\x9f\x98\x80"};
+    std::uint32_t seed = 174;
+    for (int round = 0; round < 40; ++round) {
+        std::string generatedTitle = "\xc3\xa9", generatedDescription = "\xf0\x9f\x98\x80";
+        for (int i = 0; i < 8 + round * 7; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            generatedTitle += pieces[(seed >> 16) % std::size(pieces)];
+            generatedDescription += pieces[(seed >> 8) % std::size(pieces)];
+        }
+        generatedTitle += "\xe2\x82\xac";
+        generatedDescription += "x";
+        std::string text = sheet;
+        WriteRootAttributesUtf8(text, "", "", "", std::string_view(generatedTitle),
+                                std::string_view(generatedDescription), round % 2 == 0);
+        EXPECT_EQ(ExtractElementTextAsUtf8(text, "title"), generatedTitle) << round;
+        EXPECT_EQ(ExtractElementTextAsUtf8(text, "desc"), generatedDescription) << round;
+    }
 
     EXPECT_EQ(WriteRootColor("<svg color='red' x=\"1\"/>", "#00f"), "<svg color=\"#00f\" x=\"1\"/>");
     EXPECT_EQ(WriteRootColor("<svg color='red' x=\"1\"/>", ""), "<svg x=\"1\"/>");

@@ -319,6 +319,37 @@ TEST(QvDocumentLoad, RootSizeRemovedBesideDocumentTypeEntities)
     EXPECT_FALSE(doc.GetElementModel()->rootElement()->hasAttribute(wxlunasvg::PropertyID::Width));
 }
 
+// A text handed over to the load is rewritten and freed in place of a copy:
+// the document is the one a load of the same text as a view gives.
+TEST(QvDocumentLoad, AHandedOverTextLoadsAsTheSameTextRead)
+{
+    const std::string open = "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+    const std::string icons[] = {
+        open + "viewBox=\"0 0 24 24\"><rect width=\"4\" height=\"4\"/></svg>",
+        open + "width=\"48\" height=\"32\" viewBox=\"0 0 24 16\"><title>t\xc3\xa9</title>"
+               "<desc>a &amp; b</desc><circle r=\"3\"/></svg>",
+        open + "height=\"10\" width=\"10.5\" id=\"icon\"><g fill=\"red\"><path d=\"M0 0H4V4z\"/></g></svg>",
+        "<?xml version=\"1.0\"?><!-- lead -->" + open + "width=\"64\" height=\"64\" viewBox=\"0 0 24 24\">"
+            "<desc>" + std::string(40000, 'd') + "\xe2\x82\xac</desc><rect width=\"4\" height=\"4\"/></svg>",
+        "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY ns_x \"urn:x\">]>" + open +
+            "xmlns:x=\"&ns_x;\" width=\"48\" height=\"32\" viewBox=\"0 0 24 16\"><rect width=\"4\" height=\"4\"/></svg>",
+        open + "width=\"8\" height=\"8\"><rect width=\"1e999\" height=\"4\"/></svg>",
+    };
+    for (const std::string& icon : icons) {
+        qvSvgDocument viewed, handed;
+        const bool read = viewed.LoadFromUtf8(icon, wxString(), true);
+        std::string text = icon;
+        EXPECT_EQ(handed.LoadFromOwnedUtf8(std::move(text), wxString(), true), read) << icon;
+        if (!read)
+            continue;
+        EXPECT_TRUE(handed.GetSvgTextForSaveUtf8() == viewed.GetSvgTextForSaveUtf8()) << icon;
+        EXPECT_EQ(handed.GetWidthText(), viewed.GetWidthText()) << icon;
+        EXPECT_EQ(handed.GetHeightText(), viewed.GetHeightText()) << icon;
+        EXPECT_TRUE(handed.GetDescriptionUtf8() == viewed.GetDescriptionUtf8()) << icon;
+        EXPECT_EQ(handed.GetTitle(), viewed.GetTitle()) << icon;
+    }
+}
+
 TEST(QvDocumentNew, TemplatesAndRefusals)
 {
     qvSvgDocument doc;

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -366,6 +368,73 @@ TEST(SanitizeEntry, FilesAreReadOnceWithinLimits)
     EXPECT_EQ(diagnostic.message, "The SVG source is larger than the 16 MiB limit.");
     swsvg::LoadAndSanitizeSVG(wxString::FromUTF8(link.string()), size, &diagnostic);
     EXPECT_EQ(diagnostic.message, "The SVG file could not be read.");
+}
+
+// Long texts are held beside the sanitiser's and the checks' own trees as
+// UTF-8; a tree the checks hand over holds them itself. Both roads must
+// give the same text, findings and refusals, whatever element holds the
+// text and whatever it holds.
+TEST(SanitizeEntry, LongTextsGiveWhatTheTreeHoldingThemGives)
+{
+    const std::size_t held = swsvg::kHeldXmlTextBytes;
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+    } shapes[] = {
+        {"description", "<desc>", "</desc>"},
+        {"title", "<title>", "</title>"},
+        {"text", "<text x=\"1\" y=\"9\">", "</text>"},
+        {"runs", "<text x=\"1\" y=\"9\"><tspan>", "</tspan> <tspan>b</tspan></text>"},
+        {"section", "<desc><![CDATA[", "]]></desc>"},
+        {"metadata", "<metadata>", "</metadata>"},
+        {"style sheet", "<style>.a{fill:blue} /*", "*/</style>"},
+        {"style section", "<style><![CDATA[.a{fill:red}/*", "*/]]></style>"},
+        {"gradient named", "<defs><linearGradient id=\"g\"><stop offset=\"0\"/></linearGradient></defs><desc>",
+         "url(#g)</desc>"},
+        {"page markup", "<foreignObject width=\"4\" height=\"4\"><p>", "</p></foreignObject>"},
+    };
+    const char* const pieces[] = {"lorem ", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "a", "\n", "  ", "#g "};
+    const char* const escapes[] = {"&amp;", "&lt;", "&gt;", "&#13;"};
+    std::mt19937 random(2027);
+    for (const auto& shape : shapes) {
+        const bool raw =
+            shape.before.find("CDATA") != std::string::npos || shape.before.find("<style") != std::string::npos;
+        for (const std::size_t length :
+             {held - 1, held, 3 * held, std::uniform_int_distribution<std::size_t>(1, 8 * held)(random)}) {
+            std::string text = "\xf0\x9f\x98\x80";
+            while (text.size() < length) {
+                const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, std::size(pieces) + 3)(random);
+                text += pick < std::size(pieces) ? pieces[pick] : raw ? "x" : escapes[pick - std::size(pieces)];
+            }
+            text += "\xc3\xa9";
+            const std::string bytes = "<?xml version=\"1.0\"?>\n" + kEntryOpen + "<g fill=\"url(#g)\">" + shape.before +
+                                      text + shape.after + "<rect class=\"a\" width=\"4\" height=\"2\"/></g></svg>";
+            SCOPED_TRACE(std::string(shape.name) + " of " + std::to_string(text.size()) + " bytes");
+
+            swsvg::LoadedXmlTree tree;
+            const swsvg::SvgSourceValidationResult whole = swsvg::CheckDecodedSource(true, bytes, {}, true, &tree);
+            const swsvg::SvgSourceValidationResult own = swsvg::CheckDecodedSource(true, bytes, {}, true);
+            EXPECT_EQ(own.valid, whole.valid);
+            EXPECT_EQ(own.diagnostic.code, whole.diagnostic.code);
+            EXPECT_EQ(own.diagnostics.size(), whole.diagnostics.size());
+            ASSERT_NE(tree.document.GetRoot(), nullptr);
+
+            swsvg::PixelSize size, freshSize;
+            swsvg::SvgSourceDiagnostic diagnostic, freshDiagnostic;
+            swsvg::EmbeddedStyleRecord styles, freshStyles;
+            swsvg::ImportWarnings warnings, freshWarnings;
+            const std::string fresh =
+                swsvg::SanitizeSvgBytesToUtf8(bytes, freshSize, &freshDiagnostic, &freshStyles, &freshWarnings);
+            const std::string taken =
+                swsvg::SanitizeSvgBytesToUtf8(bytes, size, &diagnostic, &styles, &warnings, &tree);
+            EXPECT_TRUE(taken == fresh) << fresh.substr(0, 300);
+            EXPECT_EQ(diagnostic.code, freshDiagnostic.code);
+            EXPECT_TRUE(styles.text == freshStyles.text);
+            EXPECT_EQ(warnings.size(), freshWarnings.size());
+            EXPECT_EQ(size.width, freshSize.width);
+        }
+    }
 }
 
 }  // namespace

@@ -252,8 +252,8 @@ public:
         std::vector<swsvg::SvgSourceDiagnostic> findings;
         wxString error;
     };
-    static PreparedSvgReplacement PrepareSvgReplacement(const std::string& utf8, bool strict,
-                                                        const DocumentRoadSeams& seams);
+    // The text is taken over, and freed once the sanitiser has read it.
+    static PreparedSvgReplacement PrepareSvgReplacement(std::string utf8, bool strict, const DocumentRoadSeams& seams);
     bool ReplaceDocumentSvgWith(PreparedSvgReplacement prepared, wxString* error);
     // The strict check of SVG text, while strict checking is on.
     bool ValidateSvgTextForEditor(const wxString& svg, wxString* error);

@@ -190,8 +190,7 @@ bool DocumentController::ReplaceDocumentSvgFromMcp(const wxString& svg, wxString
         PrepareSvgReplacement(ToUtf8(svg), CurrentSettings().strictSvgSyntaxWhenOpeningIcons, *m_roadSeams), error);
 }
 
-DocumentController::PreparedSvgReplacement DocumentController::PrepareSvgReplacement(const std::string& utf8,
-                                                                                     bool strict,
+DocumentController::PreparedSvgReplacement DocumentController::PrepareSvgReplacement(std::string utf8, bool strict,
                                                                                      const DocumentRoadSeams& seams)
 {
     PreparedSvgReplacement prepared;
@@ -216,7 +215,7 @@ DocumentController::PreparedSvgReplacement DocumentController::PrepareSvgReplace
     // text is decoded, its prolog checked, sanitised and loaded with its
     // style sheet's bindings, and refused with the same words.
     std::vector<swsvg::SvgSourceDiagnostic> removed;
-    prepared.document = PrepareDocumentForMcp(utf8, wxString(), false, seams, prepared.error, &removed);
+    prepared.document = PrepareDocumentForMcp(std::move(utf8), wxString(), false, seams, prepared.error, &removed);
     prepared.findings.insert(prepared.findings.end(), removed.begin(), removed.end());
     return prepared;
 }
