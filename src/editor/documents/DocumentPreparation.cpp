@@ -243,26 +243,34 @@ PreparationStage SanitiseForEditing(const std::string& bytes, const std::string&
     return stage;
 }
 
-bool AskCanvasQuestions(const PreparationStage& stage)
+bool NeedsCanvasQuestion(const PreparationStage& stage, bool dimensionsNotAgain)
 {
     if (stage.ended || !stage.canvasRules || !stage.info)
+        return false;
+    const swsvg::SvgCanvasInfo& info = *stage.info;
+    if (info.mode == 0)
+        return !dimensionsNotAgain &&
+               (info.source.width > kLargeCanvasSide || info.source.height > kLargeCanvasSide);
+    return info.mode == 2;
+}
+
+bool AskCanvasQuestions(const PreparationStage& stage)
+{
+    if (!NeedsCanvasQuestion(stage, FileDimensionsMessageNotAgain()))
         return true;
     const swsvg::SvgCanvasInfo& info = *stage.info;
     if (info.mode == 0) {
-        if (!FileDimensionsMessageNotAgain() &&
-            (info.source.width > kLargeCanvasSide || info.source.height > kLargeCanvasSide)) {
-            bool notAgain = false;
-            const int answer = Services().MessageBoxWithCheck(
-                _("The Shapewright editor was optimized for icons with smaller dimensions\nDo you still want to "
-                  "open it?"),
-                wxYES_NO | wxICON_WARNING, _("Opening a Large SVG Image"), {}, _("&Don't show this message again"),
-                notAgain);
-            if (notAgain)
-                SetFileDimensionsMessageNotAgain(true);
-            if (answer != wxYES)
-                return false;
-        }
-    } else if (info.mode == 2) {
+        bool notAgain = false;
+        const int answer = Services().MessageBoxWithCheck(
+            _("The Shapewright editor was optimized for icons with smaller dimensions\nDo you still want to "
+              "open it?"),
+            wxYES_NO | wxICON_WARNING, _("Opening a Large SVG Image"), {}, _("&Don't show this message again"),
+            notAgain);
+        if (notAgain)
+            SetFileDimensionsMessageNotAgain(true);
+        if (answer != wxYES)
+            return false;
+    } else {
         const int answer = Services().MessageBox(
             _("This SVG's canvas is very large and may not be compatible with Shapewright.\nDo you want to "
               "resize it to fit within 1024x1024 pixels (keeping aspect ratio)?"),

@@ -107,6 +107,9 @@ PreparationStage SanitiseForEditing(const std::string& bytes, const std::string&
                                     bool recovery, bool flatten, std::optional<int> precision, bool spriteTested,
                                     const DocumentRoadSeams& seams, swsvg::LoadedXmlTree* checkedTree,
                                     std::vector<swsvg::SvgSourceDiagnostic>* removed);
+// Whether the canvas questions would ask anything (`dimensionsNotAgain`:
+// FileDimensionsMessageNotAgain, read on the window's thread).
+bool NeedsCanvasQuestion(const PreparationStage& stage, bool dimensionsNotAgain);
 // False when the person said No to a size question.
 bool AskCanvasQuestions(const PreparationStage& stage);
 std::unique_ptr<qvSvgDocument> FinishPreparation(PreparationStage& stage, const wxString& path,

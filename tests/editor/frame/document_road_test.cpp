@@ -1173,4 +1173,62 @@ TEST_F(DocumentRoadTest, ClosingTheWindowDuringALoadEndsTheWindowAfterIt)
     frame = nullptr;
 }
 
+
+// A large start-up file is read and loaded while its window is built; the
+// open that comes after the first frame takes that work over and asks and
+// ends as any open of the file does.
+TEST_F(DocumentRoadTest, AStartUpFileLoadedWhileTheWindowIsBuiltOpensAsAnyOther)
+{
+    const struct {
+        const char* name;
+        std::string svg;
+        std::map<wxString, int> answers;
+        std::vector<wxString> captions;
+        bool opens;
+    } cases[] = {
+        {"plain.svg", Svg("viewBox=\"0 0 24 24\""), {}, {}, true},
+        {"large-no.svg", Svg("viewBox=\"0 0 600 600\""), {{wxS("Opening a Large SVG Image"), wxNO}},
+         {wxS("Opening a Large SVG Image")}, false},
+        {"large-yes.svg", Svg("viewBox=\"0 0 600 600\""), {{wxS("Opening a Large SVG Image"), wxYES}},
+         {wxS("Opening a Large SVG Image")}, true},
+        {"broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect></svg>", {},
+         {wxS("Error Opening File")}, false},
+    };
+    OpenWaits counted;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services->boxes.clear();
+        services->answers = c.answers;
+        counted.waits = 0;
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        options.startupFile = Write(c.name, PaddedTo(c.svg, kWorkerBytes));
+        auto* started = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        started->SetSize(800, 600);
+        started->Show();
+        const bool ended = real_input::PumpUntil(
+            [&] {
+                if (c.opens)
+                    return started->ActiveDocument() != nullptr;
+                return services->boxes.size() >= c.captions.size() && !started->Documents().IsOpenLoading();
+            },
+            15000);
+        Settle(3);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(services->Captions(), c.captions);
+        if (c.opens) {
+            ASSERT_NE(started->ActiveDocument(), nullptr);
+            EXPECT_EQ(started->GetTitle(), wxString("Quorvel Shapewright - ") + c.name);
+            EXPECT_FALSE(started->ActiveDocument()->IsModified());
+        } else {
+            EXPECT_EQ(started->ActiveDocument(), nullptr);
+        }
+        if (c.captions.empty()) {
+            EXPECT_EQ(counted.waits, 1) << "the open waited only for the work begun with the window";
+        }
+        frame_test::DestroyUnasked(started);
+        Settle(3);
+    }
+}
+
 }  // namespace document_road_test

@@ -79,6 +79,7 @@ DocumentController::~DocumentController()
 {
     // A dropped open's worker reads what it holds until it ends.
     ++m_openTurn;
+    TakePrefetchedOpen(wxString(), false);
     ReapOpenWorkers(true);
 }
 

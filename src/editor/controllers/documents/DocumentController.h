@@ -175,6 +175,12 @@ public:
     // thrown away when it comes. A later open, a close of the document or
     // of the window and another document taking the canvas do this.
     void CancelOpenLoad();
+    // Starts the open's reading, checks and load of a file the window is
+    // about to open (the start-up file) on a worker while the window is
+    // still being built; the open of that file takes the work over when it
+    // comes with the same settings, and waits for what is left of it as for
+    // its own steps. Only a file the worker takes is started.
+    void PrefetchOpen(const wxString& path);
     // Called on the window's thread each time an open's step has started
     // on its worker, before the window waits for it. Empty removes it.
     static void SetOpenWaitHookForTesting(std::function<void()> hook);
@@ -345,6 +351,19 @@ private:
     // worker's result is left to it. `keep` holds what the work reads and
     // writes until the worker has ended, also when the open has left.
     bool RunOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep, const std::function<void()>& work);
+    struct OpenWorkerHandle {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+        std::shared_ptr<std::exception_ptr> failure;
+    };
+    OpenWorkerHandle StartOpenWorker(std::function<void()> work);
+    // The wait of RunOffWindow for a worker already started.
+    bool WaitOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep, OpenWorkerHandle worker);
+    // The prefetched open of `path`, when it was made with the settings the
+    // open has now; any other prefetch is let go.
+    std::shared_ptr<OpenContext> TakePrefetchedOpen(const wxString& path, bool strict);
+    // The file is one of this editor's recovery copies or its auto-save file.
+    bool IsOwnRecoveryCopy(const wxString& path) const;
     // One costly step of the open: on its worker when the open runs there,
     // else at once; false when the open was dropped meanwhile.
     bool RunOpenStep(OpenContext& context, const std::function<void()>& work);
@@ -405,6 +424,8 @@ private:
         std::shared_ptr<void> keep;
     };
     std::vector<OpenWorker> m_openWorkers;
+    // The start-up file's open begun on a worker before the window showed.
+    std::shared_ptr<OpenContext> m_prefetch;
     OpenContext* m_openContext = nullptr;
     wxString m_pendingOpenPath;
     // The recovery copy being opened through the road.

@@ -116,7 +116,23 @@ struct DocumentController::OpenContext {
     swsvg::SvgSourceDiagnostic loadFailure;
     // A later open or a close took the turn while a step ran.
     bool dropped = false;
+    // The steps a prefetch did (kPrefetched*), with what it was made with,
+    // and its worker until the open waits for it.
+    unsigned prefetched = 0;
+    std::optional<int> prefetchPrecision;
+    bool prefetchDimensionsNotAgain = false;
+    std::shared_ptr<const DocumentRoadSeams> prefetchSeams;
+    std::optional<OpenWorkerHandle> prefetchWorker;
 };
+
+namespace {
+
+constexpr unsigned kPrefetchedRead = 1;
+constexpr unsigned kPrefetchedCheck = 2;
+constexpr unsigned kPrefetchedSanitise = 4;
+constexpr unsigned kPrefetchedLoad = 8;
+
+}  // namespace
 
 void DocumentController::SetOpenWaitHookForTesting(std::function<void()> hook) { OpenWaitHook() = std::move(hook); }
 
@@ -139,14 +155,12 @@ bool DocumentController::RunOpenStep(OpenContext& context, const std::function<v
     return true;
 }
 
-bool DocumentController::RunOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep,
-                                      const std::function<void()>& work)
+DocumentController::OpenWorkerHandle DocumentController::StartOpenWorker(std::function<void()> work)
 {
-    ReapOpenWorkers(false);
     const auto done = std::make_shared<std::atomic<bool>>(false);
     const auto failure = std::make_shared<std::exception_ptr>();
     std::weak_ptr<bool> alive = m_alive;
-    std::thread worker([this, work, done, failure, alive] {
+    std::thread worker([this, work = std::move(work), done, failure, alive] {
         try {
             work();
         } catch (...) {
@@ -160,6 +174,20 @@ bool DocumentController::RunOffWindow(std::uint64_t turn, const std::shared_ptr<
                     ReapOpenWorkers(false);
             });
     });
+    return OpenWorkerHandle{std::move(worker), done, failure};
+}
+
+bool DocumentController::RunOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep,
+                                      const std::function<void()>& work)
+{
+    ReapOpenWorkers(false);
+    return WaitOffWindow(turn, keep, StartOpenWorker(work));
+}
+
+bool DocumentController::WaitOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep,
+                                       OpenWorkerHandle worker)
+{
+    const std::shared_ptr<std::atomic<bool>>& done = worker.done;
     const auto lost = [this, turn] { return turn != m_openTurn; };
     {
         // Meanwhile the window answers as it does between commands: menus,
@@ -187,13 +215,89 @@ bool DocumentController::RunOffWindow(std::uint64_t turn, const std::shared_ptr<
     }
     if (!done->load(std::memory_order_acquire)) {
         // What the worker reads and writes stays until it has ended.
-        m_openWorkers.push_back(OpenWorker{std::move(worker), done, keep});
+        m_openWorkers.push_back(OpenWorker{std::move(worker.thread), done, keep});
         return false;
     }
-    worker.join();
-    if (*failure)
-        std::rethrow_exception(*failure);
+    worker.thread.join();
+    if (*worker.failure)
+        std::rethrow_exception(*worker.failure);
     return !lost();
+}
+
+bool DocumentController::IsOwnRecoveryCopy(const wxString& path) const
+{
+    for (const wxString& copy :
+         {m_recoveryOpenPath, OfferedRecoveryCopy(), m_recovery ? m_recovery->GetAutoSavePath() : wxString()})
+        if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
+            return true;
+    return false;
+}
+
+void DocumentController::PrefetchOpen(const wxString& path)
+{
+    if (m_prefetch || IsOwnRecoveryCopy(path))
+        return;
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(WxToPathBytes(path), sizeError);
+    if (sizeError || !OpensOnWorker(size))
+        return;
+    auto context = std::make_shared<OpenContext>();
+    context->self = context;
+    context->path = path;
+    context->strict = CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
+    context->prefetchPrecision = OpenPrecision(true, false);
+    context->prefetchDimensionsNotAgain = FileDimensionsMessageNotAgain();
+    OpenContext* const job = context.get();
+    const std::shared_ptr<const DocumentRoadSeams> seams = m_roadSeams;
+    context->prefetchSeams = seams;
+    // What the open would do next, as far as it goes without a question:
+    // the warnings box, a canvas question or a failure stops it there.
+    context->prefetchWorker = StartOpenWorker([job, seams] {
+        job->readOk = ReadOpenSource(job->path, false, job->input, job->readFailure);
+        job->prefetched |= kPrefetchedRead;
+        if (!job->readOk || !job->input.decodedOk)
+            return;
+        job->sprite = seams->IsSymbolSprite(*job->input.decoded);
+        job->overLimit = !job->sprite && ExceedsElementLimit(*job->input.decoded, job->tooMany);
+        if (job->sprite || job->overLimit)
+            return;
+        if (job->strict) {
+            job->checked = swsvg::CheckDecodedSource(true, *job->input.decoded, job->input.decodeFailure, true,
+                                                     &job->checkedTree);
+            job->prefetched |= kPrefetchedCheck;
+            if (!job->checked.valid || !swsvg::CollectSourceFindings(job->checked).empty())
+                return;
+        }
+        const OpenSource& source = job->input;
+        job->stage = SanitiseForEditing(*source.source, *source.decoded, job->path, false, false,
+                                        job->prefetchPrecision, true, *seams, &job->checkedTree, &job->removed);
+        job->prefetched |= kPrefetchedSanitise;
+        if (job->stage.ended || NeedsCanvasQuestion(job->stage, job->prefetchDimensionsNotAgain))
+            return;
+        job->loaded = FinishPreparation(job->stage, job->path, job->loadFailure);
+        job->prefetched |= kPrefetchedLoad;
+    });
+    m_prefetch = std::move(context);
+}
+
+std::shared_ptr<DocumentController::OpenContext> DocumentController::TakePrefetchedOpen(const wxString& path,
+                                                                                        bool strict)
+{
+    std::shared_ptr<OpenContext> prefetch = std::move(m_prefetch);
+    if (!prefetch)
+        return nullptr;
+    if (prefetch->path == path && prefetch->strict == strict && prefetch->prefetchSeams == m_roadSeams &&
+        !IsOwnRecoveryCopy(path) &&
+        prefetch->prefetchPrecision == OpenPrecision(true, false) &&
+        prefetch->prefetchDimensionsNotAgain == FileDimensionsMessageNotAgain())
+        return prefetch;
+    // Let go: its worker is joined once it has ended.
+    if (prefetch->prefetchWorker) {
+        OpenWorkerHandle worker = std::move(*prefetch->prefetchWorker);
+        prefetch->prefetchWorker.reset();
+        m_openWorkers.push_back(OpenWorker{std::move(worker.thread), worker.done, prefetch});
+    }
+    return nullptr;
 }
 
 void DocumentController::ReapOpenWorkers(bool all)
@@ -272,12 +376,16 @@ DocumentController::OpenDocumentPathInteractively(const wxString& path, const st
         m_lastOpenFindings.clear();
         // The newest open wins: one still waiting for its worker is dropped.
         CancelOpenLoad();
-        const auto owned = std::make_shared<OpenContext>();
+        const bool strict = CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
+        std::shared_ptr<OpenContext> owned = TakePrefetchedOpen(path, strict);
+        if (!owned) {
+            owned = std::make_shared<OpenContext>();
+            owned->self = owned;
+            owned->path = path;
+            owned->strict = strict;
+        }
         OpenContext& context = *owned;
-        context.self = owned;
         context.turn = m_openTurn;
-        context.path = path;
-        context.strict = CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
         context.callerGuard = callerGuard;
         context.beforeQuestion = beforeQuestion;
         context.fromExplorer = fromExplorer;
@@ -285,13 +393,24 @@ DocumentController::OpenDocumentPathInteractively(const wxString& path, const st
         FillOpenSteps(context);
         OpenContext* outer = m_openContext;
         m_openContext = &context;
+        // A prefetch the open did not wait for (it ended before its load
+        // step) is joined once its worker has ended.
+        const auto letPrefetchGo = [this, &context, &owned] {
+            if (!context.prefetchWorker)
+                return;
+            OpenWorkerHandle worker = std::move(*context.prefetchWorker);
+            context.prefetchWorker.reset();
+            m_openWorkers.push_back(OpenWorker{std::move(worker.thread), worker.done, owned});
+        };
         try {
             result = RunInteractiveOpenSteps(context.steps);
         } catch (...) {
             m_openContext = outer;
+            letPrefetchGo();
             throw;
         }
         m_openContext = outer;
+        letPrefetchGo();
         if (fromExplorer && !context.legacyImported &&
             (result == InteractiveDocumentOpenResult::Opened ||
              result == InteractiveDocumentOpenResult::AlreadyActive)) {
@@ -430,14 +549,17 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
             job->stage = SanitiseForEditing(*source.source, *source.decoded, job->path, source.recovery, flatten,
                                             precision, true, *seams, &job->checkedTree, &job->removed);
         };
-        if (!RunOpenStep(context, sanitise))
+        // A prefetch did these without flattening.
+        const unsigned prefetched = flatten ? 0u : context.prefetched;
+        context.prefetched &= ~(kPrefetchedSanitise | kPrefetchedLoad);
+        if (!(prefetched & kPrefetchedSanitise) && !RunOpenStep(context, sanitise))
             return nullptr;
         if (!AskCanvasQuestions(context.stage)) {
             declined = true;
             return nullptr;
         }
         const auto load = [job] { job->loaded = FinishPreparation(job->stage, job->path, job->loadFailure); };
-        if (!RunOpenStep(context, load))
+        if (!(prefetched & kPrefetchedLoad) && !RunOpenStep(context, load))
             return nullptr;
         diagnostic = context.loadFailure;
         return std::move(context.loaded);
@@ -451,17 +573,24 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
     // 2-4. Reading, with the disk snapshot; this editor's recovery copy or
     // auto-save file without its marker; decoding, once for every step
     // below. Sprites are never strict-checked.
-    bool recovery = false;
-    for (const wxString& copy :
-         {m_recoveryOpenPath, OfferedRecoveryCopy(), m_recovery ? m_recovery->GetAutoSavePath() : wxString()})
-        if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
-            recovery = true;
+    const bool recovery = IsOwnRecoveryCopy(path);
     // A large file is read, checked and loaded on a worker; a recovery copy
     // (this editor's own, read as written) keeps the window's thread.
     {
         std::error_code sizeError;
         const std::uintmax_t size = std::filesystem::file_size(WxToPathBytes(path), sizeError);
         context.offWindow = !recovery && !sizeError && OpensOnWorker(size);
+    }
+    // A prefetch of the file: what is left of it is waited for here, as
+    // for the steps below, which then start where it stopped.
+    if (context.prefetchWorker) {
+        context.offWindow = true;
+        OpenWorkerHandle worker = std::move(*context.prefetchWorker);
+        context.prefetchWorker.reset();
+        if (!WaitOffWindow(context.turn, context.self.lock(), std::move(worker))) {
+            context.dropped = true;
+            return Result::Refused;
+        }
     }
     const std::shared_ptr<const DocumentRoadSeams> seams = m_roadSeams;
     OpenContext* const job = &context;
@@ -474,7 +603,7 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
         // and the sanitiser spend their time on it (seconds for megabytes).
         job->overLimit = !job->sprite && ExceedsElementLimit(*job->input.decoded, job->tooMany);
     };
-    if (!RunOpenStep(context, readAndCount))
+    if (!(context.prefetched & kPrefetchedRead) && !RunOpenStep(context, readAndCount))
         return Result::Refused;
     if (!context.readOk) {
         m_host.reportError(context.readFailure, _("Error Opening File"));
@@ -519,7 +648,7 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
             job->checked = swsvg::CheckDecodedSource(decodable, *job->input.decoded, job->input.decodeFailure,
                                                      job->strict, &job->checkedTree);
         };
-        if (!RunOpenStep(context, check))
+        if (!(context.prefetched & kPrefetchedCheck) && !RunOpenStep(context, check))
             return Result::Refused;
         const swsvg::SvgSourceValidationResult result = std::move(context.checked);
         checkedDecoded = decodable;
