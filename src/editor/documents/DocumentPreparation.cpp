@@ -149,18 +149,16 @@ std::unique_ptr<qvSvgDocument> PrepareDocumentForEditing(const std::string& byte
                                             flatten, applyPrecision, seams, nullptr, removed);
 }
 
-std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const std::string& decoded,
-                                                                const wxString& path, bool recovery,
-                                                                swsvg::SvgSourceDiagnostic& diagnostic,
-                                                                bool& declined, bool flatten, bool applyPrecision,
-                                                                const DocumentRoadSeams& seams,
-                                                                swsvg::LoadedXmlTree* checkedTree,
-                                                                std::vector<swsvg::SvgSourceDiagnostic>* removed)
+PreparationStage SanitiseForEditing(const std::string& bytes, const std::string& decoded, const wxString& path,
+                                    bool recovery, bool flatten, std::optional<int> precision, bool spriteTested,
+                                    const DocumentRoadSeams& seams, swsvg::LoadedXmlTree* checkedTree,
+                                    std::vector<swsvg::SvgSourceDiagnostic>* removed)
 {
+    PreparationStage stage;
+    stage.recovery = recovery;
+    stage.flatten = flatten;
     if (removed)
         removed->clear();
-    diagnostic = swsvg::SvgSourceDiagnostic();
-    declined = false;
     QuietLog quiet;
     // Whichever way the preparation goes, the checks' tree is not held past
     // it: a large drawing's tree is many times the size of its text.
@@ -174,119 +172,148 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
     } release{checkedTree};
 
     // Sprites go to the sprite workspace.
-    std::optional<int> precision;
-    // A negative precision turns the sprite's rounding on open off.
-    if (applyPrecision && !recovery && CurrentSettings().decimalPrecision >= 0)
-        precision = std::min(CurrentSettings().decimalPrecision, 5);
-    {
+    if (!spriteTested) {
         std::unique_ptr<qvSvgDocument> sprite;
         wxString message;
         if (seams.CreateSpriteSession(decoded, path, precision, sprite, message)) {
             if (!sprite)
-                diagnostic = Failure(wxS("svg.sprite.unsupported"), message);
-            return sprite;
+                stage.diagnostic = Failure(wxS("svg.sprite.unsupported"), message);
+            stage.sprite = std::move(sprite);
+            stage.ended = true;
+            return stage;
         }
     }
 
-    if (ExceedsElementLimit(decoded, diagnostic))
-        return nullptr;
+    if (ExceedsElementLimit(decoded, stage.diagnostic)) {
+        stage.ended = true;
+        return stage;
+    }
 
     // The text stays UTF-8 from the sanitiser to the document: widening a
     // drawing of megabytes into the toolkit's text and narrowing it again
     // would cost two passes and four times its memory.
-    std::string text;
-    bool resized = false;
-    bool keptStyles = false;
-    // The sheet as the sanitiser read it, before it was written into the
-    // artwork: the load binds the artwork back to its rules.
-    swsvg::StyleImportSource importSource;
     if (!recovery || flatten) {
         swsvg::PixelSize canvasSize;
         swsvg::EmbeddedStyleRecord styles;
         swsvg::SvgSourceDiagnostic sanitizeFailure;
-        text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &sanitizeFailure, flatten ? nullptr : &styles,
-                                             removed, checkedTree);
-        if (text.empty()) {
-            diagnostic = !sanitizeFailure.message.empty()
-                             ? sanitizeFailure
-                             : Failure(wxS("svg.import.unsupported"), _("The SVG could not be prepared for editing."));
-            diagnostic.line = diagnostic.column = 0;
-            diagnostic.byteOffset = -1;
-            return nullptr;
+        stage.text = swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &sanitizeFailure, flatten ? nullptr : &styles,
+                                                   removed, checkedTree);
+        if (stage.text.empty()) {
+            stage.diagnostic = !sanitizeFailure.message.empty()
+                                   ? sanitizeFailure
+                                   : Failure(wxS("svg.import.unsupported"),
+                                             _("The SVG could not be prepared for editing."));
+            stage.diagnostic.line = stage.diagnostic.column = 0;
+            stage.diagnostic.byteOffset = -1;
+            stage.ended = true;
+            return stage;
         }
-        keptStyles = !flatten && seams.KeepsEmbeddedStyles(styles);
-        if (keptStyles) {
-            importSource.source = std::move(styles.text);
-            importSource.hasStyleSheet = true;
+        stage.keptStyles = !flatten && seams.KeepsEmbeddedStyles(styles);
+        if (stage.keptStyles) {
+            stage.importSource.source = std::move(styles.text);
+            stage.importSource.hasStyleSheet = true;
         }
 
         // The canvas rules.
-        swsvg::SvgCanvasInfo info;
-        if (!swsvg::ReadSvgCanvasInfoUtf8(text, info)) {
-            diagnostic = Failure(wxS("svg.import.canvas"), _("The SVG does not contain a valid canvas for editing."));
-            return nullptr;
+        auto info = std::make_shared<swsvg::SvgCanvasInfo>();
+        const bool readInfo = swsvg::ReadSvgCanvasInfoUtf8(stage.text, *info);
+        stage.info = info;
+        if (!readInfo) {
+            stage.diagnostic =
+                Failure(wxS("svg.import.canvas"), _("The SVG does not contain a valid canvas for editing."));
+            stage.ended = true;
+            return stage;
         }
-        if (keptStyles && info.mode != 0) {
-            diagnostic = Failure(wxS("svg.styles.resize"),
-                                 _("This icon requires canvas resizing. This version cannot safely keep its embedded "
-                                   "style bindings while rescaling the artwork."));
-            return nullptr;
+        if (stage.keptStyles && info->mode != 0) {
+            stage.diagnostic = Failure(wxS("svg.styles.resize"),
+                                       _("This icon requires canvas resizing. This version cannot safely keep its "
+                                         "embedded style bindings while rescaling the artwork."));
+            stage.ended = true;
+            return stage;
         }
-        if (info.mode == 0) {
-            if (!FileDimensionsMessageNotAgain() &&
-                (info.source.width > kLargeCanvasSide || info.source.height > kLargeCanvasSide)) {
-                bool notAgain = false;
-                const int answer = Services().MessageBoxWithCheck(
-                    _("The Shapewright editor was optimized for icons with smaller dimensions\nDo you still want to "
-                      "open it?"),
-                    wxYES_NO | wxICON_WARNING, _("Opening a Large SVG Image"), {}, _("&Don't show this message again"),
-                    notAgain);
-                if (notAgain)
-                    SetFileDimensionsMessageNotAgain(true);
-                if (answer != wxYES) {
-                    declined = true;
-                    return nullptr;
-                }
-            }
-        } else {
-            if (info.mode == 2) {
-                const int answer = Services().MessageBox(
-                    _("This SVG's canvas is very large and may not be compatible with Shapewright.\nDo you want to "
-                      "resize it to fit within 1024x1024 pixels (keeping aspect ratio)?"),
-                    wxYES_NO | wxICON_WARNING, _("Canvas Too Large"), {});
-                if (answer != wxYES) {
-                    declined = true;
-                    return nullptr;
-                }
-            }
-            wxString normalized;
-            swsvg::PixelSize size;
-            if (!swsvg::NormalizeSvgCanvas(FromUtf8(text), info, normalized, &size) || normalized.empty()) {
-                diagnostic = Failure(wxS("svg.import.resize"), _("The SVG could not be resized safely."));
-                return nullptr;
-            }
-            text = ToUtf8(normalized);
-            resized = true;
-        }
+        stage.canvasRules = true;
     } else {
         // A recovery copy is this editor's own output: loaded as it is.
         release.tree = nullptr;
         if (checkedTree)
             checkedTree->Clear();
-        text = decoded;
-        swsvg::RenameDeclaredEncodingToUtf8(text);
+        stage.text = decoded;
+        swsvg::RenameDeclaredEncodingToUtf8(stage.text);
+    }
+    return stage;
+}
+
+bool NeedsCanvasQuestion(const PreparationStage& stage, bool dimensionsNotAgain)
+{
+    if (stage.ended || !stage.canvasRules || !stage.info)
+        return false;
+    const swsvg::SvgCanvasInfo& info = *stage.info;
+    if (info.mode == 0)
+        return !dimensionsNotAgain &&
+               (info.source.width > kLargeCanvasSide || info.source.height > kLargeCanvasSide);
+    return info.mode == 2;
+}
+
+bool AskCanvasQuestions(const PreparationStage& stage)
+{
+    if (!NeedsCanvasQuestion(stage, FileDimensionsMessageNotAgain()))
+        return true;
+    const swsvg::SvgCanvasInfo& info = *stage.info;
+    if (info.mode == 0) {
+        bool notAgain = false;
+        const int answer = Services().MessageBoxWithCheck(
+            _("The Shapewright editor was optimized for icons with smaller dimensions\nDo you still want to "
+              "open it?"),
+            wxYES_NO | wxICON_WARNING, _("Opening a Large SVG Image"), {}, _("&Don't show this message again"),
+            notAgain);
+        if (notAgain)
+            SetFileDimensionsMessageNotAgain(true);
+        if (answer != wxYES)
+            return false;
+    } else {
+        const int answer = Services().MessageBox(
+            _("This SVG's canvas is very large and may not be compatible with Shapewright.\nDo you want to "
+              "resize it to fit within 1024x1024 pixels (keeping aspect ratio)?"),
+            wxYES_NO | wxICON_WARNING, _("Canvas Too Large"), {});
+        if (answer != wxYES)
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<qvSvgDocument> FinishPreparation(PreparationStage& stage, const wxString& path,
+                                                 swsvg::SvgSourceDiagnostic& diagnostic)
+{
+    diagnostic = stage.diagnostic;
+    if (stage.ended)
+        return std::move(stage.sprite);
+    QuietLog quiet;
+    bool resized = false;
+    if (stage.canvasRules && stage.info && stage.info->mode != 0) {
+        wxString normalized;
+        swsvg::PixelSize size;
+        if (!swsvg::NormalizeSvgCanvas(FromUtf8(stage.text), *stage.info, normalized, &size) || normalized.empty()) {
+            diagnostic = Failure(wxS("svg.import.resize"), _("The SVG could not be resized safely."));
+            return nullptr;
+        }
+        stage.text = ToUtf8(normalized);
+        resized = true;
     }
 
+    const bool flatten = stage.flatten;
+    const bool keptStyles = stage.keptStyles;
     auto document = std::make_unique<qvSvgDocument>();
     // The sanitiser's rewrite of a source within the limit (not a recovery
     // copy, which is loaded as it was read).
-    document->SetLoadsRewrittenSource(!recovery || flatten);
-    if (!document->LoadFromUtf8(text, path, true, keptStyles ? &importSource : nullptr)) {
+    document->SetLoadsRewrittenSource(!stage.recovery || flatten);
+    if (!document->LoadFromUtf8(stage.text, path, true, keptStyles ? &stage.importSource : nullptr)) {
         diagnostic = Failure(keptStyles ? wxS("svg.styles.document") : wxS("svg.import.document"),
                              _("The SVG passed XML parsing but could not be loaded into the Editor. It may contain "
                                "unsupported SVG code or style bindings that cannot be preserved safely."));
         return nullptr;
     }
+    // The text is the document's now; the stage does not hold it twice.
+    std::string().swap(stage.text);
     const float width = document->GetWidth();
     const float height = document->GetHeight();
     if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
@@ -306,6 +333,34 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
         document->SetChangeCount(document->GetChangeCount() + 1);
     }
     return document;
+}
+
+std::optional<int> OpenPrecision(bool applyPrecision, bool recovery)
+{
+    // A negative precision turns the sprite's rounding on open off.
+    if (applyPrecision && !recovery && CurrentSettings().decimalPrecision >= 0)
+        return std::min(CurrentSettings().decimalPrecision, 5);
+    return std::nullopt;
+}
+
+std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::string& bytes, const std::string& decoded,
+                                                                const wxString& path, bool recovery,
+                                                                swsvg::SvgSourceDiagnostic& diagnostic,
+                                                                bool& declined, bool flatten, bool applyPrecision,
+                                                                const DocumentRoadSeams& seams,
+                                                                swsvg::LoadedXmlTree* checkedTree,
+                                                                std::vector<swsvg::SvgSourceDiagnostic>* removed)
+{
+    diagnostic = swsvg::SvgSourceDiagnostic();
+    declined = false;
+    PreparationStage stage = SanitiseForEditing(bytes, decoded, path, recovery, flatten,
+                                                OpenPrecision(applyPrecision, recovery), false, seams, checkedTree,
+                                                removed);
+    if (!AskCanvasQuestions(stage)) {
+        declined = true;
+        return nullptr;
+    }
+    return FinishPreparation(stage, path, diagnostic);
 }
 
 }  // namespace sw

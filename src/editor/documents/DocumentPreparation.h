@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,14 @@
 
 #include "common/files/SourceFile.h"
 #include "editor/documents/DocumentRoadSeams.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/SourceDiagnostics.h"
 #include "svg/validation/XmlTreeLoader.h"
+
+namespace swsvg {
+struct SvgCanvasInfo;
+}
 
 namespace sw {
 
@@ -73,5 +79,42 @@ std::unique_ptr<qvSvgDocument> PrepareDecodedDocumentForEditing(const std::strin
                                                                 swsvg::LoadedXmlTree* checkedTree = nullptr,
                                                                 std::vector<swsvg::SvgSourceDiagnostic>* removed =
                                                                     nullptr);
+
+
+// The preparation in three steps, for an open that runs the costly ones away
+// from the window: the sanitiser and the canvas rules (any thread), the
+// canvas questions (the window's thread, through the document services'
+// boxes), then the resize and the load (any thread).
+struct PreparationStage {
+    bool recovery = false;
+    bool flatten = false;
+    // The first step decided the outcome: `sprite` (a sprite session, or
+    // none with `diagnostic`), or a failure in `diagnostic`.
+    bool ended = false;
+    std::unique_ptr<qvSvgDocument> sprite;
+    swsvg::SvgSourceDiagnostic diagnostic;
+    // The sanitised text, and whether the canvas rules apply to it (not to
+    // a recovery copy loaded as it is).
+    std::string text;
+    bool canvasRules = false;
+    std::shared_ptr<const swsvg::SvgCanvasInfo> info;
+    bool keptStyles = false;
+    swsvg::StyleImportSource importSource;
+};
+// `spriteTested`: the caller already knows the text is no symbol sprite.
+// `precision` is read on the window's thread (OpenPrecision).
+PreparationStage SanitiseForEditing(const std::string& bytes, const std::string& decoded, const wxString& path,
+                                    bool recovery, bool flatten, std::optional<int> precision, bool spriteTested,
+                                    const DocumentRoadSeams& seams, swsvg::LoadedXmlTree* checkedTree,
+                                    std::vector<swsvg::SvgSourceDiagnostic>* removed);
+// Whether the canvas questions would ask anything (`dimensionsNotAgain`:
+// FileDimensionsMessageNotAgain, read on the window's thread).
+bool NeedsCanvasQuestion(const PreparationStage& stage, bool dimensionsNotAgain);
+// False when the person said No to a size question.
+bool AskCanvasQuestions(const PreparationStage& stage);
+std::unique_ptr<qvSvgDocument> FinishPreparation(PreparationStage& stage, const wxString& path,
+                                                 swsvg::SvgSourceDiagnostic& diagnostic);
+// The sprites' rounding on open, from the settings.
+std::optional<int> OpenPrecision(bool applyPrecision, bool recovery);
 
 }  // namespace sw

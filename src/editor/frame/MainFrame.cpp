@@ -846,6 +846,9 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     if (!options.startInExplorer && !options.startupFile.empty()) {
         m_documents->SetPendingOpenPath(options.startupFile);
         m_startupCommand = kCommandOpen;
+        // A large file is read and loaded while the window is built and
+        // shows its first frame; the open takes that work over.
+        m_documents->PrefetchOpen(options.startupFile);
     }
     UpdateStatusText();
     m_clipboardCommands->StartWatch();

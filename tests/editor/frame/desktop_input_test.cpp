@@ -582,6 +582,49 @@ TEST_F(DesktopInputTest, ALargeIconsRowsComeAtOnceAndItsPictureAfterAnyEarlyEdit
     EXPECT_EQ(count, static_cast<std::size_t>(paths));
 }
 
+// A large icon is read and loaded away from the window: while its open runs,
+// Alt+F opens the File menu over the icon shown before, and the new icon
+// comes after, with its rows and title.
+TEST_F(DesktopInputTest, TheFileMenuAnswersWhileALargeIconLoads)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("start.svg")));
+    std::string large =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">";
+    for (int i = 0; large.size() < sw::DocumentController::kOpenOnWorkerBytes; ++i)
+        large += "<path d=\"M" + std::to_string(i % 20) + " " + std::to_string((i / 20) % 20) +
+                 "h3l-1 2z\" fill=\"#336699\"/>";
+    large += "</svg>";
+    const fs::path icon = Write("large.svg", large);
+    const qvSvgDocument* before = frame->ActiveDocument();
+
+    bool menuWhileLoading = false;
+    bool shownMeanwhile = false;
+    int waits = 0;
+    sw::DocumentController::SetOpenWaitHookForTesting([&] {
+        if (waits++ > 0)
+            return;
+        const int opened = menusOpened;
+        Key("alt+f");
+        menuWhileLoading = PumpUntil([&] { return menusOpened > opened; }) && frame->Documents().IsOpenLoading();
+        shownMeanwhile = frame->ActiveDocument() == before;
+        wx_gui_test::KeepWindowShot(frame, wxS("large-open-file-menu"));
+        Key("Escape");
+        real_input::Drain();
+    });
+    frame->Documents().SetPendingOpenPath(wxString::FromUTF8(icon.string()));
+    Key("ctrl+o");
+    const bool opened = PumpUntil(
+        [&] { return frame->ActiveDocument() != before && frame->GetTitle().EndsWith(wxS("large.svg")); }, 30000);
+    sw::DocumentController::SetOpenWaitHookForTesting(nullptr);
+    ASSERT_TRUE(opened) << "the large icon never opened";
+    EXPECT_GE(waits, 1) << "the open did not wait for a worker";
+    EXPECT_TRUE(menuWhileLoading) << "Alt+F opened no menu while the icon loaded";
+    EXPECT_TRUE(shownMeanwhile) << "the earlier icon stayed until the new one was loaded";
+    EXPECT_FALSE(frame->Documents().IsOpenLoading());
+    EXPECT_GT(frame->Layers().List()->RowCount(), 1000);
+    EXPECT_FALSE(frame->ActiveDocument()->IsModified());
+}
+
 // With a selection the order keys run the Element menu's order commands and
 // the view stays; without one they page the view.
 TEST_F(DesktopInputTest, OrderKeysReorderTheSelectionAndPageOnlyWithout)

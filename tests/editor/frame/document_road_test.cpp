@@ -7,9 +7,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <random>
 #include <sstream>
 
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
@@ -909,6 +912,323 @@ TEST_F(DocumentRoadTest, ExitKeepsTheAutoSaveCopyOfUnsavedWork)
     Settle(5);
     EXPECT_TRUE(fs::exists(copy));
     fs::remove(copy);
+}
+
+
+// A file of `bytes` bytes (at least the text's own): the text with a comment
+// after the root's opening tag filling the rest.
+std::string PaddedTo(const std::string& svg, std::size_t bytes)
+{
+    if (bytes <= svg.size())
+        return svg;
+    const std::size_t open = svg.find('>') + 1;
+    const std::string head = svg.substr(0, open) + "<!--";
+    const std::string rest = "-->" + svg.substr(open);
+    const std::size_t fill = bytes > head.size() + rest.size() ? bytes - head.size() - rest.size() : 0;
+    std::string text = head;
+    for (std::size_t i = 0; i < fill; ++i)
+        text += static_cast<char>('a' + i % 26);
+    return text + rest;
+}
+
+// Counts the opens that wait for their worker, and runs `during` on the
+// window's thread inside the first such wait.
+class OpenWaits {
+public:
+    std::function<void()> during;
+    int waits = 0;
+    OpenWaits()
+    {
+        sw::DocumentController::SetOpenWaitHookForTesting([this] {
+            ++waits;
+            if (during) {
+                const std::function<void()> once = std::move(during);
+                during = nullptr;
+                once();
+            }
+        });
+    }
+    ~OpenWaits() { sw::DocumentController::SetOpenWaitHookForTesting(nullptr); }
+};
+
+constexpr std::size_t kWorkerBytes = sw::DocumentController::kOpenOnWorkerBytes;
+
+// A file takes the worker from the threshold's size, and below it the
+// window's thread; either way it opens the same.
+TEST_F(DocumentRoadTest, TheOpensRoadIsChosenByTheFilesSize)
+{
+    OpenWaits counted;
+    const std::string svg = Svg("viewBox=\"0 0 24 24\"");
+    const struct {
+        std::size_t bytes;
+        int waits;
+    } cases[] = {{kWorkerBytes - 1, 0}, {kWorkerBytes, 1}, {svg.size(), 0}, {3 * kWorkerBytes, 1}};
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        counted.waits = 0;
+        const std::string name = "sized-" + std::to_string(index++) + ".svg";
+        const wxString path = Write(name.c_str(), PaddedTo(svg, c.bytes));
+        ASSERT_EQ(fs::file_size(path.utf8_string()), std::max(c.bytes, svg.size()));
+        EXPECT_EQ(Open(path), Result::Opened);
+        if (c.waits == 0) {
+            EXPECT_EQ(counted.waits, 0);
+        } else {
+            EXPECT_GE(counted.waits, c.waits);
+        }
+        ASSERT_NE(frame->ActiveDocument(), nullptr);
+        EXPECT_EQ(frame->GetTitle(), wxString("Quorvel Shapewright - ") + name);
+        EXPECT_FALSE(frame->ActiveDocument()->IsModified());
+    }
+}
+
+// The worker's road asks the same questions and ends the same way as the
+// window's: the canvas questions, the source warnings, the error box.
+TEST_F(DocumentRoadTest, TheWorkersRoadAnswersAsTheWindowsRoadDoes)
+{
+    const struct {
+        const char* name;
+        std::string svg;
+        std::map<wxString, int> answers;
+        bool strict;
+    } cases[] = {
+        {"plain", Svg("viewBox=\"0 0 24 24\""), {}, true},
+        {"large-no", Svg("viewBox=\"0 0 600 600\""), {{wxS("Opening a Large SVG Image"), wxNO}}, true},
+        {"large-yes", Svg("viewBox=\"0 0 600 600\""), {{wxS("Opening a Large SVG Image"), wxYES}}, true},
+        {"huge-yes", Svg("viewBox=\"0 0 4000 2000\""), {{wxS("Canvas Too Large"), wxYES}}, true},
+        {"huge-no", Svg("viewBox=\"0 0 4000 2000\""), {{wxS("Canvas Too Large"), wxNO}}, true},
+        {"broken", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect></svg>", {}, true},
+        {"broken-lax", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect></svg>", {}, false},
+        {"script", Svg("viewBox=\"0 0 24 24\" onload=\"x()\""), {{wxS("SVG Source Warnings"), wxNO}}, true},
+        {"script-lax", Svg("viewBox=\"0 0 24 24\" onload=\"x()\""), {}, false},
+        {"no-canvas", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"2\" height=\"2\"/></svg>", {}, true},
+    };
+    OpenWaits counted;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sw::Settings settings = sw::CurrentSettings();
+        settings.strictSvgSyntaxWhenOpeningIcons = c.strict;
+        sw::SetCurrentSettings(settings);
+        struct Outcome {
+            Result result;
+            std::vector<wxString> captions;
+            std::vector<wxString> findings;
+            bool modified = false;
+            float width = 0;
+        };
+        const auto run = [&](const std::string& text, const std::string& name) {
+            if (frame->ActiveDocument())
+                frame->ActiveDocument()->MarkSaved();
+            services->boxes.clear();
+            services->answers = c.answers;
+            Outcome outcome;
+            outcome.result = Open(Write(name.c_str(), text));
+            outcome.captions = services->Captions();
+            for (const auto& finding : frame->Documents().LastOpenFindings())
+                outcome.findings.push_back(finding.code);
+            if (outcome.result == Result::Opened && frame->ActiveDocument()) {
+                outcome.modified = frame->ActiveDocument()->IsModified();
+                outcome.width = frame->ActiveDocument()->GetWidth();
+            }
+            return outcome;
+        };
+        counted.waits = 0;
+        const Outcome direct = run(c.svg, std::string(c.name) + "-small.svg");
+        EXPECT_EQ(counted.waits, 0);
+        const Outcome worker = run(PaddedTo(c.svg, kWorkerBytes), std::string(c.name) + "-padded.svg");
+        EXPECT_GE(counted.waits, 1) << "the padded file took the worker";
+        EXPECT_EQ(worker.result, direct.result);
+        EXPECT_EQ(worker.captions, direct.captions);
+        EXPECT_EQ(worker.findings, direct.findings);
+        EXPECT_EQ(worker.modified, direct.modified);
+        EXPECT_FLOAT_EQ(worker.width, direct.width);
+    }
+}
+
+// While an open waits for its worker the window answers; a later open takes
+// its place, and the earlier one's document never shows.
+TEST_F(DocumentRoadTest, TheNewestOpenWinsOverOneStillLoading)
+{
+    OpenWaits counted;
+    const wxString large = Write("large.svg", PaddedTo(Svg("viewBox=\"0 0 24 24\""), kWorkerBytes));
+    const wxString small = Write("small.svg", Svg("viewBox=\"0 0 32 32\""));
+    std::optional<Result> inner;
+    bool loadingSeen = false;
+    counted.during = [&] {
+        loadingSeen = frame->Documents().IsOpenLoading() && !frame->Documents().IsAnyOperationRunning();
+        inner = frame->Documents().OpenDocumentPathInteractively(small);
+    };
+    EXPECT_EQ(Open(large), Result::Refused);
+    EXPECT_TRUE(loadingSeen) << "the window was free while the worker ran";
+    EXPECT_EQ(inner, Result::Opened);
+    ASSERT_NE(frame->ActiveDocument(), nullptr);
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - small.svg");
+    EXPECT_FALSE(frame->Documents().IsOpenLoading());
+    // The dropped open left nothing behind: the next open of it goes through.
+    EXPECT_EQ(Open(large), Result::Opened);
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - large.svg");
+}
+
+// Chains of opens, each started while the one before waits for its worker,
+// with sizes on both sides of the threshold: only the last one shows, every
+// earlier one is dropped.
+TEST_F(DocumentRoadTest, GeneratedChainsOfOpensEndWithTheLastOne)
+{
+    std::mt19937 random(176);
+    OpenWaits counted;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const int length = 2 + static_cast<int>(random() % 3);
+        std::vector<wxString> paths;
+        std::vector<bool> onWorker;
+        for (int i = 0; i < length; ++i) {
+            // Every file but the last takes the worker, or nothing could be
+            // opened while it loads.
+            const bool large = i + 1 < length || random() % 2 == 0;
+            const std::string name = "chain-" + std::to_string(round) + "-" + std::to_string(i) + ".svg";
+            const std::string svg = Svg(("viewBox=\"0 0 " + std::to_string(10 + i) + " 24\"").c_str());
+            paths.push_back(Write(name.c_str(), large ? PaddedTo(svg, kWorkerBytes + random() % 4096) : svg));
+            onWorker.push_back(large);
+        }
+        std::vector<std::optional<Result>> results(paths.size());
+        std::function<void(std::size_t)> openFrom = [&](std::size_t i) {
+            if (i + 1 < paths.size())
+                counted.during = [&, i] { openFrom(i + 1); };
+            results[i] = frame->Documents().OpenDocumentPathInteractively(paths[i]);
+        };
+        openFrom(0);
+        Settle(3);
+        for (std::size_t i = 0; i + 1 < results.size(); ++i)
+            EXPECT_EQ(results[i], Result::Refused) << i;
+        EXPECT_EQ(results.back(), Result::Opened);
+        ASSERT_NE(frame->ActiveDocument(), nullptr);
+        EXPECT_EQ(frame->ActiveDocument()->GetWidth(), static_cast<float>(10 + length - 1));
+        EXPECT_FALSE(frame->Documents().IsOpenLoading());
+    }
+}
+
+// Closing the document while an open loads drops the open; edits made
+// meanwhile are asked about before the new document takes their place.
+TEST_F(DocumentRoadTest, ACloseDropsALoadingOpenAndEditsMeanwhileAreAskedAbout)
+{
+    OpenWaits counted;
+    const wxString first = Write("first.svg", Svg("viewBox=\"0 0 24 24\""));
+    const wxString large = Write("large.svg", PaddedTo(Svg("viewBox=\"0 0 48 48\""), kWorkerBytes));
+
+    // Close of the document during the load: nothing shows afterwards.
+    ASSERT_EQ(Open(first), Result::Opened);
+    counted.during = [&] {
+        wxCommandEvent close(wxEVT_MENU, sw::kCommandClose);
+        frame->GetEventHandler()->ProcessEvent(close);
+    };
+    EXPECT_EQ(Open(large), Result::Refused);
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+    EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright");
+
+    // An edit during the load: the question comes before the swap; Cancel
+    // keeps the edited document, No lets the new one in.
+    for (const int answer : {wxCANCEL, wxNO}) {
+        SCOPED_TRACE(answer);
+        const Result shownFirst = Open(first);
+        ASSERT_TRUE(shownFirst == Result::Opened || shownFirst == Result::AlreadyActive);
+        qvSvgDocument* shown = frame->ActiveDocument();
+        services->boxes.clear();
+        services->answers = {{wxS("Unsaved Changes"), answer}};
+        counted.during = [&] {
+            shown->NoteChange();
+            frame->UpdateTitle();
+        };
+        const Result result = Open(large);
+        EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes"}));
+        if (answer == wxCANCEL) {
+            EXPECT_EQ(result, Result::Cancelled);
+            EXPECT_EQ(frame->ActiveDocument(), shown);
+            EXPECT_TRUE(shown->IsModified());
+            EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - first.svg*");
+            shown->MarkSaved();
+        } else {
+            EXPECT_EQ(result, Result::Opened);
+            EXPECT_EQ(frame->GetTitle(), "Quorvel Shapewright - large.svg");
+        }
+    }
+}
+
+// Closing the window while an open loads drops the open and the window
+// goes once the open has left, without asking twice.
+TEST_F(DocumentRoadTest, ClosingTheWindowDuringALoadEndsTheWindowAfterIt)
+{
+    OpenWaits counted;
+    ASSERT_EQ(Open(Write("first.svg", Svg("viewBox=\"0 0 24 24\""))), Result::Opened);
+    frame->ActiveDocument()->NoteChange();
+    services->answers = {{wxS("Unsaved Changes"), wxNO}};
+    const wxString large = Write("large.svg", PaddedTo(Svg("viewBox=\"0 0 48 48\""), kWorkerBytes));
+    wxWeakRef<wxWindow> window(frame);
+    bool closedAtOnce = true;
+    counted.during = [&] { closedAtOnce = frame->Close(); };
+    EXPECT_EQ(frame->Documents().OpenDocumentPathInteractively(large), Result::Refused);
+    EXPECT_FALSE(closedAtOnce) << "the window waits for the open to leave";
+    real_input::PumpUntil([&] { return !window; }, 8000);
+    EXPECT_FALSE(window) << "the window closed after the open";
+    EXPECT_EQ(services->Captions(), (std::vector<wxString>{"Unsaved Changes"})) << "asked once";
+    frame = nullptr;
+}
+
+
+// A large start-up file is read and loaded while its window is built; the
+// open that comes after the first frame takes that work over and asks and
+// ends as any open of the file does.
+TEST_F(DocumentRoadTest, AStartUpFileLoadedWhileTheWindowIsBuiltOpensAsAnyOther)
+{
+    const struct {
+        const char* name;
+        std::string svg;
+        std::map<wxString, int> answers;
+        std::vector<wxString> captions;
+        bool opens;
+    } cases[] = {
+        {"plain.svg", Svg("viewBox=\"0 0 24 24\""), {}, {}, true},
+        {"large-no.svg", Svg("viewBox=\"0 0 600 600\""), {{wxS("Opening a Large SVG Image"), wxNO}},
+         {wxS("Opening a Large SVG Image")}, false},
+        {"large-yes.svg", Svg("viewBox=\"0 0 600 600\""), {{wxS("Opening a Large SVG Image"), wxYES}},
+         {wxS("Opening a Large SVG Image")}, true},
+        {"broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect></svg>", {},
+         {wxS("Error Opening File")}, false},
+    };
+    OpenWaits counted;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services->boxes.clear();
+        services->answers = c.answers;
+        counted.waits = 0;
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        options.startupFile = Write(c.name, PaddedTo(c.svg, kWorkerBytes));
+        auto* started = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
+        started->SetSize(800, 600);
+        started->Show();
+        const bool ended = real_input::PumpUntil(
+            [&] {
+                if (c.opens)
+                    return started->ActiveDocument() != nullptr;
+                return services->boxes.size() >= c.captions.size() && !started->Documents().IsOpenLoading();
+            },
+            15000);
+        Settle(3);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(services->Captions(), c.captions);
+        if (c.opens) {
+            ASSERT_NE(started->ActiveDocument(), nullptr);
+            EXPECT_EQ(started->GetTitle(), wxString("Quorvel Shapewright - ") + c.name);
+            EXPECT_FALSE(started->ActiveDocument()->IsModified());
+        } else {
+            EXPECT_EQ(started->ActiveDocument(), nullptr);
+        }
+        if (c.captions.empty()) {
+            EXPECT_EQ(counted.waits, 1) << "the open waited only for the work begun with the window";
+        }
+        frame_test::DestroyUnasked(started);
+        Settle(3);
+    }
 }
 
 }  // namespace document_road_test

@@ -75,7 +75,13 @@ DocumentController::DocumentController(std::shared_ptr<detail::CentralWorkspaceT
         ExportController::Host{[this] { return ActiveDocument(); }, m_host.window, m_host.settingsStore});
 }
 
-DocumentController::~DocumentController() = default;
+DocumentController::~DocumentController()
+{
+    // A dropped open's worker reads what it holds until it ends.
+    ++m_openTurn;
+    TakePrefetchedOpen(wxString(), false);
+    ReapOpenWorkers(true);
+}
 
 qvSvgDocument* DocumentController::ActiveDocument() const
 {
@@ -290,6 +296,9 @@ bool DocumentController::AttachLoadedDocument(std::unique_ptr<qvSvgDocument> doc
 {
     if (!document)
         return false;
+    // Another document takes the canvas: an open still waiting for its
+    // worker would replace it afterwards.
+    CancelOpenLoad();
     // 1. A `--sprite-entry` request for exactly this path is taken once.
     std::optional<std::size_t> entryIndex;
     if (const std::optional<wxString> requested = TakeSpriteEntryRequest(path)) {

@@ -7,11 +7,14 @@
 // window through its host for the rest.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/string.h>
@@ -160,6 +163,27 @@ public:
                                                                 const std::function<void()>& beforeQuestion = {},
                                                                 bool fromExplorer = false,
                                                                 bool detectLegacySprites = true);
+    // A file of at least this many bytes is read, checked and loaded on a
+    // worker while the window keeps answering; a smaller one (and a sprite,
+    // a recovery copy or a legacy sheet) takes the window's thread as
+    // before. The swap into the window stays on the window's thread.
+    static constexpr std::uint64_t kOpenOnWorkerBytes = 512u * 1024u;
+    static bool OpensOnWorker(std::uint64_t fileBytes) { return fileBytes >= kOpenOnWorkerBytes; }
+    // An open's costly step runs on its worker now; the window answers.
+    bool IsOpenLoading() const { return m_openWaits > 0; }
+    // Drops the open whose step runs on a worker, if any: its result is
+    // thrown away when it comes. A later open, a close of the document or
+    // of the window and another document taking the canvas do this.
+    void CancelOpenLoad();
+    // Starts the open's reading, checks and load of a file the window is
+    // about to open (the start-up file) on a worker while the window is
+    // still being built; the open of that file takes the work over when it
+    // comes with the same settings, and waits for what is left of it as for
+    // its own steps. Only a file the worker takes is started.
+    void PrefetchOpen(const wxString& path);
+    // Called on the window's thread each time an open's step has started
+    // on its worker, before the window waits for it. Empty removes it.
+    static void SetOpenWaitHookForTesting(std::function<void()> hook);
     // Takes the document in every case: the canvas shows it (true) or it is
     // destroyed and the previous document stays (false).
     bool AttachLoadedDocument(std::unique_ptr<qvSvgDocument> document, const wxString& path, bool interactive);
@@ -322,6 +346,30 @@ private:
     };
 
     struct OpenContext;
+    // Runs `work` on a worker of its own while the window keeps answering;
+    // false when the open lost its turn meanwhile (CancelOpenLoad), and the
+    // worker's result is left to it. `keep` holds what the work reads and
+    // writes until the worker has ended, also when the open has left.
+    bool RunOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep, const std::function<void()>& work);
+    struct OpenWorkerHandle {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+        std::shared_ptr<std::exception_ptr> failure;
+    };
+    OpenWorkerHandle StartOpenWorker(std::function<void()> work);
+    // The wait of RunOffWindow for a worker already started.
+    bool WaitOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep, OpenWorkerHandle worker);
+    // The prefetched open of `path`, when it was made with the settings the
+    // open has now; any other prefetch is let go.
+    std::shared_ptr<OpenContext> TakePrefetchedOpen(const wxString& path, bool strict);
+    // The file is one of this editor's recovery copies or its auto-save file.
+    bool IsOwnRecoveryCopy(const wxString& path) const;
+    // One costly step of the open: on its worker when the open runs there,
+    // else at once; false when the open was dropped meanwhile.
+    bool RunOpenStep(OpenContext& context, const std::function<void()>& work);
+    // Joins the workers of dropped opens that have ended; `all` waits for
+    // every one.
+    void ReapOpenWorkers(bool all);
     std::optional<InteractiveDocumentOpenResult> LoadDocumentForOpen(OpenContext& context);
     void FillOpenSteps(OpenContext& context);
     void OnOpenNewWindow();
@@ -362,6 +410,22 @@ private:
     SaveAnswer m_lastAnswer;
     std::optional<SaveAnswer> m_closeAnswer;
     std::vector<swsvg::SvgSourceDiagnostic> m_lastOpenFindings;
+    // Every open takes a new turn; a step's result counts only while its
+    // open still holds the latest one.
+    std::uint64_t m_openTurn = 0;
+    // Opens waiting for their worker, nested in the window's event loop.
+    int m_openWaits = 0;
+    // The window's close came while an open waited: the open was dropped,
+    // and the close is made again once the open has left.
+    bool m_closeAfterOpen = false;
+    struct OpenWorker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+        std::shared_ptr<void> keep;
+    };
+    std::vector<OpenWorker> m_openWorkers;
+    // The start-up file's open begun on a worker before the window showed.
+    std::shared_ptr<OpenContext> m_prefetch;
     OpenContext* m_openContext = nullptr;
     wxString m_pendingOpenPath;
     // The recovery copy being opened through the road.

@@ -288,6 +288,8 @@ void DocumentController::OnFileClose()
         return;
     if (!AskToSave([this] { m_host.showEditorIfDocumentOpen(); }))
         return;
+    // An open still loading would bring a document back after the close.
+    CancelOpenLoad();
     IncrementTransitionCounter(m_workspaceState->transitionCounter);
     m_workspaceState->generation = 0;
     SvgCanvas* canvas = m_host.canvas();
@@ -364,6 +366,13 @@ bool DocumentController::ConfirmWindowClose()
     // Unsaved changes are never dropped without asking.
     if (!AskToSave([this] { m_host.showEditorIfDocumentOpen(); }))
         return false;
+    if (IsOpenLoading()) {
+        // The open waiting for its worker is dropped; the window goes once
+        // that open has left the window's thread, on the answer just given.
+        CancelOpenLoad();
+        m_closeAfterOpen = true;
+        return false;
+    }
     m_closeAccepted = true;
     m_host.saveEditorLayout();
     return true;

@@ -1,6 +1,7 @@
 #include "editor/controllers/documents/DocumentController.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/log.h>
@@ -49,17 +51,25 @@ namespace sw {
 
 namespace {
 
-// Raises and clears one of the window's busy flags, also on an exception.
+// Raises one of the window's busy flags and puts back what it was, also on
+// an exception.
 class BusyFlag {
 public:
-    explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BusyFlag() { m_flag = false; }
+    explicit BusyFlag(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = m_was; }
     BusyFlag(const BusyFlag&) = delete;
     BusyFlag& operator=(const BusyFlag&) = delete;
 
 private:
     bool& m_flag;
+    bool m_was;
 };
+
+std::function<void()>& OpenWaitHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 
 swsvg::SvgSourceDiagnostic Failure(const wxString& code, const wxString& message)
 {
@@ -89,7 +99,218 @@ struct DocumentController::OpenContext {
     swsvg::LoadedXmlTree checkedTree;
     std::unique_ptr<qvSvgDocument> prepared;
     swsvg::InteractiveDocumentOpenSteps steps;
+    // The open's turn, and whether its costly steps run on a worker; the
+    // record is shared with the worker, which may outlive a dropped open.
+    std::uint64_t turn = 0;
+    bool offWindow = false;
+    std::weak_ptr<OpenContext> self;
+    // What the worker's steps give back.
+    bool readOk = false;
+    wxString readFailure;
+    bool sprite = false;
+    swsvg::SvgSourceDiagnostic tooMany;
+    bool overLimit = false;
+    swsvg::SvgSourceValidationResult checked;
+    PreparationStage stage;
+    std::unique_ptr<qvSvgDocument> loaded;
+    swsvg::SvgSourceDiagnostic loadFailure;
+    // A later open or a close took the turn while a step ran.
+    bool dropped = false;
+    // The steps a prefetch did (kPrefetched*), with what it was made with,
+    // and its worker until the open waits for it.
+    unsigned prefetched = 0;
+    std::optional<int> prefetchPrecision;
+    bool prefetchDimensionsNotAgain = false;
+    std::shared_ptr<const DocumentRoadSeams> prefetchSeams;
+    std::optional<OpenWorkerHandle> prefetchWorker;
 };
+
+namespace {
+
+constexpr unsigned kPrefetchedRead = 1;
+constexpr unsigned kPrefetchedCheck = 2;
+constexpr unsigned kPrefetchedSanitise = 4;
+constexpr unsigned kPrefetchedLoad = 8;
+
+}  // namespace
+
+void DocumentController::SetOpenWaitHookForTesting(std::function<void()> hook) { OpenWaitHook() = std::move(hook); }
+
+void DocumentController::CancelOpenLoad()
+{
+    if (m_openWaits > 0)
+        ++m_openTurn;
+}
+
+bool DocumentController::RunOpenStep(OpenContext& context, const std::function<void()>& work)
+{
+    if (!context.offWindow) {
+        work();
+        return true;
+    }
+    if (!RunOffWindow(context.turn, context.self.lock(), work)) {
+        context.dropped = true;
+        return false;
+    }
+    return true;
+}
+
+DocumentController::OpenWorkerHandle DocumentController::StartOpenWorker(std::function<void()> work)
+{
+    const auto done = std::make_shared<std::atomic<bool>>(false);
+    const auto failure = std::make_shared<std::exception_ptr>();
+    std::weak_ptr<bool> alive = m_alive;
+    std::thread worker([this, work = std::move(work), done, failure, alive] {
+        try {
+            work();
+        } catch (...) {
+            *failure = std::current_exception();
+        }
+        done->store(true, std::memory_order_release);
+        // The wait below looks again; a dropped open's worker is joined.
+        if (wxTheApp)
+            wxTheApp->CallAfter([this, alive] {
+                if (alive.lock())
+                    ReapOpenWorkers(false);
+            });
+    });
+    return OpenWorkerHandle{std::move(worker), done, failure};
+}
+
+bool DocumentController::RunOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep,
+                                      const std::function<void()>& work)
+{
+    ReapOpenWorkers(false);
+    return WaitOffWindow(turn, keep, StartOpenWorker(work));
+}
+
+bool DocumentController::WaitOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep,
+                                       OpenWorkerHandle worker)
+{
+    const std::shared_ptr<std::atomic<bool>>& done = worker.done;
+    const auto lost = [this, turn] { return turn != m_openTurn; };
+    {
+        // Meanwhile the window answers as it does between commands: menus,
+        // keys, edits of the shown document, another open, a close. The
+        // unsaved-changes question of this open comes after the wait, when
+        // the new document is about to take the place of the shown one.
+        const bool wasOpening = m_interactiveOpenInProgress;
+        m_interactiveOpenInProgress = false;
+        ++m_openWaits;
+        struct Restore {
+            DocumentController& owner;
+            bool wasOpening;
+            ~Restore()
+            {
+                --owner.m_openWaits;
+                owner.m_interactiveOpenInProgress = wasOpening;
+            }
+        } restore{*this, wasOpening};
+        if (const std::function<void()> hook = OpenWaitHook())
+            hook();
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        while (!done->load(std::memory_order_acquire) && !lost())
+            loop.Dispatch();
+    }
+    if (!done->load(std::memory_order_acquire)) {
+        // What the worker reads and writes stays until it has ended.
+        m_openWorkers.push_back(OpenWorker{std::move(worker.thread), done, keep});
+        return false;
+    }
+    worker.thread.join();
+    if (*worker.failure)
+        std::rethrow_exception(*worker.failure);
+    return !lost();
+}
+
+bool DocumentController::IsOwnRecoveryCopy(const wxString& path) const
+{
+    for (const wxString& copy :
+         {m_recoveryOpenPath, OfferedRecoveryCopy(), m_recovery ? m_recovery->GetAutoSavePath() : wxString()})
+        if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
+            return true;
+    return false;
+}
+
+void DocumentController::PrefetchOpen(const wxString& path)
+{
+    if (m_prefetch || IsOwnRecoveryCopy(path))
+        return;
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(WxToPathBytes(path), sizeError);
+    if (sizeError || !OpensOnWorker(size))
+        return;
+    auto context = std::make_shared<OpenContext>();
+    context->self = context;
+    context->path = path;
+    context->strict = CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
+    context->prefetchPrecision = OpenPrecision(true, false);
+    context->prefetchDimensionsNotAgain = FileDimensionsMessageNotAgain();
+    OpenContext* const job = context.get();
+    const std::shared_ptr<const DocumentRoadSeams> seams = m_roadSeams;
+    context->prefetchSeams = seams;
+    // What the open would do next, as far as it goes without a question:
+    // the warnings box, a canvas question or a failure stops it there.
+    context->prefetchWorker = StartOpenWorker([job, seams] {
+        job->readOk = ReadOpenSource(job->path, false, job->input, job->readFailure);
+        job->prefetched |= kPrefetchedRead;
+        if (!job->readOk || !job->input.decodedOk)
+            return;
+        job->sprite = seams->IsSymbolSprite(*job->input.decoded);
+        job->overLimit = !job->sprite && ExceedsElementLimit(*job->input.decoded, job->tooMany);
+        if (job->sprite || job->overLimit)
+            return;
+        if (job->strict) {
+            job->checked = swsvg::CheckDecodedSource(true, *job->input.decoded, job->input.decodeFailure, true,
+                                                     &job->checkedTree);
+            job->prefetched |= kPrefetchedCheck;
+            if (!job->checked.valid || !swsvg::CollectSourceFindings(job->checked).empty())
+                return;
+        }
+        const OpenSource& source = job->input;
+        job->stage = SanitiseForEditing(*source.source, *source.decoded, job->path, false, false,
+                                        job->prefetchPrecision, true, *seams, &job->checkedTree, &job->removed);
+        job->prefetched |= kPrefetchedSanitise;
+        if (job->stage.ended || NeedsCanvasQuestion(job->stage, job->prefetchDimensionsNotAgain))
+            return;
+        job->loaded = FinishPreparation(job->stage, job->path, job->loadFailure);
+        job->prefetched |= kPrefetchedLoad;
+    });
+    m_prefetch = std::move(context);
+}
+
+std::shared_ptr<DocumentController::OpenContext> DocumentController::TakePrefetchedOpen(const wxString& path,
+                                                                                        bool strict)
+{
+    std::shared_ptr<OpenContext> prefetch = std::move(m_prefetch);
+    if (!prefetch)
+        return nullptr;
+    if (prefetch->path == path && prefetch->strict == strict && prefetch->prefetchSeams == m_roadSeams &&
+        !IsOwnRecoveryCopy(path) &&
+        prefetch->prefetchPrecision == OpenPrecision(true, false) &&
+        prefetch->prefetchDimensionsNotAgain == FileDimensionsMessageNotAgain())
+        return prefetch;
+    // Let go: its worker is joined once it has ended.
+    if (prefetch->prefetchWorker) {
+        OpenWorkerHandle worker = std::move(*prefetch->prefetchWorker);
+        prefetch->prefetchWorker.reset();
+        m_openWorkers.push_back(OpenWorker{std::move(worker.thread), worker.done, prefetch});
+    }
+    return nullptr;
+}
+
+void DocumentController::ReapOpenWorkers(bool all)
+{
+    for (auto at = m_openWorkers.begin(); at != m_openWorkers.end();) {
+        if (all || at->done->load(std::memory_order_acquire)) {
+            at->thread.join();
+            at = m_openWorkers.erase(at);
+        } else {
+            ++at;
+        }
+    }
+}
 
 void DocumentController::FillOpenSteps(OpenContext& context)
 {
@@ -153,9 +374,18 @@ DocumentController::OpenDocumentPathInteractively(const wxString& path, const st
     {
         BusyFlag busy(m_interactiveOpenInProgress);
         m_lastOpenFindings.clear();
-        OpenContext context;
-        context.path = path;
-        context.strict = CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
+        // The newest open wins: one still waiting for its worker is dropped.
+        CancelOpenLoad();
+        const bool strict = CurrentSettings().strictSvgSyntaxWhenOpeningIcons;
+        std::shared_ptr<OpenContext> owned = TakePrefetchedOpen(path, strict);
+        if (!owned) {
+            owned = std::make_shared<OpenContext>();
+            owned->self = owned;
+            owned->path = path;
+            owned->strict = strict;
+        }
+        OpenContext& context = *owned;
+        context.turn = m_openTurn;
         context.callerGuard = callerGuard;
         context.beforeQuestion = beforeQuestion;
         context.fromExplorer = fromExplorer;
@@ -163,13 +393,24 @@ DocumentController::OpenDocumentPathInteractively(const wxString& path, const st
         FillOpenSteps(context);
         OpenContext* outer = m_openContext;
         m_openContext = &context;
+        // A prefetch the open did not wait for (it ended before its load
+        // step) is joined once its worker has ended.
+        const auto letPrefetchGo = [this, &context, &owned] {
+            if (!context.prefetchWorker)
+                return;
+            OpenWorkerHandle worker = std::move(*context.prefetchWorker);
+            context.prefetchWorker.reset();
+            m_openWorkers.push_back(OpenWorker{std::move(worker.thread), worker.done, owned});
+        };
         try {
             result = RunInteractiveOpenSteps(context.steps);
         } catch (...) {
             m_openContext = outer;
+            letPrefetchGo();
             throw;
         }
         m_openContext = outer;
+        letPrefetchGo();
         if (fromExplorer && !context.legacyImported &&
             (result == InteractiveDocumentOpenResult::Opened ||
              result == InteractiveDocumentOpenResult::AlreadyActive)) {
@@ -180,6 +421,17 @@ DocumentController::OpenDocumentPathInteractively(const wxString& path, const st
         legacyImported = context.legacyImported;
         if (result == InteractiveDocumentOpenResult::Opened)
             removed = std::move(context.removed);
+    }
+    ReapOpenWorkers(false);
+    // The window's close that dropped this open is made again now that the
+    // open has left (the question it answered stands).
+    if (m_closeAfterOpen && m_openWaits == 0) {
+        m_closeAfterOpen = false;
+        std::weak_ptr<bool> alive = m_alive;
+        wxTheApp->CallAfter([this, alive] {
+            if (alive.lock())
+                CloseWindowAfterAnswer();
+        });
     }
     if (result == InteractiveDocumentOpenResult::Opened) {
         EnableNewDocumentDialog();
@@ -283,9 +535,34 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
         const OpenSource& input = context.input;
         if (!input.decodedOk)
             return nullptr;
-        return PrepareDecodedDocumentForEditing(*input.source, *input.decoded, context.path, input.recovery, diagnostic,
-                                                declined, flatten, true, *m_roadSeams, &context.checkedTree,
-                                                &context.removed);
+        if (!context.offWindow)
+            return PrepareDecodedDocumentForEditing(*input.source, *input.decoded, context.path, input.recovery,
+                                                    diagnostic, declined, flatten, true, *m_roadSeams,
+                                                    &context.checkedTree, &context.removed);
+        // The sanitiser and the load on the worker, the canvas questions
+        // between them on the window's thread.
+        OpenContext* const job = &context;
+        const std::shared_ptr<const DocumentRoadSeams> seams = m_roadSeams;
+        const std::optional<int> precision = OpenPrecision(true, input.recovery);
+        const auto sanitise = [job, seams, flatten, precision] {
+            const OpenSource& source = job->input;
+            job->stage = SanitiseForEditing(*source.source, *source.decoded, job->path, source.recovery, flatten,
+                                            precision, true, *seams, &job->checkedTree, &job->removed);
+        };
+        // A prefetch did these without flattening.
+        const unsigned prefetched = flatten ? 0u : context.prefetched;
+        context.prefetched &= ~(kPrefetchedSanitise | kPrefetchedLoad);
+        if (!(prefetched & kPrefetchedSanitise) && !RunOpenStep(context, sanitise))
+            return nullptr;
+        if (!AskCanvasQuestions(context.stage)) {
+            declined = true;
+            return nullptr;
+        }
+        const auto load = [job] { job->loaded = FinishPreparation(job->stage, job->path, job->loadFailure); };
+        if (!(prefetched & kPrefetchedLoad) && !RunOpenStep(context, load))
+            return nullptr;
+        diagnostic = context.loadFailure;
+        return std::move(context.loaded);
     };
     using Result = InteractiveDocumentOpenResult;
     const wxString& path = context.path;
@@ -296,29 +573,53 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
     // 2-4. Reading, with the disk snapshot; this editor's recovery copy or
     // auto-save file without its marker; decoding, once for every step
     // below. Sprites are never strict-checked.
-    bool recovery = false;
-    for (const wxString& copy :
-         {m_recoveryOpenPath, OfferedRecoveryCopy(), m_recovery ? m_recovery->GetAutoSavePath() : wxString()})
-        if (!copy.empty() && swsvg::IsSameFilePath(path, copy))
-            recovery = true;
-    wxString readFailure;
-    if (!ReadOpenSource(path, recovery, context.input, readFailure)) {
-        m_host.reportError(readFailure, _("Error Opening File"));
+    const bool recovery = IsOwnRecoveryCopy(path);
+    // A large file is read, checked and loaded on a worker; a recovery copy
+    // (this editor's own, read as written) keeps the window's thread.
+    {
+        std::error_code sizeError;
+        const std::uintmax_t size = std::filesystem::file_size(WxToPathBytes(path), sizeError);
+        context.offWindow = !recovery && !sizeError && OpensOnWorker(size);
+    }
+    // A prefetch of the file: what is left of it is waited for here, as
+    // for the steps below, which then start where it stopped.
+    if (context.prefetchWorker) {
+        context.offWindow = true;
+        OpenWorkerHandle worker = std::move(*context.prefetchWorker);
+        context.prefetchWorker.reset();
+        if (!WaitOffWindow(context.turn, context.self.lock(), std::move(worker))) {
+            context.dropped = true;
+            return Result::Refused;
+        }
+    }
+    const std::shared_ptr<const DocumentRoadSeams> seams = m_roadSeams;
+    OpenContext* const job = &context;
+    const auto readAndCount = [job, seams, recovery] {
+        job->readOk = ReadOpenSource(job->path, recovery, job->input, job->readFailure);
+        if (!job->readOk || !job->input.decodedOk)
+            return;
+        job->sprite = seams->IsSymbolSprite(*job->input.decoded);
+        // An icon over the model's element limit is refused before the checks
+        // and the sanitiser spend their time on it (seconds for megabytes).
+        job->overLimit = !job->sprite && ExceedsElementLimit(*job->input.decoded, job->tooMany);
+    };
+    if (!(context.prefetched & kPrefetchedRead) && !RunOpenStep(context, readAndCount))
+        return Result::Refused;
+    if (!context.readOk) {
+        m_host.reportError(context.readFailure, _("Error Opening File"));
         return Result::Failed;
     }
     const swsvg::SvgSourceDiagnostic& decodeFailure = context.input.decodeFailure;
     const bool decodedOk = context.input.decodedOk;
     const std::string& decoded = *context.input.decoded;
-    const bool sprite = decodedOk && m_roadSeams->IsSymbolSprite(decoded);
-    // An icon over the model's element limit is refused before the checks
-    // and the sanitiser spend their time on it (seconds for megabytes).
-    if (decodedOk && !sprite) {
-        swsvg::SvgSourceDiagnostic tooMany;
-        if (ExceedsElementLimit(decoded, tooMany)) {
-            m_host.reportError(tooMany.message + wxS("\n\n") + path, _("Error Opening File"));
-            return Result::Failed;
-        }
+    const bool sprite = context.sprite;
+    if (context.overLimit) {
+        m_host.reportError(context.tooMany.message + wxS("\n\n") + path, _("Error Opening File"));
+        return Result::Failed;
     }
+    // A sprite goes to the sprite workspace on the window's thread.
+    if (sprite)
+        context.offWindow = false;
 
     // 5. A legacy grid sprite sheet becomes a new symbol sprite, attached
     // without a path.
@@ -343,8 +644,13 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
     bool checkedDecoded = false;
     if (context.strict && !sprite) {
         const bool decodable = decodedOk;
-        const swsvg::SvgSourceValidationResult result =
-            swsvg::CheckDecodedSource(decodable, decoded, decodeFailure, context.strict, &context.checkedTree);
+        const auto check = [job, decodable] {
+            job->checked = swsvg::CheckDecodedSource(decodable, *job->input.decoded, job->input.decodeFailure,
+                                                     job->strict, &job->checkedTree);
+        };
+        if (!(context.prefetched & kPrefetchedCheck) && !RunOpenStep(context, check))
+            return Result::Refused;
+        const swsvg::SvgSourceValidationResult result = std::move(context.checked);
         checkedDecoded = decodable;
         m_lastOpenFindings = swsvg::CollectSourceFindings(result);
         if (!result.valid) {
@@ -390,6 +696,8 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
     if (firstError.code.empty() && !review) {
         swsvg::SvgSourceDiagnostic prepareFailure;
         context.prepared = prepare(prepareFailure, declined, false);
+        if (context.dropped)
+            return Result::Refused;
         if (!prepareFailure.code.empty())
             firstError = prepareFailure;
         if (!context.prepared && !declined && firstError.code.StartsWith(wxS("svg.styles."))) {
@@ -404,6 +712,8 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
                 {_("Open Flattened Copy"), _("Review SVG Source..."), _("Cancel")});
             if (answer == wxYES) {
                 context.prepared = prepare(prepareFailure, declined, true);
+                if (context.dropped)
+                    return Result::Refused;
                 if (!context.prepared && !prepareFailure.code.empty())
                     firstError = prepareFailure;
             } else if (answer == wxNO) {
