@@ -1033,6 +1033,9 @@ void ElementListPanel::SetSelection(int selection)
     } else {
         m_lastSelectedRows.clear();
         m_selectionHints.clear();
+        // Nothing is known selected, and nothing is: what is noted from
+        // here on is selected until something unselects.
+        m_listedAtUnselecting = m_unselectingChanges;
     }
     wxVListBox::SetSelection(selection);
 }
@@ -1042,6 +1045,7 @@ bool ElementListPanel::DeselectAll()
     ++m_selectionChanges;
     m_lastSelectedRows.clear();
     m_selectionHints.clear();
+    m_listedAtUnselecting = m_unselectingChanges;
     return wxVListBox::DeselectAll();
 }
 

@@ -569,7 +569,8 @@ TEST_F(ElementListTest, ListingsFollowGeneratedRunsOfSelectionChanges)
         state ^= state << 5;
         return state;
     };
-    auto row = [&] { return static_cast<std::size_t>(next() % kRows); };
+    auto row = [&] { return static_cast<std::size_t>(next() % static_cast<std::uint32_t>(list->RowCount())); };
+    int removed = 0;
     for (int step = 0; step < 600; ++step) {
         const unsigned kind = next() % 10;
         std::string what;
@@ -607,6 +608,13 @@ TEST_F(ElementListTest, ListingsFollowGeneratedRunsOfSelectionChanges)
         }
         case 5:
             what = "rebuilt";
+            // Now and then with a row fewer: the rows after it move up.
+            if (removed < kRows / 2 && next() % 2) {
+                what = "rebuilt without a row";
+                ++removed;
+                history.Submit(std::make_unique<DeleteCommand>(
+                    std::vector<wxlunasvg::SVGElement*>{list->Row(static_cast<int>(row())).element}));
+            }
             list->Populate(document.GetElementModel());
             break;
         case 6: {
