@@ -684,9 +684,11 @@ qvSvgDocument::EditNormalization::~EditNormalization() { runningEdit = m_previou
 
 qvSvgDocument* qvSvgDocument::RewritingEditOf(const SVGElement* element)
 {
+    // Only a path in the tree: whether it draws markers, and so whether the
+    // rewrite takes it, depends on its ancestors.
     qvSvgDocument* edit = runningEdit;
     if (!edit || !element || !edit->document || element->document() != edit->document.get() ||
-        element->id() != ElementID::Path || DrawsMarkers(element))
+        element->id() != ElementID::Path || !element->parentElement() || DrawsMarkers(element))
         return nullptr;
     return edit;
 }
