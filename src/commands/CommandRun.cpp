@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -379,6 +378,30 @@ bool SameWrittenValues(const WrittenValues& last, const wxlunasvg::SVGElement& e
     return true;
 }
 
+// A hash of an element's kind and the attributes it had written with their
+// values. Of a value only its length and its two ends are taken: path data
+// of many kilobytes would otherwise be read whole for each element, and
+// values that share those parts are told apart by comparing them.
+std::size_t WrittenValuesHash(const wxlunasvg::SVGElement& element, const WriteRange& range)
+{
+    constexpr std::size_t kEnd = 32;
+    std::size_t hash = static_cast<std::size_t>(element.id());
+    const auto mix = [&hash](std::size_t part) { hash ^= part + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2); };
+    for (const AttributeWriteNote* it = range.begin; it != range.end; ++it) {
+        const std::string& value = element.getAttribute(it->id);
+        const std::string_view text(value);
+        mix(static_cast<std::size_t>(it->id));
+        mix(text.size());
+        if (text.size() <= 2 * kEnd) {
+            mix(std::hash<std::string_view>{}(text));
+        } else {
+            mix(std::hash<std::string_view>{}(text.substr(0, kEnd)));
+            mix(std::hash<std::string_view>{}(text.substr(text.size() - kEnd)));
+        }
+    }
+    return hash;
+}
+
 // What saving checks, applied to the changed elements: the numbers of
 // every changed element's attributes, the canvas size, and for each changed
 // element without element children its text as the element writer gives it,
@@ -402,8 +425,9 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
     const wxlunasvg::SVGElement* root = document.GetElementModel()->rootElement();
     const NumericPropertyTable& numeric = NumericProperties();
     std::vector<const wxlunasvg::SVGElement*> toWrite;
-    std::unordered_set<std::string> writtenValues;
-    std::string key;
+    // The kinds and written values already taken, by a hash of them; equal
+    // hashes are compared value by value.
+    std::unordered_multimap<std::size_t, WrittenValues> writtenValues;
     // By element kind, the last element whose values were taken: elements
     // of a kind mostly follow each other's values, and comparing them
     // directly needs no key.
@@ -432,23 +456,13 @@ void CheckChangedElements(const qvSvgDocument& document, const std::vector<const
             if (last.element && SameWrittenValues(last, *element, range))
                 continue;
             last = {element, range};
-            // The key names the kind, then each written attribute and its
-            // value, each value preceded by its length. Most keys repeat:
-            // the set is looked up before it is added to, since an insert
-            // makes its node before it finds the key there.
-            key.assign(1, static_cast<char>(element->id()));
-            for (const AttributeWriteNote* it = range.begin; it != range.end; ++it) {
-                key += static_cast<char>(it->id);
-                const std::string& value = element->getAttribute(it->id);
-                char digits[24];
-                const auto written = std::to_chars(digits, digits + sizeof digits, value.size());
-                key.append(digits, written.ptr);
-                key += ':';
-                key += value;
-            }
-            if (writtenValues.find(key) != writtenValues.end())
+            const std::size_t hash = WrittenValuesHash(*element, range);
+            bool seen = false;
+            for (auto [at, end] = writtenValues.equal_range(hash); at != end && !seen; ++at)
+                seen = at->second.element->id() == element->id() && SameWrittenValues(at->second, *element, range);
+            if (seen)
                 continue;
-            writtenValues.insert(key);
+            writtenValues.emplace(hash, last);
         }
         toWrite.push_back(element);
     }

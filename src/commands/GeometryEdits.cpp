@@ -7,11 +7,13 @@
 
 #include "common/settings/Settings.h"
 #include "geometry/LivarotPathData.h"
+#include "geometry/PathEditor.h"
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"
 #include "svg/model/Element.h"
 #include "svg/model/GeometryElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/document/qvSvgDocument.h"
 #include "svg/writer/SvgNumericError.h"
 #include "svg/writer/ValueText.h"
 
@@ -154,6 +156,17 @@ void GeometryWriteBatch::PathData(wxlunasvg::SVGElement* element, const std::str
         Accept(element, "d", std::numeric_limits<double>::infinity());
         return;
     }
+    // Inside a recorded edit the path is rewritten into the editor's form
+    // after the command: where the geometry gives that form at once, it is
+    // written so, with what it reads as, and not read or rewritten again.
+    if (qvSvgDocument* document = qvSvgDocument::RewritingEditOf(element)) {
+        Pending write{element, "d", std::string()};
+        if (SettledEditorPathData(path, write.text, *write.geometry.detach())) {
+            write.editorForm = document;
+            m_pending.push_back(std::move(write));
+            return;
+        }
+    }
     m_pending.push_back({element, "d", PathToSvgData(&path)});
 }
 
@@ -184,9 +197,14 @@ void GeometryWriteBatch::Commit()
 {
     if (!m_failure.empty())
         throw swsvg::SvgNumericError(wxString::FromUTF8(m_failure));
-    for (const Pending& write : m_pending)
-        write.element->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::propertyIdFromName(write.name),
-                                    write.text);
+    for (Pending& write : m_pending) {
+        if (write.editorForm)
+            write.editorForm->StoreEditorPathData(static_cast<wxlunasvg::SVGPathElement*>(write.element), write.text,
+                                                  std::move(write.geometry));
+        else
+            write.element->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::propertyIdFromName(write.name),
+                                        write.text);
+    }
     m_pending.clear();
 }
 

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "commands/core/ElementAttributeSnapshot.h"
+#include "svg/model/Graphics.h"
+
+class qvSvgDocument;
 
 namespace swgfx {
 class Path;
@@ -76,6 +79,10 @@ private:
         wxlunasvg::SVGElement* element;
         const char* name;
         std::string text;
+        // Path data already in the editor's form, stored with its geometry
+        // through the document of the running edit.
+        wxlunasvg::Path geometry{};
+        qvSvgDocument* editorForm = nullptr;
     };
     bool Accept(wxlunasvg::SVGElement* element, const char* name, double value);
 

@@ -8,6 +8,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/EditorHost.h"
 #include "commands/ElementTree.h"
@@ -181,6 +183,31 @@ void RenameCommand::refresh()
 
 // --- duplicate ---------------------------------------------------------
 
+namespace {
+
+// The paths of a copied subtree hold their originals' texts: where the
+// document proved an original's text needs no rewrite, its copy's needs
+// none either (a duplicate of a whole large icon would read every path
+// again for nothing).
+void NoteCopiedPaths(qvSvgDocument& document, const SVGElement* source, const SVGElement* copy)
+{
+    std::vector<std::pair<const SVGElement*, const SVGElement*>> stack{{source, copy}};
+    while (!stack.empty()) {
+        const auto [from, to] = stack.back();
+        stack.pop_back();
+        if (from->id() != to->id())
+            continue;
+        document.NoteCopiedPath(from, to);
+        const SVGNode* a = from->firstChild();
+        const SVGNode* b = to->firstChild();
+        for (; a && b; a = a->nextSibling(), b = b->nextSibling())
+            if (a->isElement() && b->isElement())
+                stack.push_back({static_cast<const SVGElement*>(a), static_cast<const SVGElement*>(b)});
+    }
+}
+
+}  // namespace
+
 DuplicateCommand::DuplicateCommand(std::vector<SVGElement*> targets, float offsetX, float offsetY)
     : m_targets(std::move(targets)), m_offsetX(offsetX), m_offsetY(offsetY)
 {
@@ -249,6 +276,8 @@ void DuplicateCommand::execute()
                 swsvgstyles::TransferPreservedStyleTree(*active, m_targets[i], copy.get());
             if (m_offsetX != 0.f || m_offsetY != 0.f)
                 ScaleAndOffsetGeometry(copy.get(), 1.0, m_offsetX, m_offsetY, GeometryRewriteOptions{false, true});
+            if (active)
+                NoteCopiedPaths(*active, m_targets[i], copy.get());
             m_resultSerials.push_back(static_cast<std::uint32_t>(copy->serial()));
             m_heldCopies.push_back(std::move(copy));
         }

@@ -172,6 +172,17 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 std::string EditorPathDataUtf8(std::string_view pathData, bool* settled = nullptr, swgfx::Path* geometry = nullptr,
                                bool* geometryBuilt = nullptr);
 
+// The text EditorPathDataUtf8 gives for the geometry's own path data (as
+// PathToSvgData writes it), made straight from the geometry, where that
+// text is also one the same rewrite gives back unchanged: one contour from
+// its first move, lines and cubics, at most a close at its end, no cubic
+// whose handles sit on its ends once written, and every number well within
+// the magnitude whose text reads back as written. `geometry` then receives
+// what swgfx::parsePathData reads from `text`. False for any other path
+// (`text` and `geometry` are then unspecified): the caller writes the
+// path data and rewrites it.
+bool SettledEditorPathData(const swgfx::Path& path, std::string& text, swgfx::Path& geometry);
+
 // The subpath texts of a path data text, cut before every M or m.
 std::vector<wxString> SplitPathDataAtMoves(const wxString& text);
 

@@ -938,6 +938,109 @@ std::string EditorPathDataUtf8(std::string_view pathData, bool* settled, swgfx::
     return text;
 }
 
+bool SettledEditorPathData(const swgfx::Path& path, std::string& text, swgfx::Path& geometry)
+{
+    text.clear();
+    geometry.reset();
+    const std::span<const swgfx::PathCommand> commands = path.commands();
+    const std::span<const swgfx::Point> points = path.points();
+    if (commands.size() < 2 || commands.front() != swgfx::PathCommand::MoveTo)
+        return false;
+    const int decimals = sw::CurrentSettings().decimalPrecision;
+    // Half the magnitude whose text reads back to digits written the same:
+    // the value read from a number's text then stays within it too.
+    const double safe = RereadSafeMagnitude(decimals) * 0.5;
+    struct Written {
+        std::size_t at = 0;
+        std::size_t size = 0;
+        swsvg::CompactDigits digits;
+    };
+    bool fits = true;
+    auto put = [&](float v) {
+        if (!(std::fabs(v) <= safe))
+            fits = false;
+        Written w{text.size(), 0, {}};
+        swsvg::AppendCompactNumber(text, static_cast<double>(v), decimals, w.digits);
+        w.size = text.size() - w.at;
+        return w;
+    };
+    // What the path parser reads from a written number (with the origin of
+    // an absolute command added, as it does).
+    auto read = [&](const Written& w, float& out) {
+        float v = 0.f;
+        const bool ok = w.digits.known
+                            ? swgfx::plainDecimalValue(w.digits.digits, w.digits.fractionDigits, w.digits.negative, v)
+                            : swgfx::readPlainDecimal(std::string_view(text.data() + w.at, w.size), v);
+        out = 0.f + v;
+        return ok;
+    };
+    auto same = [&](const Written& a, const Written& b) {
+        const std::string_view x(text.data() + a.at, a.size);
+        const std::string_view y(text.data() + b.at, b.size);
+        const auto zero = [](std::string_view t) { return t == "0" || t == "-0"; };
+        return x == y || (zero(x) && zero(y));
+    };
+    text.reserve(points.size() * 16 + commands.size() + 1);
+    geometry.reserve(static_cast<int>(commands.size()), static_cast<int>(points.size()));
+    Written anchorX, anchorY;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const swgfx::PathCommand kind = commands[i];
+        if (kind == swgfx::PathCommand::MoveTo || kind == swgfx::PathCommand::LineTo) {
+            // One contour only: a second move is a second piece.
+            if (kind == swgfx::PathCommand::MoveTo && i != 0)
+                return false;
+            text += kind == swgfx::PathCommand::MoveTo ? 'M' : 'L';
+            anchorX = put(points[at].x);
+            text += ',';
+            anchorY = put(points[at].y);
+            float x = 0.f, y = 0.f;
+            if (!read(anchorX, x) || !read(anchorY, y))
+                return false;
+            if (kind == swgfx::PathCommand::MoveTo)
+                geometry.moveTo(x, y);
+            else
+                geometry.lineTo(x, y);
+            at += 1;
+        } else if (kind == swgfx::PathCommand::CubicTo) {
+            text += 'C';
+            Written numbers[6];
+            for (int k = 0; k < 6; ++k) {
+                if (k > 0)
+                    text += ',';
+                const swgfx::Point& p = points[at + static_cast<std::size_t>(k / 2)];
+                numbers[k] = put(k % 2 == 0 ? p.x : p.y);
+            }
+            // A cubic whose handles sit on its ends becomes a line (or a
+            // close) once read: that is the long way's work.
+            if (same(numbers[0], anchorX) && same(numbers[1], anchorY) && same(numbers[2], numbers[4]) &&
+                same(numbers[3], numbers[5]))
+                return false;
+            float c[6];
+            for (int k = 0; k < 6; ++k)
+                if (!read(numbers[k], c[k]))
+                    return false;
+            geometry.cubicTo(c[0], c[1], c[2], c[3], c[4], c[5]);
+            anchorX = numbers[4];
+            anchorY = numbers[5];
+            at += 3;
+        } else {
+            // A close ends the piece: anything after it starts another.
+            if (i + 1 != commands.size())
+                return false;
+            // (A close right after the move closes nothing once read.)
+            if (i == 1)
+                return false;
+            text += 'z';
+            geometry.close();
+            at += 1;
+        }
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
 wxString EditablePath::ToPathData() const { return wxString::FromUTF8(ToPathDataUtf8().c_str()); }
 
 std::string EditablePath::ToPathDataUtf8() const { return WritePathPoints(points, closed); }

@@ -1,7 +1,9 @@
 #include "geometry/PathEditor.h"
+#include "geometry/LivarotPathData.h"
 #include "common/settings/Settings.h"
 #include "geometry/support/PathTestSupport.h"
 #include "graphics/Parsers.h"
+#include "graphics/Matrix.h"
 #include "graphics/Path.h"
 #include "graphics/support/XorShift.h"
 #include "svg/model/wxlunasvg.h"
@@ -520,6 +522,113 @@ TEST(PathEditorTest, GeometryBuiltWhileWritingIsWhatTheParserReads)
     }
     sw::SetCurrentSettings(saved);
     EXPECT_GT(builtCount, 3000);
+}
+
+// A moved or reflected path is written in the editor's form straight from
+// its geometry where that gives the text the long way gives (its path data
+// written, then rewritten) and that text is settled; the geometry built
+// beside it is what the parser reads from it.
+TEST(PathEditorTest, GeometryWrittenInTheEditorsFormIsWhatTheRewriteOfItsTextGives)
+{
+    const sw::Settings saved = sw::CurrentSettings();
+    auto longWay = [](const swgfx::Path& path, bool& settled) {
+        const std::string written = sw::PathToSvgData(&path);
+        return EditorPathDataUtf8(written, &settled);
+    };
+    auto check = [&](const swgfx::Path& path, const std::string& label) {
+        std::string text;
+        swgfx::Path geometry;
+        if (!SettledEditorPathData(path, text, geometry))
+            return false;
+        bool settled = false;
+        EXPECT_EQ(text, longWay(path, settled)) << label;
+        EXPECT_TRUE(settled) << label;
+        EXPECT_EQ(EditorPathDataUtf8(text), text) << label;
+        swgfx::Path parsed;
+        EXPECT_TRUE(swgfx::parsePathData(parsed, text)) << text;
+        EXPECT_TRUE(SameGeometry(geometry, parsed)) << label << " gives " << text;
+        return true;
+    };
+    struct Case {
+        const char* d;
+        int decimals;
+        bool direct;  // written straight from the geometry
+    };
+    const Case cases[] = {
+        {"M10.123 20.456 L30 40", 2, true},
+        {"M0,0 C0,5 5,10 10,10 S20,5 20,0 z", 2, true},
+        {"M0,0 Q10,0 10,10 T20,0", 2, true},
+        {"M0,0 A10,10 0 0 1 20,0 Z", 3, true},
+        {"M-0.001,0 L5,5 L-0,-0.004", 2, true},
+        {"M1.123456789,1 L2,2", -1, true},
+        {"M1,1", 2, false},                         // nothing drawn
+        {"M1,1 Z", 2, false},                       // a close needs two anchors
+        {"M0,0 C0,0 10,10 10,10", 2, false},        // straight once read: a line
+        {"M0,0 L10,0 C10,0 0.001,0 0,0", 2, false}, // a straight last cubic closes
+        {"M0,0 C0.001,0 10,10.004 10,10", 2, false},
+        {"M0,0 L1,1 M5,5 L6,6", 2, false},          // two pieces
+        {"M0,0 L1,1 Z L5,5", 2, false},             // a drawing after the close starts another
+        {"M30000.126,1 L1,1", 2, false},            // too close to the reread bound
+        {"M1000000.123,0 L1,1", 2, false},
+    };
+    for (const Case& c : cases) {
+        sw::Settings s = saved;
+        s.decimalPrecision = c.decimals;
+        sw::SetCurrentSettings(s);
+        swgfx::Path path;
+        ASSERT_TRUE(swgfx::parsePathData(path, c.d)) << c.d;
+        EXPECT_EQ(check(path, c.d), c.direct) << c.d;
+    }
+    // Generated geometry as the move, align and reflect commands leave it:
+    // lines and curves at every size, moved by odd amounts, some handles
+    // landing on their anchors, some paths of two pieces or closed midway.
+    random_test::XorShift32 next(0x9E3779B9u);
+    int direct = 0;
+    for (int round = 0; round < 3000; ++round) {
+        sw::Settings s = saved;
+        s.decimalPrecision = int(next() % 8) - 1;
+        sw::SetCurrentSettings(s);
+        const double scales[] = {0.001, 0.1, 1, 100, 1000, 20000, 70000};
+        const double scale = scales[next() % 7];
+        auto number = [&] {
+            const double v = (double(next() % 200001) - 100000.0) / 100000.0 * scale;
+            return static_cast<float>(next() % 5 == 0 ? std::round(v) : v);
+        };
+        swgfx::Path path;
+        float x = number(), y = number();
+        path.moveTo(x, y);
+        const int segments = 1 + int(next() % 8);
+        for (int k = 0; k < segments; ++k) {
+            const unsigned kind = next() % 12;
+            if (kind < 5) {
+                x = number();
+                y = number();
+                path.lineTo(x, y);
+            } else if (kind < 10) {
+                // Handles on their ends now and then.
+                const float x1 = kind == 9 ? x : number(), y1 = kind == 9 ? y : number();
+                const float x3 = number(), y3 = number();
+                const float x2 = kind >= 8 ? x3 : number(), y2 = kind >= 8 ? y3 : number();
+                path.cubicTo(x1, y1, x2, y2, x3, y3);
+                x = x3;
+                y = y3;
+            } else if (kind == 10) {
+                path.close();
+                if (next() % 2)
+                    break;
+            } else {
+                x = number();
+                y = number();
+                path.moveTo(x, y);
+            }
+        }
+        const float dx = number() * 0.01f + 0.005f, dy = number() * 0.01f;
+        path.transform(next() % 3 == 0 ? swgfx::Matrix::makeScale(-1.f, 1.f) : swgfx::Matrix::makeTranslate(dx, dy));
+        if (check(path, sw::PathToSvgData(&path) + " at " + std::to_string(s.decimalPrecision)))
+            ++direct;
+    }
+    sw::SetCurrentSettings(saved);
+    EXPECT_GT(direct, 600);
 }
 
 TEST(PathEditorTest, PacksPointKeys)

@@ -180,7 +180,12 @@ void RecordedCommand::execute()
     if (model)
         m_command->UndoneByRecord();
     try {
-        m_command->execute();
+        {
+            // The paths the run writes are rewritten after it (below): a
+            // writer that gives the rewrite's form itself may store it.
+            const qvSvgDocument::EditNormalization normalizing(model ? m_document : nullptr);
+            m_command->execute();
+        }
         // The edit's normalisation belongs to the edit: recorded with it,
         // so that undo takes it back too.
         if (m_document && m_document->GetElementModel() == model && model) {

@@ -742,6 +742,7 @@ void ElementListPanel::SelectRowsWhere(const std::function<bool(const ElementLis
             return;
         for (std::size_t i = runStart; i < runEnd; ++i)
             NoteSelectedRow(i);
+        ++m_selectionChanges;
         if (runEnd - runStart == 1)
             wxVListBox::Select(runStart, true);
         else
@@ -913,6 +914,16 @@ void ElementListPanel::ListSelectedRows(std::vector<int>& rows, std::size_t show
     // selection last changed, until as many rows are found as are selected.
     const std::size_t wanted = GetSelectedCount();
     std::vector<int>& found = m_lastSelectedRows;
+    if (m_listedAtChange == m_selectionChanges && m_listedShown == shown && m_listedCount == wanted &&
+        m_selectionHints.empty()) {
+        rows = found;
+        return;
+    }
+    m_listedAtChange = m_selectionChanges;
+    m_listedShown = shown;
+    m_listedCount = wanted;
+    const bool onlyAdded = m_listedAtUnselecting == m_unselectingChanges;
+    m_listedAtUnselecting = m_unselectingChanges;
     if (!m_selectionHints.empty()) {
         found.insert(found.end(), m_selectionHints.begin(), m_selectionHints.end());
         m_selectionHints.clear();
@@ -922,9 +933,15 @@ void ElementListPanel::ListSelectedRows(std::vector<int>& rows, std::size_t show
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&](int row) {
                                    return row < 0 || static_cast<std::size_t>(row) >= shown ||
-                                          !IsSelected(static_cast<std::size_t>(row));
+                                          (!onlyAdded && !IsSelected(static_cast<std::size_t>(row)));
                                }),
                 found.end());
+    // More rows than the list box holds selected: some went without a
+    // call that says so, and each is asked after all.
+    if (onlyAdded && found.size() > wanted)
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](int row) { return !IsSelected(static_cast<std::size_t>(row)); }),
+                    found.end());
     if (found.size() < wanted && shown > 0) {
         const std::size_t known = found.size();
         const auto origin = static_cast<std::ptrdiff_t>(std::min<std::size_t>(
@@ -952,6 +969,7 @@ void ElementListPanel::ListSelectedRows(std::vector<int>& rows, std::size_t show
 
 void ElementListPanel::NoteSelectedRow(std::size_t row)
 {
+    ++m_selectionChanges;
     m_selectionOrigin = static_cast<int>(row);
     m_selectionHints.push_back(static_cast<int>(row));
     // Selecting the same rows again and again must not grow the notes
@@ -964,13 +982,50 @@ void ElementListPanel::NoteSelectedRow(std::size_t row)
 
 bool ElementListPanel::Select(size_t item, bool select)
 {
+    ++m_selectionChanges;
+    if (!select)
+        ++m_unselectingChanges;
     if (select)
         NoteSelectedRow(item);
     return wxVListBox::Select(item, select);
 }
 
+bool ElementListPanel::SelectRange(size_t from, size_t to)
+{
+    ++m_selectionChanges;
+    return wxVListBox::SelectRange(from, to);
+}
+
+bool ElementListPanel::SelectAll()
+{
+    ++m_selectionChanges;
+    return wxVListBox::SelectAll();
+}
+
+void ElementListPanel::Toggle(size_t item)
+{
+    ++m_selectionChanges;
+    ++m_unselectingChanges;
+    wxVListBox::Toggle(item);
+}
+
+void ElementListPanel::SetItemCount(size_t count)
+{
+    ++m_selectionChanges;
+    ++m_unselectingChanges;
+    wxVListBox::SetItemCount(count);
+}
+
+bool ElementListPanel::TryBefore(wxEvent& event)
+{
+    ++m_selectionChanges;
+    ++m_unselectingChanges;
+    return wxVListBox::TryBefore(event);
+}
+
 void ElementListPanel::SetSelection(int selection)
 {
+    ++m_selectionChanges;
     // With several rows selectable, a row adds to the selection; none
     // empties it.
     if (selection >= 0) {
@@ -978,14 +1033,19 @@ void ElementListPanel::SetSelection(int selection)
     } else {
         m_lastSelectedRows.clear();
         m_selectionHints.clear();
+        // Nothing is known selected, and nothing is: what is noted from
+        // here on is selected until something unselects.
+        m_listedAtUnselecting = m_unselectingChanges;
     }
     wxVListBox::SetSelection(selection);
 }
 
 bool ElementListPanel::DeselectAll()
 {
+    ++m_selectionChanges;
     m_lastSelectedRows.clear();
     m_selectionHints.clear();
+    m_listedAtUnselecting = m_unselectingChanges;
     return wxVListBox::DeselectAll();
 }
 

@@ -147,6 +147,11 @@ public:
     bool Select(size_t item, bool select = true);
     void SetSelection(int selection);
     bool DeselectAll();
+    // The list box's other calls that change what is selected.
+    bool SelectRange(size_t from, size_t to);
+    bool SelectAll();
+    void Toggle(size_t item);
+    void SetItemCount(size_t count);
 
     // --- publishing ---
     bool CollectSelection(std::vector<int>& layerIds, std::vector<wxlunasvg::Element>& elements);
@@ -186,6 +191,8 @@ public:
     bool SetFont(const wxFont& font) override;
 
 protected:
+    // Every event the list box handles may change what is selected.
+    bool TryBefore(wxEvent& event) override;
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
     wxCoord OnMeasureItem(size_t n) const override;
     void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
@@ -205,6 +212,18 @@ private:
     mutable std::vector<int> m_lastSelectedRows;
     mutable std::vector<int> m_selectionHints;
     int m_selectionOrigin = 0;
+    // The list box tells whether a row is selected by a search through all
+    // selected rows: a listing made while nothing could change what is
+    // selected (no call that selects, no new row count, no event handled
+    // since) is given again as it was. Each of those moves the count on.
+    std::uint64_t m_selectionChanges = 0;
+    // Moved on by what may take a row out of the selection: while it stays,
+    // the rows listed last and those selected since are all still selected.
+    std::uint64_t m_unselectingChanges = 0;
+    mutable std::uint64_t m_listedAtUnselecting = ~std::uint64_t{0};
+    mutable std::uint64_t m_listedAtChange = ~std::uint64_t{0};
+    mutable std::size_t m_listedShown = 0;
+    mutable std::size_t m_listedCount = 0;
     // Selects rows for which `wanted` holds and that are not locked; the
     // first becomes current when nothing was selected before.
     void SelectRowsWhere(const std::function<bool(const ElementListRow&)>& wanted);

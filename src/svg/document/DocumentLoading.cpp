@@ -152,7 +152,9 @@ int SubpathCount(const Path& path, bool parsed)
 // path parser reads from the result where the first rewrite, proven
 // settled, could build it as it wrote (`built`); otherwise the caller reads
 // the result.
-std::string StableEditorPathData(std::string_view source, swgfx::Path* geometry, bool& built)
+// `fixed` tells whether the result is proven to be given back by the same
+// rewrite.
+std::string StableEditorPathData(std::string_view source, swgfx::Path* geometry, bool& built, bool& fixed)
 {
     constexpr int kMaxRewrites = 4;
     bool settled = false;
@@ -160,32 +162,44 @@ std::string StableEditorPathData(std::string_view source, swgfx::Path* geometry,
     // Already in the editor's form, or proven by the rewrite to stay as it
     // is: rewriting it again would only give the same text (on a large
     // icon, a second pass over every path's data).
+    fixed = !data.empty() && (data == source || settled);
     if (data == source || settled)
         return data;
     built = false;
     for (int i = 1; i < kMaxRewrites && !data.empty(); ++i) {
         std::string again = sw::EditorPathDataUtf8(data);
-        if (again == data || again.empty())
+        if (again == data) {
+            fixed = true;
+            break;
+        }
+        if (again.empty())
             break;
         data = std::move(again);
     }
     return data;
 }
 
-bool RewritePathData(SVGPathElement* element)
+// `fixed`, when given, tells whether the text left is proven to be one the
+// rewrite gives back unchanged.
+bool RewritePathData(SVGPathElement* element, bool* fixed = nullptr)
 {
     const AttributeEntry* entry = element->findAttribute(PropertyID::D);
     const std::string& source = entry->value;
     const bool stored = entry->specificity >= kSpecificityProgram;
     Path geometry;
     bool built = false;
-    std::string data = StableEditorPathData(source, geometry.detach(), built);
+    bool proven = false;
+    std::string data = StableEditorPathData(source, geometry.detach(), built, proven);
+    if (fixed)
+        *fixed = false;
     if (data.empty()) {
         if (!source.empty() || stored)
             return false;
         element->setAttribute(kSpecificityProgram, PropertyID::D, data);
         return true;
     }
+    if (fixed)
+        *fixed = proven;
     if (data == source) {
         // The same text reads as the same path: nothing would change but
         // the specificity.
@@ -198,8 +212,11 @@ bool RewritePathData(SVGPathElement* element)
     // A long icon's paths were read once by the element model already; the
     // new text is read only where the rewrite could not build its geometry.
     const bool parsed = built || geometry.parse(data.data(), data.size());
-    if (SubpathCount(geometry, parsed) != before)
+    if (SubpathCount(geometry, parsed) != before) {
+        if (fixed)
+            *fixed = false;
         return false;
+    }
     element->setPathData(kSpecificityProgram, data, std::move(geometry), parsed);
     return true;
 }
@@ -644,10 +661,61 @@ void qvSvgDocument::NormalizeOne(SVGElement* element, int precision)
         // is stamped too, so that moving it (grouping, ungrouping, undoing a
         // delete) does not read its data again.
         if (!unchanged && !DrawsMarkers(element)) {
-            (void)RewritePathData(static_cast<SVGPathElement*>(element));
-            pathRewriteStamps[element->serial()] = {element, element->attributeRevision(), precision};
+            bool fixed = false;
+            (void)RewritePathData(static_cast<SVGPathElement*>(element), &fixed);
+            pathRewriteStamps[element->serial()] = {element, element->attributeRevision(), precision, fixed};
         }
     }
+}
+
+namespace {
+
+// The document whose recorded edit is running on this thread, if any.
+thread_local qvSvgDocument* runningEdit = nullptr;
+
+}  // namespace
+
+qvSvgDocument::EditNormalization::EditNormalization(qvSvgDocument* document) : m_previous(runningEdit)
+{
+    runningEdit = document;
+}
+
+qvSvgDocument::EditNormalization::~EditNormalization() { runningEdit = m_previous; }
+
+qvSvgDocument* qvSvgDocument::RewritingEditOf(const SVGElement* element)
+{
+    // Only a path in the tree: whether it draws markers, and so whether the
+    // rewrite takes it, depends on its ancestors.
+    qvSvgDocument* edit = runningEdit;
+    if (!edit || !element || !edit->document || element->document() != edit->document.get() ||
+        element->id() != ElementID::Path || !element->parentElement() || DrawsMarkers(element))
+        return nullptr;
+    return edit;
+}
+
+void qvSvgDocument::StoreEditorPathData(SVGPathElement* element, std::string_view text, Path geometry)
+{
+    if (!element->setPathData(kSpecificityProgram, text, std::move(geometry), true))
+        return;
+    pathRewriteStamps[element->serial()] = {element, element->attributeRevision(),
+                                            sw::CurrentSettings().decimalPrecision, true};
+}
+
+void qvSvgDocument::NoteCopiedPath(const SVGElement* source, const SVGElement* copy)
+{
+    if (!source || !copy || source == copy || source->id() != ElementID::Path || copy->id() != ElementID::Path)
+        return;
+    const auto known = pathRewriteStamps.find(source->serial());
+    if (known == pathRewriteStamps.end() || !known->second.fixed || known->second.element != source ||
+        known->second.revision != source->attributeRevision() ||
+        known->second.precision != sw::CurrentSettings().decimalPrecision)
+        return;
+    const AttributeEntry* from = source->findAttribute(PropertyID::D);
+    const AttributeEntry* to = copy->findAttribute(PropertyID::D);
+    // The rewrite also raises a text's standing to the program's.
+    if (!from || !to || from->value != to->value || from->specificity != to->specificity)
+        return;
+    pathRewriteStamps[copy->serial()] = {copy, copy->attributeRevision(), known->second.precision, true};
 }
 
 void qvSvgDocument::NormalizeEdited(const std::vector<SVGElement*>& edited)

@@ -29,9 +29,13 @@
 #include "styles/library/ApplyStyle.h"
 #include "styles/library/StyleCapture.h"
 #include "svg/model/Element.h"
+#include "svg/model/Graphics.h"
 #include "svg/model/wxlunasvg.h"
 
 class qvSvgDocument;
+namespace wxlunasvg {
+class SVGPathElement;
+}
 
 namespace swsvg {
 
@@ -277,6 +281,28 @@ public:
     // it changes nothing. The commands run it while their changes are
     // recorded, so undo puts back what it rewrote.
     void NormalizeEdited(const std::vector<wxlunasvg::SVGElement*>& edited);
+    // While a recorded edit runs (an EditNormalization lives), every path
+    // it writes is brought to the editor's form after it. A writer that can
+    // give that form itself asks first: the document of the running edit
+    // when it is this element's and would rewrite this path, else null.
+    static qvSvgDocument* RewritingEditOf(const wxlunasvg::SVGElement* element);
+    // Stores path data in the editor's form that the rewrite would give back
+    // as it is, with what the path parser reads from it: NormalizeEdited then
+    // leaves the path as it is without reading it again.
+    void StoreEditorPathData(wxlunasvg::SVGPathElement* element, std::string_view text, wxlunasvg::Path geometry);
+    // A copy of a path whose text the rewrite proved it gives back as it is
+    // is left as it is too, as long as both hold the same text.
+    void NoteCopiedPath(const wxlunasvg::SVGElement* source, const wxlunasvg::SVGElement* copy);
+    class EditNormalization {
+    public:
+        explicit EditNormalization(qvSvgDocument* document);
+        ~EditNormalization();
+        EditNormalization(const EditNormalization&) = delete;
+        EditNormalization& operator=(const EditNormalization&) = delete;
+
+    private:
+        qvSvgDocument* m_previous;
+    };
 
     // --- text output ----------------------------------------------------
     using Selection = std::vector<std::uint32_t>;
@@ -393,6 +419,8 @@ private:
         const wxlunasvg::SVGElement* element = nullptr;
         std::uint64_t revision = 0;
         int precision = 0;
+        // The text left is one the rewrite gives back unchanged.
+        bool fixed = false;
     };
     std::unordered_map<int, PathRewriteStamp> pathRewriteStamps;
     void NormalizeOne(wxlunasvg::SVGElement* element, int precision);

@@ -386,6 +386,45 @@ TEST(SourceCheckOfChanges, ChecksEachElementsOwnWritesInAnyOrderOfTheElements)
     }
 }
 
+// Elements given values that differ only inside (long path data moved by
+// the same amount, say) are each written and checked: a bad character in
+// the middle of one of them is found wherever it stands among the others.
+TEST(SourceCheckOfChanges, ValuesAlikeAtBothEndsAreEachChecked)
+{
+    HostedDocument doc{R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">)"
+                       R"(<path id="a" d="M0,0L1,1"/><path id="b" d="M0,0L1,1"/><path id="c" d="M0,0L1,1"/>)"
+                       R"(<path id="d" d="M0,0L1,1"/></svg>)"};
+    const char* const ids[] = {"a", "b", "c", "d"};
+    std::string ends;
+    for (int i = 0; i < 20; ++i)
+        ends += "L1,1";
+    auto value = [&](char middle) { return "M0,0" + ends + "L" + middle + ",1" + ends; };
+    // -1: every value good; the bad one's middle holds a control character.
+    for (int bad = -1; bad < 4; ++bad) {
+        SCOPED_TRACE(bad < 0 ? "none bad" : ids[bad]);
+        sw::ForgetProvenSource();
+        sw::CheckActiveSourceBeforeStep();
+        const std::uint64_t before = wxlunasvg::modelChangeCount();
+        std::vector<sw::AttributeWriteNote> notes;
+        std::vector<const wxlunasvg::SVGElement*> changed;
+        for (int i = 0; i < 4; ++i) {
+            wxlunasvg::SVGElement* element = doc.Element(ids[i]);
+            element->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D,
+                                  value(i == bad ? '\x01' : static_cast<char>('2' + i % 2)));
+            notes.push_back({element, wxlunasvg::PropertyID::D});
+            changed.push_back(element);
+        }
+        sw::NoteStepChanges(doc.document.GetElementModel(), before, wxlunasvg::modelChangeCount(), changed, false,
+                            false, notes);
+        const bool changesPass = WhatOf([] { sw::CheckActiveSourceAfterStep(); }) == "<nothing thrown>";
+        const bool wholePasses = WhatOf([] { sw::SnapshotActiveDocumentSource(); }) == "<nothing thrown>";
+        EXPECT_EQ(changesPass, bad < 0);
+        EXPECT_EQ(wholePasses, bad < 0);
+        for (const char* id : ids)
+            doc.Element(id)->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::D, "M0,0L1,1");
+    }
+}
+
 TEST(SourceCheckOfChanges, SeesElementsAddedOutsideTheHistory)
 {
     HostedDocument doc{R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><g id="g"/></svg>)"};

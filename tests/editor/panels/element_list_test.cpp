@@ -2,6 +2,8 @@
 // list driven by real mouse and keys (xdotool) as a person drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -544,6 +546,120 @@ TEST_F(ElementListTest, PublishingFindsEveryRowHoweverTheListBoxWasSelected)
         std::vector<int> recorded;
         list->GetSelectedRows(recorded);
         EXPECT_EQ(recorded, SelectedRows()) << step.what;
+    }
+}
+
+// A listing is given again only while nothing could have changed the
+// selection, and the rows known selected are taken unasked only while
+// nothing could have unselected one: generated runs of the panel's calls,
+// rebuilds, and the list box's own changes (which its handlers make while
+// an event is handled), each listing against every row asked.
+TEST_F(ElementListTest, ListingsFollowGeneratedRunsOfSelectionChanges)
+{
+    constexpr int kRows = 60;
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">)";
+    for (int i = 0; i < kRows; ++i)
+        svg += "<rect id=\"r" + std::to_string(i) + "\" width=\"2\" height=\"2\"/>";
+    Open((svg + "</svg>").c_str());
+    wxVListBox& box = *list;
+    std::uint32_t state = 0x2545F491u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    auto row = [&] { return static_cast<std::size_t>(next() % static_cast<std::uint32_t>(list->RowCount())); };
+    int removed = 0;
+    for (int step = 0; step < 600; ++step) {
+        const unsigned kind = next() % 10;
+        std::string what;
+        switch (kind) {
+        case 0:
+            what = "select";
+            list->Select(row(), next() % 3 != 0);
+            break;
+        case 1: {
+            what = "range";
+            const std::size_t a = row(), b = row();
+            list->SelectRange(std::min(a, b), std::max(a, b));
+            break;
+        }
+        case 2:
+            what = "toggle";
+            list->Toggle(row());
+            break;
+        case 3:
+            what = next() % 4 == 0 ? "none" : "one more";
+            if (what == "none")
+                list->DeselectAll();
+            else
+                list->SetSelection(static_cast<int>(row()));
+            break;
+        case 4: {
+            what = "by serials";
+            std::vector<std::uint32_t> serials;
+            for (int k = 0; k < 8; ++k)
+                serials.push_back(static_cast<std::uint32_t>(list->Row(static_cast<int>(row())).element->serial()));
+            if (next() % 2)
+                list->DeselectAll();
+            list->SelectElementIds(serials);
+            break;
+        }
+        case 5:
+            what = "rebuilt";
+            // Now and then with a row fewer: the rows after it move up.
+            if (removed < kRows / 2 && next() % 2) {
+                what = "rebuilt without a row";
+                ++removed;
+                history.Submit(std::make_unique<DeleteCommand>(
+                    std::vector<wxlunasvg::SVGElement*>{list->Row(static_cast<int>(row())).element}));
+            }
+            list->Populate(document.GetElementModel());
+            break;
+        case 6: {
+            // As a click or a key does: the list box's handler changes the
+            // selection while the event is handled.
+            what = "the list box's own change";
+            wxMouseEvent event(wxEVT_MOTION);
+            event.SetEventObject(list);
+            list->GetEventHandler()->ProcessEvent(event);
+            const std::size_t at = row();
+            switch (next() % 4) {
+            case 0:
+                box.Select(at, next() % 2 == 0);
+                break;
+            case 1:
+                box.Toggle(at);
+                break;
+            case 2:
+                // A plain click: that row alone.
+                box.DeselectAll();
+                box.Select(at);
+                break;
+            default:
+                // One row for another: the count stays.
+                box.Select(row(), false);
+                box.Select(at);
+                break;
+            }
+            break;
+        }
+        case 7:
+            what = "everything";
+            list->SelectAll();
+            break;
+        default:
+            what = "asked again";
+            break;
+        }
+        std::vector<int> recorded;
+        list->GetSelectedRows(recorded);
+        ASSERT_EQ(recorded, SelectedRows()) << "step " << step << ": " << what;
+        if (next() % 3 == 0) {
+            list->CollectSelection();
+            ASSERT_EQ(GetEditorSelection().selectedLayerRows, SelectedRows()) << "step " << step << ": " << what;
+        }
     }
 }
 
