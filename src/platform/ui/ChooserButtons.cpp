@@ -20,7 +20,12 @@ gboolean FinishKeyboardPress(GSignalInvocationHint*, guint count, const GValue* 
         return TRUE;
     GtkWidget* button = GTK_WIDGET(instance);
     GtkWidget* top = gtk_widget_get_toplevel(button);
-    if (top == nullptr || !GTK_IS_FILE_CHOOSER_DIALOG(top))
+    if (top == nullptr || !GTK_IS_DIALOG(top))
+        return TRUE;
+    // The chooser's own buttons, and those of the questions it asks over
+    // itself (whether to replace a file that exists).
+    GtkWindow* over = gtk_window_get_transient_for(GTK_WINDOW(top));
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(top) && (over == nullptr || !GTK_IS_FILE_CHOOSER_DIALOG(over)))
         return TRUE;
     if (gtk_dialog_get_response_for_widget(GTK_DIALOG(top), button) == GTK_RESPONSE_NONE)
         return TRUE;

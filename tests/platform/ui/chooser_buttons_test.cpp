@@ -22,7 +22,7 @@ struct Shown {
     int lastResponse = GTK_RESPONSE_NONE;
 };
 
-enum class Kind { Chooser, Dialog, Window };
+enum class Kind { Chooser, QuestionOverChooser, Dialog, QuestionOverDialog, Window };
 
 void CountClick(GtkButton*, gpointer data) { ++static_cast<Shown*>(data)->clicks; }
 
@@ -63,6 +63,9 @@ protected:
     {
         if (m_shown.window != nullptr)
             gtk_widget_destroy(m_shown.window);
+        if (m_under != nullptr)
+            gtk_widget_destroy(m_under);
+        m_shown.window = m_under = nullptr;
         real_input::Drain();
     }
 
@@ -84,6 +87,22 @@ protected:
             m_shown.window = gtk_dialog_new_with_buttons("dialog", nullptr, GtkDialogFlags(0), "_Cancel",
                                                          GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
             break;
+        case Kind::QuestionOverChooser:
+        case Kind::QuestionOverDialog: {
+            // A question as the chooser asks it, over the chooser or over a
+            // plain dialog.
+            m_under = kind == Kind::QuestionOverChooser
+                          ? gtk_file_chooser_dialog_new("chooser", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                                        GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr)
+                          : gtk_dialog_new_with_buttons("dialog", nullptr, GtkDialogFlags(0), "_Cancel",
+                                                        GTK_RESPONSE_CANCEL, nullptr);
+            gtk_widget_show_all(m_under);
+            m_shown.window = gtk_message_dialog_new(GTK_WINDOW(m_under), GtkDialogFlags(0),
+                                                    GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Replace it?");
+            gtk_dialog_add_buttons(GTK_DIALOG(m_shown.window), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace",
+                                   GTK_RESPONSE_ACCEPT, nullptr);
+            break;
+        }
         case Kind::Window: {
             m_shown.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
             m_shown.button = gtk_button_new_with_mnemonic(label);
@@ -105,6 +124,7 @@ protected:
     bool Pressed() const { return (gtk_widget_get_state_flags(m_shown.button) & GTK_STATE_FLAG_ACTIVE) != 0; }
 
     Shown m_shown;
+    GtkWidget* m_under = nullptr;
 };
 
 // The toolkit's way with a key press: the button is drawn pressed and acts
@@ -120,6 +140,8 @@ TEST_F(ChooserButtonsTest, AChoosersButtonsActAsTheyArePressedOthersKeepTheToolk
     } cases[] = {
         {Kind::Chooser, GTK_RESPONSE_CANCEL, true, "a file chooser's Cancel"},
         {Kind::Chooser, GTK_RESPONSE_ACCEPT, true, "a file chooser's Save"},
+        {Kind::QuestionOverChooser, GTK_RESPONSE_ACCEPT, true, "Replace in a question over a file chooser"},
+        {Kind::QuestionOverDialog, GTK_RESPONSE_ACCEPT, false, "Replace in a question over a plain dialog"},
         {Kind::Dialog, GTK_RESPONSE_CANCEL, false, "a plain dialog's Cancel"},
         {Kind::Dialog, GTK_RESPONSE_ACCEPT, false, "a plain dialog's Save"},
         {Kind::Window, GTK_RESPONSE_NONE, false, "a button in a plain window"},
