@@ -786,6 +786,14 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_kept_content.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(editor/kept-content PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Save As and Export to Bitmap answered through their file choosers
+      # by real keys: the files written, the question before a replace, the
+      # menus answering after.
+      add_test(NAME editor/file-choosers COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_file_choosers" python3
+        "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_file_choosers.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(editor/file-choosers PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Hostile icons through the bridge's open and replace, saved, then
       # loaded in a browser engine (the system interpreter has its bindings):
       # nothing runs, nothing is fetched.

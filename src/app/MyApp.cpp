@@ -63,6 +63,7 @@
 #include "platform/DesktopColorScheme.h"
 #include "platform/InterruptSignals.h"
 #include "platform/ProcessIdentity.h"
+#include "platform/ui/ChooserButtons.h"
 #include "styles/embedded/ClassStyles.h"
 #include "styles/embedded/StyleReaders.h"
 #include "styles/library/DefaultsStyling.h"
@@ -398,6 +399,9 @@ bool MyApp::OnInit()
     SetEffectiveAppearance(settings.effectiveAppearance);
     // The colour menus show their swatches beside the labels.
     ShowToolkitMenuImages();
+    // The file choosers close as soon as Return has chosen, not after the
+    // toolkit has shown their button pressed.
+    swplatform::ActChooserButtonsAtOnce();
     UseReadablePlaceholders(settings.effectiveAppearance == 2);
     UseVisibleFocusMarks(settings.effectiveAppearance == 2);
     if (!(state.settingsStore &&

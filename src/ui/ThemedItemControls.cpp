@@ -723,6 +723,8 @@ qvThemedListBox::~qvThemedListBox() = default;
 
 void qvThemedListBox::ApplyCharHeight()
 {
+    m_rowFont = wxFont();
+    m_rowHeight = 0;
     // Rows are measured through OnMeasureItem; a fresh count drops the
     // cached heights.
     SetItemCount(m_items.size());
@@ -834,10 +836,22 @@ void qvThemedListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
         return;
     const unsigned state = ItemState(n);
     dc.SetTextForeground(GetThemedItemColours(this, state).text);
-    dc.SetFont(GetFont());
+    dc.SetFont(RowFont());
     sw::DrawItemText(this, dc, m_items[n], rect, FromDIP(2));
     if (state & sw::kItemFocused)
         wxRendererNative::Get().DrawFocusRect(const_cast<qvThemedListBox*>(this), dc, rect);
 }
 
-wxCoord qvThemedListBox::OnMeasureItem(size_t /*n*/) const { return GetCharHeight(); }
+const wxFont& qvThemedListBox::RowFont() const
+{
+    if (!m_rowFont.IsOk())
+        m_rowFont = GetFont();
+    return m_rowFont;
+}
+
+wxCoord qvThemedListBox::OnMeasureItem(size_t /*n*/) const
+{
+    if (m_rowHeight <= 0)
+        m_rowHeight = GetCharHeight();
+    return m_rowHeight;
+}

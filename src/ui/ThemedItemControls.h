@@ -12,6 +12,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/bmpbndl.h>
+#include <wx/font.h>
 #include <wx/odcombo.h>
 #include <wx/vlbox.h>
 
@@ -224,7 +225,14 @@ protected:
 private:
     void ApplyCharHeight();
     unsigned ItemState(size_t n) const;
+    // The font and the row height the rows are drawn and measured with,
+    // read once after each change of font or scale: without a font of its
+    // own, asking the toolkit makes a widget to read the theme's, which cost
+    // every row of every Append and every paint.
+    const wxFont& RowFont() const;
 
     std::vector<wxString> m_items;
     std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
+    mutable wxFont m_rowFont;
+    mutable wxCoord m_rowHeight = 0;
 };

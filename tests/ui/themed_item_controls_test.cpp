@@ -289,6 +289,41 @@ TEST(ThemedListBox, ItemsSelectionAndEvents)
     EXPECT_EQ(list->GetItemCount(), 0u);
 }
 
+// Rows are as tall as a line of the list's font, the theme's until one is
+// set, and follow each font set after (smaller, larger, back).
+TEST(ThemedListBox, RowsFollowTheFontInForce)
+{
+    wxFrame frame(nullptr, wxID_ANY, "list");
+    auto* list = new qvThemedListBox(&frame, wxID_ANY, wxSize(200, 400));
+    for (int i = 0; i < 40; ++i)
+        list->Append(wxString::Format("Row %d", i));
+    auto rowsAre = [&](int height) {
+        for (unsigned n : {0u, 1u, 7u}) {
+            if (list->GetItemRect(n).height != height)
+                return false;
+        }
+        return true;
+    };
+    const int themed = list->GetCharHeight();
+    ASSERT_GT(themed, 0);
+    EXPECT_TRUE(rowsAre(themed));
+    const wxFont base = list->GetFont();
+    for (const int points : {6, 28, 11}) {
+        SCOPED_TRACE(points);
+        wxFont font = base;
+        font.SetPointSize(points);
+        ASSERT_TRUE(list->SetFont(font));
+        const int height = list->GetCharHeight();
+        EXPECT_TRUE(rowsAre(height)) << "rows " << list->GetItemRect(0).height << ", a line " << height;
+        // Rows added after the change take the same height.
+        list->Append("later");
+        list->ScrollToRow(list->GetCount() - 1);
+        EXPECT_EQ(list->GetItemRect(list->GetCount() - 1).height, height);
+        list->ScrollToRow(0);
+    }
+    EXPECT_NE(list->GetItemRect(0).height, 0);
+}
+
 TEST(ThemedComboField, FieldTextAndButtonFollowTheAppearance)
 {
     struct Case {
