@@ -21,6 +21,7 @@ class SVGElement;
 namespace sw {
 
 class AnalyzeCleanupSvgDialog;
+class BooleanPathCommand;
 class Colour;
 class Command;
 class CommandHistory;
@@ -86,6 +87,11 @@ public:
         std::function<CommandHistory&()> history;
         // The window's submit: one step through the history, then the title.
         std::function<void(std::unique_ptr<Command>)> submit;
+        // Works a combination of paths off the window's thread as the Path
+        // menu does and hands its result to the command; throws its
+        // refusal, or when cancelled or the paths changed meanwhile. Empty:
+        // the command works it out as it runs.
+        std::function<void(BooleanPathCommand&, const wxString& caption)> combineApart;
         // The window's guard; true: user input and menu updates, which the
         // mouse capture blocks too.
         std::function<bool(bool includeMouseCapture)> interactionBlocked;

@@ -102,6 +102,8 @@ void SelectionEditController::SetBooleanWorkerHook(std::function<void()> hook)
     BooleanWorkerHook() = std::move(hook);
 }
 
+std::function<void()> SelectionEditController::CurrentBooleanWorkerHook() { return BooleanWorkerHook(); }
+
 double SelectionEditController::RememberedRoundRadius() { return RememberedRadius(); }
 
 void SelectionEditController::ResetPathDialogMemory()
@@ -185,11 +187,38 @@ bool SelectionEditController::ShowPathRefusal(std::exception_ptr error, const wx
 
 bool SelectionEditController::ComputeBooleanApart(BooleanPathCommand& command, const wxString& caption)
 {
+    std::exception_ptr refusal;
+    const BooleanApartEnd end = WorkBooleanApart(command, caption, refusal);
+    if (end == BooleanApartEnd::Refused)
+        return ShowPathRefusal(refusal, caption);
+    return end == BooleanApartEnd::Computed;
+}
+
+void SelectionEditController::CombineApartOrThrow(BooleanPathCommand& command, const wxString& caption)
+{
+    std::exception_ptr refusal;
+    switch (WorkBooleanApart(command, caption, refusal)) {
+    case BooleanApartEnd::Computed:
+        return;
+    case BooleanApartEnd::Cancelled:
+        throw BooleanCancelled();
+    case BooleanApartEnd::Changed:
+        throw BooleanInputChanged();
+    case BooleanApartEnd::Refused:
+        std::rethrow_exception(refusal);
+    }
+}
+
+SelectionEditController::BooleanApartEnd SelectionEditController::WorkBooleanApart(BooleanPathCommand& command,
+                                                                                   const wxString& caption,
+                                                                                   std::exception_ptr& refusal)
+{
     BooleanInput input;
     try {
         input = command.Input();
     } catch (...) {
-        return ShowPathRefusal(std::current_exception(), caption);
+        refusal = std::current_exception();
+        return BooleanApartEnd::Refused;
     }
     const DialogSnapshot snapshot = TakeDialogSnapshot();
     auto work = std::make_shared<BooleanWork>();
@@ -250,17 +279,19 @@ bool SelectionEditController::ComputeBooleanApart(BooleanPathCommand& command, c
         // controller goes, and what it still gives is dropped.
         work->progress.cancel = true;
         m_stoppedBooleans.push_back(std::move(worker));
-        return false;
+        return BooleanApartEnd::Cancelled;
     }
     worker.join();
     // A change while the work ran (the bridge still answers) ends the
     // combination without changes, as an edit under a dialog does.
     if (!IsDialogSnapshotCurrent(snapshot))
-        return false;
-    if (work->error)
-        return ShowPathRefusal(work->error, caption);
+        return BooleanApartEnd::Changed;
+    if (work->error) {
+        refusal = work->error;
+        return BooleanApartEnd::Refused;
+    }
     command.UseComputed(std::move(input), std::move(work->data));
-    return true;
+    return BooleanApartEnd::Computed;
 }
 
 void SelectionEditController::OnPathOutlineStroke(wxCommandEvent&)
