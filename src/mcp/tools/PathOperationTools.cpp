@@ -338,14 +338,18 @@ DocumentMark MarkOf(const qvSvgDocument* document)
 
 // Stops a combination's work as soon as the window finds its document
 // changed, rather than letting it finish for nothing: the window's idle
-// turns follow every edit, undo, save, close and open.
+// turns follow every edit, undo, save, close and open. The window going
+// stops it too, so that the bridge's stop, which waits for its workers,
+// does not wait for it.
 class BooleanWatch {
 public:
     BooleanWatch(sw::MainFrame* frame, std::shared_ptr<BooleanJob> job, DocumentMark mark)
         : m_frame(frame), m_job(std::move(job)), m_mark(mark)
     {
-        if (m_frame)
+        if (m_frame) {
             m_frame->Bind(wxEVT_IDLE, &BooleanWatch::OnIdle, this);
+            m_frame->Bind(wxEVT_DESTROY, &BooleanWatch::OnDestroy, this);
+        }
     }
     ~BooleanWatch() { Stop(); }
     BooleanWatch(const BooleanWatch&) = delete;
@@ -353,8 +357,10 @@ public:
 
     void Stop()
     {
-        if (m_frame)
+        if (m_frame) {
             m_frame->Unbind(wxEVT_IDLE, &BooleanWatch::OnIdle, this);
+            m_frame->Unbind(wxEVT_DESTROY, &BooleanWatch::OnDestroy, this);
+        }
         m_frame = nullptr;
     }
 
@@ -365,6 +371,14 @@ private:
         ToolCall probe;
         probe.frame = m_frame.get();
         if (m_frame && !(MarkOf(probe.Document()) == m_mark))
+            m_job->progress.cancel.store(true, std::memory_order_relaxed);
+    }
+
+    void OnDestroy(wxWindowDestroyEvent& event)
+    {
+        event.Skip();
+        // The windows inside it tell theirs too.
+        if (m_frame && event.GetEventObject() == m_frame.get())
             m_job->progress.cancel.store(true, std::memory_order_relaxed);
     }
 

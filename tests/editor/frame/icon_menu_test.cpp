@@ -1186,15 +1186,17 @@ TEST_F(IconMenuTest, TheBadgesUnionIsWorkedApartAndCancelLeavesTheIcon)
                 EXPECT_EQ(History().GetTransactionName(), "");
                 if (then == Then::Cancel) {
                     EXPECT_FALSE(done);
-                    if (fromBridge)
+                    if (fromBridge) {
                         EXPECT_EQ(reply, cutout ? wxS("The badge cutout was cancelled; nothing was changed.")
                                                 : wxS("The badge shadow was cancelled; nothing was changed."));
+                    }
                     EXPECT_EQ(Svg(), before);
                     EXPECT_FALSE(History().CanUndo());
                     continue;
                 }
-                if (fromBridge)
+                if (fromBridge) {
                     EXPECT_TRUE(done) << reply;
+                }
                 EXPECT_EQ(History().UndoCount(), 1u);
                 EXPECT_NE(Svg(), before);
                 if (cutout) {

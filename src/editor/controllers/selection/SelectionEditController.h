@@ -27,6 +27,7 @@ class SVGElement;
 namespace sw {
 
 class BooleanPathCommand;
+struct BooleanProgress;
 class Colour;
 class Command;
 struct ElementAttributeSnapshot;
@@ -266,6 +267,10 @@ private:
     // The worker and its progress window; a refusal is left in `refusal`.
     BooleanApartEnd WorkBooleanApart(BooleanPathCommand& command, const wxString& caption,
                                      std::exception_ptr& refusal);
+    // Runs `compute` on a worker behind the progress window (showing
+    // `text`) once it takes a moment; what it throws is left in `refusal`.
+    BooleanApartEnd WorkApart(const wxString& caption, const wxString& text,
+                              std::function<void(BooleanProgress&)> compute, std::exception_ptr& refusal);
     void QueuePathEditor();
 
     // Steps 3 to 6 of every property edit: descendants, snapshots, the

@@ -79,13 +79,12 @@ int IndexInPath(const PathPoint* point)
     return static_cast<int>(point - point->path->points.data());
 }
 
-// A combination worked on its own thread, and what it gave.
+// A path operation worked on its own thread, and how it ended.
 struct BooleanWork {
     BooleanProgress progress;
     std::mutex mutex;
     std::condition_variable ended;
     bool finished = false;
-    std::string data;
     std::exception_ptr error;
 };
 
@@ -220,21 +219,33 @@ SelectionEditController::BooleanApartEnd SelectionEditController::WorkBooleanApa
         refusal = std::current_exception();
         return BooleanApartEnd::Refused;
     }
+    auto data = std::make_shared<std::string>();
+    const BooleanApartEnd end =
+        WorkApart(caption, _("Combining paths..."),
+                  [input, data](BooleanProgress& progress) { *data = BooleanPathCommand::Compute(input, &progress); },
+                  refusal);
+    if (end == BooleanApartEnd::Computed)
+        command.UseComputed(std::move(input), std::move(*data));
+    return end;
+}
+
+SelectionEditController::BooleanApartEnd SelectionEditController::WorkApart(
+    const wxString& caption, const wxString& text, std::function<void(BooleanProgress&)> compute,
+    std::exception_ptr& refusal)
+{
     const DialogSnapshot snapshot = TakeDialogSnapshot();
     auto work = std::make_shared<BooleanWork>();
-    std::thread worker([work, input, hook = BooleanWorkerHook()] {
+    std::thread worker([work, compute = std::move(compute), hook = BooleanWorkerHook()] {
         if (hook)
             hook();
-        std::string data;
         std::exception_ptr error;
         try {
-            data = BooleanPathCommand::Compute(input, &work->progress);
+            compute(work->progress);
         } catch (...) {
             error = std::current_exception();
         }
         {
             std::lock_guard<std::mutex> lock(work->mutex);
-            work->data = std::move(data);
             work->error = error;
             work->finished = true;
         }
@@ -245,11 +256,11 @@ SelectionEditController::BooleanApartEnd SelectionEditController::WorkBooleanApa
         return work->ended.wait_for(lock, wait, [&work] { return work->finished; });
     };
     bool cancelled = false;
-    // A short combination ends before a progress window would be worth
+    // A short piece of work ends before a progress window would be worth
     // showing; a long one shows it, with Cancel, while the rest of the
     // editor waits but keeps painting.
     if (!finishedWithin(std::chrono::milliseconds(50))) {
-        auto* dialog = new qvProgressDialog(caption, _("Combining paths..."), 100, m_host.DialogParent());
+        auto* dialog = new qvProgressDialog(caption, text, 100, m_host.DialogParent());
         CentreDialogOnParentDisplay(dialog);
         dialog->Show();
         {
@@ -258,10 +269,16 @@ SelectionEditController::BooleanApartEnd SelectionEditController::WorkBooleanApa
             // only once it has returned, and idle work waits for it.
             wxGUIEventLoop loop;
             wxEventLoopActivator active(&loop);
+            int shown = -1;
             while (!finishedWithin(std::chrono::milliseconds(0))) {
                 const int total = std::max(1, work->progress.total.load());
                 const int done = std::clamp(work->progress.done.load(), 0, total);
-                dialog->GetProgressBar()->SetValue(static_cast<int>(100LL * done / total));
+                // The bar is drawn again only when it moves: a redraw on
+                // every turn would keep this thread busy beside the worker.
+                if (const int percent = static_cast<int>(100LL * done / total); percent != shown) {
+                    dialog->GetProgressBar()->SetValue(percent);
+                    shown = percent;
+                }
                 loop.DispatchTimeout(20);
                 if (wxTheApp)
                     wxTheApp->ProcessPendingEvents();
@@ -275,7 +292,7 @@ SelectionEditController::BooleanApartEnd SelectionEditController::WorkBooleanApa
         dialog->Destroy();
     }
     if (cancelled) {
-        // The sweep stops at its next step; the thread is joined when the
+        // The work stops at its next step; the thread is joined when the
         // controller goes, and what it still gives is dropped.
         work->progress.cancel = true;
         m_stoppedBooleans.push_back(std::move(worker));
@@ -283,14 +300,13 @@ SelectionEditController::BooleanApartEnd SelectionEditController::WorkBooleanApa
     }
     worker.join();
     // A change while the work ran (the bridge still answers) ends the
-    // combination without changes, as an edit under a dialog does.
+    // operation without changes, as an edit under a dialog does.
     if (!IsDialogSnapshotCurrent(snapshot))
         return BooleanApartEnd::Changed;
     if (work->error) {
         refusal = work->error;
         return BooleanApartEnd::Refused;
     }
-    command.UseComputed(std::move(input), std::move(work->data));
     return BooleanApartEnd::Computed;
 }
 
@@ -336,11 +352,34 @@ void SelectionEditController::RewritePaths(bool offset)
     std::vector<ElementAttributeSnapshot> before(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i)
         before[i].Capture(targets[i]);
+    std::unique_ptr<PathDataRewriteCommand> command;
     if (offset)
-        SubmitPathOperation(std::make_unique<OffsetPathCommand>(std::move(targets), std::move(before), value),
-                            _("Offset Path"));
+        command = std::make_unique<OffsetPathCommand>(std::move(targets), std::move(before), value);
     else
-        m_host.Submit(std::make_unique<SimplifyPathCommand>(std::move(targets), std::move(before), value));
+        command = std::make_unique<SimplifyPathCommand>(std::move(targets), std::move(before), value);
+    const wxString caption = offset ? _("Offset Path") : _("Simplify Path");
+    // Each path's new data is worked from a copy on a worker, behind the
+    // progress window once it takes a moment; the command then writes it
+    // here as one step.
+    PathDataRewriteCommand::Input input = command->CopyInput();
+    auto rewritten = std::make_shared<std::vector<std::string>>();
+    std::exception_ptr refusal;
+    const BooleanApartEnd end = WorkApart(
+        caption, offset ? _("Offsetting paths...") : _("Simplifying paths..."),
+        [input, rewritten](BooleanProgress& progress) {
+            progress.total.store(static_cast<int>(std::max<std::size_t>(1, input.data.size())));
+            *rewritten = PathDataRewriteCommand::Compute(input, &progress.cancel, &progress.done);
+        },
+        refusal);
+    if (end == BooleanApartEnd::Refused) {
+        ShowPathRefusal(refusal, caption);
+    } else if (end == BooleanApartEnd::Computed) {
+        command->UseComputed(std::move(input), std::move(*rewritten));
+        if (offset)
+            SubmitPathOperation(std::move(command), caption);
+        else
+            m_host.Submit(std::move(command));
+    }
     RefreshAfterPathEdit();
 }
 
