@@ -20,8 +20,8 @@
 // every path instead, each called twice through its tool row: answered at
 // once (its work and finish in a row on the window's thread, as a caller
 // without a server does) and as the server answers it (the work on a
-// thread of its own while the window runs its events); the window thread's
-// time of the second is the body's and the finish's.
+// thread of its own); the time of the second is the body's and the
+// finish's, what the window is held for, the work's left out.
 #include <time.h>
 
 #include <algorithm>
@@ -286,31 +286,43 @@ int main(int argc, char** argv)
                 call.arguments = {{"targets", std::move(targets)}};
                 call.frame = frame;
                 std::string outcome;
-                const double ms = timed([&] {
-                    for (const swmcp::ToolRow& row : rows)
-                        if (row.name == tool)
-                            row.handler(call);
-                    if (!call.Deferred())
-                        return;
-                    bool ended = false;
-                    std::thread worker([&] {
-                        call.work();
-                        wxTheApp->CallAfter([&] { ended = true; });
-                    });
-                    if (apart) {
-                        while (!ended) {
-                            wxTheApp->Dispatch();
-                            wxTheApp->ProcessPendingEvents();
-                        }
-                    }
-                    worker.join();
-                    Settle();
+                const auto finish = [&] {
                     try {
                         call.finish(call);
                     } catch (const std::exception& error) {
                         outcome = error.what();
                     }
-                });
+                };
+                double ms = 0, cpu = 0;
+                if (!apart) {
+                    // All of it on the window's thread, in a row.
+                    ms = timed([&] {
+                        for (const swmcp::ToolRow& row : rows)
+                            if (row.name == tool)
+                                row.handler(call);
+                        if (call.Deferred()) {
+                            call.work();
+                            finish();
+                        }
+                    });
+                    cpu = lastCpu;
+                } else {
+                    // The body, then the work on a thread of its own while
+                    // the window waits in its loop, then the finish: the
+                    // window's share is the body's and the finish's.
+                    ms = timed([&] {
+                        for (const swmcp::ToolRow& row : rows)
+                            if (row.name == tool)
+                                row.handler(call);
+                    });
+                    cpu = lastCpu;
+                    if (call.Deferred()) {
+                        std::thread(call.work).join();
+                        ms += timed(finish);
+                        cpu += lastCpu;
+                    }
+                }
+                lastCpu = cpu;
                 if (outcome.empty())
                     outcome = call.Failed() ? call.reply.dump() : call.message;
                 report(tool + (apart ? " worked apart" : " answered at once"), ms, lastCpu);
