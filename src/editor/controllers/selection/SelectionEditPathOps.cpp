@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include <wx/app.h>
+#include <wx/event.h>
 #include <wx/evtloop.h>
 #include <wx/intl.h>
 #include <wx/textdlg.h>
@@ -265,6 +266,15 @@ SelectionEditController::BooleanApartEnd SelectionEditController::WorkApart(
         dialog->Show();
         {
             wxWindowDisabler others(dialog);
+            // The menus' and tools' states are not asked for while the
+            // editor waits behind the progress window: each asking reads
+            // the whole selection, and on a large one it would take this
+            // thread's share of the processor from the worker's.
+            struct UpdatesPaused {
+                long interval = wxUpdateUIEvent::GetUpdateInterval();
+                UpdatesPaused() { wxUpdateUIEvent::SetUpdateInterval(-1); }
+                ~UpdatesPaused() { wxUpdateUIEvent::SetUpdateInterval(interval); }
+            } paused;
             // A loop of its own, as a dialog's: windows closed meanwhile go
             // only once it has returned, and idle work waits for it.
             wxGUIEventLoop loop;
