@@ -345,8 +345,11 @@ int main(int argc, char** argv)
             if (std::string(c.label).find("top path") != std::string::npos) {
                 // A badge of one path over everything else.
                 const std::vector<wxlunasvg::SVGElement*> all = frame->Layers().Selection();
+                sw::ElementListPanel& list = *frame->Layers().List();
+                list.DeselectAll();
                 if (!all.empty())
-                    frame->Layers().List()->SelectElements({all.back()});
+                    list.SelectElementId(all.front()->serial());
+                list.CollectSelection();
                 frame->RefreshSelectionInfo();
                 Settle();
             }

@@ -61,6 +61,9 @@ void MainFrame::MakeIconMenuController()
     host.combineApart = [this](BooleanPathCommand& command, const wxString& caption) {
         m_pathTools->SelectionEdit().CombineApartOrThrow(command, caption);
     };
+    host.workApart = [this](const wxString& caption, std::function<void(BooleanProgress&)> compute) {
+        m_pathTools->SelectionEdit().WorkApartOrThrow(caption, std::move(compute));
+    };
     host.interactionBlocked = [this](bool includeMouseCapture) {
         return m_guard->IsBlocked(includeMouseCapture, this);
     };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -1209,6 +1210,70 @@ TEST_F(IconMenuTest, TheBadgesUnionIsWorkedApartAndCancelLeavesTheIcon)
                 EXPECT_EQ(Svg(), before);
             }
         }
+    }
+}
+
+// A badge of one part over generated shapes: no union to make, and the
+// mask's subtraction from every shape is worked off the window's thread
+// behind the progress window; Cancel leaves the icon, the result is the
+// action's one step.
+TEST_F(IconMenuTest, TheCutoutsSubtractionIsWorkedApart)
+{
+    std::mt19937 random(96);
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">";
+    std::vector<std::string> shapes;
+    for (int i = 0; i < 12; ++i) {
+        shapes.push_back("s" + std::to_string(i));
+        const int x = static_cast<int>(random() % 8), y = static_cast<int>(random() % 8);
+        svg += "<path id=\"" + shapes.back() + "\" fill=\"#3366cc\" d=\"M" + std::to_string(x) + " " +
+               std::to_string(y) + "h8v8h-8z\"/>";
+    }
+    svg += "<g id=\"badge\"><circle id=\"dot\" cx=\"11\" cy=\"11\" r=\"4\" fill=\"#ff0000\"/></g></svg>";
+    ASSERT_NO_FATAL_FAILURE(Open(svg));
+    const std::string before = Svg();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancel" : "finish");
+        Select({"badge"});
+        HeldBadgeUnion held;
+        bool sawProgress = false;
+        wxTimer watcher;
+        watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            qvProgressDialog* dialog = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* shown = dynamic_cast<qvProgressDialog*>(window); shown && shown->IsShown())
+                    dialog = shown;
+            if (sawProgress || !dialog)
+                return;
+            sawProgress = true;
+            if (cancel) {
+                wxCommandEvent event(wxEVT_BUTTON, wxID_CANCEL);
+                event.SetEventObject(dialog->GetCancelButton());
+                dialog->GetCancelButton()->GetEventHandler()->ProcessEvent(event);
+            }
+            held.Release();
+        });
+        watcher.Start(10);
+        messages.clear();
+        Menu().SetDialogRunner([](wxDialog&) { return int(wxID_OK); });
+        Command(sw::kCommandBadgeCutout);
+        Menu().SetDialogRunner({});
+        watcher.Stop();
+        EXPECT_TRUE(sawProgress);
+        EXPECT_NE(held.Thread(), std::this_thread::get_id());
+        EXPECT_TRUE(messages.empty());
+        if (cancel) {
+            EXPECT_EQ(Svg(), before);
+            EXPECT_FALSE(History().CanUndo());
+            continue;
+        }
+        EXPECT_EQ(History().UndoCount(), 1u);
+        int cut = 0;
+        for (const std::string& id : shapes)
+            cut += ById(id.c_str()) && Svg().find("id=\"" + id + "\"") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(cut, static_cast<int>(shapes.size()));
+        EXPECT_NE(Svg(), before);
+        History().Undo();
+        EXPECT_EQ(Svg(), before);
     }
 }
 

@@ -279,8 +279,22 @@ bool IconMenuController::BadgeSteps(bool cutout, float offset)
         // Each target loses a copy of the mask; one command for all of
         // them, as a submit per target would refresh the whole icon each
         // time.
-        if (!targets.empty())
-            m_host.submit(std::make_unique<MaskSubtractCommand>(model, mask, targets));
+        if (!targets.empty()) {
+            auto subtract = std::make_unique<MaskSubtractCommand>(model, mask, targets);
+            // Each target's difference is worked from a copy off the
+            // window's thread, as the union's is.
+            if (m_host.workApart) {
+                const wxString caption = _("Badge Overlay Cutout");
+                subtract->SetCombine([this, caption](const std::vector<BooleanInput>& inputs) {
+                    auto results = std::make_shared<std::vector<std::string>>();
+                    m_host.workApart(caption, [inputs, results](BooleanProgress& progress) {
+                        *results = MaskSubtractCommand::CombineEach(inputs, &progress);
+                    });
+                    return std::move(*results);
+                });
+            }
+            m_host.submit(std::move(subtract));
+        }
         list.DeselectAll();
         list.SelectElementId(mask);
         list.CollectSelection();

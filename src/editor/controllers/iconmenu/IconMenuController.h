@@ -22,6 +22,7 @@ namespace sw {
 
 class AnalyzeCleanupSvgDialog;
 class BooleanPathCommand;
+struct BooleanProgress;
 class Colour;
 class Command;
 class CommandHistory;
@@ -92,6 +93,9 @@ public:
         // refusal, or when cancelled or the paths changed meanwhile. Empty:
         // the command works it out as it runs.
         std::function<void(BooleanPathCommand&, const wxString& caption)> combineApart;
+        // Runs the work of a path operation on the same worker road, and
+        // throws as combineApart does.
+        std::function<void(const wxString& caption, std::function<void(BooleanProgress&)> compute)> workApart;
         // The window's guard; true: user input and menu updates, which the
         // mouse capture blocks too.
         std::function<bool(bool includeMouseCapture)> interactionBlocked;

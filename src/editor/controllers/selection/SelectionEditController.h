@@ -233,6 +233,9 @@ public:
     // cancelled, or BooleanInputChanged when the document or the selection
     // changed meanwhile; nothing is shown.
     void CombineApartOrThrow(BooleanPathCommand& command, const wxString& caption);
+    // Runs `compute` on the same worker road; throws what it threw,
+    // BooleanCancelled when cancelled, or BooleanInputChanged.
+    void WorkApartOrThrow(const wxString& caption, std::function<void(BooleanProgress&)> compute);
 
 private:
     // What a dialog's handler acts on, checked again after OK: a change

@@ -209,6 +209,22 @@ void SelectionEditController::CombineApartOrThrow(BooleanPathCommand& command, c
     }
 }
 
+void SelectionEditController::WorkApartOrThrow(const wxString& caption,
+                                               std::function<void(BooleanProgress&)> compute)
+{
+    std::exception_ptr refusal;
+    switch (WorkApart(caption, _("Combining paths..."), std::move(compute), refusal)) {
+    case BooleanApartEnd::Computed:
+        return;
+    case BooleanApartEnd::Cancelled:
+        throw BooleanCancelled();
+    case BooleanApartEnd::Changed:
+        throw BooleanInputChanged();
+    case BooleanApartEnd::Refused:
+        std::rethrow_exception(refusal);
+    }
+}
+
 SelectionEditController::BooleanApartEnd SelectionEditController::WorkBooleanApart(BooleanPathCommand& command,
                                                                                    const wxString& caption,
                                                                                    std::exception_ptr& refusal)
