@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "commands/ArrangeCommand.h"
@@ -62,17 +63,30 @@ void MaskSubtractCommand::execute()
     // all of them from their copied inputs, and applied in turn.
     std::vector<std::unique_ptr<BooleanPathCommand>> differences;
     differences.reserve(m_targets.size());
+    // The mask and the targets found in one walk: the steps change neither
+    // which elements they are nor whether they are in the tree, and a walk
+    // for each of them would cost the whole icon once per target.
+    std::unordered_map<int, wxlunasvg::SVGElement*> found;
+    for (wxlunasvg::SVGElement* element : IndexDocumentTree(m_document).order)
+        found.emplace(element->serial(), element);
+    const auto live = [&found](std::uint32_t serial) -> wxlunasvg::SVGElement* {
+        const auto it = found.find(static_cast<int>(serial));
+        return it == found.end() ? nullptr : it->second;
+    };
     for (const std::uint32_t target : m_targets) {
-        wxlunasvg::SVGElement* mask = FindElementBySerial(m_document, static_cast<int>(m_mask));
-        wxlunasvg::SVGElement* receiver = FindElementBySerial(m_document, static_cast<int>(target));
+        wxlunasvg::SVGElement* mask = live(m_mask);
+        wxlunasvg::SVGElement* receiver = live(target);
         if (!mask || !receiver)
             throw std::runtime_error(SW_TEXT("The badge mask or a shape to cut is no longer in the icon."));
         auto* copied = static_cast<DuplicateCommand*>(run(std::make_unique<DuplicateCommand>(
             std::vector<wxlunasvg::SVGElement*>{mask}, 0.f, 0.f)));
         if (copied->ResultSerials().empty())
             throw std::runtime_error(SW_TEXT("The badge mask could not be copied."));
-        wxlunasvg::SVGElement* copy =
-            FindElementBySerial(m_document, static_cast<int>(copied->ResultSerials().front()));
+        // The copy follows the mask; anywhere else it is looked for.
+        const int copySerial = static_cast<int>(copied->ResultSerials().front());
+        wxlunasvg::SVGElement* copy = mask->nextSiblingElement();
+        if (!copy || copy->serial() != copySerial)
+            copy = FindElementBySerial(m_document, copySerial);
         if (!copy)
             throw std::runtime_error(SW_TEXT("The badge mask could not be copied."));
         run(std::make_unique<ArrangeCommand>(m_document, std::vector<wxlunasvg::SVGElement*>{copy}, kPlaceAbove,
