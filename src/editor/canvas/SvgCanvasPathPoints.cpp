@@ -200,6 +200,10 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
     OverlayRaster& raster = picture.Raster();
     if (!picture.finished) {
         const std::unordered_set<PathPointKey> keys(keyList.begin(), keyList.end());
+        // The point tool reads every selected path at this paint, after the
+        // points are drawn: reading them first, once, lets the points take
+        // what it read instead of reading a large path's text twice.
+        GetEditorSelection().EditedPaths();
         std::vector<CornerWidget> widgets;
         // At least one path per paint, so that a picture always grows.
         for (bool first = true; picture.next < selected.size() && (first || OverlayTimeLeft()); first = false) {

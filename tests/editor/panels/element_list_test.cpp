@@ -319,6 +319,67 @@ TEST_F(ElementListTest, APathsRowTextFollowsEachChangeOfItsData)
     }
 }
 
+// A path's row says "<compound path>" exactly when the editable path reads
+// its data as two pieces or more, whatever the data holds: named data where
+// a letter could be mistaken for a move or missed, and generated data.
+TEST_F(ElementListTest, APathsRowTextIsWhatTheEditablePathReadsAsPieces)
+{
+    Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">
+        <path id="p" d="M0 0L5 5"/></svg>)");
+    wxlunasvg::SVGElement* path = ById("p");
+    ASSERT_NE(path, nullptr);
+    ElementListRow row;
+    row.element = path;
+    using namespace std::string_literals;
+    std::vector<std::string> data = {
+        "M0 0L5 5",
+        "M0 0L5 5M1 1L2 2",
+        "m0 0l5 5m1 1l2 2",
+        "M0 0L5 5m1 1l2 2",
+        "M0 0L1e-5 5m1 1",
+        "M0 0L1e-5m1 1",
+        "M0 0L1E5 5",
+        "M0 0L1e+5 5e-2",
+        "  M0 0L5 5",
+        "\tm0 0\nl5 5",
+        " \n M0 0L5 5 \n M1 1L2 2 ",
+        "M0 0L5 5 ",
+        "M0 0L5 5Z",
+        "M0 0L5 5ZL2 2",
+        "M0 0L5 5zM1 1",
+        "M",
+        "m",
+        "Mm",
+        "M0,0,5,5,1,1",
+        "M0 0L5 5\0M1 1L2 2"s,
+        "\0M0 0M1 1"s,
+        "M0 0L5 5M1 1\xff"s,
+        "M0 0L5 5\xc3\xa9M1 1"s,
+        "M0 0\xe2\x80\xa8M1 1"s,
+    };
+    // Generated: commands, numbers, exponents and separators in any order.
+    const char* const parts[] = {"M", "m", "L", "l", "Z", "z", "H", "c", "a", "0", "1.5", "-2", "1e-5", "E3",
+                                 " ", ",", "\t", "\n", "e", "."};
+    unsigned state = 1761;
+    for (int i = 0; i < 500; ++i) {
+        std::string text;
+        const int length = 1 + i % 29;
+        for (int j = 0; j < length; ++j) {
+            state = state * 1103515245u + 12345u;
+            text += parts[(state >> 16) % std::size(parts)];
+        }
+        data.push_back(text);
+    }
+    for (const std::string& d : data) {
+        SCOPED_TRACE("d=\"" + d + "\"");
+        ASSERT_TRUE(path->setAttribute("d", d));
+        sw::EditablePath read;
+        const bool compound = read.LoadFromElement(wxlunasvg::Element(path)) && read.subpaths.size() >= 2;
+        EXPECT_EQ(ElementListRowText(row), compound ? wxS("<compound path>") : wxS("<path>"));
+        EXPECT_EQ(ElementListRowText(row), compound ? wxS("<compound path>") : wxS("<path>")) << "asked again";
+    }
+}
+
 TEST_F(ElementListTest, HiddenElementKeepsItsThumbnailAndShowsNoEye)
 {
     Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
