@@ -468,6 +468,37 @@ TEST_F(ElementListTest, LargeSubtreesGetTheirThumbnailsFromAWorker)
     EXPECT_EQ(list->ThumbnailRenderCount(), small + 1);
 }
 
+// One path as heavy as thousands of elements (a compound path made of
+// them) is drawn by the worker too; a path of a thousand pieces is not.
+TEST_F(ElementListTest, AHeavyPathGetsItsThumbnailFromAWorker)
+{
+    std::string heavy, light;
+    for (int i = 0; i < 140000; ++i)
+        heavy += "M0 0h20v20h-20z";
+    for (int i = 0; i < 1000; ++i)
+        light += "M0 0h20v20h-20z";
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">)"
+                            R"(<path id="light" fill="#0000c0" d=")" +
+                            light + R"("/><path id="heavy" fill="#c00000" d=")" + heavy + R"("/></svg>)";
+    Open(svg.c_str());
+    list->Update();
+    panels_test::AwaitFrameDrawn(list);
+    wxlunasvg::SVGElement* heavyPath = ById("heavy");
+    wxlunasvg::SVGElement* lightPath = ById("light");
+    ASSERT_NE(heavyPath, nullptr);
+    ASSERT_NE(lightPath, nullptr);
+    const std::size_t small = list->ThumbnailRenderCount();
+    EXPECT_NE(list->CurrentThumbnail(lightPath->serial()), nullptr) << "drawn at once";
+    EXPECT_EQ(list->CurrentThumbnail(heavyPath->serial()), nullptr);
+    EXPECT_TRUE(list->LargeThumbnailsPending());
+    ASSERT_TRUE(real_input::PumpUntil(
+        [&] { return !list->LargeThumbnailsPending() && list->CurrentThumbnail(heavyPath->serial()); }, 20000));
+    const wxImage image = list->CurrentThumbnail(heavyPath->serial())->ConvertToImage();
+    EXPECT_EQ(image.GetRed(11, 11), 0xc0);
+    EXPECT_EQ(image.GetBlue(11, 11), 0);
+    EXPECT_EQ(list->ThumbnailRenderCount(), small) << "nothing heavy drawn on the window's thread";
+}
+
 // ---- locks ---------------------------------------------------------------
 
 TEST_F(ElementListTest, LockingAGroupLocksAllBelowAndUnlockingFreesAll)
