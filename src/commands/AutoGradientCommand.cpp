@@ -1,6 +1,7 @@
 #include "commands/AutoGradientCommand.h"
 
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "commands/EditorHost.h"
@@ -44,17 +45,35 @@ private:
     const SVGElement* m_element;
 };
 
-// The lowest free "swAutoGrad%d" (1..9999) against the ids in use; empty
-// when none is free.
-std::string FreeAutoGradientId(const std::unordered_set<std::string>& used)
+// The lowest free "swAutoGrad%d" (1..9999) from `next` on against the ids
+// in use; empty when none is free. `next` moves past the id given: the ids
+// in use only grow while one command runs, so those below it stay taken,
+// and a run over many colours tries each number once.
+std::string FreeAutoGradientId(const std::unordered_set<std::string>& used, int& next)
 {
-    for (int n = 1; n <= 9999; ++n) {
+    for (; next <= 9999; ++next) {
         char candidate[32];
-        std::snprintf(candidate, sizeof candidate, "swAutoGrad%d", n);
-        if (!used.count(candidate))
+        std::snprintf(candidate, sizeof candidate, "swAutoGrad%d", next);
+        if (!used.count(candidate)) {
+            ++next;
             return candidate;
+        }
     }
     return {};
+}
+
+// What two equal gradients share exactly: their kind and their stops'
+// colours (the numbers are compared within a tolerance, so they are left to
+// GradientsEqual).
+std::string GradientBucket(const GradientData& gradient)
+{
+    std::string key(1, static_cast<char>(gradient.kind));
+    for (const auto& stop : gradient.stops) {
+        const Colour& c = stop.colour;
+        key += {static_cast<char>(c.Red()), static_cast<char>(c.Green()), static_cast<char>(c.Blue()),
+                static_cast<char>(c.Alpha()), static_cast<char>(c.IsOk())};
+    }
+    return key;
 }
 
 }  // namespace
@@ -75,7 +94,8 @@ std::string NewAutoGradientId(const wxlunasvg::Document* document, const std::ve
         if (ParseGradientData(text.utf8_string(), data) && !data.id.empty())
             used.insert(data.id);
     }
-    return FreeAutoGradientId(used);
+    int first = 1;
+    return FreeAutoGradientId(used, first);
 }
 
 AutoGradientCommand::AutoGradientCommand(PaintTargets targets, PaintBeforeStates beforeStates, int paint, int kind,
@@ -111,9 +131,15 @@ void AutoGradientCommand::execute()
     read.reserve(working.size());
     std::unordered_set<std::string> used;
     bool usedGathered = false;
+    int nextId = 1;
+    // The readable definitions by what equal ones share, each bucket in
+    // the order read: the first equal one found is the first in `read`.
+    std::unordered_map<std::string, std::vector<std::size_t>> buckets;
     auto readDefinition = [&](const wxString& text) {
         read.emplace_back();
         read.back().first = ParseGradientData(text.utf8_string(), read.back().second);
+        if (read.back().first)
+            buckets[GradientBucket(read.back().second)].push_back(read.size() - 1);
         if (usedGathered && read.back().first && !read.back().second.id.empty())
             used.insert(read.back().second.id);
     };
@@ -128,10 +154,12 @@ void AutoGradientCommand::execute()
             continue;
         GradientData gradient = BuildAutoGradient(colour, m_kind, m_angle, m_strength);
         std::string id;
-        for (const auto& [readable, existing] : read) {
-            if (readable && GradientsEqual(existing, gradient)) {
-                id = existing.id;
-                break;
+        if (const auto bucket = buckets.find(GradientBucket(gradient)); bucket != buckets.end()) {
+            for (const std::size_t index : bucket->second) {
+                if (GradientsEqual(read[index].second, gradient)) {
+                    id = read[index].second.id;
+                    break;
+                }
             }
         }
         if (id.empty()) {
@@ -142,7 +170,7 @@ void AutoGradientCommand::execute()
                         used.insert(existing.id);
                 usedGathered = true;
             }
-            id = FreeAutoGradientId(used);
+            id = FreeAutoGradientId(used, nextId);
             if (id.empty())
                 continue;
             gradient.id = id;

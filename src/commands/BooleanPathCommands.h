@@ -53,6 +53,15 @@ public:
     BooleanCancelled() : std::runtime_error("The path operation was cancelled.") {}
 };
 
+// A combination worked for paths that changed before its result came.
+class BooleanInputChanged : public std::runtime_error {
+public:
+    BooleanInputChanged()
+        : std::runtime_error("The paths changed while they were being combined; nothing was changed.")
+    {
+    }
+};
+
 class BooleanPathCommand : public sw::Command {
 public:
     ~BooleanPathCommand() override;

@@ -1,8 +1,11 @@
 #include "commands/EditorSelection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+
+#include <wx/strconv.h>
 
 #include "commands/EditorHost.h"
 #include "svg/model/Element.h"
@@ -206,16 +209,20 @@ bool IsCompoundPathElement(wxlunasvg::SVGElement* element)
     if (!handle.hasAttribute("d"))
         return false;
     // The editable path splits its data into pieces only at a move after
-    // the first character; without one it is a single piece, whatever else
-    // the data holds. Most paths have none, and this answers them without
-    // reading their numbers.
+    // the first character, and such a move always leaves at least two
+    // pieces: the answer is a scan that stops at the first move past the
+    // first character (a compound path's second piece comes soon), without
+    // reading any number.
+    // The editable path reads the text up to its first zero byte.
     const std::string& data = handle.getAttribute("d");
-    const auto move = [](char c) { return c == 'M' || c == 'm'; };
-    if (data.size() < 2 || std::find_if(data.begin() + 1, data.end(), move) == data.end())
+    const auto move = [](char c) { return c == 'M' || c == 'm' || c == '\0'; };
+    const auto first = data.size() < 2 ? data.end() : std::find_if(data.begin() + 1, data.end(), move);
+    if (data.empty() || data.front() == '\0' || first == data.end() || *first == '\0')
         return false;
-    // Every refresh of the window asks again about the whole selection,
-    // mostly unchanged: the answer is kept per element serial (never reused
-    // in a run) with the attribute revision it was read at.
+    // Data that is not UTF-8 reads as no data at all, one piece. Checking
+    // that takes the whole text, so the answer is kept per element serial
+    // (never reused in a run) with the attribute revision it was read at:
+    // every refresh asks again about the whole selection, mostly unchanged.
     struct Known {
         std::uint64_t revision = 0;
         bool compound = false;
@@ -225,7 +232,7 @@ bool IsCompoundPathElement(wxlunasvg::SVGElement* element)
     const auto found = known.find(element->serial());
     if (found != known.end() && found->second.revision == element->attributeRevision())
         return found->second.compound;
-    const bool compound = SplitPathDataAtMoves(wxString::FromUTF8(data.c_str())).size() >= 2;
+    const bool compound = wxMBConvUTF8().ToWChar(nullptr, 0, data.c_str()) != wxCONV_FAILED;
     if (known.size() >= kMaxKnownPaths)
         known.clear();
     known[element->serial()] = Known{element->attributeRevision(), compound};

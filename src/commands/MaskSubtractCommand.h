@@ -6,9 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "commands/BooleanPathCommands.h"
 #include "commands/core/Command.h"
 
 namespace wxlunasvg {
@@ -29,11 +32,26 @@ public:
     void undo() override;
     void refresh() override;
 
+    // Works every target's difference from its copied input and gives the
+    // new data in order, or throws as the difference would.
+    using Combine = std::function<std::vector<std::string>(const std::vector<BooleanInput>&)>;
+    // Where the differences are worked: by default here, one after the
+    // other; the badge's menu works them on its worker. A redo that finds
+    // the same inputs keeps the results it had.
+    void SetCombine(Combine combine) { m_combine = std::move(combine); }
+    // Each input worked here, one after the other; `progress` counts them
+    // and is looked at between them.
+    static std::vector<std::string> CombineEach(const std::vector<BooleanInput>& inputs,
+                                                BooleanProgress* progress = nullptr);
+
 private:
     wxlunasvg::Document* m_document;
     std::uint32_t m_mask;
     std::vector<std::uint32_t> m_targets;
     std::vector<std::unique_ptr<Command>> m_steps;
+    Combine m_combine;
+    std::vector<BooleanInput> m_computedFor;
+    std::vector<std::string> m_computed;
 };
 
 }  // namespace sw

@@ -1,5 +1,8 @@
 #include "commands/OutlineCommands.h"
 
+#include <stdexcept>
+
+
 #include "commands/AttributeWrites.h"
 #include "commands/CommandRefresh.h"
 #include "commands/CopiedSubtrees.h"
@@ -146,20 +149,60 @@ PathDataRewriteCommand::PathDataRewriteCommand(std::vector<SVGElement*> targets,
 {
 }
 
+// The targets a rewrite acts on: paths still in the tree.
+static bool RewritesTarget(const SVGElement* target)
+{
+    return target && target->parentElement() && target->id() == ElementID::Path;
+}
+
+PathDataRewriteCommand::Input PathDataRewriteCommand::CopyInput() const
+{
+    Input input;
+    input.value = m_value;
+    input.offset = m_offset;
+    input.data.reserve(m_targets.size());
+    for (const SVGElement* target : m_targets)
+        input.data.push_back(RewritesTarget(target) ? target->getAttribute(PropertyID::D) : std::string());
+    return input;
+}
+
+std::vector<std::string> PathDataRewriteCommand::Compute(const Input& input, const std::atomic<bool>* cancel,
+                                                         std::atomic<int>* done)
+{
+    std::vector<std::string> rewritten(input.data.size());
+    for (std::size_t i = 0; i < input.data.size(); ++i) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            throw std::runtime_error("The path operation was cancelled.");
+        const std::string& data = input.data[i];
+        if (!data.empty())
+            rewritten[i] = input.offset ? OffsetPathDataUtf8(data, input.value) : SimplifyPathDataUtf8(data, input.value);
+        if (done)
+            done->fetch_add(1, std::memory_order_relaxed);
+    }
+    return rewritten;
+}
+
+void PathDataRewriteCommand::UseComputed(Input input, std::vector<std::string> rewritten)
+{
+    m_computedFor = std::move(input);
+    m_computed = std::move(rewritten);
+}
+
 void PathDataRewriteCommand::execute()
 {
     if (m_targets.size() != m_snapshots.size())
         return;
-    for (SVGElement* target : m_targets) {
-        if (!target || !target->parentElement() || target->id() != ElementID::Path)
-            continue;
-        const std::string data = target->getAttribute(PropertyID::D);
-        if (data.empty())
-            continue;
-        const std::string rewritten = m_offset ? OffsetPathDataUtf8(data, m_value) : SimplifyPathDataUtf8(data, m_value);
-        if (!rewritten.empty())
-            WriteOutlineAttribute(target, PropertyID::D, rewritten);
+    // Everything is worked out before the first write, so that a refusal
+    // leaves every path as it was; a redo, or a result worked out
+    // elsewhere, finds the same input and keeps its result.
+    Input input = CopyInput();
+    if (!m_computedFor || !(*m_computedFor == input)) {
+        std::vector<std::string> rewritten = Compute(input);
+        UseComputed(std::move(input), std::move(rewritten));
     }
+    for (std::size_t i = 0; i < m_targets.size(); ++i)
+        if (!m_computed[i].empty() && RewritesTarget(m_targets[i]))
+            WriteOutlineAttribute(m_targets[i], PropertyID::D, m_computed[i]);
 }
 
 void PathDataRewriteCommand::undo()

@@ -2,8 +2,11 @@
 // of path data.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "commands/AttributeWrites.h"
@@ -62,6 +65,25 @@ public:
     void undo() override;
     void refresh() override;
 
+    // The data of each target execute would rewrite (empty where it would
+    // leave the target alone), and how.
+    struct Input {
+        std::vector<std::string> data;
+        float value = 0;
+        bool offset = false;
+        bool operator==(const Input&) const = default;
+    };
+    Input CopyInput() const;
+    // The new data of each target (empty: left as it is), or the refusal
+    // execute would throw. Reads nothing but its input, so it may run on
+    // any thread; `cancel` is looked at between paths, and `done` counts
+    // the paths finished.
+    static std::vector<std::string> Compute(const Input& input, const std::atomic<bool>* cancel = nullptr,
+                                            std::atomic<int>* done = nullptr);
+    // What Compute gave for `input`: execute takes it instead of working it
+    // out again while the targets still hold the same data.
+    void UseComputed(Input input, std::vector<std::string> rewritten);
+
 protected:
     PathDataRewriteCommand(std::vector<wxlunasvg::SVGElement*> targets, std::vector<ElementAttributeSnapshot> snapshots,
                            float value, bool offset);
@@ -71,6 +93,8 @@ private:
     std::vector<ElementAttributeSnapshot> m_snapshots;
     float m_value;
     bool m_offset;
+    std::optional<Input> m_computedFor;
+    std::vector<std::string> m_computed;
 };
 
 class OffsetPathCommand : public PathDataRewriteCommand {

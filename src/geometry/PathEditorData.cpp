@@ -456,7 +456,8 @@ bool EditablePath::LoadFromElement(const wxlunasvg::Element& handle)
 std::vector<wxString> SplitPathDataAtMoves(const wxString& text)
 {
     std::vector<wxString> pieces;
-    const std::wstring wide = text.ToStdWstring();
+    // Read in place: a long path's text is not copied once more.
+    const std::wstring_view wide(text.wc_str(), text.length());
     std::size_t start = 0;
     // A drawing command right after a close begins a subpath of its own, at
     // the closed one's start, just as a move would.
@@ -466,7 +467,7 @@ std::vector<wxString> SplitPathDataAtMoves(const wxString& text)
         const bool move = c == L'M' || c == L'm';
         const bool draws = c < 128 && std::strchr("LlHhVvCcSsQqTtAa", static_cast<char>(c)) != nullptr;
         if ((move || (draws && afterClose)) && i > start) {
-            pieces.emplace_back(wide.substr(start, i - start));
+            pieces.emplace_back(wide.data() + start, i - start);
             start = i;
         }
         if (c == L'Z' || c == L'z')
@@ -475,7 +476,7 @@ std::vector<wxString> SplitPathDataAtMoves(const wxString& text)
             afterClose = false;
     }
     if (start < wide.size())
-        pieces.emplace_back(wide.substr(start));
+        pieces.emplace_back(wide.data() + start, wide.size() - start);
     return pieces;
 }
 

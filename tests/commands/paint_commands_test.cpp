@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+
 #include "commands/AutoGradientCommand.h"
 #include "commands/PaintCommands.h"
 #include "support/GeometryCommandFixtures.h"
@@ -209,6 +214,51 @@ TEST(AutoGradientCommand, TakenIdIsSkippedAndASecondRunReusesTheGradient)
     second.execute();
     EXPECT_EQ(other[0]->getAttribute("fill"), "url(#swAutoGrad2)");
     EXPECT_EQ(PaintGradientIds(*document), std::vector<std::string>{"swAutoGrad2"});
+}
+
+// Generated icons of many colours, some repeated, beside elements that
+// already hold ids of the form the gradients take: each new colour takes
+// the lowest number still free, in the order the colours come, and equal
+// colours share one definition.
+TEST(AutoGradientCommand, ManyColoursTakeTheLowestFreeIdsInTurn)
+{
+    std::mt19937 random(4021);
+    for (int round = 0; round < 6; ++round) {
+        std::set<int> taken;
+        std::string body;
+        for (int i = 0; i < 40; ++i) {
+            const int n = 1 + static_cast<int>(random() % 400);
+            if (taken.insert(n).second)
+                body += "<rect id=\"swAutoGrad" + std::to_string(n) + "\" fill=\"none\"/>";
+        }
+        std::vector<std::string> ids;
+        std::vector<int> colours;
+        for (int i = 0; i < 300; ++i) {
+            // Fewer colours than shapes: about a third repeat one before.
+            const int colour = static_cast<int>(random() % 200) * 0x010203 + 0x100000;
+            colours.push_back(colour);
+            char fill[16];
+            std::snprintf(fill, sizeof fill, "#%06X", colour & 0xFFFFFF);
+            ids.push_back("t" + std::to_string(i));
+            body += "<rect id=\"" + ids.back() + "\" fill=\"" + fill + "\"/>";
+        }
+        auto document = LoadIcon(body);
+        const sw::PaintTargets targets = ByIds(*document, ids);
+        sw::AutoGradientCommand command(targets, PaintCaptured(targets), 0, 0, 90, 15);
+        command.execute();
+        std::map<int, int> given;
+        int next = 1;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (!given.count(colours[i])) {
+                while (taken.count(next))
+                    ++next;
+                given[colours[i]] = next++;
+            }
+            ASSERT_EQ(targets[i]->getAttribute("fill"), "url(#swAutoGrad" + std::to_string(given[colours[i]]) + ")")
+                << "round " << round << ", shape " << i;
+        }
+        EXPECT_EQ(PaintGradientIds(*document).size(), given.size());
+    }
 }
 
 }  // namespace

@@ -294,6 +294,12 @@ TEST_F(SelectionFixture, ACompoundPathIsWhatTheEditablePathReadsAsPieces)
         "  M0 0L1 1",
         " M0 0L1 1 M2 2L3 3",
         "M0 0A1 1 0 0 1 2 2ZC3 3 4 4 5 5",
+        "M0 0L1e-5m1 1",
+        // The editable path reads up to a zero byte, and UTF-8 only.
+        std::string("M0 0L1 1\0M2 2", 14),
+        std::string("\0M0 0M1 1", 10),
+        "M0 0L1 1M2 2\xff",
+        "M0 0\xc3\xa9M2 2",
     };
     // Generated data: commands, numbers and separators in any order, many of
     // them not valid path data at all.

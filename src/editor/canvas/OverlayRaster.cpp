@@ -127,6 +127,12 @@ bool OverlayRaster::Covers(double x, double y, double margin) const
            y <= m_top + m_height + margin;
 }
 
+bool OverlayRaster::Meets(double left, double top, double right, double bottom, double margin) const
+{
+    return right >= m_left - margin && bottom >= m_top - margin && left <= m_left + m_width + margin &&
+           top <= m_top + m_height + margin;
+}
+
 void OverlayRaster::Touch()
 {
     m_touched = true;
@@ -141,6 +147,7 @@ void OverlayRaster::Blend(int x, int y, std::uint32_t premultiplied)
 
 void OverlayRaster::Stamp(int index, double x, double y)
 {
+    ++m_asked;
     if (IsEmpty() || index < 0 || index >= static_cast<int>(m_markers.size()) || !std::isfinite(x) ||
         !std::isfinite(y))
         return;
@@ -174,6 +181,7 @@ void OverlayRaster::Stamp(int index, double x, double y)
 
 void OverlayRaster::Line(double x0, double y0, double x1, double y1, const wxColour& colour)
 {
+    ++m_asked;
     if (IsEmpty() || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return;
     // Into the area's pixels, then clipped to it (Liang-Barsky), so a long

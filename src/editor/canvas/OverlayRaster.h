@@ -61,6 +61,12 @@ public:
     void Line(double x0, double y0, double x1, double y1, const wxColour& colour);
     // Whether a point lies in the area grown by `margin` pixels.
     bool Covers(double x, double y, double margin) const;
+    // Whether a box (left <= right, top <= bottom) meets the area grown by
+    // `margin` pixels.
+    bool Meets(double left, double top, double right, double bottom, double margin) const;
+    // How many markers and lines were asked for since the area was made,
+    // drawn or not.
+    std::size_t Asked() const { return m_asked; }
 
     // Draws what was written, if anything, at the area's place. The bitmap
     // made for it is kept until something is written again, so a picture
@@ -76,6 +82,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_touched = false;
+    std::size_t m_asked = 0;
     std::vector<std::uint32_t> m_pixels;
     std::vector<OverlayMarker> m_markers;
     // The marker last centred on each pixel, plus one (0: none): a repeat
@@ -97,6 +104,8 @@ public:
     // it starts again, empty, for them (false).
     bool Continue(std::uint64_t key, int left, int top, int width, int height);
     OverlayRaster& Raster() { return *m_raster; }
+    // What the picture under way asked its raster for (0 before the first).
+    std::size_t Asked() const { return m_raster ? m_raster->Asked() : 0; }
     // The items before `next` are in the picture.
     std::size_t next = 0;
     bool finished = false;

@@ -264,6 +264,13 @@ public:
     void ContinueOverlayLater();
     // Whether the last paint left an overlay unfinished (its next paint is due).
     bool OverlayPending() const { return m_overlayPending; }
+    // How many markers and lines the picture of the selected paths' points
+    // asked for since it was started (0 without one).
+    std::size_t PointsPictureItemsForTesting() const;
+    // Whether parts of paths that cannot show in the view are left out of
+    // that picture (always, but for a test comparing it with one that
+    // draws every part).
+    void SetPointsCullingForTesting(bool cull) { m_cullPointParts = cull; }
     static constexpr double kOverlayBudgetMilliseconds = 60.0;
     // Tests set 0 to make every large overlay over several paints.
     void SetOverlayBudgetForTesting(double milliseconds) { m_overlayBudgetMilliseconds = milliseconds; }
@@ -382,6 +389,7 @@ private:
     CanvasPixelRect m_overlayArea;
     std::chrono::steady_clock::time_point m_overlayDeadline;
     double m_overlayBudgetMilliseconds = kOverlayBudgetMilliseconds;
+    bool m_cullPointParts = true;
     bool m_overlayPending = false;
     bool m_overlayContinueQueued = false;
     wxLongLong InfoClockNow() const;

@@ -144,6 +144,27 @@ void DrawPoints(OverlayRaster& raster, const CanvasPointMarkers& markers, Editab
     }
 }
 
+// Whether anything of a part can show in the area: its outline, arms,
+// anchors and handles lie within the box of its points, grown by a marker;
+// its corner widgets lie within the corners' reach, which the part's own
+// size bounds. A part far from the view costs one look at its points.
+bool PartMeetsArea(const OverlayRaster& raster, const EditablePath& path, double zoom, double scale)
+{
+    if (path.points.empty())
+        return false;
+    double left = path.points.front().x, right = left, top = path.points.front().y, bottom = top;
+    for (const PathPoint& point : path.points) {
+        left = std::min<double>(left, point.x), right = std::max<double>(right, point.x);
+        top = std::min<double>(top, point.y), bottom = std::max<double>(bottom, point.y);
+    }
+    left *= zoom, right *= zoom, top *= zoom, bottom *= zoom;
+    const double reach = 2.0 * std::max(right - left, bottom - top);
+    // Points that are not finite are never drawn; the part is looked at.
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom))
+        return true;
+    return raster.Meets(left, top, right, bottom, 16.0 * scale + reach);
+}
+
 }  // namespace
 
 // The loaded points of each selected path, kept while its path data stays
@@ -163,6 +184,11 @@ struct SvgCanvas::PathPointsCache {
     std::unordered_set<std::uint32_t> drawn;
 };
 
+std::size_t SvgCanvas::PointsPictureItemsForTesting() const
+{
+    return m_pathPointsCache ? m_pathPointsCache->picture.Asked() : 0;
+}
+
 void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
 {
     const SettingColour& setting = CurrentSettings().drawingHelperDirectSelectColor;
@@ -178,7 +204,7 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
                                       swsvg::EditedModelChangeCount());
     key = MixOverlayKey(key, std::hash<double>()(zoom));
     key = MixOverlayKey(key, std::hash<double>()(scale));
-    key = MixOverlayKey(key, (showHandles ? 1u : 0u) | (cornerHandles ? 2u : 0u));
+    key = MixOverlayKey(key, (showHandles ? 1u : 0u) | (cornerHandles ? 2u : 0u) | (m_cullPointParts ? 4u : 0u));
     key = MixOverlayKey(key, static_cast<std::uint64_t>(colour.GetRGB()));
     for (const wxlunasvg::SVGElement* element : selected)
         key = MixOverlayKey(key, reinterpret_cast<std::uintptr_t>(element));
@@ -200,7 +226,26 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
     OverlayRaster& raster = picture.Raster();
     if (!picture.finished) {
         const std::unordered_set<PathPointKey> keys(keyList.begin(), keyList.end());
+        // The point tool reads every selected path at this paint, after the
+        // points are drawn: reading them first, once, lets the points take
+        // what it read instead of reading a large path's text twice.
+        GetEditorSelection().EditedPaths();
         std::vector<CornerWidget> widgets;
+        // The outlines first, then the points over them; parts that cannot
+        // show in the area are left out.
+        std::vector<char> meets;
+        const auto drawParts = [&](std::vector<EditablePath>& parts) {
+            meets.assign(parts.size(), 0);
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                meets[i] = !m_cullPointParts || PartMeetsArea(raster, parts[i], zoom, scale) ? 1 : 0;
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                if (meets[i])
+                    AddOutline(raster, parts[i], zoom, colour);
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                if (meets[i])
+                    DrawPoints(raster, cache.markers, parts[i], zoom, showHandles, cornerHandles, colour, keys, scale,
+                               widgets);
+        };
         // At least one path per paint, so that a picture always grows.
         for (bool first = true; picture.next < selected.size() && (first || OverlayTimeLeft()); first = false) {
             wxlunasvg::SVGElement* element = selected[picture.next++];
@@ -216,11 +261,7 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
             std::vector<EditablePath>* parts = ReadPathParts(element, data);
             if (parts) {
                 cache.entries.erase(serial);
-                for (const EditablePath& part : *parts)
-                    AddOutline(raster, part, zoom, colour);
-                for (EditablePath& part : *parts)
-                    DrawPoints(raster, cache.markers, part, zoom, showHandles, cornerHandles, colour, keys, scale,
-                               widgets);
+                drawParts(*parts);
                 continue;
             }
             auto found = cache.entries.find(serial);
@@ -248,11 +289,7 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
                 }
                 found = cache.entries.insert_or_assign(serial, std::move(entry)).first;
             }
-            for (const EditablePath& part : found->second.parts)
-                AddOutline(raster, part, zoom, colour);
-            for (EditablePath& part : found->second.parts)
-                DrawPoints(raster, cache.markers, part, zoom, showHandles, cornerHandles, colour, keys, scale,
-                           widgets);
+            drawParts(found->second.parts);
         }
         if (picture.next >= selected.size()) {
             picture.finished = true;

@@ -5,6 +5,7 @@
 
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/ControlBarController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/window/InteractionGuard.h"
@@ -57,6 +58,12 @@ void MainFrame::MakeIconMenuController()
     host.palettesPane = [this] { return m_layers->ColoursWindow(); };
     host.history = [this]() -> CommandHistory& { return m_tools->History(); };
     host.submit = [this](std::unique_ptr<Command> command) { m_tools->Submit(std::move(command)); };
+    host.combineApart = [this](BooleanPathCommand& command, const wxString& caption) {
+        m_pathTools->SelectionEdit().CombineApartOrThrow(command, caption);
+    };
+    host.workApart = [this](const wxString& caption, std::function<void(BooleanProgress&)> compute) {
+        m_pathTools->SelectionEdit().WorkApartOrThrow(caption, std::move(compute));
+    };
     host.interactionBlocked = [this](bool includeMouseCapture) {
         return m_guard->IsBlocked(includeMouseCapture, this);
     };

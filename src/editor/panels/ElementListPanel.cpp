@@ -49,36 +49,6 @@ float ResolvedRadius(const SVGElement* element, PropertyID id, wxlunasvg::Length
     return wxlunasvg::LengthResolver(element, wxlunasvg::Units::UserSpaceOnUse).resolve(length, axis);
 }
 
-// Whether a path's data draws two subpaths or more. Reading the data is
-// what a row's text costs, and the list and its screen reader answers ask
-// for every row's text at once; so the answer is kept per element for as
-// long as its data stays the same (told by the data's length and hash, far
-// cheaper than reading it).
-bool IsCompoundPathData(const SVGElement* element)
-{
-    struct Known {
-        std::size_t length = 0;
-        std::size_t hash = 0;
-        bool compound = false;
-    };
-    // Serials are never reused, so entries of elements gone only take room:
-    // the store starts again once it holds far more than an icon can.
-    constexpr std::size_t kMostKnown = 200000;
-    thread_local std::unordered_map<int, Known> known;
-    const std::string& data = element->getAttribute(PropertyID::D);
-    const std::size_t hash = std::hash<std::string_view>{}(data);
-    const auto found = known.find(element->serial());
-    if (found != known.end() && found->second.length == data.size() && found->second.hash == hash)
-        return found->second.compound;
-    EditablePath path;
-    const bool compound =
-        path.LoadFromElement(wxlunasvg::Element(const_cast<SVGElement*>(element))) && path.subpaths.size() >= 2;
-    if (known.size() >= kMostKnown)
-        known.clear();
-    known[element->serial()] = Known{data.size(), hash, compound};
-    return compound;
-}
-
 wxString PlaceholderOf(const SVGElement* element)
 {
     switch (element->id()) {
@@ -95,7 +65,8 @@ wxString PlaceholderOf(const SVGElement* element)
     case ElementID::Line:
         return wxS("<line>");
     case ElementID::Path:
-        return IsCompoundPathData(element) ? wxS("<compound path>") : wxS("<path>");
+        // The selection's own answer, kept per element and revision.
+        return IsCompoundPathElement(const_cast<SVGElement*>(element)) ? wxS("<compound path>") : wxS("<path>");
     case ElementID::Polygon:
         return wxS("<polygon>");
     case ElementID::Polyline:

@@ -22,6 +22,7 @@
 #include "editor/panels/SidePanelHost.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "svg/model/Element.h"
+#include "svg/model/Property.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/SvgBitmaps.h"
 
@@ -200,6 +201,10 @@ namespace {
 // window's thread (drawing it costs about what drawing that many elements
 // on the canvas costs): its old picture stands in until a worker's is in.
 constexpr std::size_t kThumbnailElementsAtOnce = 2000;
+// What one element's drawing costs is mostly its geometry: a path or a
+// polygon counts once more for each this many bytes of its points, so one
+// path made of thousands of others weighs what they weighed.
+constexpr std::size_t kPointBytesPerElement = 1024;
 
 bool HasMoreElementsThan(const wxlunasvg::SVGElement* top, std::size_t limit)
 {
@@ -208,7 +213,19 @@ bool HasMoreElementsThan(const wxlunasvg::SVGElement* top, std::size_t limit)
     while (!stack.empty()) {
         const wxlunasvg::SVGElement* at = stack.back();
         stack.pop_back();
-        if (++count > limit)
+        count += 1;
+        switch (at->id()) {
+        case wxlunasvg::ElementID::Path:
+            count += at->getAttribute(wxlunasvg::PropertyID::D).size() / kPointBytesPerElement;
+            break;
+        case wxlunasvg::ElementID::Polygon:
+        case wxlunasvg::ElementID::Polyline:
+            count += at->getAttribute(wxlunasvg::PropertyID::Points).size() / kPointBytesPerElement;
+            break;
+        default:
+            break;
+        }
+        if (count > limit)
             return true;
         for (const wxlunasvg::SVGNode* node = at->firstChild(); node; node = node->nextSibling())
             if (node->isElement())

@@ -3,14 +3,21 @@
 // submits the landed commands; the geometry is theirs.
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include <wx/event.h>
+#include <wx/weakref.h>
+
+#include "commands/BooleanPathCommands.h"
 #include "commands/ConvertToPathCommands.h"
 #include "commands/EditorSelection.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/frame/MainFrame.h"
 #include "geometry/PathEditor.h"
 #include "mcp/protocol/JsonRpc.h"
@@ -299,6 +306,87 @@ bool BoxesAllMeet(const TargetList& targets)
 
 enum class BooleanKind { Union, Intersect, Exclude, Subtract };
 
+// A boolean command made on the window's thread, applied there later.
+struct BooleanCommandHolder {
+    CommandPtr command;
+};
+
+// The work of one combination: its input copy, the worker's result, and a
+// stop flag the window's thread may set.
+struct BooleanJob {
+    sw::BooleanInput input;
+    sw::BooleanProgress progress;
+    std::string data;
+    std::exception_ptr error;
+};
+
+// Which document, and which state of it, a combination was worked for.
+struct DocumentMark {
+    const qvSvgDocument* document = nullptr;
+    const wxlunasvg::Document* model = nullptr;
+    std::uint64_t generation = 0;
+    std::uint64_t editStamp = 0;
+    bool operator==(const DocumentMark&) const = default;
+};
+
+DocumentMark MarkOf(const qvSvgDocument* document)
+{
+    if (!document)
+        return {};
+    return {document, document->GetElementModel(), document->GetDocumentGeneration(), document->GetEditStamp()};
+}
+
+// Stops a combination's work as soon as the window finds its document
+// changed, rather than letting it finish for nothing: the window's idle
+// turns follow every edit, undo, save, close and open. The window going
+// stops it too, so that the bridge's stop, which waits for its workers,
+// does not wait for it.
+class BooleanWatch {
+public:
+    BooleanWatch(sw::MainFrame* frame, std::shared_ptr<BooleanJob> job, DocumentMark mark)
+        : m_frame(frame), m_job(std::move(job)), m_mark(mark)
+    {
+        if (m_frame) {
+            m_frame->Bind(wxEVT_IDLE, &BooleanWatch::OnIdle, this);
+            m_frame->Bind(wxEVT_DESTROY, &BooleanWatch::OnDestroy, this);
+        }
+    }
+    ~BooleanWatch() { Stop(); }
+    BooleanWatch(const BooleanWatch&) = delete;
+    BooleanWatch& operator=(const BooleanWatch&) = delete;
+
+    void Stop()
+    {
+        if (m_frame) {
+            m_frame->Unbind(wxEVT_IDLE, &BooleanWatch::OnIdle, this);
+            m_frame->Unbind(wxEVT_DESTROY, &BooleanWatch::OnDestroy, this);
+        }
+        m_frame = nullptr;
+    }
+
+private:
+    void OnIdle(wxIdleEvent& event)
+    {
+        event.Skip();
+        ToolCall probe;
+        probe.frame = m_frame.get();
+        if (m_frame && !(MarkOf(probe.Document()) == m_mark))
+            m_job->progress.cancel.store(true, std::memory_order_relaxed);
+    }
+
+    void OnDestroy(wxWindowDestroyEvent& event)
+    {
+        event.Skip();
+        // The windows inside it tell theirs too.
+        if (m_frame && event.GetEventObject() == m_frame.get())
+            m_job->progress.cancel.store(true, std::memory_order_relaxed);
+    }
+
+    wxWeakRef<sw::MainFrame> m_frame;
+    std::shared_ptr<BooleanJob> m_job;
+    DocumentMark m_mark;
+};
+
 void RunBoolean(ToolCall& call, TargetList targets, BooleanKind kind)
 {
     if (!RefuseGroups(call, targets) || !RefuseMixedParents(call, targets))
@@ -320,24 +408,66 @@ void RunBoolean(ToolCall& call, TargetList targets, BooleanKind kind)
     nlohmann::json deleted = difference ? OrdinalsJson(targets, 0, targets.size() - 1) : OrdinalsJson(targets, 1, targets.size());
     wxlunasvg::Document* model = document->GetElementModel();
     CommandTargets elements = PathToolElements(targets);
+    auto held = std::make_shared<BooleanCommandHolder>();
     switch (kind) {
     case BooleanKind::Union:
-        PathHistory(call).Submit(MakePathUnionCommand(model, std::move(elements)));
+        held->command = MakePathUnionCommand(model, std::move(elements));
         break;
     case BooleanKind::Intersect:
-        PathHistory(call).Submit(MakePathIntersectionCommand(model, std::move(elements)));
+        held->command = MakePathIntersectionCommand(model, std::move(elements));
         break;
     case BooleanKind::Exclude:
-        PathHistory(call).Submit(MakePathExclusionCommand(model, std::move(elements)));
+        held->command = MakePathExclusionCommand(model, std::move(elements));
         break;
     case BooleanKind::Subtract:
-        PathHistory(call).Submit(MakePathDifferenceCommand(model, std::move(elements)));
+        held->command = MakePathDifferenceCommand(model, std::move(elements));
         break;
     }
-    RefreshAfterDomChange(call.frame, document);
-    static constexpr const char* kDone[] = {"Paths united.", "Paths intersected.", "Paths excluded.",
-                                            "Paths subtracted."};
-    call.Succeed(kDone[static_cast<int>(kind)], {{"resultOrdinal", result}, {"deletedOrdinals", std::move(deleted)}});
+    // The geometry is worked off the window's thread from a copy of the
+    // paths; the reply comes once the result is applied, here, as one
+    // undoable step.
+    auto job = std::make_shared<BooleanJob>();
+    job->input = static_cast<sw::BooleanPathCommand&>(*held->command).Input();
+    const DocumentMark mark = MarkOf(document);
+    // Serials are never reused: a later document, even at the same address,
+    // holds no element of this one's.
+    const wxlunasvg::SVGElement* receiver = difference ? targets.back().element() : targets.front().element();
+    const int receiverSerial = receiver->serial();
+    auto watch = std::make_shared<BooleanWatch>(call.frame, job, mark);
+    call.Defer(
+        [job, hook = sw::SelectionEditController::CurrentBooleanWorkerHook()] {
+            if (hook)
+                hook();
+            try {
+                job->data = sw::BooleanPathCommand::Compute(job->input, &job->progress);
+            } catch (...) {
+                job->error = std::current_exception();
+            }
+        },
+        [job, held, watch, mark, receiver, receiverSerial, kind, result,
+         deleted = std::move(deleted)](ToolCall& later) mutable {
+            watch->Stop();
+            // Another document, or an edit, undo or save of this one while
+            // the work ran: what was worked out belongs to what was there.
+            qvSvgDocument* now = later.frame ? later.Document() : nullptr;
+            if (!now || !(MarkOf(now) == mark) ||
+                sw::FindElementBySerial(now->GetElementModel(), receiverSerial) != receiver ||
+                job->progress.cancel.load(std::memory_order_relaxed)) {
+                later.Fail(kJsonRpcRefused, "The document changed while the paths were being combined; the "
+                                            "combination was not applied.");
+                return;
+            }
+            if (job->error)
+                std::rethrow_exception(job->error);
+            auto& boolean = static_cast<sw::BooleanPathCommand&>(*held->command);
+            boolean.UseComputed(std::move(job->input), std::move(job->data));
+            PathHistory(later).Submit(std::move(held->command));
+            RefreshAfterDomChange(later.frame, now);
+            static constexpr const char* kDone[] = {"Paths united.", "Paths intersected.", "Paths excluded.",
+                                                    "Paths subtracted."};
+            later.Succeed(kDone[static_cast<int>(kind)],
+                          {{"resultOrdinal", result}, {"deletedOrdinals", std::move(deleted)}});
+        });
 }
 
 void BooleanOnTargets(ToolCall& call, BooleanKind kind)

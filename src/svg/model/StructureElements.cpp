@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/ImageDecoder.h"
@@ -331,6 +333,17 @@ bool SVGRootElement::refreshIdEntries(const std::vector<std::string>& ids, const
     // second, so the first in document order is the only one), or none.
     std::vector<std::pair<const std::string*, SVGElement*>> entries;
     entries.reserve(ids.size());
+    // The candidates holding each of the ids, in their order: a step that
+    // wrote many elements and many ids reads each element's id once, not
+    // once for every id.
+    std::unordered_map<std::string_view, std::vector<SVGElement*>> holders;
+    holders.reserve(ids.size());
+    for (const std::string& id : ids)
+        holders.try_emplace(id);
+    for (SVGElement* e : candidates)
+        if (e)
+            if (const auto found = holders.find(e->getAttribute(PropertyID::Id)); found != holders.end())
+                found->second.push_back(e);
     for (const std::string& id : ids) {
         SVGElement* holder = nullptr;
         auto consider = [&](SVGElement* e) {
@@ -344,7 +357,7 @@ bool SVGRootElement::refreshIdEntries(const std::vector<std::string>& ids, const
         const auto known = m_idMap.find(id);
         if (known != m_idMap.end() && !consider(known->second))
             return false;
-        for (SVGElement* e : candidates)
+        for (SVGElement* e : holders.find(id)->second)
             if (!consider(e))
                 return false;
         entries.emplace_back(&id, holder);

@@ -3,9 +3,14 @@
 // the editor runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "HistoryTestSupport.h"
+#include "commands/AutoGradientCommand.h"
 #include "commands/BooleanPathCommands.h"
 #include "commands/ConvertToPathCommands.h"
 #include "commands/GeometryEdits.h"
@@ -245,6 +250,71 @@ TEST(HistoryUndoRepro, ARecordedStepNamesWhatItChangedToTheHost)
     EXPECT_EQ(noting->noted, std::vector<std::uint32_t>{doc.Serial("b")});
     history.Undo();
     EXPECT_EQ(noting->noted, std::vector<std::uint32_t>{doc.Serial("b")});
+}
+
+// A recorded step that writes many elements and brings many new ids (the
+// automatic gradient over generated colours, beside elements already named
+// as its gradients are): every new id names its gradient after the step
+// and its redo, and nothing after its undo, while the ids that were there
+// keep their elements.
+TEST(HistoryUndoRepro, AStepOfManyNewIdsLeavesTheIdMapAsTheTreeGives)
+{
+    std::mt19937 random(515);
+    std::string svg = R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">)~";
+    std::vector<std::string> ids, named;
+    for (int i = 0; i < 400; ++i) {
+        char fill[16];
+        std::snprintf(fill, sizeof fill, "#%06X", static_cast<unsigned>(random() & 0xFFFFFF));
+        ids.push_back("t" + std::to_string(i));
+        svg += "<rect id=\"" + ids.back() + "\" width=\"1\" height=\"1\" fill=\"" + fill + "\"/>";
+        if (random() % 8 == 0) {
+            named.push_back("swAutoGrad" + std::to_string(1 + random() % 300));
+            if (std::count(named.begin(), named.end(), named.back()) > 1)
+                named.pop_back();
+            else
+                svg += "<circle id=\"" + named.back() + "\" r=\"1\"/>";
+        }
+    }
+    svg += "</svg>";
+    HostedDocument doc(svg.c_str(), true);
+    wxlunasvg::Document* model = doc.document.GetElementModel();
+    std::vector<wxlunasvg::SVGElement*> targets;
+    for (const std::string& id : ids)
+        targets.push_back(doc.Element(id.c_str()));
+    sw::PaintBeforeStates before(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        before[i].Capture(targets[i]);
+    std::vector<wxlunasvg::SVGElement*> namedElements;
+    for (const std::string& id : named)
+        namedElements.push_back(doc.Element(id.c_str()));
+    sw::CommandHistory history;
+    history.Submit(std::make_unique<sw::AutoGradientCommand>(targets, std::move(before), 0, 0, 90, 15));
+    std::vector<std::string> made;
+    for (wxlunasvg::SVGElement* target : targets) {
+        const std::string fill = target->getAttribute("fill");
+        ASSERT_EQ(fill.rfind("url(#", 0), 0u) << fill;
+        made.push_back(fill.substr(5, fill.size() - 6));
+    }
+    const auto check = [&](bool present) {
+        for (const std::string& id : made) {
+            wxlunasvg::SVGElement* found = model->getElementById(id).element();
+            if (present) {
+                ASSERT_NE(found, nullptr) << id;
+                EXPECT_EQ(found->id(), wxlunasvg::ElementID::LinearGradient) << id;
+            } else {
+                EXPECT_EQ(found, nullptr) << id;
+            }
+        }
+        for (std::size_t i = 0; i < named.size(); ++i) {
+            ASSERT_NE(namedElements[i], nullptr) << named[i];
+            EXPECT_EQ(model->getElementById(named[i]).element(), namedElements[i]) << named[i];
+        }
+    };
+    check(true);
+    history.Undo();
+    check(false);
+    history.Redo();
+    check(true);
 }
 
 }  // namespace

@@ -6,16 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include "app/languages/InterfaceLanguages.h"
 #include "commands/CleanupAnalysis.h"
@@ -36,8 +41,10 @@
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/AutoGradientDialog.h"
 #include "editor/dialogs/BadgeActionDialogs.h"
+#include "editor/dialogs/ProgressDialogs.h"
 #include "editor/dialogs/ColourAdjustmentDialogs.h"
 #include "editor/dialogs/ResizeDialogs.h"
 #include "editor/dialogs/SvgDocumentPropertiesDialog.h"
@@ -1083,6 +1090,191 @@ TEST_F(IconMenuTest, BadgeActionsRefusedByTheOutlineChangeNothing)
     }
     ASSERT_NE(ById("p"), nullptr);
     EXPECT_EQ(ById("p")->id(), wxlunasvg::ElementID::Path);
+}
+
+// Holds a combination's worker before it starts, until released.
+class HeldBadgeUnion {
+public:
+    HeldBadgeUnion()
+    {
+        sw::SelectionEditController::SetBooleanWorkerHook([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_thread = std::this_thread::get_id();
+            m_released.wait(lock, [this] { return m_open; });
+        });
+    }
+    ~HeldBadgeUnion()
+    {
+        Release();
+        sw::SelectionEditController::SetBooleanWorkerHook({});
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_released.notify_all();
+    }
+    std::thread::id Thread()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_thread;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_open = false;
+    std::thread::id m_thread;
+};
+
+const char kTwoPartBadgeIcon[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
+    "<rect id=\"base\" x=\"0\" y=\"0\" width=\"16\" height=\"16\" fill=\"#3366cc\"/>"
+    "<g id=\"badge\"><circle id=\"dot\" cx=\"12\" cy=\"12\" r=\"3\" fill=\"#ff0000\"/>"
+    "<rect id=\"bar\" x=\"8\" y=\"11\" width=\"8\" height=\"2\" fill=\"#ffffff\"/></g></svg>";
+
+// The badge's silhouette is the union of its parts, worked off the window's
+// thread behind the progress window: the result comes as the action's one
+// step, and Cancel, from the menu or while the bridge waits, leaves the
+// icon and its history as they were, the bridge told why.
+TEST_F(IconMenuTest, TheBadgesUnionIsWorkedApartAndCancelLeavesTheIcon)
+{
+    enum class Then { Finish, Cancel };
+    ASSERT_NO_FATAL_FAILURE(Open(kTwoPartBadgeIcon));
+    const std::string before = Svg();
+    for (const bool fromBridge : {false, true}) {
+        for (const bool cutout : {true, false}) {
+            for (const Then then : {Then::Cancel, Then::Finish}) {
+                SCOPED_TRACE(std::string(fromBridge ? "bridge " : "menu ") + (cutout ? "cutout " : "shadow ") +
+                             (then == Then::Cancel ? "cancel" : "finish"));
+                Select({"badge"});
+                HeldBadgeUnion held;
+                bool sawProgress = false, editorDisabled = false;
+                wxTimer watcher;
+                watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                    qvProgressDialog* dialog = nullptr;
+                    for (wxWindow* window : wxTopLevelWindows)
+                        if (auto* shown = dynamic_cast<qvProgressDialog*>(window); shown && shown->IsShown())
+                            dialog = shown;
+                    if (sawProgress || !dialog)
+                        return;
+                    sawProgress = true;
+                    editorDisabled = !frame->IsEnabled();
+                    if (then == Then::Cancel) {
+                        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+                        cancel.SetEventObject(dialog->GetCancelButton());
+                        dialog->GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
+                    }
+                    held.Release();
+                });
+                watcher.Start(10);
+                wxString reply;
+                bool done = false;
+                messages.clear();
+                if (fromBridge) {
+                    done = cutout ? Menu().BadgeOverlayCutout(1, &reply) : Menu().BadgeOverlayShadow(1, &reply);
+                } else {
+                    Menu().SetDialogRunner([](wxDialog&) { return int(wxID_OK); });
+                    Command(cutout ? sw::kCommandBadgeCutout : sw::kCommandBadgeShadow);
+                    Menu().SetDialogRunner({});
+                }
+                watcher.Stop();
+                EXPECT_TRUE(sawProgress);
+                EXPECT_TRUE(editorDisabled);
+                EXPECT_TRUE(frame->IsEnabled());
+                EXPECT_NE(held.Thread(), std::this_thread::get_id());
+                EXPECT_TRUE(messages.empty()) << messages.front().text;
+                EXPECT_EQ(History().GetTransactionName(), "");
+                if (then == Then::Cancel) {
+                    EXPECT_FALSE(done);
+                    if (fromBridge) {
+                        EXPECT_EQ(reply, cutout ? wxS("The badge cutout was cancelled; nothing was changed.")
+                                                : wxS("The badge shadow was cancelled; nothing was changed."));
+                    }
+                    EXPECT_EQ(Svg(), before);
+                    EXPECT_FALSE(History().CanUndo());
+                    continue;
+                }
+                if (fromBridge) {
+                    EXPECT_TRUE(done) << reply;
+                }
+                EXPECT_EQ(History().UndoCount(), 1u);
+                EXPECT_NE(Svg(), before);
+                if (cutout) {
+                    ASSERT_NE(ById("base"), nullptr);
+                    EXPECT_EQ(ById("base")->id(), wxlunasvg::ElementID::Path);
+                } else {
+                    EXPECT_EQ(ById("badge")->childCount(), 3);
+                }
+                History().Undo();
+                EXPECT_EQ(Svg(), before);
+            }
+        }
+    }
+}
+
+// A badge of one part over generated shapes: no union to make, and the
+// mask's subtraction from every shape is worked off the window's thread
+// behind the progress window; Cancel leaves the icon, the result is the
+// action's one step.
+TEST_F(IconMenuTest, TheCutoutsSubtractionIsWorkedApart)
+{
+    std::mt19937 random(96);
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">";
+    std::vector<std::string> shapes;
+    for (int i = 0; i < 12; ++i) {
+        shapes.push_back("s" + std::to_string(i));
+        const int x = static_cast<int>(random() % 8), y = static_cast<int>(random() % 8);
+        svg += "<path id=\"" + shapes.back() + "\" fill=\"#3366cc\" d=\"M" + std::to_string(x) + " " +
+               std::to_string(y) + "h8v8h-8z\"/>";
+    }
+    svg += "<g id=\"badge\"><circle id=\"dot\" cx=\"11\" cy=\"11\" r=\"4\" fill=\"#ff0000\"/></g></svg>";
+    ASSERT_NO_FATAL_FAILURE(Open(svg));
+    const std::string before = Svg();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancel" : "finish");
+        Select({"badge"});
+        HeldBadgeUnion held;
+        bool sawProgress = false;
+        wxTimer watcher;
+        watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            qvProgressDialog* dialog = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* shown = dynamic_cast<qvProgressDialog*>(window); shown && shown->IsShown())
+                    dialog = shown;
+            if (sawProgress || !dialog)
+                return;
+            sawProgress = true;
+            if (cancel) {
+                wxCommandEvent event(wxEVT_BUTTON, wxID_CANCEL);
+                event.SetEventObject(dialog->GetCancelButton());
+                dialog->GetCancelButton()->GetEventHandler()->ProcessEvent(event);
+            }
+            held.Release();
+        });
+        watcher.Start(10);
+        messages.clear();
+        Menu().SetDialogRunner([](wxDialog&) { return int(wxID_OK); });
+        Command(sw::kCommandBadgeCutout);
+        Menu().SetDialogRunner({});
+        watcher.Stop();
+        EXPECT_TRUE(sawProgress);
+        EXPECT_NE(held.Thread(), std::this_thread::get_id());
+        EXPECT_TRUE(messages.empty());
+        if (cancel) {
+            EXPECT_EQ(Svg(), before);
+            EXPECT_FALSE(History().CanUndo());
+            continue;
+        }
+        EXPECT_EQ(History().UndoCount(), 1u);
+        int cut = 0;
+        for (const std::string& id : shapes)
+            cut += ById(id.c_str()) && Svg().find("id=\"" + id + "\"") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(cut, static_cast<int>(shapes.size()));
+        EXPECT_NE(Svg(), before);
+        History().Undo();
+        EXPECT_EQ(Svg(), before);
+    }
 }
 
 TEST_F(IconMenuTest, PlacedOverlayFileFitsTheWholeCanvas)

@@ -17,6 +17,7 @@
 #include <wx/textdlg.h>
 #include <wx/timer.h>
 
+#include "commands/OutlineCommands.h"
 #include "commands/EditorHost.h"
 #include "commands/EditorSelection.h"
 #include "commands/SimpleElementCommands.h"
@@ -1263,6 +1264,81 @@ TEST_F(SelectionPathOpsTest, ACombinationRunsApartWithProgressAndCancel)
         EXPECT_EQ(Attr("b2", "d"), b2);
         Command(sw::kCommandRedo);
         EXPECT_EQ(ById("b1"), nullptr);
+    }
+}
+
+// Simplify and Offset work every path's new data on the same worker road:
+// the progress window over a disabled editor, then one step of exactly what
+// the rewrite gives for the paths as they were; Cancel, or a change of the
+// document meanwhile, leaves the paths and the history alone.
+TEST_F(SelectionPathOpsTest, SimplifyAndOffsetRunApartWithProgressAndCancel)
+{
+    enum class Then { Finish, Cancel, EditMeanwhile };
+    frame->PathTools().SelectionEdit().SetDialogRunner([](wxDialog&) { return static_cast<int>(wxID_OK); });
+    for (const bool offset : {false, true}) {
+        for (const Then then : {Then::Cancel, Then::EditMeanwhile, Then::Finish}) {
+            SCOPED_TRACE(std::string(offset ? "offset " : "simplify ") + std::to_string(static_cast<int>(then)));
+            const std::vector<std::string> before{Attr("b1", "d"), Attr("b2", "d")};
+            HeldBooleanWorker worker;
+            Command(sw::kToolSelection);
+            Select({"b1", "b2"});
+            const std::size_t steps = Steps();
+            bool sawProgress = false, editorDisabled = false;
+            wxTimer watcher;
+            watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                qvProgressDialog* dialog = ShownProgressWindow();
+                if (sawProgress || !dialog)
+                    return;
+                sawProgress = true;
+                editorDisabled = !frame->IsEnabled();
+                if (then == Then::Cancel) {
+                    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+                    cancel.SetEventObject(dialog->GetCancelButton());
+                    dialog->GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
+                } else if (then == Then::EditMeanwhile) {
+                    ById("b3")->setAttribute("fill", "#123456");
+                    frame->ActiveDocument()->NoteChange();
+                }
+                worker.Release();
+            });
+            watcher.Start(10);
+            Command(offset ? sw::kCommandOffsetPath : sw::kCommandSimplifyPath);
+            watcher.Stop();
+            EXPECT_TRUE(sawProgress);
+            EXPECT_TRUE(editorDisabled);
+            EXPECT_TRUE(frame->IsEnabled());
+            EXPECT_NE(worker.Thread(), std::this_thread::get_id());
+            EXPECT_TRUE(messages.empty());
+            if (then != Then::Finish) {
+                EXPECT_EQ(Steps(), steps);
+                EXPECT_EQ(Attr("b1", "d"), before[0]);
+                EXPECT_EQ(Attr("b2", "d"), before[1]);
+                continue;
+            }
+            EXPECT_EQ(Steps(), steps + 1);
+            const std::vector<std::string> applied{Attr("b1", "d"), Attr("b2", "d")};
+            EXPECT_NE(applied[0], before[0]);
+            // The same rewrite worked out on the window's thread as the
+            // command runs gives the same paths.
+            Command(sw::kCommandUndo);
+            std::vector<wxlunasvg::SVGElement*> targets{ById("b1"), ById("b2")};
+            std::vector<sw::ElementAttributeSnapshot> snapshots(targets.size());
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                snapshots[i].Capture(targets[i]);
+            const auto value = static_cast<float>(offset ? sw::LastPathDialogValues().offsetDistance
+                                                         : sw::LastPathDialogValues().simplifyTolerance);
+            if (offset)
+                frame->Tools().History().Submit(
+                    std::make_unique<sw::OffsetPathCommand>(targets, std::move(snapshots), value));
+            else
+                frame->Tools().History().Submit(
+                    std::make_unique<sw::SimplifyPathCommand>(targets, std::move(snapshots), value));
+            EXPECT_EQ(Attr("b1", "d"), applied[0]);
+            EXPECT_EQ(Attr("b2", "d"), applied[1]);
+            Command(sw::kCommandUndo);
+            EXPECT_EQ(Attr("b1", "d"), before[0]);
+            EXPECT_EQ(Attr("b2", "d"), before[1]);
+        }
     }
 }
 

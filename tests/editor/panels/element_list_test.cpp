@@ -321,6 +321,67 @@ TEST_F(ElementListTest, APathsRowTextFollowsEachChangeOfItsData)
     }
 }
 
+// A path's row says "<compound path>" exactly when the editable path reads
+// its data as two pieces or more, whatever the data holds: named data where
+// a letter could be mistaken for a move or missed, and generated data.
+TEST_F(ElementListTest, APathsRowTextIsWhatTheEditablePathReadsAsPieces)
+{
+    Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">
+        <path id="p" d="M0 0L5 5"/></svg>)");
+    wxlunasvg::SVGElement* path = ById("p");
+    ASSERT_NE(path, nullptr);
+    ElementListRow row;
+    row.element = path;
+    using namespace std::string_literals;
+    std::vector<std::string> data = {
+        "M0 0L5 5",
+        "M0 0L5 5M1 1L2 2",
+        "m0 0l5 5m1 1l2 2",
+        "M0 0L5 5m1 1l2 2",
+        "M0 0L1e-5 5m1 1",
+        "M0 0L1e-5m1 1",
+        "M0 0L1E5 5",
+        "M0 0L1e+5 5e-2",
+        "  M0 0L5 5",
+        "\tm0 0\nl5 5",
+        " \n M0 0L5 5 \n M1 1L2 2 ",
+        "M0 0L5 5 ",
+        "M0 0L5 5Z",
+        "M0 0L5 5ZL2 2",
+        "M0 0L5 5zM1 1",
+        "M",
+        "m",
+        "Mm",
+        "M0,0,5,5,1,1",
+        "M0 0L5 5\0M1 1L2 2"s,
+        "\0M0 0M1 1"s,
+        "M0 0L5 5M1 1\xff"s,
+        "M0 0L5 5\xc3\xa9M1 1"s,
+        "M0 0\xe2\x80\xa8M1 1"s,
+    };
+    // Generated: commands, numbers, exponents and separators in any order.
+    const char* const parts[] = {"M", "m", "L", "l", "Z", "z", "H", "c", "a", "0", "1.5", "-2", "1e-5", "E3",
+                                 " ", ",", "\t", "\n", "e", "."};
+    unsigned state = 1761;
+    for (int i = 0; i < 500; ++i) {
+        std::string text;
+        const int length = 1 + i % 29;
+        for (int j = 0; j < length; ++j) {
+            state = state * 1103515245u + 12345u;
+            text += parts[(state >> 16) % std::size(parts)];
+        }
+        data.push_back(text);
+    }
+    for (const std::string& d : data) {
+        SCOPED_TRACE("d=\"" + d + "\"");
+        ASSERT_TRUE(path->setAttribute("d", d));
+        sw::EditablePath read;
+        const bool compound = read.LoadFromElement(wxlunasvg::Element(path)) && read.subpaths.size() >= 2;
+        EXPECT_EQ(ElementListRowText(row), compound ? wxS("<compound path>") : wxS("<path>"));
+        EXPECT_EQ(ElementListRowText(row), compound ? wxS("<compound path>") : wxS("<path>")) << "asked again";
+    }
+}
+
 TEST_F(ElementListTest, HiddenElementKeepsItsThumbnailAndShowsNoEye)
 {
     Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
@@ -407,6 +468,37 @@ TEST_F(ElementListTest, LargeSubtreesGetTheirThumbnailsFromAWorker)
     EXPECT_EQ(image.GetRed(11, 11), 0);
     EXPECT_EQ(image.GetBlue(11, 11), 0xc0) << "the frontmost rect is blue now";
     EXPECT_EQ(list->ThumbnailRenderCount(), small + 1);
+}
+
+// One path as heavy as thousands of elements (a compound path made of
+// them) is drawn by the worker too; a path of a thousand pieces is not.
+TEST_F(ElementListTest, AHeavyPathGetsItsThumbnailFromAWorker)
+{
+    std::string heavy, light;
+    for (int i = 0; i < 140000; ++i)
+        heavy += "M0 0h20v20h-20z";
+    for (int i = 0; i < 1000; ++i)
+        light += "M0 0h20v20h-20z";
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">)"
+                            R"(<path id="light" fill="#0000c0" d=")" +
+                            light + R"("/><path id="heavy" fill="#c00000" d=")" + heavy + R"("/></svg>)";
+    Open(svg.c_str());
+    list->Update();
+    panels_test::AwaitFrameDrawn(list);
+    wxlunasvg::SVGElement* heavyPath = ById("heavy");
+    wxlunasvg::SVGElement* lightPath = ById("light");
+    ASSERT_NE(heavyPath, nullptr);
+    ASSERT_NE(lightPath, nullptr);
+    const std::size_t small = list->ThumbnailRenderCount();
+    EXPECT_NE(list->CurrentThumbnail(lightPath->serial()), nullptr) << "drawn at once";
+    EXPECT_EQ(list->CurrentThumbnail(heavyPath->serial()), nullptr);
+    EXPECT_TRUE(list->LargeThumbnailsPending());
+    ASSERT_TRUE(real_input::PumpUntil(
+        [&] { return !list->LargeThumbnailsPending() && list->CurrentThumbnail(heavyPath->serial()); }, 20000));
+    const wxImage image = list->CurrentThumbnail(heavyPath->serial())->ConvertToImage();
+    EXPECT_EQ(image.GetRed(11, 11), 0xc0);
+    EXPECT_EQ(image.GetBlue(11, 11), 0);
+    EXPECT_EQ(list->ThumbnailRenderCount(), small) << "nothing heavy drawn on the window's thread";
 }
 
 // ---- locks ---------------------------------------------------------------

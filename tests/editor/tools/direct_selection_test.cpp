@@ -513,6 +513,71 @@ TEST(DirectSelectionPicture, ManyPathsArePaintedOverSeveralPaintsIntoThePictureO
     window.canvas->SetOverlayBudgetForTesting(sw::SvgCanvas::kOverlayBudgetMilliseconds);
 }
 
+// One compound path of many small pieces spread over the icon: a view of
+// part of it draws only what can show there, and shows the same pixels as a
+// picture that draws every piece.
+TEST(DirectSelectionPicture, PiecesOutsideTheViewAreLeftOutAndNothingVisibleIsLost)
+{
+    std::mt19937 random(1762);
+    std::uniform_real_distribution<float> place(1.f, 58.f), size(0.2f, 1.5f), reach(-1.f, 1.f);
+    wxString d;
+    for (int i = 0; i < 600; ++i) {
+        const float x = place(random), y = place(random) * 0.6f, s = size(random);
+        // Squares, and curved pieces whose handles reach out of them.
+        if (i % 3)
+            d += wxString::Format("M%.2f,%.2f h%.2f v%.2f h%.2f z ", x, y, s, s, -s);
+        else
+            d += wxString::Format("M%.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f L%.2f,%.2f z ", x, y, x + reach(random),
+                                  y - s, x + s + reach(random), y + reach(random), x + s, y + s, x, y + s);
+    }
+    DragTestWindow window(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"36\" "
+                              "viewBox=\"0 0 60 36\"><path id=\"p\" fill=\"none\" stroke=\"#000\" d=\"") +
+                          d + wxS("\"/></svg>"));
+    window.Use(6002);
+    sw::ReplaceCanvasSelection(window.Shapes());
+    static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->SyncEditedPaths();
+    window.canvas->SetOverlayBudgetForTesting(1e9);
+    const float fit = window.canvas->GetZoom();
+    const auto picture = [&](bool cull, std::size_t& items) {
+        window.canvas->SetPointsCullingForTesting(cull);
+        wxImage image;
+        EXPECT_EQ(PaintUntilFinished(window, image, 1), 1);
+        items = window.canvas->PointsPictureItemsForTesting();
+        return image;
+    };
+    // The whole icon in view: every piece is drawn.
+    std::size_t all = 0, every = 0;
+    const wxImage whole = picture(true, all);
+    EXPECT_TRUE(SamePixels(whole, picture(false, every)));
+    EXPECT_EQ(all, every);
+    EXPECT_GT(all, 600u * 5);
+    // Views of parts of it, at several zooms and places.
+    std::uniform_real_distribution<double> where(0.0, 1.0);
+    for (const float times : {2.f, 6.f, 16.f}) {
+        window.canvas->SetZoom(fit * times);
+        for (int k = 0; k < 4; ++k) {
+            const wxSize virtualSize = window.canvas->GetVirtualSize(), client = window.canvas->GetClientSize();
+            int unitX = 1, unitY = 1;
+            window.canvas->GetScrollPixelsPerUnit(&unitX, &unitY);
+            const int x = static_cast<int>(where(random) * std::max(0, virtualSize.x - client.x));
+            const int y = static_cast<int>(where(random) * std::max(0, virtualSize.y - client.y));
+            window.canvas->Scroll(x / std::max(1, unitX), y / std::max(1, unitY));
+            SCOPED_TRACE(wxString::Format("zoom %.0f times, view at %d,%d", times, x, y).ToStdString());
+            std::size_t culled = 0, full = 0;
+            const wxImage left = picture(true, culled);
+            EXPECT_TRUE(SamePixels(left, picture(false, full)));
+            EXPECT_LE(culled, full);
+            // A view of a small part of the icon draws far less than every
+            // piece (pieces within their own size of it included).
+            if (times >= 16.f) {
+                EXPECT_LT(culled * 4, full);
+            }
+        }
+    }
+    window.canvas->SetPointsCullingForTesting(true);
+    window.canvas->SetOverlayBudgetForTesting(sw::SvgCanvas::kOverlayBudgetMilliseconds);
+}
+
 TEST(DirectSelectionKeys, AKeyAndCtrlSwitchTools)
 {
     DragTestWindow window(IconWithPath("M0,0 L10,0 L10,10"));

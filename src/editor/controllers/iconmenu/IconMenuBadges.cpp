@@ -170,6 +170,13 @@ bool IconMenuController::BadgeAction(bool cutout, double offset, wxString* messa
         if (emptied)
             sayFixed(emptySelection);
         return done;
+    } catch (const BooleanCancelled&) {
+        // Cancelled in its progress window: nothing to show there; the
+        // bridge hears why nothing was made.
+        say(cutout ? wxS("The badge cutout was cancelled; nothing was changed.")
+                   : wxS("The badge shadow was cancelled; nothing was changed."),
+            wxString());
+        return false;
     } catch (const PathOperationTooComplex& refusal) {
         // The outline's budget refusal, its format looked up for the box.
         const wxString format = wxString::FromUTF8(refusal.Format());
@@ -213,7 +220,13 @@ bool IconMenuController::BadgeSteps(bool cutout, float offset)
         m_host.submit(std::make_unique<OutlineStrokeCommand>(model, layers.Selection()));
         if (layers.Selection().size() >= 2) {
             GuardStructuralEditStyles(model, "union", layers.Selection());
-            m_host.submit(std::make_unique<PathUnionCommand>(model, layers.Selection()));
+            // The union is worked from a copy of the paths off the window's
+            // thread; a refusal, a cancel or a change meanwhile ends the
+            // whole step, which then leaves the icon as it was.
+            auto united = std::make_unique<PathUnionCommand>(model, layers.Selection());
+            if (m_host.combineApart)
+                m_host.combineApart(*united, cutout ? _("Badge Overlay Cutout") : _("Badge Overlay Shadow"));
+            m_host.submit(std::move(united));
         }
         const std::vector<SVGElement*> grown = layers.Selection();
         m_host.submit(std::make_unique<OffsetPathCommand>(grown, CaptureBeforeStates(grown), offset));
@@ -266,8 +279,22 @@ bool IconMenuController::BadgeSteps(bool cutout, float offset)
         // Each target loses a copy of the mask; one command for all of
         // them, as a submit per target would refresh the whole icon each
         // time.
-        if (!targets.empty())
-            m_host.submit(std::make_unique<MaskSubtractCommand>(model, mask, targets));
+        if (!targets.empty()) {
+            auto subtract = std::make_unique<MaskSubtractCommand>(model, mask, targets);
+            // Each target's difference is worked from a copy off the
+            // window's thread, as the union's is.
+            if (m_host.workApart) {
+                const wxString caption = _("Badge Overlay Cutout");
+                subtract->SetCombine([this, caption](const std::vector<BooleanInput>& inputs) {
+                    auto results = std::make_shared<std::vector<std::string>>();
+                    m_host.workApart(caption, [inputs, results](BooleanProgress& progress) {
+                        *results = MaskSubtractCommand::CombineEach(inputs, &progress);
+                    });
+                    return std::move(*results);
+                });
+            }
+            m_host.submit(std::move(subtract));
+        }
         list.DeselectAll();
         list.SelectElementId(mask);
         list.CollectSelection();

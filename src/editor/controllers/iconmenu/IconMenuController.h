@@ -21,6 +21,8 @@ class SVGElement;
 namespace sw {
 
 class AnalyzeCleanupSvgDialog;
+class BooleanPathCommand;
+struct BooleanProgress;
 class Colour;
 class Command;
 class CommandHistory;
@@ -86,6 +88,14 @@ public:
         std::function<CommandHistory&()> history;
         // The window's submit: one step through the history, then the title.
         std::function<void(std::unique_ptr<Command>)> submit;
+        // Works a combination of paths off the window's thread as the Path
+        // menu does and hands its result to the command; throws its
+        // refusal, or when cancelled or the paths changed meanwhile. Empty:
+        // the command works it out as it runs.
+        std::function<void(BooleanPathCommand&, const wxString& caption)> combineApart;
+        // Runs the work of a path operation on the same worker road, and
+        // throws as combineApart does.
+        std::function<void(const wxString& caption, std::function<void(BooleanProgress&)> compute)> workApart;
         // The window's guard; true: user input and menu updates, which the
         // mouse capture blocks too.
         std::function<bool(bool includeMouseCapture)> interactionBlocked;

@@ -27,6 +27,7 @@ class SVGElement;
 namespace sw {
 
 class BooleanPathCommand;
+struct BooleanProgress;
 class Colour;
 class Command;
 struct ElementAttributeSnapshot;
@@ -222,6 +223,19 @@ public:
     // Runs on the worker of every later path combination before it starts;
     // tests hold it there to see the window while the work is under way.
     static void SetBooleanWorkerHook(std::function<void()> hook);
+    // The hook as set now, for a combination worked elsewhere (the
+    // bridge's): taken on the window's thread, run on the worker.
+    static std::function<void()> CurrentBooleanWorkerHook();
+    // Works a combination on a worker from a copy of its paths, as the
+    // Path menu does (a progress window with Cancel once it takes a
+    // moment), and hands the result to the command for the caller to
+    // submit. Throws the combination's refusal, BooleanCancelled when
+    // cancelled, or BooleanInputChanged when the document or the selection
+    // changed meanwhile; nothing is shown.
+    void CombineApartOrThrow(BooleanPathCommand& command, const wxString& caption);
+    // Runs `compute` on the same worker road; throws what it threw,
+    // BooleanCancelled when cancelled, or BooleanInputChanged.
+    void WorkApartOrThrow(const wxString& caption, std::function<void(BooleanProgress&)> compute);
 
 private:
     // What a dialog's handler acts on, checked again after OK: a change
@@ -252,6 +266,14 @@ private:
     // the result to the command; false when cancelled, refused (shown), or
     // when the document changed meanwhile.
     bool ComputeBooleanApart(BooleanPathCommand& command, const wxString& caption);
+    enum class BooleanApartEnd { Computed, Cancelled, Changed, Refused };
+    // The worker and its progress window; a refusal is left in `refusal`.
+    BooleanApartEnd WorkBooleanApart(BooleanPathCommand& command, const wxString& caption,
+                                     std::exception_ptr& refusal);
+    // Runs `compute` on a worker behind the progress window (showing
+    // `text`) once it takes a moment; what it throws is left in `refusal`.
+    BooleanApartEnd WorkApart(const wxString& caption, const wxString& text,
+                              std::function<void(BooleanProgress&)> compute, std::exception_ptr& refusal);
     void QueuePathEditor();
 
     // Steps 3 to 6 of every property edit: descendants, snapshots, the

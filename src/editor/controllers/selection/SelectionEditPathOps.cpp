@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include <wx/app.h>
+#include <wx/event.h>
 #include <wx/evtloop.h>
 #include <wx/intl.h>
 #include <wx/textdlg.h>
@@ -79,13 +80,12 @@ int IndexInPath(const PathPoint* point)
     return static_cast<int>(point - point->path->points.data());
 }
 
-// A combination worked on its own thread, and what it gave.
+// A path operation worked on its own thread, and how it ended.
 struct BooleanWork {
     BooleanProgress progress;
     std::mutex mutex;
     std::condition_variable ended;
     bool finished = false;
-    std::string data;
     std::exception_ptr error;
 };
 
@@ -101,6 +101,8 @@ void SelectionEditController::SetBooleanWorkerHook(std::function<void()> hook)
 {
     BooleanWorkerHook() = std::move(hook);
 }
+
+std::function<void()> SelectionEditController::CurrentBooleanWorkerHook() { return BooleanWorkerHook(); }
 
 double SelectionEditController::RememberedRoundRadius() { return RememberedRadius(); }
 
@@ -185,27 +187,82 @@ bool SelectionEditController::ShowPathRefusal(std::exception_ptr error, const wx
 
 bool SelectionEditController::ComputeBooleanApart(BooleanPathCommand& command, const wxString& caption)
 {
+    std::exception_ptr refusal;
+    const BooleanApartEnd end = WorkBooleanApart(command, caption, refusal);
+    if (end == BooleanApartEnd::Refused)
+        return ShowPathRefusal(refusal, caption);
+    return end == BooleanApartEnd::Computed;
+}
+
+void SelectionEditController::CombineApartOrThrow(BooleanPathCommand& command, const wxString& caption)
+{
+    std::exception_ptr refusal;
+    switch (WorkBooleanApart(command, caption, refusal)) {
+    case BooleanApartEnd::Computed:
+        return;
+    case BooleanApartEnd::Cancelled:
+        throw BooleanCancelled();
+    case BooleanApartEnd::Changed:
+        throw BooleanInputChanged();
+    case BooleanApartEnd::Refused:
+        std::rethrow_exception(refusal);
+    }
+}
+
+void SelectionEditController::WorkApartOrThrow(const wxString& caption,
+                                               std::function<void(BooleanProgress&)> compute)
+{
+    std::exception_ptr refusal;
+    switch (WorkApart(caption, _("Combining paths..."), std::move(compute), refusal)) {
+    case BooleanApartEnd::Computed:
+        return;
+    case BooleanApartEnd::Cancelled:
+        throw BooleanCancelled();
+    case BooleanApartEnd::Changed:
+        throw BooleanInputChanged();
+    case BooleanApartEnd::Refused:
+        std::rethrow_exception(refusal);
+    }
+}
+
+SelectionEditController::BooleanApartEnd SelectionEditController::WorkBooleanApart(BooleanPathCommand& command,
+                                                                                   const wxString& caption,
+                                                                                   std::exception_ptr& refusal)
+{
     BooleanInput input;
     try {
         input = command.Input();
     } catch (...) {
-        return ShowPathRefusal(std::current_exception(), caption);
+        refusal = std::current_exception();
+        return BooleanApartEnd::Refused;
     }
+    auto data = std::make_shared<std::string>();
+    const BooleanApartEnd end =
+        WorkApart(caption, _("Combining paths..."),
+                  [input, data](BooleanProgress& progress) { *data = BooleanPathCommand::Compute(input, &progress); },
+                  refusal);
+    if (end == BooleanApartEnd::Computed)
+        command.UseComputed(std::move(input), std::move(*data));
+    return end;
+}
+
+SelectionEditController::BooleanApartEnd SelectionEditController::WorkApart(
+    const wxString& caption, const wxString& text, std::function<void(BooleanProgress&)> compute,
+    std::exception_ptr& refusal)
+{
     const DialogSnapshot snapshot = TakeDialogSnapshot();
     auto work = std::make_shared<BooleanWork>();
-    std::thread worker([work, input, hook = BooleanWorkerHook()] {
+    std::thread worker([work, compute = std::move(compute), hook = BooleanWorkerHook()] {
         if (hook)
             hook();
-        std::string data;
         std::exception_ptr error;
         try {
-            data = BooleanPathCommand::Compute(input, &work->progress);
+            compute(work->progress);
         } catch (...) {
             error = std::current_exception();
         }
         {
             std::lock_guard<std::mutex> lock(work->mutex);
-            work->data = std::move(data);
             work->error = error;
             work->finished = true;
         }
@@ -216,23 +273,38 @@ bool SelectionEditController::ComputeBooleanApart(BooleanPathCommand& command, c
         return work->ended.wait_for(lock, wait, [&work] { return work->finished; });
     };
     bool cancelled = false;
-    // A short combination ends before a progress window would be worth
+    // A short piece of work ends before a progress window would be worth
     // showing; a long one shows it, with Cancel, while the rest of the
     // editor waits but keeps painting.
     if (!finishedWithin(std::chrono::milliseconds(50))) {
-        auto* dialog = new qvProgressDialog(caption, _("Combining paths..."), 100, m_host.DialogParent());
+        auto* dialog = new qvProgressDialog(caption, text, 100, m_host.DialogParent());
         CentreDialogOnParentDisplay(dialog);
         dialog->Show();
         {
             wxWindowDisabler others(dialog);
+            // The menus' and tools' states are not asked for while the
+            // editor waits behind the progress window: each asking reads
+            // the whole selection, and on a large one it would take this
+            // thread's share of the processor from the worker's.
+            struct UpdatesPaused {
+                long interval = wxUpdateUIEvent::GetUpdateInterval();
+                UpdatesPaused() { wxUpdateUIEvent::SetUpdateInterval(-1); }
+                ~UpdatesPaused() { wxUpdateUIEvent::SetUpdateInterval(interval); }
+            } paused;
             // A loop of its own, as a dialog's: windows closed meanwhile go
             // only once it has returned, and idle work waits for it.
             wxGUIEventLoop loop;
             wxEventLoopActivator active(&loop);
+            int shown = -1;
             while (!finishedWithin(std::chrono::milliseconds(0))) {
                 const int total = std::max(1, work->progress.total.load());
                 const int done = std::clamp(work->progress.done.load(), 0, total);
-                dialog->GetProgressBar()->SetValue(static_cast<int>(100LL * done / total));
+                // The bar is drawn again only when it moves: a redraw on
+                // every turn would keep this thread busy beside the worker.
+                if (const int percent = static_cast<int>(100LL * done / total); percent != shown) {
+                    dialog->GetProgressBar()->SetValue(percent);
+                    shown = percent;
+                }
                 loop.DispatchTimeout(20);
                 if (wxTheApp)
                     wxTheApp->ProcessPendingEvents();
@@ -246,21 +318,22 @@ bool SelectionEditController::ComputeBooleanApart(BooleanPathCommand& command, c
         dialog->Destroy();
     }
     if (cancelled) {
-        // The sweep stops at its next step; the thread is joined when the
+        // The work stops at its next step; the thread is joined when the
         // controller goes, and what it still gives is dropped.
         work->progress.cancel = true;
         m_stoppedBooleans.push_back(std::move(worker));
-        return false;
+        return BooleanApartEnd::Cancelled;
     }
     worker.join();
     // A change while the work ran (the bridge still answers) ends the
-    // combination without changes, as an edit under a dialog does.
+    // operation without changes, as an edit under a dialog does.
     if (!IsDialogSnapshotCurrent(snapshot))
-        return false;
-    if (work->error)
-        return ShowPathRefusal(work->error, caption);
-    command.UseComputed(std::move(input), std::move(work->data));
-    return true;
+        return BooleanApartEnd::Changed;
+    if (work->error) {
+        refusal = work->error;
+        return BooleanApartEnd::Refused;
+    }
+    return BooleanApartEnd::Computed;
 }
 
 void SelectionEditController::OnPathOutlineStroke(wxCommandEvent&)
@@ -305,11 +378,34 @@ void SelectionEditController::RewritePaths(bool offset)
     std::vector<ElementAttributeSnapshot> before(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i)
         before[i].Capture(targets[i]);
+    std::unique_ptr<PathDataRewriteCommand> command;
     if (offset)
-        SubmitPathOperation(std::make_unique<OffsetPathCommand>(std::move(targets), std::move(before), value),
-                            _("Offset Path"));
+        command = std::make_unique<OffsetPathCommand>(std::move(targets), std::move(before), value);
     else
-        m_host.Submit(std::make_unique<SimplifyPathCommand>(std::move(targets), std::move(before), value));
+        command = std::make_unique<SimplifyPathCommand>(std::move(targets), std::move(before), value);
+    const wxString caption = offset ? _("Offset Path") : _("Simplify Path");
+    // Each path's new data is worked from a copy on a worker, behind the
+    // progress window once it takes a moment; the command then writes it
+    // here as one step.
+    PathDataRewriteCommand::Input input = command->CopyInput();
+    auto rewritten = std::make_shared<std::vector<std::string>>();
+    std::exception_ptr refusal;
+    const BooleanApartEnd end = WorkApart(
+        caption, offset ? _("Offsetting paths...") : _("Simplifying paths..."),
+        [input, rewritten](BooleanProgress& progress) {
+            progress.total.store(static_cast<int>(std::max<std::size_t>(1, input.data.size())));
+            *rewritten = PathDataRewriteCommand::Compute(input, &progress.cancel, &progress.done);
+        },
+        refusal);
+    if (end == BooleanApartEnd::Refused) {
+        ShowPathRefusal(refusal, caption);
+    } else if (end == BooleanApartEnd::Computed) {
+        command->UseComputed(std::move(input), std::move(*rewritten));
+        if (offset)
+            SubmitPathOperation(std::move(command), caption);
+        else
+            m_host.Submit(std::move(command));
+    }
     RefreshAfterPathEdit();
 }
 

@@ -1,0 +1,374 @@
+// How long each command of the Edit, Icon, Element and Path menus holds the
+// window's thread on a large icon, everything selected.
+//
+//   menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge]   (needs a display; use xvfb-run)
+//
+// Writes an icon of N random closed paths (default 15,000; 69 straight
+// segments each, as the selection response benchmark writes them), opens it
+// in a main window and, for each command, selects everything, sends the
+// command as its menu does (its dialog answered OK with what it proposes)
+// and then its Undo. The time of a step runs until its event is handled and
+// the events it queued are handled too; the window thread's own processor
+// time over the same span is given beside it, which other work on a shared
+// machine does not inflate. A command worked on a worker behind a progress
+// window counts its wall time until its result is applied: the window
+// answers meanwhile, and its processor time says what it was held. One line
+// per command, then "N paths: over 1000 ms of the window thread's time: <labels or none>;
+// worst W ms (<label>)".
+//
+// With --bridge, the bridge's path_booleanExclude and path_booleanUnion of
+// every path instead, each called twice through its tool row: answered at
+// once (its work and finish in a row on the window's thread, as a caller
+// without a server does) and as the server answers it (the work on a
+// thread of its own); the time of the second is the body's and the
+// finish's, what the window is held for, the work's left out.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+
+#include "editor/actions/ActionIds.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/canvas/PathToolsController.h"
+#include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/iconmenu/IconMenuController.h"
+#include "editor/controllers/selection/SelectionEditController.h"
+#include "editor/controllers/panes/LayersController.h"
+#include "editor/frame/MainFrame.h"
+#include "editor/panels/ElementListPanel.h"
+#include "mcp/tools/ToolCall.h"
+#include "svg/document/DocumentServices.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "support/BenchSupport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class MenuBenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// Questions are answered Yes and reported, so a run never waits.
+class AnsweringServices : public swsvg::DocumentServices {
+public:
+    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
+    {
+        std::fprintf(stderr, "menu_commands_bench: answered Yes to: %s\n", message.utf8_string().c_str());
+        return wxYES;
+    }
+};
+
+std::string RandomClosedPaths(int count)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> centre(20, 492), step(-20, 20);
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"512\" height=\"512\" viewBox=\"0 0 512 512\">\n";
+    char piece[64];
+    for (int i = 0; i < count; ++i) {
+        const double cx = centre(rng), cy = centre(rng);
+        std::snprintf(piece, sizeof piece, "<path fill=\"#%06x\" d=\"M%.2f %.2f", static_cast<unsigned>(rng() & 0xFFFFFF),
+                      cx, cy);
+        svg += piece;
+        for (int s = 0; s < 69; ++s) {
+            std::snprintf(piece, sizeof piece, " L%.2f %.2f", std::clamp(cx + step(rng), 0.0, 512.0),
+                          std::clamp(cy + step(rng), 0.0, 512.0));
+            svg += piece;
+        }
+        svg += " Z\"/>\n";
+    }
+    return svg + "</svg>\n";
+}
+
+void Settle()
+{
+    for (int i = 0; i < 50; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        if (!wxTheApp->Pending() && !wxTheApp->HasPendingEvents())
+            break;
+        wxTheApp->Dispatch();
+    }
+    wxYield();
+}
+
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int paths = 15000;
+    std::string only;
+    std::vector<std::string> skip;
+    bool bridge = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--paths" && i + 1 < argc)
+            paths = std::max(3, std::atoi(argv[++i]));
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
+        else if (arg == "--skip" && i + 1 < argc)
+            skip.push_back(argv[++i]);
+        else if (arg == "--bridge")
+            bridge = true;
+        else {
+            std::fprintf(stderr,
+                         "usage: menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge]\n");
+            return 2;
+        }
+    }
+    wxApp::SetInstance(new MenuBenchApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "menu_commands_bench: the toolkit did not start (is there a display?)\n");
+        return 1;
+    }
+    double worst = 0;
+    std::string worstLabel, over;
+    {
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        auto* frame = new sw::MainFrame(wxS("menu_commands_bench"), options);
+        frame->SetSize(1200, 800);
+        frame->Show();
+        for (int i = 0; i < 20; ++i)
+            wxYield();
+        const std::filesystem::path file = std::filesystem::temp_directory_path() / "menu_commands_bench.svg";
+        std::ofstream(file) << RandomClosedPaths(paths);
+        const bool opened = frame->Documents().OpenDocument(wxString::FromUTF8(file.string()));
+        std::filesystem::remove(file);
+        if (!opened) {
+            std::fprintf(stderr, "menu_commands_bench: the icon did not open\n");
+            return 1;
+        }
+        for (int i = 0; i < 20; ++i)
+            Settle();
+        const auto answerOk = [](wxDialog&) { return int(wxID_OK); };
+        frame->PathTools().SelectionEdit().SetDialogRunner(answerOk);
+        frame->IconMenu().SetDialogRunner(answerOk);
+        frame->IconMenu().SetMessageSink([](const wxString& text, long, const wxString&) {
+            std::fprintf(stderr, "menu_commands_bench: shown: %s\n", text.utf8_string().c_str());
+        });
+        // Any other modal dialog is answered OK as soon as it shows.
+        wxTimer closer;
+        closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_OK);
+        });
+        closer.Start(20);
+        auto command = [&](int id) {
+            wxCommandEvent event(wxEVT_MENU, id);
+            event.SetEventObject(frame);
+            frame->GetEventHandler()->ProcessEvent(event);
+        };
+        auto selectAll = [&] {
+            frame->GetCanvas()->SelectAll(false);
+            Settle();
+        };
+        double lastCpu = 0;
+        auto timed = [&](const std::function<void()>& step) {
+            const double cpuStart = ThreadCpuMilliseconds();
+            const Clock::time_point start = Clock::now();
+            step();
+            Settle();
+            lastCpu = ThreadCpuMilliseconds() - cpuStart;
+            return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        };
+        struct Case {
+            const char* label;
+            int id;
+        };
+        const Case cases[] = {
+            {"cut", sw::kCommandCut},
+            {"copy", sw::kCommandCopy},
+            {"copy minified", sw::kCommandCopyMinified},
+            {"paste", sw::kCommandPaste},
+            {"duplicate", sw::kCommandDuplicate},
+            {"select all", sw::kCommandSelectAll},
+            {"delete", sw::kCommandClear},
+            {"icon properties", sw::kCommandSvgProperties},
+            {"responsive icon", sw::kCommandResponsiveIcon},
+            {"resize icon", sw::kCommandResizeIcon},
+            {"resize canvas", sw::kCommandResizeCanvas},
+            {"fit to canvas", sw::kCommandFitToCanvas},
+            {"brightness and contrast", sw::kCommandBrightnessContrast},
+            {"hue and saturation", sw::kCommandHueSaturation},
+            {"levels", sw::kCommandLevels},
+            {"auto gradient", sw::kCommandAutoGradient},
+            {"desaturate", sw::kCommandDesaturate},
+            {"invert", sw::kCommandInvert},
+            {"recolor with palette", sw::kCommandRecolorWithPalette},
+            {"badge cutout", sw::kCommandBadgeCutout},
+            {"badge shadow", sw::kCommandBadgeShadow},
+            {"badge cutout of the top path", sw::kCommandBadgeCutout},
+            {"badge shadow of the top path", sw::kCommandBadgeShadow},
+            {"move", sw::kCommandElementMove},
+            {"scale", sw::kCommandElementScale},
+            {"rotate", sw::kCommandElementRotate},
+            {"reflect", sw::kCommandElementReflect},
+            {"matrix", sw::kCommandElementMatrix},
+            {"center horizontally", sw::kCommandCenterHorizontally},
+            {"center vertically", sw::kCommandCenterVertically},
+            {"center both", sw::kCommandCenterBoth},
+            {"center on largest", sw::kCommandCenterOnLargest},
+            {"align left", sw::kCommandAlignLeft},
+            {"align horizontal center", sw::kCommandAlignHorizontalCenter},
+            {"align right", sw::kCommandAlignRight},
+            {"align top", sw::kCommandAlignTop},
+            {"align vertical center", sw::kCommandAlignVerticalCenter},
+            {"align bottom", sw::kCommandAlignBottom},
+            {"pixel align", sw::kCommandPixelAlign},
+            {"distribute horizontally", sw::kCommandDistributeHorizontally},
+            {"distribute vertically", sw::kCommandDistributeVertically},
+            {"bring to top", sw::kCommandBringToTop},
+            {"bring up", sw::kCommandBringUp},
+            {"send down", sw::kCommandSendDown},
+            {"send to bottom", sw::kCommandSendToBottom},
+            {"group", sw::kCommandGroup},
+            {"make compound path", sw::kCommandMakeCompoundPath},
+            {"fill rule non-zero", sw::kCommandFillRuleNonZero},
+            {"fill rule even-odd", sw::kCommandFillRuleEvenOdd},
+            {"outline stroke", sw::kCommandOutlineStroke},
+            {"simplify path", sw::kCommandSimplifyPath},
+            {"offset path", sw::kCommandOffsetPath},
+            {"union", sw::kCommandPathUnion},
+            {"subtract", sw::kCommandPathSubtract},
+            {"intersect", sw::kCommandPathIntersect},
+            {"exclude", sw::kCommandPathExclude},
+        };
+        const auto report = [&](const std::string& label, double ms, double cpu) {
+            std::printf("%s: %.0f ms (window thread %.0f ms)\n", label.c_str(), ms, cpu);
+            std::fflush(stdout);
+            if (cpu > 1000)
+                over += (over.empty() ? "" : ", ") + label;
+            if (cpu > worst) {
+                worst = cpu;
+                worstLabel = label;
+            }
+        };
+        if (bridge) {
+            std::vector<swmcp::ToolRow> rows;
+            swmcp::AddPathOperationTools(rows);
+            const auto run = [&](const std::string& tool, bool apart) {
+                nlohmann::json targets = nlohmann::json::array();
+                for (const wxlunasvg::SVGNode* child :
+                     frame->ActiveDocument()->GetElementModel()->rootElement()->children())
+                    if (child->isElement())
+                        targets.push_back({{"ordinal", child->serial()}});
+                swmcp::ToolCall call;
+                call.id = 1;
+                call.name = tool;
+                call.arguments = {{"targets", std::move(targets)}};
+                call.frame = frame;
+                std::string outcome;
+                const auto finish = [&] {
+                    try {
+                        call.finish(call);
+                    } catch (const std::exception& error) {
+                        outcome = error.what();
+                    }
+                };
+                double ms = 0, cpu = 0;
+                if (!apart) {
+                    // All of it on the window's thread, in a row.
+                    ms = timed([&] {
+                        for (const swmcp::ToolRow& row : rows)
+                            if (row.name == tool)
+                                row.handler(call);
+                        if (call.Deferred()) {
+                            call.work();
+                            finish();
+                        }
+                    });
+                    cpu = lastCpu;
+                } else {
+                    // The body, then the work on a thread of its own while
+                    // the window waits in its loop, then the finish: the
+                    // window's share is the body's and the finish's.
+                    ms = timed([&] {
+                        for (const swmcp::ToolRow& row : rows)
+                            if (row.name == tool)
+                                row.handler(call);
+                    });
+                    cpu = lastCpu;
+                    if (call.Deferred()) {
+                        std::thread(call.work).join();
+                        ms += timed(finish);
+                        cpu += lastCpu;
+                    }
+                }
+                lastCpu = cpu;
+                if (outcome.empty())
+                    outcome = call.Failed() ? call.reply.dump() : call.message;
+                report(tool + (apart ? " worked apart" : " answered at once"), ms, lastCpu);
+                std::printf("  %s\n", outcome.c_str());
+                if (frame->ActiveDocument()->GetChangeCount() != 0)
+                    command(sw::kCommandUndo);
+                Settle();
+            };
+            for (const std::string& tool : {std::string("path_booleanExclude"), std::string("path_booleanUnion")})
+                for (const bool apart : {false, true})
+                    if ((only.empty() || only == tool) && std::find(skip.begin(), skip.end(), tool) == skip.end())
+                        run(tool, apart);
+        }
+        for (const Case& c : cases) {
+            if (bridge)
+                break;
+            if ((!only.empty() && only != c.label) || std::find(skip.begin(), skip.end(), c.label) != skip.end())
+                continue;
+            selectAll();
+            if (std::string(c.label).find("top path") != std::string::npos) {
+                // A badge of one path over everything else.
+                const std::vector<wxlunasvg::SVGElement*> all = frame->Layers().Selection();
+                sw::ElementListPanel& list = *frame->Layers().List();
+                list.DeselectAll();
+                if (!all.empty())
+                    list.SelectElementId(all.front()->serial());
+                list.CollectSelection();
+                frame->RefreshSelectionInfo();
+                Settle();
+            }
+            const std::int32_t before = frame->ActiveDocument()->GetChangeCount();
+            const double ms = timed([&] { command(c.id); });
+            report(c.label, ms, lastCpu);
+            if (frame->ActiveDocument()->GetChangeCount() != before) {
+                const double undo = timed([&] { command(sw::kCommandUndo); });
+                report(std::string(c.label) + "'s undo", undo, lastCpu);
+            }
+        }
+        closer.Stop();
+        if (qvSvgDocument* document = frame->ActiveDocument())
+            document->MarkSaved();
+        frame->Destroy();
+        wxYield();
+    }
+    std::printf("%d paths: over 1000 ms of the window thread's time: %s; worst %.0f ms (%s); processor %s\n", paths,
+                over.empty() ? "none" : over.c_str(), worst, worstLabel.c_str(), sw_bench::ProcessorModel().c_str());
+    wxEntryCleanup();
+    return 0;
+}
