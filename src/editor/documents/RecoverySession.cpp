@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <system_error>
 
 #include "editor/documents/SettledCopy.h"
@@ -70,6 +71,36 @@ void RecoverySession::Save(const qvSvgDocument* document)
         DropRecoveredCopy();
 }
 
+namespace {
+
+// What a write may take beyond twice the last one (a loaded machine, a
+// document grown since) and still be on disk within its interval.
+constexpr std::int64_t kWriteMarginMs = 150;
+
+}  // namespace
+
+std::int64_t RecoverySession::WriteLeadMs(int intervalSeconds) const
+{
+    // At most half the interval, so that steady editing does not make it
+    // write all the time.
+    return std::min(2 * m_lastWriteMs + kWriteMarginMs, std::int64_t(intervalSeconds) * 1000 / 2);
+}
+
+void RecoverySession::FollowWritesElsewhere(const qvSvgDocument* document, std::int64_t nowMs)
+{
+    if (!document)
+        return;
+    if (SettledCopies::HoldsOnDisk(this, *document)) {
+        m_writer.NoteWrittenElsewhere(*document);
+        return;
+    }
+    // The copy holds the document as it was a while ago: only the edits
+    // since are out of date, and their interval starts no earlier.
+    if (const std::optional<std::int64_t> age = SettledCopies::WrittenEarlierMilliseconds(this, *document);
+        age && m_staleSince >= 0)
+        m_staleSince = std::max(m_staleSince, nowMs - *age);
+}
+
 bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds)
 {
     // Another document became the active one: its copy replaces the last.
@@ -77,9 +108,8 @@ bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, in
     const bool switched = document != m_lastDocument || generation != m_lastGeneration;
     m_lastDocument = document;
     m_lastGeneration = generation;
-    // The copy written when it fell due while this thread was busy.
-    if (document && SettledCopies::HoldsOnDisk(this, *document))
-        m_writer.NoteWrittenElsewhere(*document);
+    // The copy written by the copies' own thread.
+    FollowWritesElsewhere(document, nowMs);
     if (!switched) {
         if (m_writer.IsCurrent(document)) {
             m_staleSince = -1;
@@ -87,12 +117,15 @@ bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, in
         }
         if (m_staleSince < 0)
             m_staleSince = nowMs;
-        // The write starts early by what the last one took (at most half the
-        // interval, so that steady editing does not make it write all the
-        // time).
+        // That thread writes it when it falls due, from the copy the window
+        // showed last: this thread would only make the same text again,
+        // and hold the window while it does.
+        if (document && SettledCopies::WritesWhenDue(this, *document))
+            return false;
+        // The write starts early by what the last one took, with room for
+        // a slower one.
         const std::int64_t intervalMs = std::int64_t(intervalSeconds) * 1000;
-        const std::int64_t ahead = std::min(m_lastWriteMs, intervalMs / 2);
-        if (nowMs - m_staleSince < intervalMs - ahead)
+        if (nowMs - m_staleSince < intervalMs - WriteLeadMs(intervalSeconds))
             return false;
     }
     const bool writes = document && document->IsModified();
@@ -120,23 +153,23 @@ void RecoverySession::NoteShown(const qvSvgDocument* document, std::int64_t nowM
     // Until the question about a copy under this editor's own name is
     // answered, that copy is someone else's work, and it stays as it is.
     if (!m_offered.empty() && m_offered == m_writer.Path()) {
-        SettledCopies::Note(this, {}, nullptr, {}, true, {});
+        SettledCopies::Note(this, {}, nullptr, {}, true, {}, {});
         return;
     }
-    if (document && SettledCopies::HoldsOnDisk(this, *document))
-        m_writer.NoteWrittenElsewhere(*document);
+    FollowWritesElsewhere(document, nowMs);
     if (const std::int64_t took = SettledCopies::LastWriteMilliseconds(this); took >= 0)
         m_lastWriteMs = took;
     const bool onDisk = m_writer.IsCurrent(document);
     // Due as Tick would find it: an interval after the edit that made the
-    // copy stale, early by what the last write took. Another document is
-    // written by the next step at once; this is only in case that waits.
+    // copy stale, early by the write's lead. Another document is written by
+    // the next step at once; this is only in case that waits.
     const std::int64_t intervalMs = std::int64_t(intervalSeconds) * 1000;
+    const std::int64_t lead = WriteLeadMs(intervalSeconds);
     const bool same = document && document == m_lastDocument && document->GetDocumentGeneration() == m_lastGeneration;
     const std::int64_t since = same && m_staleSince >= 0 ? m_staleSince : nowMs;
-    const std::int64_t due =
-        std::max<std::int64_t>(0, since + intervalMs - std::min(m_lastWriteMs, intervalMs / 2) - nowMs);
-    SettledCopies::Note(this, m_writer.Path(), document, m_recoveredFrom, onDisk, std::chrono::milliseconds(due));
+    const std::int64_t due = std::max<std::int64_t>(0, since + intervalMs - lead - nowMs);
+    SettledCopies::Note(this, m_writer.Path(), document, m_recoveredFrom, onDisk, std::chrono::milliseconds(due),
+                        std::chrono::milliseconds(intervalMs - lead));
 }
 
 std::filesystem::path RecoverySession::TakeOffer()

@@ -1,7 +1,9 @@
 #include "editor/documents/SettledCopy.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,8 +56,13 @@ struct SessionNote {
     std::shared_ptr<const qvSvgDocument> copy;
     // When the copy falls due; none while the disk holds it.
     std::optional<Clock::time_point> due;
-    // What the last write here left on disk, and how long it took.
+    // How long after an edit its copy falls due (the interval less the lead
+    // of the write), for the edits that come after a copy's text was made.
+    Clock::duration restart = Clock::duration::max();
+    // What the last write here left on disk, when its text was made, and how
+    // long it took.
     std::optional<DocumentKey> written;
+    Clock::time_point writtenTaken;
     std::int64_t writeMs = -1;
 };
 
@@ -70,7 +77,16 @@ struct Notes {
     // Copies replaced by newer ones, freed on the writer's thread: a large
     // icon's copy takes a while to free, which the window need not wait for.
     std::vector<std::shared_ptr<const qvSvgDocument>> replaced;
+    // Called on the writer's thread once a copy's text is made, before it
+    // is written (tests put an edit there).
+    std::function<void()> textMade;
 };
+
+// The same document in the same generation, whatever edits lie between.
+bool SameDocument(const DocumentKey& a, const DocumentKey& b)
+{
+    return a.document == b.document && a.generation == b.generation && a.path == b.path && a.name == b.name;
+}
 
 // Never destroyed: the signal's thread and the writer may use it while the
 // program ends.
@@ -129,16 +145,26 @@ void WriteDueCopies()
         const Clock::time_point began = Clock::now();
         std::optional<std::string> bytes = CopyBytes(*copy);
         bool written = false;
+        std::function<void()> textMade;
+        {
+            const std::lock_guard<std::mutex> again(notes.mutex);
+            textMade = notes.textMade;
+        }
+        if (textMade)
+            textMade();
         if (bytes) {
             const std::lock_guard<std::mutex> writing(RecoveryCopyWriteMutex());
-            // Still what the session wants on disk: a save or a newer edit
-            // since the copy was taken leaves the file to the newer note.
+            // Still work the session wants on disk: a save or another
+            // document since the copy was taken leaves the file to the newer
+            // note. A newer edit of the same document does not: this text
+            // holds the edit that made the copy fall due, and is on time.
             bool wanted = false;
             {
                 const std::lock_guard<std::mutex> again(notes.mutex);
                 const auto found = notes.sessions.find(owner);
                 wanted = !notes.ending && found != notes.sessions.end() &&
-                         found->second.state == SettledCopies::State::Settled && found->second.key == key;
+                         found->second.state == SettledCopies::State::Settled &&
+                         SameDocument(found->second.key, key);
             }
             std::string error;
             written = wanted && WriteRecoveryCopy(path, *bytes, &error);
@@ -146,8 +172,15 @@ void WriteDueCopies()
         lock.lock();
         notes.writing = nullptr;
         if (const auto found = notes.sessions.find(owner); found != notes.sessions.end() && written) {
-            found->second.written = key;
-            found->second.writeMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
+            SessionNote& done = found->second;
+            done.written = key;
+            done.writtenTaken = began;
+            done.writeMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
+            // The edits since the text was made count their interval from
+            // then: none of them is later than that.
+            if (done.key != key && done.state == SettledCopies::State::Settled &&
+                done.restart != Clock::duration::max())
+                done.due = std::max(done.due.value_or(began + done.restart), began + done.restart);
         }
         notes.changed.notify_all();
         // A copy that could not be written is left to the window's own
@@ -165,7 +198,8 @@ void SettledCopies::Begin(const void* owner)
 }
 
 void SettledCopies::Note(const void* owner, const std::filesystem::path& copyPath, const qvSvgDocument* document,
-                         const std::filesystem::path& recoveredFrom, bool onDisk, std::chrono::milliseconds due)
+                         const std::filesystem::path& recoveredFrom, bool onDisk, std::chrono::milliseconds due,
+                         std::chrono::milliseconds restart)
 {
     Notes& notes = TheNotes();
     std::shared_ptr<const qvSvgDocument> dropped;
@@ -193,6 +227,7 @@ void SettledCopies::Note(const void* owner, const std::filesystem::path& copyPat
         }
         copied = note.state == State::Settled && note.key == key;
         if (copied) {
+            note.restart = restart;
             note.due = onDisk || note.written == key ? std::nullopt : std::optional(Clock::now() + due);
             notes.changed.notify_all();
             return;
@@ -214,6 +249,7 @@ void SettledCopies::Note(const void* owner, const std::filesystem::path& copyPat
             note.copy.reset();
         }
         note.copy = std::move(copy);
+        note.restart = restart;
         note.due = note.state != State::Settled || onDisk ? std::nullopt : std::optional(Clock::now() + due);
         if (note.copy && !notes.writerStarted) {
             notes.writerStarted = true;
@@ -243,6 +279,38 @@ bool SettledCopies::HoldsOnDisk(const void* owner, const qvSvgDocument& document
     const std::lock_guard<std::mutex> lock(notes.mutex);
     const auto found = notes.sessions.find(owner);
     return found != notes.sessions.end() && found->second.written == KeyOf(document);
+}
+
+void SettledCopies::SetTextMadeHookForTests(std::function<void()> hook)
+{
+    Notes& notes = TheNotes();
+    const std::lock_guard<std::mutex> lock(notes.mutex);
+    notes.textMade = std::move(hook);
+}
+
+std::optional<std::int64_t> SettledCopies::WrittenEarlierMilliseconds(const void* owner, const qvSvgDocument& document)
+{
+    Notes& notes = TheNotes();
+    const std::lock_guard<std::mutex> lock(notes.mutex);
+    const auto found = notes.sessions.find(owner);
+    const DocumentKey key = KeyOf(document);
+    if (found == notes.sessions.end() || !found->second.written || *found->second.written == key ||
+        !SameDocument(*found->second.written, key))
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - found->second.writtenTaken).count();
+}
+
+bool SettledCopies::WritesWhenDue(const void* owner, const qvSvgDocument& document)
+{
+    Notes& notes = TheNotes();
+    const std::lock_guard<std::mutex> lock(notes.mutex);
+    const auto found = notes.sessions.find(owner);
+    if (!notes.writerStarted || notes.ending || found == notes.sessions.end())
+        return false;
+    const SessionNote& note = found->second;
+    const DocumentKey key = KeyOf(document);
+    return note.state == State::Settled && note.key == key && note.written != key &&
+           (note.due || notes.writing == owner);
 }
 
 std::int64_t SettledCopies::LastWriteMilliseconds(const void* owner)
