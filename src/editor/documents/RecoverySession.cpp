@@ -86,19 +86,25 @@ std::int64_t RecoverySession::WriteLeadMs(int intervalSeconds) const
     return std::min(2 * m_lastWriteMs + kWriteMarginMs, std::int64_t(intervalSeconds) * 1000 / 2);
 }
 
-void RecoverySession::FollowWritesElsewhere(const qvSvgDocument* document, std::int64_t nowMs)
+void RecoverySession::FollowWritesElsewhere(const qvSvgDocument* document)
 {
     if (!document)
         return;
     if (SettledCopies::HoldsOnDisk(this, *document)) {
         m_writer.NoteWrittenElsewhere(*document);
+        m_shownEdits.clear();
         return;
     }
-    // The copy holds the document as it was a while ago: only the edits
-    // since are out of date, and their interval starts no earlier.
-    if (const std::optional<std::int64_t> age = SettledCopies::WrittenEarlierMilliseconds(this, *document);
-        age && m_staleSince >= 0)
-        m_staleSince = std::max(m_staleSince, nowMs - *age);
+    // The copy holds the document as one of its shown edits left it: only
+    // the edits shown after that one are out of date, and the interval
+    // counts from the first of them.
+    const std::optional<std::uint64_t> stamp = SettledCopies::WrittenEarlierStamp(this, *document);
+    if (!stamp || m_staleSince < 0)
+        return;
+    while (!m_shownEdits.empty() && m_shownEdits.front().stamp <= *stamp)
+        m_shownEdits.pop_front();
+    if (!m_shownEdits.empty())
+        m_staleSince = std::max(m_staleSince, m_shownEdits.front().startedMs);
 }
 
 bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds)
@@ -108,11 +114,14 @@ bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, in
     const bool switched = document != m_lastDocument || generation != m_lastGeneration;
     m_lastDocument = document;
     m_lastGeneration = generation;
+    if (switched)
+        m_shownEdits.clear();
     // The copy written by the copies' own thread.
-    FollowWritesElsewhere(document, nowMs);
+    FollowWritesElsewhere(document);
     if (!switched) {
         if (m_writer.IsCurrent(document)) {
             m_staleSince = -1;
+            m_shownEdits.clear();
             return false;
         }
         if (m_staleSince < 0)
@@ -136,6 +145,7 @@ bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, in
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     // A copy that could not be written is tried again an interval later.
     m_staleSince = m_writer.IsCurrent(document) ? -1 : nowMs;
+    m_shownEdits.clear();
     return true;
 }
 
@@ -146,6 +156,8 @@ void RecoverySession::NoteEdit(const qvSvgDocument* document, std::int64_t nowMs
         return;
     if (m_staleSince < 0 && !m_writer.IsCurrent(document))
         m_staleSince = nowMs;
+    m_editStamp = document->GetEditStamp();
+    m_editStartedMs = nowMs;
 }
 
 void RecoverySession::NoteShown(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds)
@@ -153,23 +165,30 @@ void RecoverySession::NoteShown(const qvSvgDocument* document, std::int64_t nowM
     // Until the question about a copy under this editor's own name is
     // answered, that copy is someone else's work, and it stays as it is.
     if (!m_offered.empty() && m_offered == m_writer.Path()) {
-        SettledCopies::Note(this, {}, nullptr, {}, true, {}, {});
+        SettledCopies::Note(this, {}, nullptr, {}, true, {});
         return;
     }
-    FollowWritesElsewhere(document, nowMs);
+    FollowWritesElsewhere(document);
     if (const std::int64_t took = SettledCopies::LastWriteMilliseconds(this); took >= 0)
         m_lastWriteMs = took;
     const bool onDisk = m_writer.IsCurrent(document);
+    // Each edit shown while the copy is out of date, with when it began:
+    // a copy written of an earlier one leaves the later ones their interval.
+    const bool same = document && document == m_lastDocument && document->GetDocumentGeneration() == m_lastGeneration;
+    if (onDisk || !same) {
+        m_shownEdits.clear();
+    } else if (m_shownEdits.empty() || m_shownEdits.back().stamp != document->GetEditStamp()) {
+        const std::uint64_t stamp = document->GetEditStamp();
+        m_shownEdits.push_back({stamp, stamp == m_editStamp ? m_editStartedMs : nowMs});
+    }
     // Due as Tick would find it: an interval after the edit that made the
     // copy stale, early by the write's lead. Another document is written by
     // the next step at once; this is only in case that waits.
     const std::int64_t intervalMs = std::int64_t(intervalSeconds) * 1000;
     const std::int64_t lead = WriteLeadMs(intervalSeconds);
-    const bool same = document && document == m_lastDocument && document->GetDocumentGeneration() == m_lastGeneration;
     const std::int64_t since = same && m_staleSince >= 0 ? m_staleSince : nowMs;
     const std::int64_t due = std::max<std::int64_t>(0, since + intervalMs - lead - nowMs);
-    SettledCopies::Note(this, m_writer.Path(), document, m_recoveredFrom, onDisk, std::chrono::milliseconds(due),
-                        std::chrono::milliseconds(intervalMs - lead));
+    SettledCopies::Note(this, m_writer.Path(), document, m_recoveredFrom, onDisk, std::chrono::milliseconds(due));
 }
 
 std::filesystem::path RecoverySession::TakeOffer()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 
 #include "editor/documents/AutoSave.h"
@@ -70,7 +71,7 @@ private:
     // How long before it falls due a copy's write starts.
     std::int64_t WriteLeadMs(int intervalSeconds) const;
     // Takes in what the copies' own thread wrote of the document.
-    void FollowWritesElsewhere(const qvSvgDocument* document, std::int64_t nowMs);
+    void FollowWritesElsewhere(const qvSvgDocument* document);
 
     AutoSaveWriter m_writer;
     bool m_keepOwnCopy = false;
@@ -90,6 +91,16 @@ private:
     // timed, about what the largest icon's write takes, so that the first
     // copy is not late by its own write either.
     std::int64_t m_staleSince = -1;
+    // The edits shown since the copy was last current (their document's
+    // edit stamp and when the input that made each began), and the last
+    // edit noted.
+    struct ShownEdit {
+        std::uint64_t stamp = 0;
+        std::int64_t startedMs = 0;
+    };
+    std::deque<ShownEdit> m_shownEdits;
+    std::uint64_t m_editStamp = 0;
+    std::int64_t m_editStartedMs = 0;
     std::int64_t m_lastWriteMs = 1000;
     const qvSvgDocument* m_lastDocument = nullptr;
     std::uint64_t m_lastGeneration = 0;

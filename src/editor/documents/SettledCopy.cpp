@@ -1,6 +1,5 @@
 #include "editor/documents/SettledCopy.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -56,13 +55,8 @@ struct SessionNote {
     std::shared_ptr<const qvSvgDocument> copy;
     // When the copy falls due; none while the disk holds it.
     std::optional<Clock::time_point> due;
-    // How long after an edit its copy falls due (the interval less the lead
-    // of the write), for the edits that come after a copy's text was made.
-    Clock::duration restart = Clock::duration::max();
-    // What the last write here left on disk, when its text was made, and how
-    // long it took.
+    // What the last write here left on disk, and how long it took.
     std::optional<DocumentKey> written;
-    Clock::time_point writtenTaken;
     std::int64_t writeMs = -1;
 };
 
@@ -172,15 +166,10 @@ void WriteDueCopies()
         lock.lock();
         notes.writing = nullptr;
         if (const auto found = notes.sessions.find(owner); found != notes.sessions.end() && written) {
-            SessionNote& done = found->second;
-            done.written = key;
-            done.writtenTaken = began;
-            done.writeMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
-            // The edits since the text was made count their interval from
-            // then: none of them is later than that.
-            if (done.key != key && done.state == SettledCopies::State::Settled &&
-                done.restart != Clock::duration::max())
-                done.due = std::max(done.due.value_or(began + done.restart), began + done.restart);
+            // A newer edit keeps the due time its note gave: the session
+            // moves it once it learns what is on disk.
+            found->second.written = key;
+            found->second.writeMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
         }
         notes.changed.notify_all();
         // A copy that could not be written is left to the window's own
@@ -198,8 +187,7 @@ void SettledCopies::Begin(const void* owner)
 }
 
 void SettledCopies::Note(const void* owner, const std::filesystem::path& copyPath, const qvSvgDocument* document,
-                         const std::filesystem::path& recoveredFrom, bool onDisk, std::chrono::milliseconds due,
-                         std::chrono::milliseconds restart)
+                         const std::filesystem::path& recoveredFrom, bool onDisk, std::chrono::milliseconds due)
 {
     Notes& notes = TheNotes();
     std::shared_ptr<const qvSvgDocument> dropped;
@@ -227,7 +215,6 @@ void SettledCopies::Note(const void* owner, const std::filesystem::path& copyPat
         }
         copied = note.state == State::Settled && note.key == key;
         if (copied) {
-            note.restart = restart;
             note.due = onDisk || note.written == key ? std::nullopt : std::optional(Clock::now() + due);
             notes.changed.notify_all();
             return;
@@ -249,7 +236,6 @@ void SettledCopies::Note(const void* owner, const std::filesystem::path& copyPat
             note.copy.reset();
         }
         note.copy = std::move(copy);
-        note.restart = restart;
         note.due = note.state != State::Settled || onDisk ? std::nullopt : std::optional(Clock::now() + due);
         if (note.copy && !notes.writerStarted) {
             notes.writerStarted = true;
@@ -288,7 +274,7 @@ void SettledCopies::SetTextMadeHookForTests(std::function<void()> hook)
     notes.textMade = std::move(hook);
 }
 
-std::optional<std::int64_t> SettledCopies::WrittenEarlierMilliseconds(const void* owner, const qvSvgDocument& document)
+std::optional<std::uint64_t> SettledCopies::WrittenEarlierStamp(const void* owner, const qvSvgDocument& document)
 {
     Notes& notes = TheNotes();
     const std::lock_guard<std::mutex> lock(notes.mutex);
@@ -297,7 +283,7 @@ std::optional<std::int64_t> SettledCopies::WrittenEarlierMilliseconds(const void
     if (found == notes.sessions.end() || !found->second.written || *found->second.written == key ||
         !SameDocument(*found->second.written, key))
         return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - found->second.writtenTaken).count();
+    return found->second.written->stamp;
 }
 
 bool SettledCopies::WritesWhenDue(const void* owner, const qvSvgDocument& document)

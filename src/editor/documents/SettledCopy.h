@@ -38,18 +38,16 @@ public:
     // it is written here `due` from now unless the session's own write or a
     // newer note comes first. A write whose text was made before a newer
     // edit of the same document still goes to disk (it holds the edit that
-    // made it due); the newer edits then fall due `restart` after the moment
-    // that text was made.
+    // made it due); the newer note keeps its own due time.
     static void Note(const void* owner, const std::filesystem::path& copyPath, const qvSvgDocument* document,
-                     const std::filesystem::path& recoveredFrom, bool onDisk, std::chrono::milliseconds due,
-                     std::chrono::milliseconds restart);
+                     const std::filesystem::path& recoveredFrom, bool onDisk, std::chrono::milliseconds due);
     // Whether a write here left the recovery copy holding the document as
     // it stands.
     static bool HoldsOnDisk(const void* owner, const qvSvgDocument& document);
     // When a write here left the recovery copy holding the same document as
-    // it was before its latest edits: how many milliseconds ago that text
-    // was made (the edits not on disk are all later). Nullopt otherwise.
-    static std::optional<std::int64_t> WrittenEarlierMilliseconds(const void* owner, const qvSvgDocument& document);
+    // it was before its latest edits: the edit stamp of what it holds.
+    // Nullopt otherwise.
+    static std::optional<std::uint64_t> WrittenEarlierStamp(const void* owner, const qvSvgDocument& document);
     // Whether this module's thread has the document as it stands to write
     // when it falls due (or is writing it): the window's thread then leaves
     // the write to it.

@@ -475,15 +475,15 @@ TEST_F(RecoveryTest, SettledCopiesWriteTheLastShownEditAtTheEnd)
     const auto never = std::chrono::hours(1);
 
     sw::SettledCopies::Begin(&owners[0]);
-    sw::SettledCopies::Note(&owners[1], stale, document.get(), {}, false, never, never);  // nothing unsaved
-    sw::SettledCopies::Note(&owners[2], {}, nullptr, {}, true, never, never);
+    sw::SettledCopies::Note(&owners[1], stale, document.get(), {}, false, never);  // nothing unsaved
+    sw::SettledCopies::Note(&owners[2], {}, nullptr, {}, true, never);
     EXPECT_FALSE(sw::SettledCopies::WriteForEnd()) << "a session that has shown nothing yet";
     EXPECT_FALSE(fs::exists(settled));
     EXPECT_TRUE(fs::exists(stale));
 
     document->NoteChange();
     const std::string shown = sw::BuildRecoveryCopy(*document);
-    sw::SettledCopies::Note(&owners[0], settled, document.get(), {}, false, never, never);
+    sw::SettledCopies::Note(&owners[0], settled, document.get(), {}, false, never);
     // The edit under way when the signal comes is not in the copy.
     document->GetElementModel()->rootElement()->setAttribute(wxlunasvg::kSpecificityProgram,
                                                             wxlunasvg::PropertyID::Opacity, "0.25");
@@ -494,7 +494,7 @@ TEST_F(RecoveryTest, SettledCopiesWriteTheLastShownEditAtTheEnd)
     EXPECT_EQ(ReadText(waiting), "someone else's");
     // Ended: nothing more is noted or written.
     sw::SettledCopies::Note(&owners[3], m_data / "AutoSave_504.svg", document.get(), {}, false,
-                            std::chrono::milliseconds(0), never);
+                            std::chrono::milliseconds(0));
     EXPECT_FALSE(fs::exists(m_data / "AutoSave_504.svg"));
     _exit(::testing::Test::HasFailure() ? 1 : 0);
 }
@@ -530,7 +530,7 @@ TEST_F(RecoveryTest, SessionCopyFallingDueIsWrittenOffTheWindowsThread)
 // An edit that comes while the copies' thread makes the text of the copy
 // that fell due: that text still goes to disk on time (it holds the edit the
 // copy fell due for), the window's step leaves the write to that thread,
-// and the newer edit is written an interval after the text was made.
+// and the newer edit follows it.
 TEST_F(RecoveryTest, AnEditWhileTheCopyIsMadeKeepsThatCopyOnTimeAndFollowsIt)
 {
     using Clock = std::chrono::steady_clock;
@@ -569,17 +569,15 @@ TEST_F(RecoveryTest, AnEditWhileTheCopyIsMadeKeepsThatCopyOnTimeAndFollowsIt)
     } unhook;
 
     const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!sw::SettledCopies::WrittenEarlierMilliseconds(&session, *document) &&
+    while (!sw::SettledCopies::WrittenEarlierStamp(&session, *document) &&
            !sw::SettledCopies::HoldsOnDisk(&session, *document) && Clock::now() < deadline)
         std::this_thread::yield();
-    ASSERT_TRUE(sw::SettledCopies::WrittenEarlierMilliseconds(&session, *document))
+    ASSERT_TRUE(sw::SettledCopies::WrittenEarlierStamp(&session, *document))
         << "the text made before the second edit was dropped";
     EXPECT_EQ(ReadText(copy), first);
     // Past the first edit's interval, the window's step does not write the
-    // second one itself: the copies' thread has it, due an interval after
-    // the first text was made.
+    // second one itself: the copies' thread has it (or has written it).
     EXPECT_FALSE(session.Tick(document.get(), firstEdit + kIntervalSeconds * 1000, kIntervalSeconds));
-    EXPECT_TRUE(sw::SettledCopies::WritesWhenDue(&session, *document));
 
     while (!sw::SettledCopies::HoldsOnDisk(&session, *document) && Clock::now() < deadline)
         std::this_thread::yield();
