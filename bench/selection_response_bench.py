@@ -15,7 +15,9 @@ which first asks about the unsaved changes: for it the time runs until that
 question maps, and the question is cancelled with Escape. Each run starts a fresh editor.
 Needs a display with a window manager that hands new windows the keyboard:
 run it under tests/gui-run.sh --window-manager. With SW_BENCH_TRACE set, each
-time is also written to standard error as it is measured.
+time is also written to standard error as it is measured. With
+SW_BENCH_STEPS=signal only the auto-save and SIGTERM runs are made (their
+lines, then the other lines as not measured, their targets missed).
 
 After those keys the same editor is worked with the edits and view changes
 (everything selected before each group of them): Delete and its Ctrl+Z;
@@ -1096,11 +1098,17 @@ def main():
     peak_memory = {}
     icons = [("%d paths" % size, size, os.path.join(scratch.name, "paths-%d.svg" % size)) for size in sizes]
     icons.append(("mixed %d" % (MIXED_GROUPS * (MIXED_SHAPES + 1)), "mixed", os.path.join(scratch.name, "mixed.svg")))
+    # The icons the signal step works: those the other steps measured.
+    worked = set()
+    only_signal = os.environ.get("SW_BENCH_STEPS", "") == "signal"
     for name, size, icon in icons:
         if size == "mixed":
             write_mixed_icon(icon, 1)
         else:
             write_icon(icon, size, size)
+        if only_signal:
+            worked.add(size)
+            continue
         labels = edit_labels if size == "mixed" else selection_labels + edit_labels
         measured = {label: [] for label in labels + command_labels + ["open", "peak memory after the open", EXPORTED]}
         cpu = {label: [] for label in labels + command_labels}
@@ -1153,6 +1161,7 @@ def main():
         if timed:
             commands[size] = max(timed)
         edits[size] = max(max(measured[label]) for label in edit_labels)
+        worked.add(size)
         if size != "mixed":
             worst[size] = max(max(measured[label]) for label in selection_labels)
 
@@ -1161,7 +1170,7 @@ def main():
     signalled = {}
     all_kept = True
     for name, size, icon in icons:
-        if size not in (15000, "mixed") or size not in edits:
+        if size not in (15000, "mixed") or size not in worked:
             continue
         # Every shape of the mixed icon is filled with a gradient, whatever
         # element the editor keeps it as once its group's move is baked in.
@@ -1202,7 +1211,8 @@ def main():
                  "met" if all_kept and max(signalled.values()) <= 1000 else "missed"))
 
     edit_targets = dict(TARGETS_MS, mixed=TARGETS_MS[15000])
-    edits_met = not refused and all(edits[s] <= target for s, target in edit_targets.items() if s in edits)
+    edits_met = not refused and bool(edits) and \
+        all(edits[s] <= target for s, target in edit_targets.items() if s in edits)
     print("edits: worst at 1000 paths %s, at 15000 paths %s, mixed 15000 %s; target 200 ms and 1000 ms: %s"
           % (shown(1000, edits), shown(15000, edits), shown("mixed", edits), "met" if edits_met else "missed"))
 
