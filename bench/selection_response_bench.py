@@ -15,7 +15,9 @@ which first asks about the unsaved changes: for it the time runs until that
 question maps, and the question is cancelled with Escape. Each run starts a fresh editor.
 Needs a display with a window manager that hands new windows the keyboard:
 run it under tests/gui-run.sh --window-manager. With SW_BENCH_TRACE set, each
-time is also written to standard error as it is measured.
+time is also written to standard error as it is measured. With
+SW_BENCH_STEPS=signal only the auto-save and SIGTERM runs are made (their
+lines, then the other lines as not measured, their targets missed).
 
 After those keys the same editor is worked with the edits and view changes
 (everything selected before each group of them): Delete and its Ctrl+Z;
@@ -51,7 +53,10 @@ drawn away from the window); Right with the Source Code window (F3) open,
 the main window given the keyboard back first, as a click on it would (the
 slowest of its answer and of Alt+F pressed again and again for 3 s after
 it: the window's text is set when it has been made away from the window),
-the window closed again after; Save As (Shift+Ctrl+S) to a new file, timed
+the window closed again after (F3 is given again when the window has
+answered Alt+F since without opening it; when the Source Code window does
+not come within 20 s of a press, or another window comes instead, the step
+is not measured and its line says what was seen); Save As (Shift+Ctrl+S) to a new file, timed
 from the chooser's Return until the title names it; reopening it (Ctrl+W,
 then Ctrl+R and the first of the Recent Files), timed from that Return until
 the title names it; and Exclude
@@ -61,7 +66,11 @@ run. The open is
 timed from the process's start until Alt+F answers with the icon shown, and
 the peak resident size (VmHWM) is read just after it.
 
-Prints one line per size and key with the median of the runs, one line
+Prints one line per size and key with the median of the runs (and, for
+the edits and commands, the processor time the editor's window thread
+spent from the key until its answer, which the machine's other load
+changes far less than the wall time), a "not measured" line with the reason for a step
+that could not be measured (no target is then met), one line
 per icon of the auto-save copy's lateness and the SIGTERM's end time, then
 the lines "auto-save: worst lateness at 15000 paths N ms, mixed 15000 M ms;
 target 0 ms: met|missed" and "signal: SIGTERM during a long edit ended the
@@ -216,7 +225,15 @@ COMMANDS = [
 # counts as its bound.
 STEP_WAIT_S = 120
 SOURCE_PROBE_S = 3.0
+# The Source Code window's title; how long after F3 it may take to map
+# (it opens within 2 s at 15,000 paths on a loaded machine), and how often
+# F3 is given when the window has done with the key without opening it.
+SOURCE_TITLE = "Source Code"
+SOURCE_OPEN_S = 20
+SOURCE_TRIES = 3
 EXPORTED = "Export to Bitmap at 1024, until its file is written"
+# The window thread's own processor time per timed step.
+CPU = "window thread"
 EXCLUDE_WAIT_S = 120
 
 
@@ -508,14 +525,66 @@ def answer(d, editor, label, since, wait_s=KEY_WAIT_S):
     if found is None:
         raise RuntimeError("the File menu never opened after %s" % label)
     ms = (found[1] - since) * 1000.0
+    now_cpu = window_thread_cpu_ms(editor.pid)
+    before = getattr(editor, "cpu_since", None)
+    editor.cpu_ms = now_cpu - before if now_cpu is not None and before is not None else None
     if os.environ.get("SW_BENCH_TRACE"):
-        print("  %s: %.0f ms%s" % (label, ms, " (question)" if found[2] else ""), file=sys.stderr, flush=True)
+        print("  %s: %.0f ms%s%s" % (label, ms, " (question)" if found[2] else "",
+                                     ", window thread %.0f ms" % editor.cpu_ms if editor.cpu_ms is not None else ""),
+              file=sys.stderr, flush=True)
     d.dismiss(found[0])
     return ms
 
 
 class StepBound(RuntimeError):
     """A step whose window did not come within its bound."""
+
+
+class NotMeasured(RuntimeError):
+    """A step that could not be measured (the window it needs for its timed
+    part never came, or another came instead): its line says why, and
+    counts no figure."""
+
+
+def editor_windows(d, pid):
+    """The editor's windows the window manager holds (its _NET_CLIENT_LIST),
+    as (window, title)."""
+    data, count = menu.window_property(d.display, d.root, b"_NET_CLIENT_LIST", 1024, 33)
+    if data is None:
+        return []
+    windows = [ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[i] for i in range(count)]
+    x11.XFree(data)
+    return [(w, window_title(d.display, w)) for w in windows if menu.window_pid(d.display, w) == pid]
+
+
+def keyboard_holder(d):
+    """The title of the window that holds the keyboard, or what it is."""
+    focus = ctypes.c_ulong()
+    revert = ctypes.c_int()
+    x11.XGetInputFocus(d.display, ctypes.byref(focus), ctypes.byref(revert))
+    for window in (focus.value, menu.parent_of(d.display, focus.value) if focus.value > 1 else None):
+        if window and window > 1:
+            title = window_title(d.display, window)
+            if title:
+                return repr(title)
+    return "no titled window"
+
+
+def window_thread_cpu_ms(pid):
+    """What the editor's window thread (its main thread) has run so far, in
+    milliseconds of processor time; None when it cannot be read."""
+    try:
+        with open("/proc/%d/task/%d/schedstat" % (pid, pid), encoding="ascii") as f:
+            return int(f.read().split()[0]) / 1e6
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def started(editor):
+    """The moment a timed key goes, with the window thread's processor time
+    at it."""
+    editor.cpu_since = window_thread_cpu_ms(editor.pid)
+    return time.monotonic()
 
 
 def type_text(text, deadline):
@@ -562,13 +631,55 @@ def file_step(d, editor, client, label, path, deadline):
         raise StepBound(str(error))
     d.press(CTRL, "a")
     type_text(path, deadline)
-    since = time.monotonic()
+    since = started(editor)
     d.press([], "Return")
     try:
         wait_focus(d, client, editor.pid, True, deadline)
     except RuntimeError:
         raise StepBound("the file chooser of %s never closed" % label)
     return since
+
+
+def open_source_window(d, editor, label):
+    """Presses F3 until the editor's Source Code window maps; that window.
+
+    A press the window never took (it answers Alt+F, so it has done with
+    every key before) is given again, at most SOURCE_TRIES times; a window
+    that does not come within SOURCE_OPEN_S of a press, or another window in
+    its place, leaves the step not measured, and says what was seen."""
+    seen = []
+    for attempt in range(1, SOURCE_TRIES + 1):
+        d.press([], "F3")
+        pressed = time.monotonic()
+        while True:
+            found = d.wait_menu(pressed + SOURCE_OPEN_S, editor.pid)
+            if found is None:
+                break
+            if not found[2]:
+                seen.append("a menu mapped after F3")
+                continue
+            window = menu.client_of(d.display, found[0])
+            title = window_title(d.display, window)
+            if SOURCE_TITLE not in title:
+                raise NotMeasured("F3 showed %r, not the Source Code window" % title)
+            if attempt > 1:
+                print("  %s: F3 was taken at press %d (before: %s)" % (label, attempt, "; ".join(seen)),
+                      file=sys.stderr, flush=True)
+            return window
+        seen.append("no window within %d s of press %d, the keyboard at %s" %
+                    (SOURCE_OPEN_S, attempt, keyboard_holder(d)))
+        # Whether the window has done with the key: it answers Alt+F.
+        d.press(["Alt_L"], "f")
+        found = d.wait_menu(time.monotonic() + SOURCE_OPEN_S, editor.pid)
+        if found is None:
+            raise NotMeasured("the editor answered neither F3 nor Alt+F within %d s each (%s)"
+                              % (SOURCE_OPEN_S, "; ".join(seen)))
+        if found[2]:
+            raise NotMeasured("%r came more than %d s after F3 (%s)"
+                              % (window_title(d.display, menu.client_of(d.display, found[0])), SOURCE_OPEN_S,
+                                 "; ".join(seen)))
+        d.dismiss(found[0])
+    raise NotMeasured("F3 opened no Source Code window in %d presses (%s)" % (SOURCE_TRIES, "; ".join(seen)))
 
 
 def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
@@ -578,19 +689,19 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
     if kind == "key":
         _, modifiers, key, times = step
         for _ in range(times):
-            since = time.monotonic()
+            since = started(editor)
             d.press(modifiers, key)
     elif kind == "hold":
         _, modifiers, key, seconds = step
         d.hold(modifiers, key, seconds)
-        since = time.monotonic()
+        since = started(editor)
     elif kind == "dialog":
         _, modifiers, key, typed = step
         d.press(modifiers, key)
         wait_dialog(d, editor, label)
         for mods, k in typed:
             d.press(mods, k)
-        since = time.monotonic()
+        since = started(editor)
         d.press([], "Return")
         wait_focus(d, client, editor.pid, True)
     elif kind == "menu":
@@ -608,20 +719,20 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
             d.press(modifiers, key)
             if waits:
                 wait_popup(d, deadline, label)
-        since = time.monotonic()
+        since = started(editor)
         d.press(mods, last)
     elif kind == "click":
         _, right, top = step
         x, y, width, _ = window_box(d.display, d.root, client)
         d.move(x + width - right, y + top)
         d.button(1, True)
-        since = time.monotonic()
+        since = started(editor)
         d.button(1, False)
     elif kind == "canvas click":
         x, y, _, _ = d.canvas_box(client)
         d.move(x + 4, y + 4)
         d.button(1, True)
-        since = time.monotonic()
+        since = started(editor)
         d.button(1, False)
     elif kind == "export":
         deadline = time.monotonic() + STEP_WAIT_S
@@ -660,21 +771,20 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
         wait_title(d, client, None, deadline, label)
         d.press(CTRL, "r")
         wait_popup(d, deadline, label)
-        since = time.monotonic()
+        since = started(editor)
         d.press([], "Return")
         wait_title(d, client, name, deadline, label)
     elif kind == "source":
         _, modifiers, key = step
         deadline = time.monotonic() + STEP_WAIT_S
+        # F3 would go to any other window of the editor's that stands over
+        # the main one (a question, a notice the last step left).
+        others = [title for window, title in editor_windows(d, editor.pid) if window != client]
+        if others:
+            raise NotMeasured("another window of the editor was open before F3: %s" % ", ".join(map(repr, others)))
+        source = open_source_window(d, editor, label)
         # The Source Code window takes the keyboard as it opens: the key is
         # meant for the canvas, so the main window is given it back first.
-        d.press([], "F3")
-        while True:
-            found = d.wait_menu(deadline, editor.pid)
-            if found is None:
-                raise StepBound("the Source Code window never opened")
-            if found[2]:
-                break
         activate(d, client, editor.pid, deadline, label)
         # The window manager's focus reaches the toolkit's widgets a moment
         # later: a click on the canvas's corner puts the keyboard there for
@@ -686,7 +796,7 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
         d.button(1, False)
         d.press(CTRL, "a")
         answer(d, editor, label + " (the canvas given the keyboard)", time.monotonic(), wait_s)
-        since = time.monotonic()
+        since = started(editor)
         d.press(modifiers, key)
         ms = answer(d, editor, label, since, wait_s)
         # The key reached the canvas (not the Source Code window): the
@@ -695,14 +805,18 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
         # The window's new text is made away from the window and set in it
         # when it comes, after the first answer: Alt+F is asked again and
         # again for a while, and the slowest answer counts too.
+        cpu = editor.cpu_ms
         probing = time.monotonic() + SOURCE_PROBE_S
         while time.monotonic() < probing:
-            pressed = time.monotonic()
-            ms = max(ms, answer(d, editor, label + " (a later Alt+F)", pressed, wait_s))
+            pressed = started(editor)
+            later = answer(d, editor, label + " (a later Alt+F)", pressed, wait_s)
+            if later is not None and later > ms:
+                ms, cpu = later, editor.cpu_ms
             time.sleep(0.1)
+        editor.cpu_ms = cpu
         # The Source Code window is closed again (its own Escape), so that
         # the steps after it cost what they cost without it.
-        subprocess.run(["xdotool", "windowactivate", "--sync", str(menu.client_of(d.display, found[0]))],
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(source)],
                        timeout=max(1.0, deadline - time.monotonic()), stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         d.press([], "Escape")
@@ -716,7 +830,7 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
         x, y, width, height = d.canvas_box(client)
         d.move(x + width / 2, y + height / 2)
         for _ in range(count):
-            since = time.monotonic()
+            since = started(editor)
             d.button(number, True)
             d.button(number, False)
     else:
@@ -726,7 +840,7 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
         for i in range(1, 11):
             d.move(x + 4 + width / 2 * i / 10, y + 4 + height / 2 * i / 10)
             time.sleep(0.02)
-        since = time.monotonic()
+        since = started(editor)
         d.button(1, False)
     ms = answer(d, editor, label or "the untimed step", since, wait_s)
     return ms if label else None
@@ -782,14 +896,25 @@ def one_run(d, program, icon, env, keys=True):
                 continue
             d.dismiss(found[0])
         for label, step in EDITS:
+            editor.cpu_ms = None
             ms = edit_step(d, editor, client, label, step)
             if label:
                 times[label] = ms
+                if editor.cpu_ms is not None:
+                    times.setdefault(CPU, {})[label] = editor.cpu_ms
         editor.scratch = data.name
         for label, step in COMMANDS:
             bounded = label is not None and label.startswith("Exclude")
+            editor.cpu_ms = None
             try:
                 ms = edit_step(d, editor, client, label, step, EXCLUDE_WAIT_S if bounded else KEY_WAIT_S)
+            except NotMeasured as reason:
+                print("  %s: not measured: %s" % (label, reason), file=sys.stderr, flush=True)
+                times[label] = reason
+                # A window the next steps do not expect ends the run.
+                if [window for window, _ in editor_windows(d, editor.pid) if window != client]:
+                    break
+                continue
             except StepBound as bound:
                 # A window that never came leaves the editor in a state no
                 # later step expects: the bound stands and the run ends.
@@ -801,6 +926,8 @@ def one_run(d, program, icon, env, keys=True):
                 times[EXPORTED] = editor.exported_ms
                 editor.exported_ms = None
             if label:
+                if ms is not None and editor.cpu_ms is not None:
+                    times.setdefault(CPU, {})[label] = editor.cpu_ms
                 # A command still running at its bound counts as the bound,
                 # and ends the run: the window is not free for more keys.
                 times[label] = ms if ms is not None else EXCLUDE_WAIT_S * 1000.0
@@ -964,34 +1091,63 @@ def main():
     edit_labels = [label for label, _ in EDITS if label]
     command_labels = [label for label, _ in COMMANDS if label]
     commands = {}
+    # The command steps that could not be measured, per icon: no target is
+    # met while one is not known.
+    unmeasured = {}
     opened = {}
     peak_memory = {}
     icons = [("%d paths" % size, size, os.path.join(scratch.name, "paths-%d.svg" % size)) for size in sizes]
     icons.append(("mixed %d" % (MIXED_GROUPS * (MIXED_SHAPES + 1)), "mixed", os.path.join(scratch.name, "mixed.svg")))
+    # The icons the signal step works: those the other steps measured.
+    worked = set()
+    only_signal = os.environ.get("SW_BENCH_STEPS", "") == "signal"
     for name, size, icon in icons:
         if size == "mixed":
             write_mixed_icon(icon, 1)
         else:
             write_icon(icon, size, size)
+        if only_signal:
+            worked.add(size)
+            continue
         labels = edit_labels if size == "mixed" else selection_labels + edit_labels
         measured = {label: [] for label in labels + command_labels + ["open", "peak memory after the open", EXPORTED]}
+        cpu = {label: [] for label in labels + command_labels}
+        missing = {}
         try:
             for _ in range(runs):
                 for label, ms in one_run(d, program, icon, env, size != "mixed").items():
-                    measured[label].append(ms)
+                    if label == CPU:
+                        for step, took in ms.items():
+                            cpu[step].append(took)
+                    elif isinstance(ms, NotMeasured):
+                        missing.setdefault(label, []).append(str(ms))
+                    else:
+                        measured[label].append(ms)
         except Refused as refusal:
             print("%s (%d bytes): %s" % (name, os.path.getsize(icon), refusal), flush=True)
             refused = True
             continue
+
+        def window_time(label):
+            # Beside the wall time: what the window's own thread ran.
+            return ("; window thread %.0f ms (worst)" % max(cpu[label])) if cpu[label] else ""
+
         for label in labels:
             times = measured[label]
-            print("%s (%d bytes), %s then Alt+F: answered in %.0f ms (median of %d runs, worst %.0f ms)"
-                  % (name, os.path.getsize(icon), label, statistics.median(times), runs, max(times)), flush=True)
+            print("%s (%d bytes), %s then Alt+F: answered in %.0f ms (median of %d runs, worst %.0f ms)%s"
+                  % (name, os.path.getsize(icon), label, statistics.median(times), runs, max(times),
+                     window_time(label)), flush=True)
         for label in command_labels:
             if measured[label]:
-                print("%s (%d bytes), %s then Alt+F: answered in %.0f ms (median of %d runs, worst %.0f ms)"
+                print("%s (%d bytes), %s then Alt+F: answered in %.0f ms (median of %d runs, worst %.0f ms)%s"
                       % (name, os.path.getsize(icon), label, statistics.median(measured[label]),
-                         len(measured[label]), max(measured[label])), flush=True)
+                         len(measured[label]), max(measured[label]), window_time(label)), flush=True)
+            if label in missing:
+                print("%s (%d bytes), %s: not measured in %d of %d runs (%s)"
+                      % (name, os.path.getsize(icon), label, len(missing[label]), runs, "; ".join(missing[label])),
+                      flush=True)
+        if missing:
+            unmeasured[size] = sorted(missing)
         if measured[EXPORTED]:
             print("%s (%d bytes), %s: %.0f ms (worst; drawn away from the window, not a wait of it)"
                   % (name, os.path.getsize(icon), EXPORTED, max(measured[EXPORTED])), flush=True)
@@ -1005,6 +1161,7 @@ def main():
         if timed:
             commands[size] = max(timed)
         edits[size] = max(max(measured[label]) for label in edit_labels)
+        worked.add(size)
         if size != "mixed":
             worst[size] = max(max(measured[label]) for label in selection_labels)
 
@@ -1013,7 +1170,7 @@ def main():
     signalled = {}
     all_kept = True
     for name, size, icon in icons:
-        if size not in (15000, "mixed") or size not in edits:
+        if size not in (15000, "mixed") or size not in worked:
             continue
         # Every shape of the mixed icon is filled with a gradient, whatever
         # element the editor keeps it as once its group's move is baked in.
@@ -1054,13 +1211,15 @@ def main():
                  "met" if all_kept and max(signalled.values()) <= 1000 else "missed"))
 
     edit_targets = dict(TARGETS_MS, mixed=TARGETS_MS[15000])
-    edits_met = not refused and all(edits[s] <= target for s, target in edit_targets.items() if s in edits)
+    edits_met = not refused and bool(edits) and \
+        all(edits[s] <= target for s, target in edit_targets.items() if s in edits)
     print("edits: worst at 1000 paths %s, at 15000 paths %s, mixed 15000 %s; target 200 ms and 1000 ms: %s"
           % (shown(1000, edits), shown(15000, edits), shown("mixed", edits), "met" if edits_met else "missed"))
 
     command_targets = dict(TARGETS_MS, mixed=TARGETS_MS[15000])
     largest = max((s for s in opened if s != "mixed"), default=None)
-    commands_met = not refused and all(commands[s] <= t for s, t in command_targets.items() if s in commands) and \
+    commands_met = not refused and not unmeasured and \
+        all(commands[s] <= t for s, t in command_targets.items() if s in commands) and \
         largest is not None and opened[largest] <= OPEN_TARGET_MS
     print("commands: worst at 1000 paths %s, at 15000 paths %s, mixed 15000 %s; open %s %s; peak memory after the "
           "open %s; target 200 ms, 1000 ms (mixed too) and open 1000 ms: %s"

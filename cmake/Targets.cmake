@@ -737,12 +737,16 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/mcp/server/check_bridge.py" $<TARGET_FILE:Shapewright> editor-nesting)
       set_tests_properties(mcp/bridge-editor-nesting PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-      # Unsaved work survives SIGKILL through the auto-save copy.
-      add_test(NAME editor/recovery-after-kill COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
-        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery" python3
-        "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright>)
-      set_tests_properties(editor/recovery-after-kill PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
-        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Unsaved work survives SIGKILL through the auto-save copy: the edit in
+      # the copy within its interval and the copy kept by the kill; a killed
+      # editor's copy offered and opened by the next start.
+      foreach(part IN ITEMS copy reopen)
+        add_test(NAME editor/recovery-after-kill/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_recovery_kill_${part}" python3
+          "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_recovery.py" $<TARGET_FILE:Shapewright> kill-${part})
+        set_tests_properties(editor/recovery-after-kill/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       # A signal or a closed window at the recovery question is no answer;
       # the file asked for opens beside the recovered work.
       foreach(mode signal requested)

@@ -62,6 +62,7 @@
 #include "mcp/tools/BridgeStart.h"
 #include "platform/DesktopColorScheme.h"
 #include "platform/InterruptSignals.h"
+#include "platform/ThreadPriority.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/ui/ChooserButtons.h"
 #include "styles/embedded/ClassStyles.h"
@@ -257,6 +258,8 @@ public:
 };
 EndingWindowFilter g_endingFilter;
 
+// How long the end waits for the lowered helper threads to go.
+constexpr std::chrono::milliseconds kLoweredThreadsBound{300};
 // How long the end waits for an in-place batch to reach a clean point.
 constexpr std::chrono::seconds kBatchStopBound{20};
 
@@ -268,6 +271,9 @@ constexpr std::chrono::seconds kBatchStopBound{20};
 [[noreturn]] void EndProcessAfterSignal()
 {
     const bool settled = sw::AwaitBatchCommitsStopped(std::chrono::steady_clock::now() + kBatchStopBound);
+    // The lowered helpers go first, so that the process's memory is given
+    // back at this thread's priority rather than a starved helper's.
+    (void)swplatform::EndLoweredThreadsBeforeExit(std::chrono::steady_clock::now() + kLoweredThreadsBound);
     _exit(settled ? 0 : 128 + SIGTERM);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <system_error>
 
 #include "editor/documents/SettledCopy.h"
@@ -70,6 +71,42 @@ void RecoverySession::Save(const qvSvgDocument* document)
         DropRecoveredCopy();
 }
 
+namespace {
+
+// What a write may take beyond twice the last one (a loaded machine, a
+// document grown since) and still be on disk within its interval.
+constexpr std::int64_t kWriteMarginMs = 150;
+
+}  // namespace
+
+std::int64_t RecoverySession::WriteLeadMs(int intervalSeconds) const
+{
+    // At most half the interval, so that steady editing does not make it
+    // write all the time.
+    return std::min(2 * m_lastWriteMs + kWriteMarginMs, std::int64_t(intervalSeconds) * 1000 / 2);
+}
+
+void RecoverySession::FollowWritesElsewhere(const qvSvgDocument* document)
+{
+    if (!document)
+        return;
+    if (SettledCopies::HoldsOnDisk(this, *document)) {
+        m_writer.NoteWrittenElsewhere(*document);
+        m_shownEdits.clear();
+        return;
+    }
+    // The copy holds the document as one of its shown edits left it: only
+    // the edits shown after that one are out of date, and the interval
+    // counts from the first of them.
+    const std::optional<std::uint64_t> stamp = SettledCopies::WrittenEarlierStamp(this, *document);
+    if (!stamp || m_staleSince < 0)
+        return;
+    while (!m_shownEdits.empty() && m_shownEdits.front().stamp <= *stamp)
+        m_shownEdits.pop_front();
+    if (!m_shownEdits.empty())
+        m_staleSince = std::max(m_staleSince, m_shownEdits.front().startedMs);
+}
+
 bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds)
 {
     // Another document became the active one: its copy replaces the last.
@@ -77,22 +114,27 @@ bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, in
     const bool switched = document != m_lastDocument || generation != m_lastGeneration;
     m_lastDocument = document;
     m_lastGeneration = generation;
-    // The copy written when it fell due while this thread was busy.
-    if (document && SettledCopies::HoldsOnDisk(this, *document))
-        m_writer.NoteWrittenElsewhere(*document);
+    if (switched)
+        m_shownEdits.clear();
+    // The copy written by the copies' own thread.
+    FollowWritesElsewhere(document);
     if (!switched) {
         if (m_writer.IsCurrent(document)) {
             m_staleSince = -1;
+            m_shownEdits.clear();
             return false;
         }
         if (m_staleSince < 0)
             m_staleSince = nowMs;
-        // The write starts early by what the last one took (at most half the
-        // interval, so that steady editing does not make it write all the
-        // time).
+        // That thread writes it when it falls due, from the copy the window
+        // showed last: this thread would only make the same text again,
+        // and hold the window while it does.
+        if (document && SettledCopies::WritesWhenDue(this, *document))
+            return false;
+        // The write starts early by what the last one took, with room for
+        // a slower one.
         const std::int64_t intervalMs = std::int64_t(intervalSeconds) * 1000;
-        const std::int64_t ahead = std::min(m_lastWriteMs, intervalMs / 2);
-        if (nowMs - m_staleSince < intervalMs - ahead)
+        if (nowMs - m_staleSince < intervalMs - WriteLeadMs(intervalSeconds))
             return false;
     }
     const bool writes = document && document->IsModified();
@@ -103,6 +145,7 @@ bool RecoverySession::Tick(const qvSvgDocument* document, std::int64_t nowMs, in
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     // A copy that could not be written is tried again an interval later.
     m_staleSince = m_writer.IsCurrent(document) ? -1 : nowMs;
+    m_shownEdits.clear();
     return true;
 }
 
@@ -113,6 +156,8 @@ void RecoverySession::NoteEdit(const qvSvgDocument* document, std::int64_t nowMs
         return;
     if (m_staleSince < 0 && !m_writer.IsCurrent(document))
         m_staleSince = nowMs;
+    m_editStamp = document->GetEditStamp();
+    m_editStartedMs = nowMs;
 }
 
 void RecoverySession::NoteShown(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds)
@@ -123,19 +168,26 @@ void RecoverySession::NoteShown(const qvSvgDocument* document, std::int64_t nowM
         SettledCopies::Note(this, {}, nullptr, {}, true, {});
         return;
     }
-    if (document && SettledCopies::HoldsOnDisk(this, *document))
-        m_writer.NoteWrittenElsewhere(*document);
+    FollowWritesElsewhere(document);
     if (const std::int64_t took = SettledCopies::LastWriteMilliseconds(this); took >= 0)
         m_lastWriteMs = took;
     const bool onDisk = m_writer.IsCurrent(document);
-    // Due as Tick would find it: an interval after the edit that made the
-    // copy stale, early by what the last write took. Another document is
-    // written by the next step at once; this is only in case that waits.
-    const std::int64_t intervalMs = std::int64_t(intervalSeconds) * 1000;
+    // Each edit shown while the copy is out of date, with when it began:
+    // a copy written of an earlier one leaves the later ones their interval.
     const bool same = document && document == m_lastDocument && document->GetDocumentGeneration() == m_lastGeneration;
+    if (onDisk || !same) {
+        m_shownEdits.clear();
+    } else if (m_shownEdits.empty() || m_shownEdits.back().stamp != document->GetEditStamp()) {
+        const std::uint64_t stamp = document->GetEditStamp();
+        m_shownEdits.push_back({stamp, stamp == m_editStamp ? m_editStartedMs : nowMs});
+    }
+    // Due as Tick would find it: an interval after the edit that made the
+    // copy stale, early by the write's lead. Another document is written by
+    // the next step at once; this is only in case that waits.
+    const std::int64_t intervalMs = std::int64_t(intervalSeconds) * 1000;
+    const std::int64_t lead = WriteLeadMs(intervalSeconds);
     const std::int64_t since = same && m_staleSince >= 0 ? m_staleSince : nowMs;
-    const std::int64_t due =
-        std::max<std::int64_t>(0, since + intervalMs - std::min(m_lastWriteMs, intervalMs / 2) - nowMs);
+    const std::int64_t due = std::max<std::int64_t>(0, since + intervalMs - lead - nowMs);
     SettledCopies::Note(this, m_writer.Path(), document, m_recoveredFrom, onDisk, std::chrono::milliseconds(due));
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 
 #include "editor/documents/AutoSave.h"
@@ -34,9 +35,11 @@ public:
     void Save(const qvSvgDocument* document);
     // The timer's step: saves when another document is shown, or when the
     // copy has been out of date for the interval (counted from the first
-    // step that found it so, that is from the edit, less what the last
-    // write took, so that the copy is on disk within the interval of the
-    // edit however long the edit and the write take); true when it saved.
+    // step that found it so, that is from the edit, less a lead of twice
+    // what the last write took and a margin, so that the copy is on disk
+    // within the interval of the edit however long the edit and the write
+    // take), unless the copies' own thread has that copy to write when it
+    // falls due; true when it saved.
     bool Tick(const qvSvgDocument* document, std::int64_t nowMs, int intervalSeconds);
     // The window shows an edit of the document at `nowMs` (the clock of
     // Tick), before the work the edit gives the window: when that edit made
@@ -65,6 +68,10 @@ public:
 
 private:
     void DropRecoveredCopy();
+    // How long before it falls due a copy's write starts.
+    std::int64_t WriteLeadMs(int intervalSeconds) const;
+    // Takes in what the copies' own thread wrote of the document.
+    void FollowWritesElsewhere(const qvSvgDocument* document);
 
     AutoSaveWriter m_writer;
     bool m_keepOwnCopy = false;
@@ -84,6 +91,16 @@ private:
     // timed, about what the largest icon's write takes, so that the first
     // copy is not late by its own write either.
     std::int64_t m_staleSince = -1;
+    // The edits shown since the copy was last current (their document's
+    // edit stamp and when the input that made each began), and the last
+    // edit noted.
+    struct ShownEdit {
+        std::uint64_t stamp = 0;
+        std::int64_t startedMs = 0;
+    };
+    std::deque<ShownEdit> m_shownEdits;
+    std::uint64_t m_editStamp = 0;
+    std::int64_t m_editStartedMs = 0;
     std::int64_t m_lastWriteMs = 1000;
     const qvSvgDocument* m_lastDocument = nullptr;
     std::uint64_t m_lastGeneration = 0;

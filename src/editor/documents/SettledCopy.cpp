@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,7 +71,16 @@ struct Notes {
     // Copies replaced by newer ones, freed on the writer's thread: a large
     // icon's copy takes a while to free, which the window need not wait for.
     std::vector<std::shared_ptr<const qvSvgDocument>> replaced;
+    // Called on the writer's thread once a copy's text is made, before it
+    // is written (tests put an edit there).
+    std::function<void()> textMade;
 };
+
+// The same document in the same generation, whatever edits lie between.
+bool SameDocument(const DocumentKey& a, const DocumentKey& b)
+{
+    return a.document == b.document && a.generation == b.generation && a.path == b.path && a.name == b.name;
+}
 
 // Never destroyed: the signal's thread and the writer may use it while the
 // program ends.
@@ -129,16 +139,26 @@ void WriteDueCopies()
         const Clock::time_point began = Clock::now();
         std::optional<std::string> bytes = CopyBytes(*copy);
         bool written = false;
+        std::function<void()> textMade;
+        {
+            const std::lock_guard<std::mutex> again(notes.mutex);
+            textMade = notes.textMade;
+        }
+        if (textMade)
+            textMade();
         if (bytes) {
             const std::lock_guard<std::mutex> writing(RecoveryCopyWriteMutex());
-            // Still what the session wants on disk: a save or a newer edit
-            // since the copy was taken leaves the file to the newer note.
+            // Still work the session wants on disk: a save or another
+            // document since the copy was taken leaves the file to the newer
+            // note. A newer edit of the same document does not: this text
+            // holds the edit that made the copy fall due, and is on time.
             bool wanted = false;
             {
                 const std::lock_guard<std::mutex> again(notes.mutex);
                 const auto found = notes.sessions.find(owner);
                 wanted = !notes.ending && found != notes.sessions.end() &&
-                         found->second.state == SettledCopies::State::Settled && found->second.key == key;
+                         found->second.state == SettledCopies::State::Settled &&
+                         SameDocument(found->second.key, key);
             }
             std::string error;
             written = wanted && WriteRecoveryCopy(path, *bytes, &error);
@@ -146,6 +166,8 @@ void WriteDueCopies()
         lock.lock();
         notes.writing = nullptr;
         if (const auto found = notes.sessions.find(owner); found != notes.sessions.end() && written) {
+            // A newer edit keeps the due time its note gave: the session
+            // moves it once it learns what is on disk.
             found->second.written = key;
             found->second.writeMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
         }
@@ -243,6 +265,38 @@ bool SettledCopies::HoldsOnDisk(const void* owner, const qvSvgDocument& document
     const std::lock_guard<std::mutex> lock(notes.mutex);
     const auto found = notes.sessions.find(owner);
     return found != notes.sessions.end() && found->second.written == KeyOf(document);
+}
+
+void SettledCopies::SetTextMadeHookForTests(std::function<void()> hook)
+{
+    Notes& notes = TheNotes();
+    const std::lock_guard<std::mutex> lock(notes.mutex);
+    notes.textMade = std::move(hook);
+}
+
+std::optional<std::uint64_t> SettledCopies::WrittenEarlierStamp(const void* owner, const qvSvgDocument& document)
+{
+    Notes& notes = TheNotes();
+    const std::lock_guard<std::mutex> lock(notes.mutex);
+    const auto found = notes.sessions.find(owner);
+    const DocumentKey key = KeyOf(document);
+    if (found == notes.sessions.end() || !found->second.written || *found->second.written == key ||
+        !SameDocument(*found->second.written, key))
+        return std::nullopt;
+    return found->second.written->stamp;
+}
+
+bool SettledCopies::WritesWhenDue(const void* owner, const qvSvgDocument& document)
+{
+    Notes& notes = TheNotes();
+    const std::lock_guard<std::mutex> lock(notes.mutex);
+    const auto found = notes.sessions.find(owner);
+    if (!notes.writerStarted || notes.ending || found == notes.sessions.end())
+        return false;
+    const SessionNote& note = found->second;
+    const DocumentKey key = KeyOf(document);
+    return note.state == State::Settled && note.key == key && note.written != key &&
+           (note.due || notes.writing == owner);
 }
 
 std::int64_t SettledCopies::LastWriteMilliseconds(const void* owner)

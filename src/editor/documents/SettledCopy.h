@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,12 +36,22 @@ public:
     // copy that the session drops at its end (empty for none). `onDisk`:
     // the recovery copy already holds the document as it stands; otherwise
     // it is written here `due` from now unless the session's own write or a
-    // newer note comes first.
+    // newer note comes first. A write whose text was made before a newer
+    // edit of the same document still goes to disk (it holds the edit that
+    // made it due); the newer note keeps its own due time.
     static void Note(const void* owner, const std::filesystem::path& copyPath, const qvSvgDocument* document,
                      const std::filesystem::path& recoveredFrom, bool onDisk, std::chrono::milliseconds due);
     // Whether a write here left the recovery copy holding the document as
     // it stands.
     static bool HoldsOnDisk(const void* owner, const qvSvgDocument& document);
+    // When a write here left the recovery copy holding the same document as
+    // it was before its latest edits: the edit stamp of what it holds.
+    // Nullopt otherwise.
+    static std::optional<std::uint64_t> WrittenEarlierStamp(const void* owner, const qvSvgDocument& document);
+    // Whether this module's thread has the document as it stands to write
+    // when it falls due (or is writing it): the window's thread then leaves
+    // the write to it.
+    static bool WritesWhenDue(const void* owner, const qvSvgDocument& document);
     // How long the last write here took for the session, text and file (-1
     // before the first): copies fall due earlier by that much.
     static std::int64_t LastWriteMilliseconds(const void* owner);
@@ -62,6 +73,10 @@ public:
     // (the window's thread must then keep the work itself). From then on
     // nothing more is noted or written here, unless it answered nullopt.
     static std::optional<EndCopies> PrepareEnd();
+    // Called on this module's thread after each copy's text is made and
+    // before the file is written; empty for none. For tests.
+    static void SetTextMadeHookForTests(std::function<void()> hook);
+
     // Writes and removes what PrepareEnd gave; false when a write failed.
     static bool WriteEnd(const EndCopies& end);
     // PrepareEnd then WriteEnd.

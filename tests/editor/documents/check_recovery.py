@@ -4,9 +4,13 @@ file within the auto-save interval, and after SIGKILL the next start offers
 the copy and opens it with the edit. Run under tests/gui-run.sh
 --window-manager; only the standard library and xdotool are used.
 
-Usage: check_recovery.py EDITOR [kill|signal|requested|large|large-after-copy|busy [Right|ctrl+a|ctrl+d]].
-kill (the default)
-is the above; signal ends the editor with SIGTERM, then SIGINT, then SIGTERM
+Usage: check_recovery.py EDITOR [kill|kill-copy|kill-reopen|signal|requested|large|large-after-copy|busy
+[Right|ctrl+a|ctrl+d]].
+kill (the default) is the above in two parts: kill-copy, the edit in the
+copy within the interval, the copy whole after SIGKILL and the editor's
+lock freed by it; kill-reopen, an editor's copy of recovered work (its
+first copy, written at once) offered after that editor's SIGKILL and
+opened by Yes. signal ends the editor with SIGTERM, then SIGINT, then SIGTERM
 over a large icon, while it asks about a copy an ended editor left (each
 must end cleanly), and each next start must ask again with
 the copy still there, and no lock file of an ended editor stays after a start;
@@ -25,6 +29,7 @@ nudge left it, or duplicated), never less.
 Exit 0 on success, 1 on a failed check, 77 without a display.
 """
 
+import fcntl
 import json
 import os
 import re
@@ -82,8 +87,8 @@ def read(path):
 
 def main():
     if len(sys.argv) not in (2, 3, 4) or (len(sys.argv) >= 3 and
-                                           sys.argv[2] not in ("kill", "signal", "requested", "large", "large-after-copy",
-                                                                                 "busy")) or (
+                                           sys.argv[2] not in ("kill", "kill-copy", "kill-reopen", "signal", "requested",
+                                                               "large", "large-after-copy", "busy")) or (
             len(sys.argv) == 4 and (sys.argv[2] != "busy" or sys.argv[3] not in BUSY_SECOND_KEYS)):
         print(__doc__)
         return 2
@@ -96,22 +101,56 @@ def main():
         return check_large_copy(program, mode == "large-after-copy")
     if mode == "busy":
         return check_signal_while_busy(program, sys.argv[3:] or BUSY_SECOND_KEYS)
-    if mode != "kill":
+    if mode not in ("kill", "kill-copy", "kill-reopen"):
         return check_left_copy(program, mode)
-    folder = tempfile.TemporaryDirectory(prefix="sw-recovery-")
+    if mode in ("kill", "kill-copy"):
+        check_copy_outlives_kill(program)
+    if mode in ("kill", "kill-reopen"):
+        check_killed_copy_reopens(program)
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+def recovery_folder(prefix, interval=10):
+    """A scratch folder with settings at the given auto-save interval (the
+    shortest the settings allow by default); (folder, data folder, env)."""
+    folder = tempfile.TemporaryDirectory(prefix=prefix)
     config = os.path.join(folder.name, "config", "Shapewright")
     data = os.path.join(folder.name, "data")
     os.makedirs(config, mode=0o700)
-    settings = os.path.join(config, "Shapewright.conf")
-    fd = os.open(settings, os.O_WRONLY | os.O_CREAT, 0o600)
+    fd = os.open(os.path.join(config, "Shapewright.conf"), os.O_WRONLY | os.O_CREAT, 0o600)
     with os.fdopen(fd, "w") as f:
-        # The shortest interval the settings allow.
-        f.write("[Options]\nAutoSaveIntervalSec=10\n")
-    port = free_port()
+        f.write("[Options]\nAutoSaveIntervalSec=%d\n" % interval)
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder.name, "config"), XDG_DATA_HOME=data,
-               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(folder.name, "bridge"), SHAPEWRIGHT_MCP_PORT=str(port))
-    editor = subprocess.Popen([program], env=env)
-    again = None
+               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(folder.name, "bridge"))
+    return folder, data, env
+
+
+def lock_is_free(path):
+    """Whether nobody holds the lock file (the editor locks it with flock)."""
+    try:
+        fd = os.open(path, os.O_RDWR)
+    except OSError:
+        return False
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        fcntl.flock(fd, fcntl.LOCK_UN)
+        return True
+    except OSError:
+        return False
+    finally:
+        os.close(fd)
+
+
+def check_copy_outlives_kill(program):
+    """An edit reaches the auto-save copy within the interval; SIGKILL leaves
+    the copy whole, holding the edit, and frees the editor's lock."""
+    folder, data, env = recovery_folder("sw-recovery-kill-")
+    port = free_port()
+    editor = subprocess.Popen([program], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(port)))
     try:
         check(wait_until(lambda: "result" in call_quietly(port, "app_ping"), 40), "the editor's bridge answers")
         # The start-up document comes from the window's first command.
@@ -119,45 +158,102 @@ def main():
         source = call(port, "document_setSvg", {"svg": '<svg xmlns="http://www.w3.org/2000/svg" width="32" '
                                                       'height="32" viewBox="0 0 32 32"><g id="g"/></svg>'})
         check("result" in source, "the document takes a source: " + json.dumps(source)[:300])
-        made = call(port, "create_rect", {"parent": {"id": "g"}, "rect": {"x": 3, "y": 4, "width": 11, "height": 7}})
-        check("result" in made, "a rectangle is drawn: " + json.dumps(made)[:300])
         copy = os.path.join(data, "Shapewright", "AutoSave_%d.svg" % editor.pid)
-        check(wait_until(lambda: "<rect" in read(copy), 40), "the edit reaches the auto-save copy")
+        lock = os.path.join(data, "Shapewright", "AutoSave_%d.lock" % editor.pid)
+        # The first step of the auto-save timer after the new source copies
+        # it at once, with the rectangle when that came first: then a second
+        # edit is the one whose interval is checked.
+        for width in (11, 12):
+            made = call(port, "create_rect", {"parent": {"id": "g"},
+                                              "rect": {"x": 3, "y": 4, "width": width, "height": 7}})
+            edited = time.time()
+            check("result" in made, "a rectangle is drawn: " + json.dumps(made)[:300])
+            part = 'width="%d"' % width
+            check(wait_until(lambda: part in read(copy), 40), "the edit %s reaches the auto-save copy" % part)
+            late = os.stat(copy).st_mtime - edited if os.path.exists(copy) else None
+            if late is None or late >= INTERVAL / 2:
+                break
+        check(late is not None and late <= INTERVAL + ONE_WRITE,
+              "the copy holding the edit is written within the %d s interval and one write (after %s s)"
+              % (INTERVAL, "%.1f" % late if late is not None else "no"))
+        check(not lock_is_free(lock), "the running editor holds its copy's lock")
         editor.kill()
         editor.wait(timeout=30)
-        check(os.path.exists(copy), "the copy outlives the killed editor")
-        second_port = free_port()
-        again = subprocess.Popen([program], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(second_port)))
+        kept = read(copy)
+        check(part in kept, "the copy outlives the killed editor with the edit: " + kept[:300])
         try:
-            # The question's own window carries the program's title; the
-            # main window's title names its document too.
-            asked = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(again.pid),
-                                    "--name", "^Quorvel Shapewright$"],
-                                   capture_output=True, text=True, timeout=30).stdout.split()
-        except subprocess.TimeoutExpired:
-            asked = []
-        check(bool(asked), "the next start offers to recover the unsaved work")
-        if asked:
-            if os.environ.get("SW_GUI_SHOTS"):
-                subprocess.run(["import", "-window", "root",
-                                os.path.join(os.environ["SW_GUI_SHOTS"], "recover-unsaved-work.png")],
-                               timeout=30, check=False)
-            subprocess.run(["xdotool", "windowactivate", "--sync", asked[0]], timeout=30)
-            subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], timeout=30)
-            shown = lambda: call_quietly(second_port, "document_getSvg").get("result", {})
-            check(wait_until(lambda: "<rect" in json.dumps(shown()), 30),
-                  "Yes opens the recovered copy with the edit: " + json.dumps(shown())[:300])
+            ElementTree.fromstring(kept[kept.find("<svg"):])
+            whole = "<svg" in kept
+        except ElementTree.ParseError:
+            whole = False
+        check(whole, "the killed editor's copy is a whole SVG document")
+        check(lock_is_free(lock), "the kill frees the editor's lock, so that the next start offers the copy")
     finally:
-        for process in (editor, again):
-            if process is not None and process.poll() is None:
+        if editor.poll() is None:
+            editor.kill()
+            editor.wait()
+        folder.cleanup()
+
+
+def check_killed_copy_reopens(program):
+    """The copy a killed editor wrote and held is offered by the next start,
+    and Yes opens it with the work. The killed editor's copy is its first
+    one, written as soon as it shows work it recovered (so no interval is
+    waited for here; the interval is the other part's)."""
+    folder, data, env = recovery_folder("sw-recovery-reopen-")
+    work = os.path.join(folder.name, "work.svg")
+    os.makedirs(os.path.join(data, "Shapewright"), mode=0o700)
+    with open(os.path.join(data, "Shapewright", "AutoSave_%d.svg" % ENDED), "w", encoding="utf-8") as f:
+        f.write('<!--%s-->\n<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">'
+                '<rect id="kept" x="3" y="4" width="11" height="7"/></svg>\n' % work)
+    started = []
+
+    def start():
+        port = free_port()
+        process = subprocess.Popen([program], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(port)))
+        started.append(process)
+        return process, port
+
+    def answer_yes(process, what):
+        found = wait_until(lambda: bool(questions_of(process.pid)) or process.poll() is not None, 40)
+        question = questions_of(process.pid)
+        check(found and bool(question), "%s: the start offers to recover the unsaved work" % what)
+        if not question:
+            return False
+        shot("recover-unsaved-work-" + what)
+        subprocess.run(["xdotool", "windowactivate", "--sync", question[0]], timeout=30)
+        # A key pressed while the window manager still hands the keyboard
+        # over is lost.
+        check(wait_until(lambda: holds_the_keyboard(question[0]), 20), "%s: the question takes the keyboard" % what)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], timeout=30)
+        return True
+
+    try:
+        first, first_port = start()
+        if answer_yes(first, "first"):
+            copy = os.path.join(data, "Shapewright", "AutoSave_%d.svg" % first.pid)
+            check(wait_until(lambda: 'id="kept"' in read(copy), 30),
+                  "the recovered work is written to the editor's own copy")
+            # Its work safe there, the ended editor's copy goes: the next
+            # start can only offer the killed editor's own.
+            ended = os.path.join(data, "Shapewright", "AutoSave_%d.svg" % ENDED)
+            check(wait_until(lambda: not os.path.exists(ended), 30), "the recovered copy goes once its work is safe")
+            shown = lambda: json.dumps(call_quietly(first_port, "document_getSvg").get("result", {}))
+            check(wait_until(lambda: "kept" in shown(), 30), "the first start shows the recovered work")
+            first.kill()
+            first.wait(timeout=30)
+            check(os.path.exists(copy), "the copy outlives the killed editor")
+            again, port = start()
+            if answer_yes(again, "after-kill"):
+                shown = lambda: json.dumps(call_quietly(port, "document_getSvg").get("result", {}))
+                check(wait_until(lambda: "kept" in shown(), 30),
+                      "Yes opens the killed editor's copy with its work: " + shown()[:300])
+    finally:
+        for process in started:
+            if process.poll() is None:
                 process.kill()
                 process.wait()
         folder.cleanup()
-    if FAILURES:
-        print("%d check(s) failed" % len(FAILURES))
-        return 1
-    print("all checks passed")
-    return 0
 
 
 INTERVAL = 10

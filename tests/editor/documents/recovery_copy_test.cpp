@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -511,6 +512,11 @@ TEST_F(RecoveryTest, SessionCopyFallingDueIsWrittenOffTheWindowsThread)
     session.NoteShown(document.get(), 1000, 30);
     EXPECT_FALSE(sw::SettledCopies::HoldsOnDisk(&session, *document)) << "not due for 30 s";
     EXPECT_FALSE(fs::exists(copy));
+    // The window's step at the end of the interval leaves the write to the
+    // copies' thread, which has the copy to write when it falls due.
+    EXPECT_TRUE(sw::SettledCopies::WritesWhenDue(&session, *document));
+    EXPECT_FALSE(session.Tick(document.get(), 31000, 30)) << "the window's thread wrote the copy itself";
+    EXPECT_FALSE(fs::exists(copy));
     // Shown again at the end of its interval: due now.
     session.NoteShown(document.get(), 31000, 30);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -519,6 +525,66 @@ TEST_F(RecoveryTest, SessionCopyFallingDueIsWrittenOffTheWindowsThread)
     ASSERT_TRUE(sw::SettledCopies::HoldsOnDisk(&session, *document));
     EXPECT_EQ(ReadText(copy), sw::BuildRecoveryCopy(*document));
     EXPECT_FALSE(session.Tick(document.get(), 31001, 30)) << "the copy is current";
+}
+
+// An edit that comes while the copies' thread makes the text of the copy
+// that fell due: that text still goes to disk on time (it holds the edit the
+// copy fell due for), the window's step leaves the write to that thread,
+// and the newer edit follows it.
+TEST_F(RecoveryTest, AnEditWhileTheCopyIsMadeKeepsThatCopyOnTimeAndFollowsIt)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto nowMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+    };
+    constexpr int kIntervalSeconds = 2;
+    auto document = Document(wxString::FromUTF8((m_root / "star.svg").string()));
+    sw::RecoverySession session(m_data, 4106, nowMs());
+    const fs::path copy = m_data / sw::AutoSaveFileName(4106);
+    session.Tick(document.get(), nowMs(), kIntervalSeconds);
+
+    wxlunasvg::SVGRootElement* root = document->GetElementModel()->rootElement();
+    root->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Opacity, "0.75");
+    document->NoteChange();
+    const std::string first = sw::BuildRecoveryCopy(*document);
+    const std::int64_t firstEdit = nowMs();
+    session.NoteEdit(document.get(), firstEdit);
+    session.NoteShown(document.get(), firstEdit, kIntervalSeconds);
+
+    // The second edit is shown while the first copy's text is being made.
+    std::string second;
+    std::atomic<int> made{0};
+    sw::SettledCopies::SetTextMadeHookForTests([&] {
+        if (made++ != 0)
+            return;
+        root->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Opacity, "0.5");
+        document->NoteChange();
+        second = sw::BuildRecoveryCopy(*document);
+        const std::int64_t at = nowMs();
+        session.NoteEdit(document.get(), at);
+        session.NoteShown(document.get(), at, kIntervalSeconds);
+    });
+    struct Unhook {
+        ~Unhook() { sw::SettledCopies::SetTextMadeHookForTests({}); }
+    } unhook;
+
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!sw::SettledCopies::WrittenEarlierStamp(&session, *document) &&
+           !sw::SettledCopies::HoldsOnDisk(&session, *document) && Clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(sw::SettledCopies::WrittenEarlierStamp(&session, *document))
+        << "the text made before the second edit was dropped";
+    EXPECT_EQ(ReadText(copy), first);
+    // Past the first edit's interval, the window's step does not write the
+    // second one itself: the copies' thread has it (or has written it).
+    EXPECT_FALSE(session.Tick(document.get(), firstEdit + kIntervalSeconds * 1000, kIntervalSeconds));
+
+    while (!sw::SettledCopies::HoldsOnDisk(&session, *document) && Clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(sw::SettledCopies::HoldsOnDisk(&session, *document));
+    EXPECT_EQ(ReadText(copy), second);
+    EXPECT_EQ(made.load(), 2);
+    EXPECT_FALSE(session.Tick(document.get(), nowMs(), kIntervalSeconds)) << "the copy is current";
 }
 
 }  // namespace
