@@ -215,9 +215,8 @@ def check_killed_copy_reopens(program):
         return process, port
 
     def answer_yes(process, what):
-        found = wait_until(lambda: bool(questions_of(process.pid)) or process.poll() is not None, 40)
-        question = questions_of(process.pid)
-        check(found and bool(question), "%s: the start offers to recover the unsaved work" % what)
+        question = wait_for_question(process)
+        check(bool(question), "%s: the start offers to recover the unsaved work" % what)
         if not question:
             return False
         shot("recover-unsaved-work-" + what)
@@ -318,10 +317,9 @@ def check_large_copy(program, after_copy):
     try:
         if after_copy:
             started = time.monotonic()
-            asked = wait_until(lambda: bool(questions_of(editor.pid)) or editor.poll() is not None, 40)
-            check(asked and bool(questions_of(editor.pid)), "the editor asks about the ended editor's copy")
+            question = wait_for_question(editor)
+            check(bool(question), "the editor asks about the ended editor's copy")
             print("the question came %.1f s after the start" % (time.monotonic() - started), flush=True)
-            question = questions_of(editor.pid)
             if question:
                 # A key pressed while the window manager still hands the
                 # keyboard over is lost. (Once answered, the open of the
@@ -525,6 +523,20 @@ def questions_of(pid):
     return found
 
 
+def wait_for_question(process, seconds=40):
+    """The editor's question as the wait found it, [] when none came before
+    the editor ended or the time ran out. Not asked for again: a window just
+    shown may still be on its way to the screen, and a second look can miss
+    it."""
+    found = []
+
+    def asked():
+        found[:] = questions_of(process.pid)
+        return bool(found) or process.poll() is not None
+    wait_until(asked, seconds)
+    return found
+
+
 def holds_the_keyboard(window):
     out = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=30)
     return out.stdout.strip() == window
@@ -580,9 +592,8 @@ def check_left_copy(program, mode):
         return process, port
 
     def asked(process, what):
-        found = wait_until(lambda: bool(questions_of(process.pid)) or process.poll() is not None, 40)
-        question = questions_of(process.pid)
-        check(found and bool(question), "%s: the editor asks about the unsaved work" % what)
+        question = wait_for_question(process)
+        check(bool(question), "%s: the editor asks about the unsaved work" % what)
         return question
     try:
         if mode == "signal":
