@@ -12,6 +12,7 @@
 #include "commands/SimpleElementCommands.h"
 #include "commands/TreeIndex.h"
 #include "common/text/TextNote.h"
+#include "svg/model/Element.h"
 
 namespace sw {
 
