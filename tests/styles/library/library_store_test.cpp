@@ -3,6 +3,11 @@
 // path checks, and the lock against a real second process.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <cstdlib>
@@ -311,21 +316,25 @@ TEST_F(StylesFolder, LockThatIsNotARegularFile)
 
 // The second instance that LockHeldByAnotherProcess starts: the same
 // program, told by its environment to take the lock, say so with a marker
-// file and hold the lock until the first instance takes the marker away. It
-// does that before the tests are set up, so that it is never a test itself.
+// file and hold the lock until the first instance lets it go, by opening and
+// closing the "release" pipe the holder reads to its end. It does that
+// before the tests are set up, so that it is never a test itself.
 const bool kRunsAsLockHolder = [] {
     const char* folder = std::getenv(kHolderVariable);
     if (folder == nullptr)
         return false;
+    // A first instance that died never lets go: the alarm ends this one.
+    ::alarm(60);
     swplatform::HeldFileLock lock;
     if (lock.Acquire(fs::path(folder) / ".styles.lock", true))
         std::_Exit(1);
-    const fs::path marker = fs::path(folder).parent_path() / "held";
-    WriteAll(marker, "1");
-    // Bounded, so that a first instance that died does not leave this one behind.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (fs::exists(marker) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WriteAll(fs::path(folder).parent_path() / "held", "1");
+    const int release = ::open((fs::path(folder).parent_path() / "release").c_str(), O_RDONLY | O_CLOEXEC);
+    for (char byte = 0; release >= 0;) {
+        const ssize_t got = ::read(release, &byte, 1);
+        if (got == 0 || (got < 0 && errno != EINTR))
+            break;
+    }
     std::_Exit(0);
 }();
 
@@ -334,6 +343,7 @@ TEST_F(StylesFolder, LockHeldByAnotherProcess)
     const StoredLibrary created = Create(Library("lib", "Lib"));
     const std::string program = swplatform::RunningProgramPath();
     ASSERT_FALSE(program.empty());
+    ASSERT_EQ(::mkfifo((m_scratch / "release").c_str(), 0600), 0);
     ::setenv(kHolderVariable, m_store.Folder().c_str(), 1);
     std::string error;
     const bool started = swplatform::SpawnDetachedProgram({program, "--gtest_list_tests"}, &error);
@@ -382,7 +392,11 @@ TEST_F(StylesFolder, LockHeldByAnotherProcess)
     EXPECT_TRUE(LoadLibrary(m_store, "lib", loaded, d)) << d.message;
 
     // Once the other instance ends, its lock is gone.
-    fs::remove(m_scratch / "held");
+    {
+        const int release = ::open((m_scratch / "release").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(release, 0);
+        ::close(release);
+    }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (swplatform::IsFileLockHeld(m_store.Folder() / ".styles.lock") && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
