@@ -19,15 +19,31 @@ namespace sw {
 
 namespace {
 
+// The most operands a path command takes (an arc's seven).
+constexpr int kMostPathOperands = 7;
+
 struct PathToken {
     char letter = 0;
-    std::vector<double> args;
+    std::array<double, kMostPathOperands> args{};
+};
+
+// Votes for a node's aligned place are only ever averaged in the order they
+// come, so a running sum and a count hold all of them.
+struct AlignVotes {
+    double sum = 0;
+    std::size_t count = 0;
+
+    void Add(double vote)
+    {
+        sum += vote;
+        ++count;
+    }
 };
 
 struct AlignNode {
     double x = 0, y = 0;
     double alignedX = 0, alignedY = 0;
-    std::vector<double> xVotes, yVotes;
+    AlignVotes xVotes, yVotes;
 };
 
 struct AlignSegment {
@@ -128,11 +144,11 @@ std::vector<PathToken> TokenizeAlignPathData(std::string_view data)
         token.letter = letter;
         const char upper = PathCommandUpper(letter);
         const int count = PathOperandCount(upper);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && i < kMostPathOperands; ++i) {
             if (upper == 'A' && (i == 3 || i == 4))
-                token.args.push_back(reader.ReadFlag());
+                token.args[i] = reader.ReadFlag();
             else
-                token.args.push_back(reader.ReadNumber());
+                token.args[i] = reader.ReadNumber();
         }
         tokens.push_back(std::move(token));
         if (letter == 'M')
@@ -210,7 +226,7 @@ std::vector<AlignSubpath> BuildAlignSubpaths(const std::vector<PathToken>& token
     for (const PathToken& tok : tokens) {
         const char upper = PathCommandUpper(tok.letter);
         const bool rel = tok.letter != upper;
-        const std::vector<double>& a = tok.args;
+        const std::array<double, kMostPathOperands>& a = tok.args;
         auto abs = [&](double x, double y) { return rel ? Pt{x + cx, y + cy} : Pt{x, y}; };
         if (upper == 'M') {
             const Pt p = abs(a[0], a[1]);
@@ -581,34 +597,56 @@ std::vector<SubpathInfo> AnalyseSubpaths(const std::vector<AlignSubpath>& subs)
 
 }  // namespace
 
-std::string FormatAlignedNumber(double value)
+namespace {
+
+void AppendAlignedNumber(std::string& out, double value)
 {
     const double n = std::nearbyint(value * 10000.0);
+    std::array<char, 400> buffer{};
     if (!std::isfinite(n)) {
         // Only arithmetic overflow gets here (the reader refuses non-finite
         // numbers); write what the value is rather than digits of nothing.
-        std::array<char, 16> buffer{};
-        auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), n);
-        return std::string(buffer.data(), ec == std::errc() ? end : buffer.data());
+        auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + 16, n);
+        out.append(buffer.data(), ec == std::errc() ? end : buffer.data());
+        return;
     }
     const double magnitude = std::fabs(n);
     const double whole = std::floor(magnitude / 10000.0);
     const double fraction = magnitude - whole * 10000.0;
-    std::string out;
     if (n < 0)
         out += '-';
-    std::array<char, 400> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole, std::chars_format::fixed, 0);
-    out.append(buffer.data(), ec == std::errc() ? end : buffer.data());
-    const int rest = static_cast<int>(fraction);
-    if (rest != 0) {
-        std::string digits = std::to_string(rest);
-        digits.insert(0, 4 - std::min<std::size_t>(4, digits.size()), '0');
-        while (!digits.empty() && digits.back() == '0')
-            digits.pop_back();
-        out += '.';
-        out += digits;
+    // A whole part within 64 bits is an integer held exactly: its digits
+    // are the integer's, written without the floating-point formatter.
+    if (whole < 9.0e18) {
+        auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<std::uint64_t>(whole));
+        out.append(buffer.data(), ec == std::errc() ? end : buffer.data());
+    } else {
+        auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole, std::chars_format::fixed, 0);
+        out.append(buffer.data(), ec == std::errc() ? end : buffer.data());
     }
+    const int rest = static_cast<int>(fraction);
+    if (rest == 0)
+        return;
+    // The decimals padded to four with leading zeros, the trailing zeros
+    // left out. Past 2^53 the fraction is inexact and may hold more than
+    // four digits; they are all kept, as they come.
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, rest);
+    std::size_t used = ec == std::errc() ? static_cast<std::size_t>(end - digits) : 0;
+    out += '.';
+    for (std::size_t pad = used; pad < 4; ++pad)
+        out += '0';
+    while (used > 0 && digits[used - 1] == '0')
+        --used;
+    out.append(digits, used);
+}
+
+}  // namespace
+
+std::string FormatAlignedNumber(double value)
+{
+    std::string out;
+    AppendAlignedNumber(out, value);
     return out;
 }
 
@@ -716,7 +754,7 @@ PixelAlignResult AlignPathDataToPixels(std::string_view pathData, double strokeW
             shifts.push_back(snapped - mean);
             for (std::size_t k = g; k < e; ++k) {
                 const double vote = snapped - cons[k].side * h;
-                (isX ? cons[k].node->xVotes : cons[k].node->yVotes).push_back(vote);
+                (isX ? cons[k].node->xVotes : cons[k].node->yVotes).Add(vote);
             }
             g = e;
         }
@@ -729,15 +767,11 @@ PixelAlignResult AlignPathDataToPixels(std::string_view pathData, double strokeW
             const double meanShift = shiftSum / static_cast<double>(shifts.size());
             for (AlignSubpath& sub : subs) {
                 for (AlignNode& n : sub.nodes) {
-                    const std::vector<double>& votes = isX ? n.xVotes : n.yVotes;
-                    if (votes.empty()) {
+                    const AlignVotes& votes = isX ? n.xVotes : n.yVotes;
+                    if (votes.count == 0)
                         aligned(n) = coord(n) + meanShift;
-                    } else {
-                        double v = 0;
-                        for (double x : votes)
-                            v += x;
-                        aligned(n) = v / static_cast<double>(votes.size());
-                    }
+                    else
+                        aligned(n) = votes.sum / static_cast<double>(votes.count);
                 }
             }
             continue;
@@ -852,7 +886,12 @@ PixelAlignResult AlignPathDataToPixels(std::string_view pathData, double strokeW
 
     // Writing.
     std::string& out = result.pathData;
-    auto pair = [](double x, double y) { return FormatAlignedNumber(x) + "," + FormatAlignedNumber(y); };
+    out.reserve(pathData.size() + pathData.size() / 2 + 16);
+    const auto pair = [&out](double x, double y) {
+        AppendAlignedNumber(out, x);
+        out += ',';
+        AppendAlignedNumber(out, y);
+    };
     bool firstSubpath = true;
     for (const AlignSubpath& sub : subs) {
         if (sub.nodes.empty())
@@ -860,14 +899,21 @@ PixelAlignResult AlignPathDataToPixels(std::string_view pathData, double strokeW
         if (!firstSubpath)
             out += ' ';
         firstSubpath = false;
-        out += "M" + pair(sub.nodes[0].alignedX, sub.nodes[0].alignedY);
+        out += 'M';
+        pair(sub.nodes[0].alignedX, sub.nodes[0].alignedY);
         for (std::size_t i = 0; i < sub.segments.size(); ++i) {
             const AlignSegment& s = sub.segments[i];
             const AlignNode& n = sub.nodes[i + 1];
-            if (s.isCurve)
-                out += " C" + pair(s.c1x, s.c1y) + " " + pair(s.c2x, s.c2y) + " " + pair(n.alignedX, n.alignedY);
-            else
-                out += " L" + pair(n.alignedX, n.alignedY);
+            if (s.isCurve) {
+                out += " C";
+                pair(s.c1x, s.c1y);
+                out += ' ';
+                pair(s.c2x, s.c2y);
+                out += ' ';
+            } else {
+                out += " L";
+            }
+            pair(n.alignedX, n.alignedY);
         }
         if (sub.closed)
             out += " Z";
