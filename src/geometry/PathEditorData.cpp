@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <wx/log.h>
 
@@ -425,16 +427,80 @@ void EditablePath::NormaliseStraightCubics() { NormaliseStraightCubicPoints(poin
 // ---------------------------------------------------------------------------
 // Reading and writing path data
 
+namespace {
+
+// Where each piece of a path data text begins and how long it is: a move
+// after the first character, or a drawing command right after a close (it
+// begins at the closed piece's start, as a move would), starts a piece.
+template <class Char>
+std::vector<std::pair<std::size_t, std::size_t>> PathPieceRanges(std::basic_string_view<Char> text)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    std::size_t start = 0;
+    bool afterClose = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const Char c = text[i];
+        const bool move = c == Char('M') || c == Char('m');
+        const auto unit = static_cast<std::make_unsigned_t<Char>>(c);
+        const bool draws = unit < 128 && std::strchr("LlHhVvCcSsQqTtAa", static_cast<char>(unit)) != nullptr;
+        if ((move || (draws && afterClose)) && i > start) {
+            pieces.emplace_back(start, i - start);
+            start = i;
+        }
+        if (c == Char('Z') || c == Char('z'))
+            afterClose = true;
+        else if (move || draws)
+            afterClose = false;
+    }
+    if (start < text.size())
+        pieces.emplace_back(start, text.size() - start);
+    return pieces;
+}
+
+bool IsAsciiText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// As parseSVGPathData, from a text of ASCII bytes read as they are.
+swgfx::Point ReadAsciiPathPiece(EditablePath& path, std::string_view text, swgfx::Point start);
+
+}  // namespace
+
 bool EditablePath::LoadFromElement(const wxlunasvg::Element& handle)
 {
     if (handle.isNull() || !handle.hasAttribute("d"))
         return false;
     const std::string& data = handle.getAttribute("d");
-    const wxString text = wxString::FromUTF8(data.c_str());
     // A move after the first character starts a second piece; most paths
     // have none and are not split.
     const bool moves = std::find_if(data.begin() + (data.empty() ? 0 : 1), data.end(),
                                     [](char c) { return c == 'M' || c == 'm'; }) != data.end();
+    // The text up to a NUL, as its wide reading has it. Path data is ASCII
+    // but for mistakes: ASCII bytes are their own characters and are read
+    // in place, without a wide copy of a long text.
+    const std::string_view bytes(data.c_str());
+    if (IsAsciiText(bytes)) {
+        const std::vector<std::pair<std::size_t, std::size_t>> ranges =
+            moves ? PathPieceRanges(bytes) : std::vector<std::pair<std::size_t, std::size_t>>();
+        if (ranges.size() < 2) {
+            element = handle.element();
+            ReadAsciiPathPiece(*this, bytes, swgfx::Point{0.f, 0.f});
+            return true;
+        }
+        swgfx::Point current{0.f, 0.f};
+        subpaths.reserve(subpaths.size() + ranges.size());
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            EditablePath piece;
+            current = ReadAsciiPathPiece(piece, bytes.substr(ranges[i].first, ranges[i].second), current);
+            piece.isSubpath = true;
+            piece.element = handle.element();
+            piece.Relink(static_cast<int>(i), true);
+            subpaths.push_back(std::move(piece));
+        }
+        return true;
+    }
+    const wxString text = wxString::FromUTF8(data.c_str());
     const std::vector<wxString> pieces = moves ? SplitPathDataAtMoves(text) : std::vector<wxString>();
     if (pieces.size() < 2) {
         element = handle.element();
@@ -448,7 +514,7 @@ bool EditablePath::LoadFromElement(const wxlunasvg::Element& handle)
         piece.isSubpath = true;
         piece.element = handle.element();
         piece.Relink(static_cast<int>(i), true);
-        subpaths.push_back(piece);
+        subpaths.push_back(std::move(piece));
     }
     return true;
 }
@@ -458,25 +524,8 @@ std::vector<wxString> SplitPathDataAtMoves(const wxString& text)
     std::vector<wxString> pieces;
     // Read in place: a long path's text is not copied once more.
     const std::wstring_view wide(text.wc_str(), text.length());
-    std::size_t start = 0;
-    // A drawing command right after a close begins a subpath of its own, at
-    // the closed one's start, just as a move would.
-    bool afterClose = false;
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        const wchar_t c = wide[i];
-        const bool move = c == L'M' || c == L'm';
-        const bool draws = c < 128 && std::strchr("LlHhVvCcSsQqTtAa", static_cast<char>(c)) != nullptr;
-        if ((move || (draws && afterClose)) && i > start) {
-            pieces.emplace_back(wide.data() + start, i - start);
-            start = i;
-        }
-        if (c == L'Z' || c == L'z')
-            afterClose = true;
-        else if (move || draws)
-            afterClose = false;
-    }
-    if (start < wide.size())
-        pieces.emplace_back(wide.data() + start, wide.size() - start);
+    for (const auto& [start, length] : PathPieceRanges(wide))
+        pieces.emplace_back(wide.data() + start, length);
     return pieces;
 }
 
@@ -901,6 +950,20 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
     path.Relink(-1, true);
     return current;
 }
+
+namespace {
+
+swgfx::Point ReadAsciiPathPiece(EditablePath& path, std::string_view text, swgfx::Point start)
+{
+    path.points.reserve(text.size() / 8 + 4);
+    const swgfx::Point current = ReadPathPoints(text, start, path.points, path.closed);
+    path.points.shrink_to_fit();
+    path.sourceData = wxString::FromAscii(text.data(), text.size());
+    path.Relink(-1, true);
+    return current;
+}
+
+}  // namespace
 
 std::string EditorPathDataUtf8(std::string_view pathData, bool* settled, swgfx::Path* geometry, bool* geometryBuilt)
 {

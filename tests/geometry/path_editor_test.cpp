@@ -235,6 +235,86 @@ TEST(PathEditorTest, LoadTimeRewriteMatchesTheEditorsOwnForm)
     }
 }
 
+// An ASCII text is read as its bytes, without a wide copy: every piece must
+// come out as reading the wide text piece by piece gives it (points, links,
+// closes, the piece's own text), over named texts and generated ones with
+// stray characters, closes followed by drawing, and moves of both kinds.
+TEST(PathEditorTest, ReadingTheBytesGivesWhatReadingTheWideTextGives)
+{
+    const auto wideReading = [](const std::string& d, const wxlunasvg::Element& element) {
+        EditablePath whole;
+        const wxString text = wxString::FromUTF8(d.c_str());
+        const bool moves = d.size() > 1 && d.find_first_of("Mm", 1) != std::string::npos;
+        const std::vector<wxString> pieces = moves ? SplitPathDataAtMoves(text) : std::vector<wxString>();
+        if (pieces.size() < 2) {
+            whole.element = element.element();
+            parseSVGPathData(whole, text, swgfx::Point{0.f, 0.f});
+            return whole;
+        }
+        swgfx::Point current{0.f, 0.f};
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EditablePath piece;
+            current = parseSVGPathData(piece, pieces[i], current);
+            piece.isSubpath = true;
+            piece.element = element.element();
+            piece.Relink(static_cast<int>(i), true);
+            whole.subpaths.push_back(std::move(piece));
+        }
+        return whole;
+    };
+    const auto expectSame = [](const EditablePath& read, const EditablePath& wide, const std::string& d) {
+        EXPECT_EQ(read.closed, wide.closed) << d;
+        EXPECT_EQ(read.sourceData, wide.sourceData) << d;
+        EXPECT_EQ(read.subpathIndex, wide.subpathIndex) << d;
+        EXPECT_EQ(read.firstAnchorIndex, wide.firstAnchorIndex) << d;
+        EXPECT_EQ(read.lastAnchorIndex, wide.lastAnchorIndex) << d;
+        EXPECT_EQ(read.ToPathDataUtf8(), wide.ToPathDataUtf8()) << d;
+        ASSERT_EQ(read.points.size(), wide.points.size()) << d;
+        for (std::size_t i = 0; i < read.points.size(); ++i) {
+            const PathPoint& a = read.points[i];
+            const PathPoint& b = wide.points[i];
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.kind == b.kind && a.index == b.index &&
+                        a.subpathIndex == b.subpathIndex && a.isStart == b.isStart && a.isEnd == b.isEnd &&
+                        a.elementSerial == b.elementSerial && (a.inHandle == nullptr) == (b.inHandle == nullptr) &&
+                        (a.outHandle == nullptr) == (b.outHandle == nullptr))
+                << d << " point " << i;
+        }
+    };
+    std::vector<std::string> cases = {
+        "M0,0 L1,1 M5,5 l1,1", "M0,0 L1,1 m5,5 l1,1", "M0 0 H5 V5 h-5 z", "M5,5 L6,6 z L1,1 z l2,2",
+        "M0,0 C0,5 5,10 10,10 S20,5 20,0 m1,1 q1,1 2,0 t2,0", "M0,0 A10,10 0 0 1 20,0 a5,5 0 0110,0 M1,1",
+        "M0,0 X5,5 M1,1 L2,2", "mM", "M", "m1,1m2,2m3,3", "M0,0 z z M1,1", "",
+    };
+    random_test::XorShift32 random(0x5eed1e5u);
+    const char* const words[] = {"M", "m", "L", "l", "H", "v", "C", "c", "S", "Q", "t", "A", "a", "Z", "z",
+                                 ",", " ", "-", ".", "e", "x", "1", "2.5", "-3", "1e2", ".5.5", "0", "#"};
+    for (int n = 0; n < 400; ++n) {
+        std::string d = n % 4 == 0 ? "" : "M1,2";
+        const int count = 1 + static_cast<int>(random() % 60);
+        for (int k = 0; k < count; ++k) {
+            d += words[random() % (sizeof words / sizeof *words)];
+            if (random() % 2)
+                d += std::to_string(static_cast<int>(random() % 200) - 100);
+            if (random() % 3 == 0)
+                d += ' ';
+        }
+        cases.push_back(d);
+    }
+    for (const std::string& d : cases) {
+        const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg'><path id='p' d='" + d + "'/></svg>";
+        auto document = wxlunasvg::Document::loadFromData(svg);
+        ASSERT_TRUE(document) << d;
+        const wxlunasvg::Element element = document->getElementById("p");
+        EditablePath read;
+        ASSERT_TRUE(read.LoadFromElement(element)) << d;
+        const EditablePath wide = wideReading(element.getAttribute("d"), element);
+        expectSame(read, wide, d);
+        ASSERT_EQ(read.subpaths.size(), wide.subpaths.size()) << d;
+        for (std::size_t i = 0; i < read.subpaths.size(); ++i)
+            expectSame(read.subpaths[i], wide.subpaths[i], d);
+    }
+}
+
 // The reader takes short numbers its own way and leaves the rest to the
 // library; either way a coordinate is the float nearest the double strtod
 // reads, in wide text and in UTF-8 alike: many digits, leading zeros, powers
