@@ -182,6 +182,19 @@ struct SvgCanvas::PathPointsCache {
     // The serials drawn into the picture under way: what is not among them
     // once it is finished is no longer selected.
     std::unordered_set<std::uint32_t> drawn;
+    // Within the path under way (picture.next): its parts whose outlines,
+    // then whose points, are in the picture, and which parts can show. A
+    // path of many parts is drawn over several paints too.
+    std::size_t partsDone = 0;
+    bool outlinesDone = false;
+    std::vector<char> partMeets;
+
+    void StartPath()
+    {
+        partsDone = 0;
+        outlinesDone = false;
+        partMeets.clear();
+    }
 };
 
 std::size_t SvgCanvas::PointsPictureItemsForTesting() const
@@ -222,6 +235,7 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
             raster.AddMarker(MakeSquareMarker(static_cast<int>(7 * scale) + 1, colour, colour));
         cache.markers.corner = raster.AddMarker(MakeCircleMarker(3.0 * scale, 1.0, colour, wxTransparentColour));
         cache.drawn.clear();
+        cache.StartPath();
     }
     OverlayRaster& raster = picture.Raster();
     if (!picture.finished) {
@@ -232,25 +246,49 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
         GetEditorSelection().EditedPaths();
         std::vector<CornerWidget> widgets;
         // The outlines first, then the points over them; parts that cannot
-        // show in the area are left out.
-        std::vector<char> meets;
-        const auto drawParts = [&](std::vector<EditablePath>& parts) {
-            meets.assign(parts.size(), 0);
-            for (std::size_t i = 0; i < parts.size(); ++i)
-                meets[i] = !m_cullPointParts || PartMeetsArea(raster, parts[i], zoom, scale) ? 1 : 0;
-            for (std::size_t i = 0; i < parts.size(); ++i)
-                if (meets[i])
-                    AddOutline(raster, parts[i], zoom, colour);
-            for (std::size_t i = 0; i < parts.size(); ++i)
-                if (meets[i])
-                    DrawPoints(raster, cache.markers, parts[i], zoom, showHandles, cornerHandles, colour, keys, scale,
-                               widgets);
+        // show in the area are left out. A path of many parts stops between
+        // parts once the paint's time is up and goes on at the next paint
+        // (at least one run of parts per paint, so the picture always grows);
+        // true once the whole path is in the picture.
+        constexpr std::size_t kPartsBetweenLooks = 64;
+        std::size_t partsThisPaint = 0;
+        const auto timeUp = [&] {
+            return partsThisPaint > 0 && partsThisPaint % kPartsBetweenLooks == 0 && !OverlayTimeLeft();
         };
-        // At least one path per paint, so that a picture always grows.
-        for (bool first = true; picture.next < selected.size() && (first || OverlayTimeLeft()); first = false) {
-            wxlunasvg::SVGElement* element = selected[picture.next++];
-            if (!ShowsPoints(element))
+        const auto drawParts = [&](std::vector<EditablePath>& parts) {
+            if (cache.partMeets.size() != parts.size()) {
+                cache.partMeets.assign(parts.size(), 0);
+                for (std::size_t i = 0; i < parts.size(); ++i)
+                    cache.partMeets[i] = !m_cullPointParts || PartMeetsArea(raster, parts[i], zoom, scale) ? 1 : 0;
+            }
+            if (!cache.outlinesDone) {
+                for (; cache.partsDone < parts.size(); ++cache.partsDone, ++partsThisPaint) {
+                    if (timeUp())
+                        return false;
+                    if (cache.partMeets[cache.partsDone])
+                        AddOutline(raster, parts[cache.partsDone], zoom, colour);
+                }
+                cache.outlinesDone = true;
+                cache.partsDone = 0;
+            }
+            for (; cache.partsDone < parts.size(); ++cache.partsDone, ++partsThisPaint) {
+                if (timeUp())
+                    return false;
+                if (cache.partMeets[cache.partsDone])
+                    DrawPoints(raster, cache.markers, parts[cache.partsDone], zoom, showHandles, cornerHandles, colour,
+                               keys, scale, widgets);
+            }
+            cache.StartPath();
+            return true;
+        };
+        // A path goes on from where the last paint left it; the next path
+        // starts only while the paint has time left.
+        while (picture.next < selected.size() && (partsThisPaint == 0 || OverlayTimeLeft())) {
+            wxlunasvg::SVGElement* element = selected[picture.next];
+            if (!ShowsPoints(element)) {
+                ++picture.next;
                 continue;
+            }
             const auto serial = static_cast<std::uint32_t>(element->serial());
             const wxlunasvg::Element view(element);
             // Read from the document: a drag's preview is there.
@@ -261,7 +299,9 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
             std::vector<EditablePath>* parts = ReadPathParts(element, data);
             if (parts) {
                 cache.entries.erase(serial);
-                drawParts(*parts);
+                if (!drawParts(*parts))
+                    break;
+                ++picture.next;
                 continue;
             }
             auto found = cache.entries.find(serial);
@@ -270,6 +310,8 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
                 if (!loaded.LoadFromElement(view)) {
                     if (found != cache.entries.end())
                         cache.entries.erase(found);
+                    cache.StartPath();
+                    ++picture.next;
                     continue;
                 }
                 PathPointsCache::Entry entry;
@@ -280,7 +322,7 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
                     entry.parts.push_back(std::move(loaded));
                 } else {
                     for (std::size_t i = 0; i < loaded.subpaths.size(); ++i) {
-                        EditablePath sub = loaded.subpaths[i];
+                        EditablePath sub = std::move(loaded.subpaths[i]);
                         sub.elementSerial = static_cast<int>(serial);
                         sub.isSubpath = true;
                         sub.Relink(static_cast<int>(i), false);
@@ -289,7 +331,9 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
                 }
                 found = cache.entries.insert_or_assign(serial, std::move(entry)).first;
             }
-            drawParts(found->second.parts);
+            if (!drawParts(found->second.parts))
+                break;
+            ++picture.next;
         }
         if (picture.next >= selected.size()) {
             picture.finished = true;

@@ -513,26 +513,83 @@ TEST(DirectSelectionPicture, ManyPathsArePaintedOverSeveralPaintsIntoThePictureO
     window.canvas->SetOverlayBudgetForTesting(sw::SvgCanvas::kOverlayBudgetMilliseconds);
 }
 
-// One compound path of many small pieces spread over the icon: a view of
-// part of it draws only what can show there, and shows the same pixels as a
-// picture that draws every piece.
-TEST(DirectSelectionPicture, PiecesOutsideTheViewAreLeftOutAndNothingVisibleIsLost)
+// An icon of one compound path of many small pieces spread over it:
+// squares, and curved pieces whose handles reach out of them.
+wxString IconOfOnePathOfManyPieces(std::mt19937& random, int pieces)
 {
-    std::mt19937 random(1762);
     std::uniform_real_distribution<float> place(1.f, 58.f), size(0.2f, 1.5f), reach(-1.f, 1.f);
     wxString d;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < pieces; ++i) {
         const float x = place(random), y = place(random) * 0.6f, s = size(random);
-        // Squares, and curved pieces whose handles reach out of them.
         if (i % 3)
             d += wxString::Format("M%.2f,%.2f h%.2f v%.2f h%.2f z ", x, y, s, s, -s);
         else
             d += wxString::Format("M%.2f,%.2f C%.2f,%.2f %.2f,%.2f %.2f,%.2f L%.2f,%.2f z ", x, y, x + reach(random),
                                   y - s, x + s + reach(random), y + reach(random), x + s, y + s, x, y + s);
     }
-    DragTestWindow window(wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"36\" "
-                              "viewBox=\"0 0 60 36\"><path id=\"p\" fill=\"none\" stroke=\"#000\" d=\"") +
-                          d + wxS("\"/></svg>"));
+    return wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"36\" "
+               "viewBox=\"0 0 60 36\"><path id=\"p\" fill=\"none\" stroke=\"#000\" d=\"") +
+           d + wxS("\"/></svg>");
+}
+
+// One path of many pieces is painted over several paints too, each paint
+// stopping between pieces once its time is up, and ends as the picture made
+// at once; an edit meanwhile starts it again.
+TEST(DirectSelectionPicture, APathOfManyPiecesIsPaintedOverSeveralPaintsIntoThePictureOfOne)
+{
+    std::mt19937 random(4417);
+    DragTestWindow window(IconOfOnePathOfManyPieces(random, 400));
+    window.Use(6002);
+    sw::ReplaceCanvasSelection(window.Shapes());
+    static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->SyncEditedPaths();
+    window.canvas->SetOverlayBudgetForTesting(1e9);
+    wxImage whole;
+    ASSERT_EQ(PaintUntilFinished(window, whole, 1), 1);
+    const std::size_t wholeItems = window.canvas->PointsPictureItemsForTesting();
+    window.canvas->SetOverlayBudgetForTesting(0);
+    const float zoom = window.canvas->GetZoom();
+    const auto restart = [&] {
+        window.canvas->SetZoom(zoom * 2);
+        (void)PaintedCanvas(window);
+        window.canvas->SetZoom(zoom);
+        window.canvas->Scroll(0, 0);
+    };
+    restart();
+    wxImage first = PaintedCanvas(window);
+    EXPECT_TRUE(window.canvas->OverlayPending());
+    EXPECT_FALSE(SamePixels(first, whole));
+    // The first paint drew a run of the pieces, not the whole path.
+    EXPECT_GT(window.canvas->PointsPictureItemsForTesting(), 0u);
+    EXPECT_LT(window.canvas->PointsPictureItemsForTesting() * 4, wholeItems);
+    // The tool's own layer adds a piece per paint.
+    wxImage sliced;
+    EXPECT_GT(PaintUntilFinished(window, sliced, 1000), 10);
+    EXPECT_FALSE(window.canvas->OverlayPending());
+    EXPECT_TRUE(SamePixels(sliced, whole));
+
+    restart();
+    for (int i = 0; i < 3; ++i)
+        (void)PaintedCanvas(window);
+    ASSERT_TRUE(window.canvas->OverlayPending());
+    window.ById("p")->setAttribute("d", "M20,10 L40,10 L40,30 Z M5,5 h3 v3 z");
+    window.canvas->DocumentChanged();
+    (void)PaintUntilFinished(window, sliced, 1000);
+    EXPECT_FALSE(window.canvas->OverlayPending());
+    window.canvas->SetOverlayBudgetForTesting(1e9);
+    restart();
+    wxImage edited;
+    ASSERT_EQ(PaintUntilFinished(window, edited, 1), 1);
+    EXPECT_TRUE(SamePixels(sliced, edited));
+    window.canvas->SetOverlayBudgetForTesting(sw::SvgCanvas::kOverlayBudgetMilliseconds);
+}
+
+// One compound path of many small pieces spread over the icon: a view of
+// part of it draws only what can show there, and shows the same pixels as a
+// picture that draws every piece.
+TEST(DirectSelectionPicture, PiecesOutsideTheViewAreLeftOutAndNothingVisibleIsLost)
+{
+    std::mt19937 random(1762);
+    DragTestWindow window(IconOfOnePathOfManyPieces(random, 600));
     window.Use(6002);
     sw::ReplaceCanvasSelection(window.Shapes());
     static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->SyncEditedPaths();
