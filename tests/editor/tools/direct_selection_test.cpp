@@ -449,12 +449,27 @@ int PaintUntilFinished(DragTestWindow& window, wxImage& last, int most)
     return paints;
 }
 
-TEST(DirectSelectionPicture, ManyPathsArePaintedOverSeveralPaintsIntoThePictureOfOne)
+// The point tool on every shape of the icon, its paths read.
+void EditThePointsOfEveryShape(DragTestWindow& window)
 {
-    DragTestWindow window(IconWithManyPaths(40, 7));
     window.Use(6002);
     sw::ReplaceCanvasSelection(window.Shapes());
     static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->SyncEditedPaths();
+}
+
+// A picture of another view in between: the view's own starts afresh.
+void RestartPictureOfView(DragTestWindow& window, float zoom)
+{
+    window.canvas->SetZoom(zoom * 2);
+    (void)PaintedCanvas(window);
+    window.canvas->SetZoom(zoom);
+    window.canvas->Scroll(0, 0);
+}
+
+TEST(DirectSelectionPicture, ManyPathsArePaintedOverSeveralPaintsIntoThePictureOfOne)
+{
+    DragTestWindow window(IconWithManyPaths(40, 7));
+    EditThePointsOfEveryShape(window);
     // The picture a paint without a budget to keep makes at once.
     window.canvas->SetOverlayBudgetForTesting(1e9);
     wxImage whole;
@@ -469,13 +484,7 @@ TEST(DirectSelectionPicture, ManyPathsArePaintedOverSeveralPaintsIntoThePictureO
     // grows over the paints and ends as the one made at once.
     window.canvas->SetOverlayBudgetForTesting(0);
     const float zoom = window.canvas->GetZoom();
-    // A picture of another view in between: the view's own starts afresh.
-    const auto restart = [&] {
-        window.canvas->SetZoom(zoom * 2);
-        (void)PaintedCanvas(window);
-        window.canvas->SetZoom(zoom);
-        window.canvas->Scroll(0, 0);
-    };
+    const auto restart = [&] { RestartPictureOfView(window, zoom); };
     restart();
     wxImage first = PaintedCanvas(window);
     EXPECT_TRUE(window.canvas->OverlayPending());
@@ -539,21 +548,14 @@ TEST(DirectSelectionPicture, APathOfManyPiecesIsPaintedOverSeveralPaintsIntoTheP
 {
     std::mt19937 random(4417);
     DragTestWindow window(IconOfOnePathOfManyPieces(random, 400));
-    window.Use(6002);
-    sw::ReplaceCanvasSelection(window.Shapes());
-    static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->SyncEditedPaths();
+    EditThePointsOfEveryShape(window);
     window.canvas->SetOverlayBudgetForTesting(1e9);
     wxImage whole;
     ASSERT_EQ(PaintUntilFinished(window, whole, 1), 1);
     const std::size_t wholeItems = window.canvas->PointsPictureItemsForTesting();
     window.canvas->SetOverlayBudgetForTesting(0);
     const float zoom = window.canvas->GetZoom();
-    const auto restart = [&] {
-        window.canvas->SetZoom(zoom * 2);
-        (void)PaintedCanvas(window);
-        window.canvas->SetZoom(zoom);
-        window.canvas->Scroll(0, 0);
-    };
+    const auto restart = [&] { RestartPictureOfView(window, zoom); };
     restart();
     wxImage first = PaintedCanvas(window);
     EXPECT_TRUE(window.canvas->OverlayPending());
@@ -590,9 +592,7 @@ TEST(DirectSelectionPicture, PiecesOutsideTheViewAreLeftOutAndNothingVisibleIsLo
 {
     std::mt19937 random(1762);
     DragTestWindow window(IconOfOnePathOfManyPieces(random, 600));
-    window.Use(6002);
-    sw::ReplaceCanvasSelection(window.Shapes());
-    static_cast<sw::DirectSelectionTool*>(window.canvas->GetTool())->SyncEditedPaths();
+    EditThePointsOfEveryShape(window);
     window.canvas->SetOverlayBudgetForTesting(1e9);
     const float fit = window.canvas->GetZoom();
     const auto picture = [&](bool cull, std::size_t& items) {
