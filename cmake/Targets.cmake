@@ -1497,4 +1497,9 @@ function(sw_add_benches)
   if(TARGET sanitize_bench)
     target_include_directories(sanitize_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   endif()
+  # The whole-icon replacement's memory benchmark counts allocations as the
+  # large text memory test does.
+  if(TARGET set_svg_memory_bench)
+    target_include_directories(set_svg_memory_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  endif()
 endfunction()
