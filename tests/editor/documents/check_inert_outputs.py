@@ -30,6 +30,7 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_kept_content as kept  # noqa: E402  (the editor and bridge helpers)
+from editor_checks import editor_settings, verdict  # noqa: E402
 
 XHTML = "http://www.w3.org/1999/xhtml"
 
@@ -196,19 +197,13 @@ def main():
     port = listener.server_address[1]
     folder = tempfile.TemporaryDirectory(prefix="sw-inert-")
     root = folder.name
-    config = os.path.join(root, "config", "Shapewright")
-    os.makedirs(config, mode=0o700)
     os.makedirs(os.path.join(root, "in"))
     os.makedirs(os.path.join(root, "out"))
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(root, "config"), XDG_DATA_HOME=os.path.join(root, "data"),
-               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(root, "bridge"))
     icons = hostile_icons(port)
     # The first icon comes through the interactive open, strict checks off
     # so that no question stands in the way: what it removed is named on
     # the canvas (the screenshot shows it).
-    fd = os.open(os.path.join(config, "Shapewright.conf"), os.O_WRONLY | os.O_CREAT, 0o600)
-    with os.fdopen(fd, "w") as f:
-        f.write("[Options]\nStrictSvgSyntaxWhenOpeningIcons=0\n")
+    env = editor_settings(root, {"StrictSvgSyntaxWhenOpeningIcons": 0})
     first = kept.write_to(root, "first.svg", icons["xhtml-script"])
     outputs = []
     editor = kept.Editor(program, env, first)
@@ -264,11 +259,7 @@ def main():
         leaked = [p for p in listener.paths if "/control" not in p]
     kept.check(not leaked, "no saved output ran script or fetched: %s" % leaked)
     listener.shutdown()
-    if kept.FAILURES:
-        print("%d check(s) failed" % len(kept.FAILURES))
-        return 1
-    print("ok: %d outputs loaded, nothing ran or fetched" % len(outputs))
-    return 0
+    return verdict("ok: %d outputs loaded, nothing ran or fetched" % len(outputs))
 
 
 if __name__ == "__main__":
