@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,7 +120,6 @@ int main(int argc, char** argv)
             sw_bench::Settle();
         };
         sw_bench::StepTimer timer;
-        auto timed = [&](const std::function<void()>& step) { return timer.Time(step); };
         struct Case {
             const char* label;
             int id;
@@ -160,14 +158,14 @@ int main(int argc, char** argv)
                         command(sw::kCommandUndo);
                         sw_bench::Settle();
                     }
-                    times.push_back(timed([&] { command(c.redo ? sw::kCommandRedo : sw::kCommandUndo); }));
+                    times.push_back(timer.Time([&] { command(c.redo ? sw::kCommandRedo : sw::kCommandUndo); }));
                     cpu.push_back(timer.lastCpuMs);
                     if (c.redo) {
                         command(sw::kCommandUndo);
                         sw_bench::Settle();
                     }
                 } else {
-                    times.push_back(timed([&] { command(c.id); }));
+                    times.push_back(timer.Time([&] { command(c.id); }));
                     cpu.push_back(timer.lastCpuMs);
                     command(sw::kCommandUndo);
                     sw_bench::Settle();
@@ -189,7 +187,7 @@ int main(int argc, char** argv)
                 selectAll();
                 command(sw::kCommandDesaturate);
                 sw_bench::Settle();
-                times.push_back(timed([&] { frame->Documents().Recovery().DoAutoSave(); }));
+                times.push_back(timer.Time([&] { frame->Documents().Recovery().DoAutoSave(); }));
                 cpu.push_back(timer.lastCpuMs);
                 command(sw::kCommandUndo);
                 sw_bench::Settle();

@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -124,7 +123,6 @@ int main(int argc, char** argv)
             sw_bench::Settle();
         };
         sw_bench::StepTimer timer;
-        auto timed = [&](const std::function<void()>& step) { return timer.Time(step); };
         struct Case {
             const char* label;
             int id;
@@ -222,7 +220,7 @@ int main(int argc, char** argv)
                 double ms = 0, cpu = 0;
                 if (!apart) {
                     // All of it on the window's thread, in a row.
-                    ms = timed([&] {
+                    ms = timer.Time([&] {
                         for (const swmcp::ToolRow& row : rows)
                             if (row.name == tool)
                                 row.handler(call);
@@ -236,7 +234,7 @@ int main(int argc, char** argv)
                     // The body, then the work on a thread of its own while
                     // the window waits in its loop, then the finish: the
                     // window's share is the body's and the finish's.
-                    ms = timed([&] {
+                    ms = timer.Time([&] {
                         for (const swmcp::ToolRow& row : rows)
                             if (row.name == tool)
                                 row.handler(call);
@@ -244,7 +242,7 @@ int main(int argc, char** argv)
                     cpu = timer.lastCpuMs;
                     if (call.Deferred()) {
                         std::thread(call.work).join();
-                        ms += timed(finish);
+                        ms += timer.Time(finish);
                         cpu += timer.lastCpuMs;
                     }
                 }
@@ -280,10 +278,10 @@ int main(int argc, char** argv)
                 sw_bench::Settle();
             }
             const std::int32_t before = frame->ActiveDocument()->GetChangeCount();
-            const double ms = timed([&] { command(c.id); });
+            const double ms = timer.Time([&] { command(c.id); });
             report(c.label, ms, timer.lastCpuMs);
             if (frame->ActiveDocument()->GetChangeCount() != before) {
-                const double undo = timed([&] { command(sw::kCommandUndo); });
+                const double undo = timer.Time([&] { command(sw::kCommandUndo); });
                 report(std::string(c.label) + "'s undo", undo, timer.lastCpuMs);
             }
         }
