@@ -12,7 +12,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wx/dcclient.h>
@@ -1136,7 +1135,7 @@ TEST_F(IconMenuTest, TheBadgesUnionIsWorkedApartAndCancelLeavesTheIcon)
                 EXPECT_TRUE(watch.Saw());
                 EXPECT_TRUE(editorDisabled);
                 EXPECT_TRUE(frame->IsEnabled());
-                EXPECT_NE(held.Thread(), std::this_thread::get_id());
+                EXPECT_FALSE(held.OnWindowThread());
                 EXPECT_TRUE(messages.empty()) << messages.front().text;
                 EXPECT_EQ(History().GetTransactionName(), "");
                 if (then == Then::Cancel) {
@@ -1200,7 +1199,7 @@ TEST_F(IconMenuTest, TheCutoutsSubtractionIsWorkedApart)
         Menu().SetDialogRunner({});
         watch.Stop();
         EXPECT_TRUE(watch.Saw());
-        EXPECT_NE(held.Thread(), std::this_thread::get_id());
+        EXPECT_FALSE(held.OnWindowThread());
         EXPECT_TRUE(messages.empty());
         if (cancel) {
             EXPECT_EQ(Svg(), before);

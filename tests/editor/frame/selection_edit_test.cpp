@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 
 #include <wx/button.h>
 #include <wx/fileconf.h>
@@ -947,6 +946,20 @@ protected:
         path.LoadFromElement(wxlunasvg::Element(ById(id)));
         return path.points;
     }
+    // What a test does while a command worked apart shows its progress:
+    // lets it finish, presses Cancel, or changes the document meanwhile;
+    // then lets the held worker go.
+    enum class Then { Finish, Cancel, EditMeanwhile };
+    void WhileWorked(Then then, qvProgressDialog& dialog, HeldPathWorker& worker)
+    {
+        if (then == Then::Cancel) {
+            PressCancel(dialog);
+        } else if (then == Then::EditMeanwhile) {
+            ById("b3")->setAttribute("fill", "#123456");
+            frame->ActiveDocument()->NoteChange();
+        }
+        worker.Release();
+    }
 };
 
 TEST_F(SelectionPathOpsTest, RoundCornersOnARightAngle)
@@ -1170,7 +1183,6 @@ TEST_F(SelectionPathOpsTest, SimplifyAndOffsetStartFromTheirRememberedValues)
 // change of the document meanwhile, leaves the paths and the history alone.
 TEST_F(SelectionPathOpsTest, ACombinationRunsApartWithProgressAndCancel)
 {
-    enum class Then { Finish, Cancel, EditMeanwhile };
     const std::string b2 = Attr("b2", "d");
     for (const Then then : {Then::Cancel, Then::EditMeanwhile, Then::Finish}) {
         SCOPED_TRACE(static_cast<int>(then));
@@ -1185,13 +1197,7 @@ TEST_F(SelectionPathOpsTest, ACombinationRunsApartWithProgressAndCancel)
                 editorDisabled = !frame->IsEnabled();
                 if (then == Then::Finish)
                     wx_gui_test::KeepWindowShot(&dialog, wxS("selection-edit-combination-progress"));
-                if (then == Then::Cancel) {
-                    PressCancel(dialog);
-                } else if (then == Then::EditMeanwhile) {
-                    ById("b3")->setAttribute("fill", "#123456");
-                    frame->ActiveDocument()->NoteChange();
-                }
-                worker.Release();
+                WhileWorked(then, dialog, worker);
             },
             [&] { return queuedCallRan; });
         Command(sw::kCommandPathExclude);
@@ -1200,7 +1206,7 @@ TEST_F(SelectionPathOpsTest, ACombinationRunsApartWithProgressAndCancel)
         EXPECT_TRUE(editorDisabled);
         EXPECT_TRUE(frame->IsEnabled());
         EXPECT_EQ(ShownProgressWindow(), nullptr);
-        EXPECT_NE(worker.Thread(), std::this_thread::get_id());
+        EXPECT_FALSE(worker.OnWindowThread());
         EXPECT_TRUE(messages.empty());
         // The top-most path receives the result.
         if (then != Then::Finish) {
@@ -1226,7 +1232,6 @@ TEST_F(SelectionPathOpsTest, ACombinationRunsApartWithProgressAndCancel)
 // document meanwhile, leaves the paths and the history alone.
 TEST_F(SelectionPathOpsTest, SimplifyAndOffsetRunApartWithProgressAndCancel)
 {
-    enum class Then { Finish, Cancel, EditMeanwhile };
     frame->PathTools().SelectionEdit().SetDialogRunner([](wxDialog&) { return static_cast<int>(wxID_OK); });
     for (const bool offset : {false, true}) {
         for (const Then then : {Then::Cancel, Then::EditMeanwhile, Then::Finish}) {
@@ -1239,20 +1244,14 @@ TEST_F(SelectionPathOpsTest, SimplifyAndOffsetRunApartWithProgressAndCancel)
             bool editorDisabled = false;
             ProgressWatch watch([&](qvProgressDialog& dialog) {
                 editorDisabled = !frame->IsEnabled();
-                if (then == Then::Cancel) {
-                    PressCancel(dialog);
-                } else if (then == Then::EditMeanwhile) {
-                    ById("b3")->setAttribute("fill", "#123456");
-                    frame->ActiveDocument()->NoteChange();
-                }
-                worker.Release();
+                WhileWorked(then, dialog, worker);
             });
             Command(offset ? sw::kCommandOffsetPath : sw::kCommandSimplifyPath);
             watch.Stop();
             EXPECT_TRUE(watch.Saw());
             EXPECT_TRUE(editorDisabled);
             EXPECT_TRUE(frame->IsEnabled());
-            EXPECT_NE(worker.Thread(), std::this_thread::get_id());
+            EXPECT_FALSE(worker.OnWindowThread());
             EXPECT_TRUE(messages.empty());
             if (then != Then::Finish) {
                 EXPECT_EQ(Steps(), steps);

@@ -154,7 +154,7 @@ TEST_F(PathBooleanToolsTest, TheReplyComesOnceTheResultIsAppliedAndTheWindowAnsw
         // bridge's next request is answered, and so is a key.
         std::thread worker(call->work);
         ASSERT_TRUE(real_input::PumpUntil([&] { return held->Arrived() == 1; }, 10000)) << "no work started";
-        EXPECT_NE(held->Thread(), std::this_thread::get_id());
+        EXPECT_FALSE(held->OnWindowThread());
         std::unique_ptr<swmcp::ToolCall> read = Call("dom_getElement", {{"id", c.deleted.front()}});
         EXPECT_FALSE(read->Failed()) << read->reply.dump();
         EXPECT_FALSE(read->Deferred());

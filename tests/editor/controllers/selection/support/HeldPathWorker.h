@@ -5,10 +5,8 @@
 // window's own loop meanwhile.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/timer.h>
@@ -16,55 +14,35 @@
 
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/dialogs/ProgressDialogs.h"
+#include "ui/support/RenderGate.h"
 
 namespace selection_test_support {
 
-// Holds every worker of the path operations at its start until released;
-// notes how many arrived and the thread the last ran on. The destructor
-// releases them and takes the hold away.
+// Holds every worker of the path operations at its start until released,
+// at the gate the render tests hold their workers at: it counts the workers
+// that arrived, and notes one asked for on the window's thread instead of
+// holding it. The destructor releases them and takes the hold away.
 class HeldPathWorker {
 public:
     HeldPathWorker()
     {
-        sw::SelectionEditController::SetBooleanWorkerHook([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_thread = std::this_thread::get_id();
-            ++m_arrived;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_open; });
-        });
+        sw::SelectionEditController::SetBooleanWorkerHook([this] { m_gate.Arrive(); });
     }
     ~HeldPathWorker()
     {
-        Release();
+        m_gate.Open();
         sw::SelectionEditController::SetBooleanWorkerHook({});
     }
     HeldPathWorker(const HeldPathWorker&) = delete;
     HeldPathWorker& operator=(const HeldPathWorker&) = delete;
 
-    void Release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    int Arrived()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_arrived;
-    }
-    std::thread::id Thread()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_thread;
-    }
+    void Release() { m_gate.Open(); }
+    int Arrived() { return m_gate.Arrived(); }
+    // Whether a worker came to the gate on the window's own thread.
+    bool OnWindowThread() { return m_gate.OnWindowThread(); }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_arrived = 0;
-    bool m_open = false;
-    std::thread::id m_thread;
+    test_support::RenderGate m_gate;
 };
 
 // The progress window on the screen, or null.
