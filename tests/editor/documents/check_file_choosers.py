@@ -25,7 +25,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from editor_checks import FAILURES, check, editor_settings, shot, verdict, wait_until  # noqa: E402
+from editor_checks import FAILURES, check, editor_program, editor_settings, shot, verdict, wait_until  # noqa: E402
 
 ICON = ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
         '<rect x="2" y="2" width="8" height="8" fill="#1e90ff"/>'
@@ -145,13 +145,7 @@ def save_as(editor, path, what, before_return=None):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    if not os.environ.get("DISPLAY"):
-        print("no display")
-        return 77
-    program = sys.argv[1]
+    program = editor_program(__doc__)
     folder = tempfile.TemporaryDirectory(prefix="sw-choosers-")
     env = editor_settings(folder.name, {"UpdateAutoApplication": 0}, bridge=False)
     icon = os.path.join(folder.name, "icon.svg")

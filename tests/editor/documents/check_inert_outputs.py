@@ -30,7 +30,7 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_kept_content as kept  # noqa: E402  (the editor and bridge helpers)
-from editor_checks import editor_settings, verdict  # noqa: E402
+from editor_checks import editor_program, editor_settings, verdict  # noqa: E402
 
 XHTML = "http://www.w3.org/1999/xhtml"
 
@@ -179,19 +179,13 @@ def load_in_engine(files, listener, controls):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    if not os.environ.get("DISPLAY"):
-        print("no display")
-        return 77
+    program = editor_program(__doc__)
     try:
         import gi
         gi.require_version("WebKit2", "4.1")
     except (ImportError, ValueError):
         print("no browser engine (gir1.2-webkit2-4.1, python3-gi)")
         return 77
-    program = sys.argv[1]
     listener = Listener()
     threading.Thread(target=listener.serve_forever, daemon=True).start()
     port = listener.server_address[1]

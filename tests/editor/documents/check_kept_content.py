@@ -25,8 +25,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from editor_checks import (big_plain_icon, call, call_quietly, check, editor_settings, free_port,  # noqa: E402
-                           shot, verdict, wait_until)
+from editor_checks import (big_plain_icon, call, call_quietly, check, editor_program, editor_settings,  # noqa: E402
+                           free_port, shot, verdict, wait_until)
 
 NUDGE = 0.1
 
@@ -210,13 +210,7 @@ def ordinal_of(editor, element_id):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    if not os.environ.get("DISPLAY"):
-        print("no display")
-        return 77
-    program = sys.argv[1]
+    program = editor_program(__doc__)
     folder = tempfile.TemporaryDirectory(prefix="sw-kept-")
     env = editor_settings(folder.name, {"DecimalPrecision": -1})
     text_file = os.path.join(folder.name, "text.svg")

@@ -1,6 +1,6 @@
 """What the editor's checks in this folder share: the checks themselves and
-the waits (the bridge's checks' own), calls to the editor's bridge, the
-screenshots, the settings a check starts the editor with, large plain
+the waits (the bridge's checks' own), the program checked, calls to the
+editor's bridge, the screenshots, the settings a check starts the editor with, large plain
 icons, and the verdict a check ends with. Only the standard library."""
 
 import json
@@ -11,6 +11,19 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "mcp", "server"))
 from check_bridge import FAILURES, check, free_port, wait_until  # noqa: E402,F401  (shared with the checks)
+
+
+def editor_program(usage):
+    """The editor program a check is given as its one argument. Ends the
+    check with 2 and `usage` for other arguments, and with 77 (skipped)
+    without a display."""
+    if len(sys.argv) != 2:
+        print(usage)
+        sys.exit(2)
+    if not os.environ.get("DISPLAY"):
+        print("no display")
+        sys.exit(77)
+    return sys.argv[1]
 
 
 def call(port, method, params=None):
