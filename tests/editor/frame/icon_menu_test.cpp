@@ -16,6 +16,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>
+#include <wx/menuitem.h>
 #include <wx/stattext.h>
 
 #include "app/languages/InterfaceLanguages.h"
@@ -25,6 +26,7 @@
 #include "commands/GeometryEdits.h"
 #include "commands/MaskSubtractCommand.h"
 #include "commands/history/CommandHistory.h"
+#include "commands/ui/AnalyzeCleanupSvgDialog.h"
 #include "common/paint/ColorText.h"
 #include "common/palette/ColorPalette.h"
 #include "common/palette/PaletteFiles.h"
