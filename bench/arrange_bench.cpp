@@ -43,21 +43,13 @@
 #include "ui/ThemedEntries.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/document/support/AnsweringServices.h"
 #include "support/BenchSupport.h"
 #include "support/WindowBench.h"
 
-namespace {
+using document_test_support::AnsweringServices;
 
-// Questions are answered Yes and reported, so a run never waits for a
-// person and an unexpected question is seen.
-class AnsweringServices : public swsvg::DocumentServices {
-public:
-    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
-    {
-        std::fprintf(stderr, "arrange_bench: answered Yes to: %s\n", message.utf8_string().c_str());
-        return wxYES;
-    }
-};
+namespace {
 
 double Median(std::vector<double> values)
 {
@@ -91,7 +83,7 @@ int main(int argc, char** argv)
     double total = 0;
     std::string worstLabel;
     {
-        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("arrange_bench", wxYES));
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = false;
         auto* frame = new sw::MainFrame(wxS("arrange_bench"), options);

@@ -48,24 +48,13 @@
 #include "mcp/tools/ToolCall.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/document/support/AnsweringServices.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "support/BenchSupport.h"
 #include "support/WindowBench.h"
 
-namespace {
-
-// Questions are answered Yes and reported, so a run never waits.
-class AnsweringServices : public swsvg::DocumentServices {
-public:
-    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
-    {
-        std::fprintf(stderr, "menu_commands_bench: answered Yes to: %s\n", message.utf8_string().c_str());
-        return wxYES;
-    }
-};
-
-}  // namespace
+using document_test_support::AnsweringServices;
 
 int main(int argc, char** argv)
 {
@@ -94,7 +83,7 @@ int main(int argc, char** argv)
     double worst = 0;
     std::string worstLabel, over;
     {
-        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("menu_commands_bench", wxYES));
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = false;
         auto* frame = new sw::MainFrame(wxS("menu_commands_bench"), options);
