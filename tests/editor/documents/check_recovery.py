@@ -86,6 +86,15 @@ def recovery_folder(prefix, interval=10):
     return folder, env["XDG_DATA_HOME"], env
 
 
+def start_editor(program, env, started, arguments=()):
+    """Starts the editor with `arguments` and its bridge on a port of its
+    own, noted in `started` (for the check to end); (process, port)."""
+    port = free_port()
+    process = subprocess.Popen([program, *arguments], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(port)))
+    started.append(process)
+    return process, port
+
+
 def lock_is_free(path):
     """Whether nobody holds the lock file (the editor locks it with flock)."""
     try:
@@ -166,10 +175,7 @@ def check_killed_copy_reopens(program):
     started = []
 
     def start():
-        port = free_port()
-        process = subprocess.Popen([program], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(port)))
-        started.append(process)
-        return process, port
+        return start_editor(program, env, started)
 
     def answer_yes(process, what):
         question = wait_for_question(process)
@@ -503,10 +509,7 @@ def check_left_copy(program, mode):
     started = []
 
     def start(arguments=()):
-        port = free_port()
-        process = subprocess.Popen([program, *arguments], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(port)))
-        started.append(process)
-        return process, port
+        return start_editor(program, env, started, arguments)
 
     def asked(process, what):
         question = wait_for_question(process)
