@@ -1,6 +1,6 @@
 // Counts every allocation of the program that includes this header: the
 // bytes held now and the most held at once, exact to the byte, for the
-// tests and benchmarks that measure what a piece of work costs at its peak.
+// tests and benchmarks that measure what a stage of work costs at its peak.
 //
 // The replaced operators new and delete below are defined here, as the
 // language requires, outside any namespace and not inline: include this
