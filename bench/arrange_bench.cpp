@@ -18,17 +18,10 @@
 // "N paths, worst W ms (<label>), total T ms; processor X". Each command's
 // line also gives the window thread's own processor time over the same
 // span, which other work on a shared machine does not inflate.
-#include <time.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -50,73 +43,13 @@
 #include "ui/ThemedEntries.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/document/support/AnsweringServices.h"
 #include "support/BenchSupport.h"
+#include "support/WindowBench.h"
 
-using Clock = std::chrono::steady_clock;
+using document_test_support::AnsweringServices;
 
 namespace {
-
-class ArrangeBenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-// Questions are answered Yes and reported, so a run never waits for a
-// person and an unexpected question is seen.
-class AnsweringServices : public swsvg::DocumentServices {
-public:
-    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
-    {
-        std::fprintf(stderr, "arrange_bench: answered Yes to: %s\n", message.utf8_string().c_str());
-        return wxYES;
-    }
-};
-
-// The selection response benchmark's icon: a 512 canvas of closed paths of
-// 69 straight segments around random centres, each with a fill of its own.
-std::string RandomPathsIcon(int count)
-{
-    std::mt19937 rng(7);
-    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(rng); };
-    constexpr double kSize = 512;
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"512\" height=\"512\" viewBox=\"0 0 512 512\">\n";
-    char piece[64];
-    for (int i = 0; i < count; ++i) {
-        const double cx = uniform(20, kSize - 20), cy = uniform(20, kSize - 20);
-        std::snprintf(piece, sizeof piece, "<path fill=\"#%06x\" d=\"M%.2f %.2f", static_cast<unsigned>(rng() & 0xFFFFFF),
-                      cx, cy);
-        svg += piece;
-        for (int s = 0; s < 69; ++s) {
-            const double x = std::clamp(cx + uniform(-20, 20), 0.0, kSize);
-            const double y = std::clamp(cy + uniform(-20, 20), 0.0, kSize);
-            std::snprintf(piece, sizeof piece, " L%.2f %.2f", x, y);
-            svg += piece;
-        }
-        svg += " Z\"/>\n";
-    }
-    return svg + "</svg>\n";
-}
-
-void Settle()
-{
-    // What the command queued (refreshes, calls after, the paint) is part
-    // of its answer; a bounded number of passes keeps a busy timer from
-    // holding the run.
-    for (int i = 0; i < 50; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        if (!wxTheApp->Pending() && !wxTheApp->HasPendingEvents())
-            break;
-        wxTheApp->Dispatch();
-    }
-    wxYield();
-}
-
-double ThreadCpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 double Median(std::vector<double> values)
 {
@@ -144,33 +77,21 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    wxApp::SetInstance(new ArrangeBenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "arrange_bench: the toolkit did not start (is there a display?)\n");
+    if (!sw_bench::StartWindowToolkit(argc, argv, "arrange_bench"))
         return 1;
-    }
     double worst = 0;
     double total = 0;
     std::string worstLabel;
     {
-        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("arrange_bench", wxYES));
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = false;
         auto* frame = new sw::MainFrame(wxS("arrange_bench"), options);
-        frame->SetSize(1200, 800);
-        frame->Show();
-        for (int i = 0; i < 20; ++i)
-            wxYield();
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "arrange_bench.svg";
-        std::ofstream(file) << RandomPathsIcon(paths);
-        const bool opened = frame->Documents().OpenDocument(wxString::FromUTF8(file.string()));
-        std::filesystem::remove(file);
-        if (!opened) {
+        if (!sw_bench::ShowWithIcon(*frame, "arrange_bench",
+                                    sw_bench::RandomClosedPathsIcon(paths, 7, sw_bench::DrawOrder::XFirst))) {
             std::fprintf(stderr, "arrange_bench: the icon did not open\n");
             return 1;
         }
-        for (int i = 0; i < 20; ++i)
-            Settle();
         frame->PathTools().SelectionEdit().SetDialogRunner([](wxDialog& dialog) {
             if (auto* reflect = dynamic_cast<sw::ReflectDialog*>(&dialog)) {
                 reflect->GetHorizontalButton()->SetValue(true);
@@ -185,35 +106,12 @@ int main(int argc, char** argv)
             }
             return int(wxID_OK);
         });
-        auto command = [&](int id) {
-            wxCommandEvent event(wxEVT_MENU, id);
-            event.SetEventObject(frame);
-            frame->GetEventHandler()->ProcessEvent(event);
-        };
+        auto command = [&](int id) { sw_bench::SendMenuCommand(*frame, id); };
         auto selectAll = [&] {
             frame->GetCanvas()->SelectAll(false);
-            Settle();
+            sw_bench::Settle();
         };
-        // With SW_PERF_CONTROL naming a profiler's control pipe (perf record
-        // --control fifo:<path> -D -1), only the timed steps are profiled.
-        const char* perfControl = std::getenv("SW_PERF_CONTROL");
-        auto profile = [&](const char* word) {
-            if (perfControl && *perfControl)
-                std::ofstream(perfControl) << word << std::endl;
-        };
-        // The window thread's own processor time beside the wall time: on a
-        // shared machine the wall time also counts what others ran.
-        double lastCpu = 0;
-        auto timed = [&](const std::function<void()>& step) {
-            profile("enable");
-            const double cpuStart = ThreadCpuMilliseconds();
-            const Clock::time_point start = Clock::now();
-            step();
-            Settle();
-            lastCpu = ThreadCpuMilliseconds() - cpuStart;
-            profile("disable");
-            return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        };
+        sw_bench::StepTimer timer;
         struct Case {
             const char* label;
             int id;
@@ -247,22 +145,22 @@ int main(int argc, char** argv)
                 selectAll();
                 if (c.undoItself || c.redo) {
                     command(c.id);
-                    Settle();
+                    sw_bench::Settle();
                     if (c.redo) {
                         command(sw::kCommandUndo);
-                        Settle();
+                        sw_bench::Settle();
                     }
-                    times.push_back(timed([&] { command(c.redo ? sw::kCommandRedo : sw::kCommandUndo); }));
-                    cpu.push_back(lastCpu);
+                    times.push_back(timer.Time([&] { command(c.redo ? sw::kCommandRedo : sw::kCommandUndo); }));
+                    cpu.push_back(timer.lastCpuMs);
                     if (c.redo) {
                         command(sw::kCommandUndo);
-                        Settle();
+                        sw_bench::Settle();
                     }
                 } else {
-                    times.push_back(timed([&] { command(c.id); }));
-                    cpu.push_back(lastCpu);
+                    times.push_back(timer.Time([&] { command(c.id); }));
+                    cpu.push_back(timer.lastCpuMs);
                     command(sw::kCommandUndo);
-                    Settle();
+                    sw_bench::Settle();
                 }
             }
             const double ms = Median(times);
@@ -280,11 +178,11 @@ int main(int argc, char** argv)
             for (int run = 0; run < runs; ++run) {
                 selectAll();
                 command(sw::kCommandDesaturate);
-                Settle();
-                times.push_back(timed([&] { frame->Documents().Recovery().DoAutoSave(); }));
-                cpu.push_back(lastCpu);
+                sw_bench::Settle();
+                times.push_back(timer.Time([&] { frame->Documents().Recovery().DoAutoSave(); }));
+                cpu.push_back(timer.lastCpuMs);
                 command(sw::kCommandUndo);
-                Settle();
+                sw_bench::Settle();
             }
             const double ms = Median(times);
             std::printf("auto-save tick after an edit: %.0f ms (window thread %.0f ms)\n", ms, Median(cpu));

@@ -380,11 +380,7 @@ def queued_replies(port, count):
 
 def main():
     args = sys.argv[1:]
-    clients = 20
-    if "--clients" in args:
-        i = args.index("--clients")
-        clients = int(args[i + 1])
-        del args[i:i + 2]
+    clients = mr.take_option(args, "--clients", int, 20)
     if len(args) != 1:
         print(__doc__, file=sys.stderr)
         return 2

@@ -26,21 +26,15 @@
 #include "editor/frame/MainFrame.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/document/support/AnsweringServices.h"
+
+using document_test_support::AnsweringServices;
 
 namespace {
 
 class DiskWatchBenchApp : public wxApp {
 public:
     bool OnInit() override { return true; }
-};
-
-class AnsweringServices : public swsvg::DocumentServices {
-public:
-    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
-    {
-        std::fprintf(stderr, "disk_watch_bench: answered Yes to: %s\n", message.utf8_string().c_str());
-        return wxYES;
-    }
 };
 
 // Just under 32 MiB of valid SVG: one path whose data runs long.
@@ -107,7 +101,7 @@ int main(int argc, char** argv)
     }
     double placeMs = 0;
     {
-        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("disk_watch_bench", wxYES));
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = true;
         auto* frame = new sw::MainFrame(wxS("disk_watch_bench"), options);

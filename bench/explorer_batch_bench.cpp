@@ -44,7 +44,10 @@
 #include "explorer/ui/BitmapExportDialog.h"
 #include "explorer/ui/ReplaceColorsDialog.h"
 #include "svg/document/DocumentServices.h"
+#include "svg/document/support/AnsweringServices.h"
 #include "ui/qvPathTextCtrl.h"
+
+using document_test_support::AnsweringServices;
 
 namespace {
 
@@ -56,15 +59,6 @@ constexpr std::size_t kMostFiles = 1000;
 class BatchBenchApp : public wxApp {
 public:
     bool OnInit() override { return true; }
-};
-
-class QuietServices : public swsvg::DocumentServices {
-public:
-    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
-    {
-        std::fprintf(stderr, "explorer_batch_bench: answered OK to: %s\n", message.utf8_string().c_str());
-        return wxOK;
-    }
 };
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -201,7 +195,7 @@ int main(int argc, char** argv)
     double runnerBitmaps = 0;
     double longestGapMs = 0;
     {
-        swsvg::InstallDocumentServices(std::make_unique<QuietServices>());
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("explorer_batch_bench", wxOK));
         ::setenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY", (scratch / "settings").c_str(), 1);
         fs::create_directories(scratch / "settings", error);
         sw::MainFrameOptions options;

@@ -54,7 +54,10 @@
 #include "explorer/ui/MakeVersionsDialog.h"
 #include "explorer/ui/ReplaceColorsDialog.h"
 #include "svg/document/DocumentServices.h"
+#include "svg/document/support/AnsweringServices.h"
 #include "ui/qvPathTextCtrl.h"
+
+using document_test_support::AnsweringServices;
 
 namespace {
 
@@ -64,15 +67,6 @@ using Clock = std::chrono::steady_clock;
 class PreviewBenchApp : public wxApp {
 public:
     bool OnInit() override { return true; }
-};
-
-class QuietServices : public swsvg::DocumentServices {
-public:
-    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
-    {
-        std::fprintf(stderr, "explorer_preview_bench: answered OK to: %s\n", message.utf8_string().c_str());
-        return wxOK;
-    }
 };
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -160,7 +154,7 @@ int main(int argc, char** argv)
     double firstPreview = 0;
     double settledPreview = 0;
     {
-        swsvg::InstallDocumentServices(std::make_unique<QuietServices>());
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("explorer_preview_bench", wxOK));
         ::setenv("SHAPEWRIGHT_BATCH_SETTINGS_DIRECTORY", (scratch / "settings").c_str(), 1);
         fs::create_directories(scratch / "settings", error);
         sw::MainFrameOptions options;

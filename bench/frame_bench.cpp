@@ -31,25 +31,17 @@
 #include "editor/panels/ElementListPanel.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/document/support/AnsweringServices.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
+
+using document_test_support::AnsweringServices;
 
 namespace {
 
 class FrameBenchApp : public wxApp {
 public:
     bool OnInit() override { return true; }
-};
-
-// Questions are answered Yes and reported, so a run never waits for a
-// person and an unexpected question is seen.
-class AnsweringServices : public swsvg::DocumentServices {
-public:
-    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
-    {
-        std::fprintf(stderr, "frame_bench: answered Yes to: %s\n", message.utf8_string().c_str());
-        return wxYES;
-    }
 };
 
 // The root and paths up to the element limit, each with two subpaths, so
@@ -101,7 +93,7 @@ int main(int argc, char** argv)
     double cutoutMs = 0;
     std::size_t selected = 0;
     {
-        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("frame_bench", wxYES));
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = false;
         auto* frame = new sw::MainFrame(wxS("frame_bench"), options);

@@ -52,21 +52,15 @@
 #include "support/BenchSupport.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/document/support/AnsweringServices.h"
+
+using document_test_support::AnsweringServices;
 
 namespace {
 
 class ToolsBenchApp : public wxApp {
 public:
     bool OnInit() override { return true; }
-};
-
-class AnsweringServices : public swsvg::DocumentServices {
-public:
-    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
-    {
-        std::fprintf(stderr, "mcp_tools_bench: answered Yes to: %s\n", message.utf8_string().c_str());
-        return wxYES;
-    }
 };
 
 // 20,000 elements: the root, 199 groups and 99 rectangles in each.
@@ -146,7 +140,7 @@ int RunExplorerBench(char** argv, const std::filesystem::path& source, std::file
         std::fprintf(stderr, "mcp_tools_bench: the toolkit did not start (is there a display?)\n");
         return 1;
     }
-    swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+    swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("mcp_tools_bench", wxYES));
     sw::MainFrameOptions options;
     options.newDocumentAtStartup = false;
     auto* frame = new sw::MainFrame(wxS("mcp_tools_bench"), options);
@@ -260,7 +254,7 @@ int main(int argc, char** argv)
     const std::filesystem::path icon = folder / "large-icon.svg";
     std::ofstream(icon, std::ios::binary) << LargeIcon();
 
-    swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+    swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("mcp_tools_bench", wxYES));
     sw::MainFrameOptions options;
     options.newDocumentAtStartup = false;
     auto* frame = new sw::MainFrame(wxS("mcp_tools_bench"), options);

@@ -22,18 +22,11 @@
 // without a server does) and as the server answers it (the work on a
 // thread of its own); the time of the second is the body's and the
 // finish's, what the window is held for, the work's left out.
-#include <time.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,69 +48,13 @@
 #include "mcp/tools/ToolCall.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/document/support/AnsweringServices.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "support/BenchSupport.h"
+#include "support/WindowBench.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-class MenuBenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-// Questions are answered Yes and reported, so a run never waits.
-class AnsweringServices : public swsvg::DocumentServices {
-public:
-    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
-    {
-        std::fprintf(stderr, "menu_commands_bench: answered Yes to: %s\n", message.utf8_string().c_str());
-        return wxYES;
-    }
-};
-
-std::string RandomClosedPaths(int count)
-{
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> centre(20, 492), step(-20, 20);
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"512\" height=\"512\" viewBox=\"0 0 512 512\">\n";
-    char piece[64];
-    for (int i = 0; i < count; ++i) {
-        const double cx = centre(rng), cy = centre(rng);
-        std::snprintf(piece, sizeof piece, "<path fill=\"#%06x\" d=\"M%.2f %.2f", static_cast<unsigned>(rng() & 0xFFFFFF),
-                      cx, cy);
-        svg += piece;
-        for (int s = 0; s < 69; ++s) {
-            std::snprintf(piece, sizeof piece, " L%.2f %.2f", std::clamp(cx + step(rng), 0.0, 512.0),
-                          std::clamp(cy + step(rng), 0.0, 512.0));
-            svg += piece;
-        }
-        svg += " Z\"/>\n";
-    }
-    return svg + "</svg>\n";
-}
-
-void Settle()
-{
-    for (int i = 0; i < 50; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        if (!wxTheApp->Pending() && !wxTheApp->HasPendingEvents())
-            break;
-        wxTheApp->Dispatch();
-    }
-    wxYield();
-}
-
-double ThreadCpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-}  // namespace
+using document_test_support::AnsweringServices;
 
 int main(int argc, char** argv)
 {
@@ -141,32 +78,20 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    wxApp::SetInstance(new MenuBenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "menu_commands_bench: the toolkit did not start (is there a display?)\n");
+    if (!sw_bench::StartWindowToolkit(argc, argv, "menu_commands_bench"))
         return 1;
-    }
     double worst = 0;
     std::string worstLabel, over;
     {
-        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("menu_commands_bench", wxYES));
         sw::MainFrameOptions options;
         options.newDocumentAtStartup = false;
         auto* frame = new sw::MainFrame(wxS("menu_commands_bench"), options);
-        frame->SetSize(1200, 800);
-        frame->Show();
-        for (int i = 0; i < 20; ++i)
-            wxYield();
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "menu_commands_bench.svg";
-        std::ofstream(file) << RandomClosedPaths(paths);
-        const bool opened = frame->Documents().OpenDocument(wxString::FromUTF8(file.string()));
-        std::filesystem::remove(file);
-        if (!opened) {
+        if (!sw_bench::ShowWithIcon(*frame, "menu_commands_bench",
+                                    sw_bench::RandomClosedPathsIcon(paths, 11, sw_bench::DrawOrder::YFirst))) {
             std::fprintf(stderr, "menu_commands_bench: the icon did not open\n");
             return 1;
         }
-        for (int i = 0; i < 20; ++i)
-            Settle();
         const auto answerOk = [](wxDialog&) { return int(wxID_OK); };
         frame->PathTools().SelectionEdit().SetDialogRunner(answerOk);
         frame->IconMenu().SetDialogRunner(answerOk);
@@ -181,24 +106,12 @@ int main(int argc, char** argv)
                     dialog->EndModal(wxID_OK);
         });
         closer.Start(20);
-        auto command = [&](int id) {
-            wxCommandEvent event(wxEVT_MENU, id);
-            event.SetEventObject(frame);
-            frame->GetEventHandler()->ProcessEvent(event);
-        };
+        auto command = [&](int id) { sw_bench::SendMenuCommand(*frame, id); };
         auto selectAll = [&] {
             frame->GetCanvas()->SelectAll(false);
-            Settle();
+            sw_bench::Settle();
         };
-        double lastCpu = 0;
-        auto timed = [&](const std::function<void()>& step) {
-            const double cpuStart = ThreadCpuMilliseconds();
-            const Clock::time_point start = Clock::now();
-            step();
-            Settle();
-            lastCpu = ThreadCpuMilliseconds() - cpuStart;
-            return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        };
+        sw_bench::StepTimer timer;
         struct Case {
             const char* label;
             int id;
@@ -296,7 +209,7 @@ int main(int argc, char** argv)
                 double ms = 0, cpu = 0;
                 if (!apart) {
                     // All of it on the window's thread, in a row.
-                    ms = timed([&] {
+                    ms = timer.Time([&] {
                         for (const swmcp::ToolRow& row : rows)
                             if (row.name == tool)
                                 row.handler(call);
@@ -305,31 +218,31 @@ int main(int argc, char** argv)
                             finish();
                         }
                     });
-                    cpu = lastCpu;
+                    cpu = timer.lastCpuMs;
                 } else {
                     // The body, then the work on a thread of its own while
                     // the window waits in its loop, then the finish: the
                     // window's share is the body's and the finish's.
-                    ms = timed([&] {
+                    ms = timer.Time([&] {
                         for (const swmcp::ToolRow& row : rows)
                             if (row.name == tool)
                                 row.handler(call);
                     });
-                    cpu = lastCpu;
+                    cpu = timer.lastCpuMs;
                     if (call.Deferred()) {
                         std::thread(call.work).join();
-                        ms += timed(finish);
-                        cpu += lastCpu;
+                        ms += timer.Time(finish);
+                        cpu += timer.lastCpuMs;
                     }
                 }
-                lastCpu = cpu;
+                timer.lastCpuMs = cpu;
                 if (outcome.empty())
                     outcome = call.Failed() ? call.reply.dump() : call.message;
-                report(tool + (apart ? " worked apart" : " answered at once"), ms, lastCpu);
+                report(tool + (apart ? " worked apart" : " answered at once"), ms, timer.lastCpuMs);
                 std::printf("  %s\n", outcome.c_str());
                 if (frame->ActiveDocument()->GetChangeCount() != 0)
                     command(sw::kCommandUndo);
-                Settle();
+                sw_bench::Settle();
             };
             for (const std::string& tool : {std::string("path_booleanExclude"), std::string("path_booleanUnion")})
                 for (const bool apart : {false, true})
@@ -351,14 +264,14 @@ int main(int argc, char** argv)
                     list.SelectElementId(all.front()->serial());
                 list.CollectSelection();
                 frame->RefreshSelectionInfo();
-                Settle();
+                sw_bench::Settle();
             }
             const std::int32_t before = frame->ActiveDocument()->GetChangeCount();
-            const double ms = timed([&] { command(c.id); });
-            report(c.label, ms, lastCpu);
+            const double ms = timer.Time([&] { command(c.id); });
+            report(c.label, ms, timer.lastCpuMs);
             if (frame->ActiveDocument()->GetChangeCount() != before) {
-                const double undo = timed([&] { command(sw::kCommandUndo); });
-                report(std::string(c.label) + "'s undo", undo, lastCpu);
+                const double undo = timer.Time([&] { command(sw::kCommandUndo); });
+                report(std::string(c.label) + "'s undo", undo, timer.lastCpuMs);
             }
         }
         closer.Stop();

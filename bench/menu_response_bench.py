@@ -223,18 +223,26 @@ def one_run(display, program, icon, delay):
         x11.XSync(display, 1)
 
 
+def take_option(args, name, read, default):
+    """The value that follows `name` in `args`, read by `read`, both taken
+    out of `args`; `default` where `name` is not given."""
+    if name not in args:
+        return default
+    i = args.index(name)
+    value = read(args[i + 1])
+    del args[i:i + 2]
+    return value
+
+
+def comma_list(read):
+    """A reader of a comma-separated list, each item read by `read`."""
+    return lambda text: [read(item) for item in text.split(",")]
+
+
 def main():
     args = sys.argv[1:]
-    runs = 3
-    delays = [0.25, 0.5, 1.0, 2.0]
-    if "--runs" in args:
-        i = args.index("--runs")
-        runs = int(args[i + 1])
-        del args[i:i + 2]
-    if "--delays" in args:
-        i = args.index("--delays")
-        delays = [float(d) for d in args[i + 1].split(",")]
-        del args[i:i + 2]
+    runs = take_option(args, "--runs", int, 3)
+    delays = take_option(args, "--delays", comma_list(float), [0.25, 0.5, 1.0, 2.0])
     if not args:
         print(__doc__, file=sys.stderr)
         return 2

@@ -33,6 +33,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import selection_response_bench as sel  # noqa: E402  (the icons, the display and the waits)
+import menu_response_bench as menu  # noqa: E402  (the options)
 
 sel.XK.update({"F2": 0xFFBF, "Home": 0xFF50})
 sel.XK.update({c: ord(c) for c in "rsw0"})
@@ -124,17 +125,9 @@ def one_run(d, program, icon):
 
 def main():
     args = sys.argv[1:]
-    runs = 2
-    sizes = [1000, 15000]
+    runs = menu.take_option(args, "--runs", int, 2)
+    sizes = menu.take_option(args, "--paths", menu.comma_list(int), [1000, 15000])
     mixed = True
-    if "--runs" in args:
-        i = args.index("--runs")
-        runs = int(args[i + 1])
-        del args[i:i + 2]
-    if "--paths" in args:
-        i = args.index("--paths")
-        sizes = [int(n) for n in args[i + 1].split(",")]
-        del args[i:i + 2]
     if "--no-mixed" in args:
         args.remove("--no-mixed")
         mixed = False

@@ -1057,16 +1057,8 @@ def working_run(d, program, icon, env, count_tag):
 
 def main():
     args = sys.argv[1:]
-    runs = 3
-    sizes = [1000, 5000, 15000]
-    if "--runs" in args:
-        i = args.index("--runs")
-        runs = int(args[i + 1])
-        del args[i:i + 2]
-    if "--paths" in args:
-        i = args.index("--paths")
-        sizes = [int(n) for n in args[i + 1].split(",")]
-        del args[i:i + 2]
+    runs = menu.take_option(args, "--runs", int, 3)
+    sizes = menu.take_option(args, "--paths", menu.comma_list(int), [1000, 5000, 15000])
     if len(args) != 1 or runs < 1 or not sizes or min(sizes) < 1:
         print(__doc__, file=sys.stderr)
         return 2

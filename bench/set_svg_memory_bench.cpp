@@ -1,7 +1,7 @@
 // The memory the bridge's whole-icon replacement costs at its peak, stage by
 // stage, for an icon that is mostly one long text: a description, a title,
 // the text of a text element, path data and a data: image reference. Every
-// allocation of this program goes through the counting operators below, so
+// allocation of this program is counted (support/CountedAllocations.h), so
 // each figure is the most held at once above what was held before the
 // stage, in bytes exact (beside it the resident peak the stage added, which
 // also counts the parser's own blocks); the ratio is to the icon's size.
@@ -16,12 +16,10 @@
 // "<kind> <stage>: +N MiB (R times the icon)"; the last line gives the
 // worst whole preparation: "worst: <kind> +N MiB (R times the icon)".
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +27,7 @@
 #include <wx/init.h>
 
 #include "editor/documents/McpPreparation.h"
+#include "editor/documents/support/CountedAllocations.h"
 #include "styles/embedded/StyleReaders.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/sanitize/SvgImport.h"
@@ -37,32 +36,6 @@
 #include "svg/validation/SourceValidation.h"
 
 namespace {
-
-std::atomic<std::size_t> g_live{0};
-std::atomic<std::size_t> g_peak{0};
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-
-void* Take(std::size_t size)
-{
-    void* block = std::malloc(size + kHeader);
-    if (!block)
-        throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    const std::size_t now = g_live.fetch_add(size) + size;
-    std::size_t peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-    return static_cast<char*>(block) + kHeader;
-}
-
-void Give(void* pointer) noexcept
-{
-    if (!pointer)
-        return;
-    void* block = static_cast<char*>(pointer) - kHeader;
-    g_live.fetch_sub(*static_cast<std::size_t*>(block));
-    std::free(block);
-}
 
 // Resident memory of this process in bytes: now, or its peak since the
 // last reset.
@@ -96,14 +69,13 @@ std::size_t g_residentAdded = 0;
 
 template <typename Work> std::size_t PeakAddedBy(Work&& work)
 {
-    const std::size_t before = g_live.load();
-    g_peak.store(before);
-    ResetResidentPeak();
-    const std::size_t resident = StatusBytes("VmRSS:");
-    work();
-    const std::size_t peak = StatusBytes("VmHWM:");
-    g_residentAdded = peak > resident ? peak - resident : 0;
-    return g_peak.load() - before;
+    return counted_allocations::PeakAddedBy([&] {
+        ResetResidentPeak();
+        const std::size_t resident = StatusBytes("VmRSS:");
+        work();
+        const std::size_t peak = StatusBytes("VmHWM:");
+        g_residentAdded = peak > resident ? peak - resident : 0;
+    });
 }
 
 // An icon of about `size` bytes, nearly all of it the one long text of
@@ -248,28 +220,3 @@ int main(int argc, char** argv)
                 static_cast<double>(worst) / static_cast<double>(worstSize));
     return 0;
 }
-
-void* operator new(std::size_t size) { return Take(size); }
-void* operator new[](std::size_t size) { return Take(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Take(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Take(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* pointer) noexcept { Give(pointer); }
-void operator delete[](void* pointer) noexcept { Give(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { Give(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { Give(pointer); }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { Give(pointer); }
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept { Give(pointer); }

@@ -33,21 +33,15 @@
 #include "support/GeneratedIcons.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/document/support/AnsweringServices.h"
+
+using document_test_support::AnsweringServices;
 
 namespace {
 
 class SpriteUiBenchApp : public wxApp {
 public:
     bool OnInit() override { return true; }
-};
-
-class AnsweringServices : public swsvg::DocumentServices {
-public:
-    int MessageBox(const wxString& message, long, const wxString&, const std::vector<wxString>&) override
-    {
-        std::fprintf(stderr, "sprite_ui_bench: answered No to: %s\n", message.utf8_string().c_str());
-        return wxNO;
-    }
 };
 
 class BenchSpriteRoad : public sw::SpriteRoadService {
@@ -174,7 +168,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sprite_ui_bench: the toolkit did not start (is there a display?)\n");
         return 1;
     }
-    swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>());
+    swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("sprite_ui_bench", wxNO));
     sw::InstallSpriteRoadService(std::make_unique<BenchSpriteRoad>());
 
     std::vector<std::filesystem::path> sprites;

@@ -1497,4 +1497,17 @@ function(sw_add_benches)
   if(TARGET sanitize_bench)
     target_include_directories(sanitize_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   endif()
+  # The whole-icon replacement's memory benchmark counts allocations as the
+  # large text memory test does.
+  if(TARGET set_svg_memory_bench)
+    target_include_directories(set_svg_memory_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  endif()
+  # The benchmarks that drive the editor's windows answer its questions
+  # with the tests' answering document services.
+  foreach(bench arrange_bench disk_watch_bench explorer_batch_bench explorer_preview_bench frame_bench
+          mcp_tools_bench menu_commands_bench sprite_ui_bench)
+    if(TARGET ${bench})
+      target_include_directories(${bench} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    endif()
+  endforeach()
 endfunction()

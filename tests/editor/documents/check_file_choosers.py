@@ -23,29 +23,13 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
-FAILURES = []
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from editor_checks import FAILURES, check, editor_program, editor_settings, shot, verdict, wait_until  # noqa: E402
 
 ICON = ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
         '<rect x="2" y="2" width="8" height="8" fill="#1e90ff"/>'
         '<circle cx="16" cy="16" r="5" fill="#ff8c00"/></svg>\n')
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("FAIL:", what, flush=True)
-    return condition
-
-
-def wait_until(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.05)  # a poll interval, not a wait for an outcome
-    return False
 
 
 def run(*argv):
@@ -91,12 +75,6 @@ def png_size(path):
     if len(data) < 24 or data[:8] != b"\x89PNG\r\n\x1a\n":
         return None
     return struct.unpack(">II", data[16:24])
-
-
-def shot(name):
-    if os.environ.get("SW_GUI_SHOTS"):
-        subprocess.run(["import", "-window", "root", os.path.join(os.environ["SW_GUI_SHOTS"], name + ".png")],
-                       timeout=30, check=False)
 
 
 class Editor:
@@ -167,20 +145,9 @@ def save_as(editor, path, what, before_return=None):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    if not os.environ.get("DISPLAY"):
-        print("no display")
-        return 77
-    program = sys.argv[1]
+    program = editor_program(__doc__)
     folder = tempfile.TemporaryDirectory(prefix="sw-choosers-")
-    config = os.path.join(folder.name, "config", "Shapewright")
-    os.makedirs(config, mode=0o700)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="ascii") as f:
-        f.write("[Options]\nUpdateAutoApplication=0\n")
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder.name, "config"),
-               XDG_DATA_HOME=os.path.join(folder.name, "data"))
+    env = editor_settings(folder.name, {"UpdateAutoApplication": 0}, bridge=False)
     icon = os.path.join(folder.name, "icon.svg")
     with open(icon, "w", encoding="ascii") as f:
         f.write(ICON)
@@ -254,11 +221,7 @@ def main():
     finally:
         editor.close()
         folder.cleanup()
-    if FAILURES:
-        print("%d check(s) failed" % len(FAILURES))
-        return 1
-    print("file choosers: all checks passed")
-    return 0
+    return verdict("file choosers: all checks passed")
 
 
 if __name__ == "__main__":

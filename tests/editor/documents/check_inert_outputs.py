@@ -30,6 +30,7 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_kept_content as kept  # noqa: E402  (the editor and bridge helpers)
+from editor_checks import editor_program, editor_settings, verdict  # noqa: E402
 
 XHTML = "http://www.w3.org/1999/xhtml"
 
@@ -178,37 +179,25 @@ def load_in_engine(files, listener, controls):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    if not os.environ.get("DISPLAY"):
-        print("no display")
-        return 77
+    program = editor_program(__doc__)
     try:
         import gi
         gi.require_version("WebKit2", "4.1")
     except (ImportError, ValueError):
         print("no browser engine (gir1.2-webkit2-4.1, python3-gi)")
         return 77
-    program = sys.argv[1]
     listener = Listener()
     threading.Thread(target=listener.serve_forever, daemon=True).start()
     port = listener.server_address[1]
     folder = tempfile.TemporaryDirectory(prefix="sw-inert-")
     root = folder.name
-    config = os.path.join(root, "config", "Shapewright")
-    os.makedirs(config, mode=0o700)
     os.makedirs(os.path.join(root, "in"))
     os.makedirs(os.path.join(root, "out"))
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(root, "config"), XDG_DATA_HOME=os.path.join(root, "data"),
-               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(root, "bridge"))
     icons = hostile_icons(port)
     # The first icon comes through the interactive open, strict checks off
     # so that no question stands in the way: what it removed is named on
     # the canvas (the screenshot shows it).
-    fd = os.open(os.path.join(config, "Shapewright.conf"), os.O_WRONLY | os.O_CREAT, 0o600)
-    with os.fdopen(fd, "w") as f:
-        f.write("[Options]\nStrictSvgSyntaxWhenOpeningIcons=0\n")
+    env = editor_settings(root, {"StrictSvgSyntaxWhenOpeningIcons": 0})
     first = kept.write_to(root, "first.svg", icons["xhtml-script"])
     outputs = []
     editor = kept.Editor(program, env, first)
@@ -264,11 +253,7 @@ def main():
         leaked = [p for p in listener.paths if "/control" not in p]
     kept.check(not leaked, "no saved output ran script or fetched: %s" % leaked)
     listener.shutdown()
-    if kept.FAILURES:
-        print("%d check(s) failed" % len(kept.FAILURES))
-        return 1
-    print("ok: %d outputs loaded, nothing ran or fetched" % len(outputs))
-    return 0
+    return verdict("ok: %d outputs loaded, nothing ran or fetched" % len(outputs))
 
 
 if __name__ == "__main__":

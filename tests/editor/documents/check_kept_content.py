@@ -20,13 +20,14 @@ Usage: check_kept_content.py EDITOR. Exit 0 on success, 1 on a failed check,
 import json
 import os
 import re
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 
-FAILURES = []
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from editor_checks import (big_plain_icon, call, call_quietly, check, editor_program, editor_settings,  # noqa: E402
+                           free_port, shot, verdict, wait_until)
+
 NUDGE = 0.1
 
 TEXT_ICON = ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
@@ -63,58 +64,6 @@ BRIDGE_ICON = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.
 BRIDGE_PARTS = ('>Hi</text>', '<image ')
 MIXED_PARTS = ('>Hi</text>', 'data:image/png;base64,AAAA', '<div xmlns="http://www.w3.org/1999/xhtml">note</div>',
                'systemLanguage="de"', '<sparkle points="5"/>')
-
-
-def big_plain_icon(paths, size):
-    """An unstyled icon of plain filled paths, `size` bytes, a path a line."""
-    head = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">\n'
-    tail = '</svg>\n'
-    each = (size - len(head) - len(tail)) // paths
-    body = '<path fill="#0a0a0a" d="M1 1' + ' l1 0' * ((each - 33) // 5)
-    line = body + ' ' * (each - len(body) - 5) + 'z"/>\n'
-    text = head + line * paths
-    return text + '\n' * (size - len(text) - len(tail)) + tail
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("FAIL:", what, flush=True)
-    return condition
-
-
-def wait_until(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)  # a poll interval, not a wait for an outcome
-    return False
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def call(port, method, params=None):
-    with socket.create_connection(("127.0.0.1", port), timeout=30) as s:
-        s.sendall(json.dumps({"jsonrpc": "2.0", "id": 1, "method": method, "params": params or {}}).encode() + b"\n")
-        data = b""
-        while not data.endswith(b"\n"):
-            chunk = s.recv(1 << 20)
-            if not chunk:
-                break
-            data += chunk
-    return json.loads(data) if data else {}
-
-
-def call_quietly(port, method, params=None):
-    try:
-        return call(port, method, params)
-    except OSError:
-        return {}
 
 
 def result(port, method, params=None):
@@ -242,9 +191,7 @@ class Editor:
             subprocess.run(["xdotool", "key", "--clearmodifiers", name], timeout=30)
 
     def shot(self, name):
-        if os.environ.get("SW_GUI_SHOTS"):
-            subprocess.run(["import", "-window", "root", os.path.join(os.environ["SW_GUI_SHOTS"], name + ".png")],
-                           timeout=30, check=False)
+        shot(name)
 
     def svg(self):
         return call_quietly(self.port, "document_getSvg").get("result", {}).get("data", {}).get("svg", "")
@@ -263,22 +210,9 @@ def ordinal_of(editor, element_id):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    if not os.environ.get("DISPLAY"):
-        print("no display")
-        return 77
-    program = sys.argv[1]
+    program = editor_program(__doc__)
     folder = tempfile.TemporaryDirectory(prefix="sw-kept-")
-    config = os.path.join(folder.name, "config", "Shapewright")
-    os.makedirs(config, mode=0o700)
-    fd = os.open(os.path.join(config, "Shapewright.conf"), os.O_WRONLY | os.O_CREAT, 0o600)
-    with os.fdopen(fd, "w") as f:
-        f.write("[Options]\nDecimalPrecision=-1\n")
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder.name, "config"),
-               XDG_DATA_HOME=os.path.join(folder.name, "data"),
-               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(folder.name, "bridge"))
+    env = editor_settings(folder.name, {"DecimalPrecision": -1})
     text_file = os.path.join(folder.name, "text.svg")
     plain_file = os.path.join(folder.name, "plain.svg")
     sprite_file = os.path.join(folder.name, "sprite.svg")
@@ -375,11 +309,7 @@ def main():
     finally:
         editor.close()
         folder.cleanup()
-    if FAILURES:
-        print("%d check(s) failed" % len(FAILURES))
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 if __name__ == "__main__":

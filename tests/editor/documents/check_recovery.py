@@ -34,47 +34,15 @@ import json
 import os
 import re
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 from xml.etree import ElementTree
 
-FAILURES = []
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("FAIL:", what, flush=True)
-
-
-def wait_until(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)  # a poll interval, not a wait for an outcome
-    return False
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def call(port, method, params=None):
-    with socket.create_connection(("127.0.0.1", port), timeout=30) as s:
-        s.sendall(json.dumps({"jsonrpc": "2.0", "id": 1, "method": method, "params": params or {}}).encode() + b"\n")
-        data = b""
-        while not data.endswith(b"\n"):
-            chunk = s.recv(1 << 20)
-            if not chunk:
-                break
-            data += chunk
-    return json.loads(data) if data else {}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from editor_checks import (big_plain_icon, call, call_quietly, check, editor_settings, free_port,  # noqa: E402
+                           shot, verdict, wait_until)
 
 
 def read(path):
@@ -107,26 +75,24 @@ def main():
         check_copy_outlives_kill(program)
     if mode in ("kill", "kill-reopen"):
         check_killed_copy_reopens(program)
-    if FAILURES:
-        print("%d check(s) failed" % len(FAILURES))
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 def recovery_folder(prefix, interval=10):
     """A scratch folder with settings at the given auto-save interval (the
     shortest the settings allow by default); (folder, data folder, env)."""
     folder = tempfile.TemporaryDirectory(prefix=prefix)
-    config = os.path.join(folder.name, "config", "Shapewright")
-    data = os.path.join(folder.name, "data")
-    os.makedirs(config, mode=0o700)
-    fd = os.open(os.path.join(config, "Shapewright.conf"), os.O_WRONLY | os.O_CREAT, 0o600)
-    with os.fdopen(fd, "w") as f:
-        f.write("[Options]\nAutoSaveIntervalSec=%d\n" % interval)
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder.name, "config"), XDG_DATA_HOME=data,
-               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(folder.name, "bridge"))
-    return folder, data, env
+    env = editor_settings(folder.name, {"AutoSaveIntervalSec": interval})
+    return folder, env["XDG_DATA_HOME"], env
+
+
+def start_editor(program, env, started, arguments=()):
+    """Starts the editor with `arguments` and its bridge on a port of its
+    own, noted in `started` (for the check to end); (process, port)."""
+    port = free_port()
+    process = subprocess.Popen([program, *arguments], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(port)))
+    started.append(process)
+    return process, port
 
 
 def lock_is_free(path):
@@ -209,10 +175,7 @@ def check_killed_copy_reopens(program):
     started = []
 
     def start():
-        port = free_port()
-        process = subprocess.Popen([program], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(port)))
-        started.append(process)
-        return process, port
+        return start_editor(program, env, started)
 
     def answer_yes(process, what):
         question = wait_for_question(process)
@@ -261,18 +224,6 @@ INTERVAL = 10
 ONE_WRITE = 5
 
 
-def big_plain_icon(paths, size):
-    """An unstyled icon of `size` bytes: an empty group to draw into, then
-    plain filled paths, one a line."""
-    head = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">\n<g id="g"/>\n'
-    tail = '</svg>\n'
-    each = (size - len(head) - len(tail)) // paths
-    body = '<path fill="#0a0a0a" d="M1 1' + ' l1 0' * ((each - 33) // 5)
-    line = body + ' ' * (each - len(body) - 5) + 'z"/>\n'
-    text = head + line * paths
-    return text + '\n' * (size - len(text) - len(tail)) + tail
-
-
 def check_large_copy(program, after_copy):
     """Without `after_copy`, the icon is opened and edited at once; with it,
     the start recovers a copy of the icon holding the first edit that an
@@ -280,25 +231,21 @@ def check_large_copy(program, after_copy):
     editor's name (its first copy), and the second edit follows that write
     (so each of the two runs waits one interval, not two)."""
     folder = tempfile.TemporaryDirectory(prefix="sw-recovery-large-")
-    config = os.path.join(folder.name, "config", "Shapewright")
-    data = os.path.join(folder.name, "data")
-    os.makedirs(config, mode=0o700)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nAutoSaveIntervalSec=%d\nNewDocumentAtStartup=0\n" % INTERVAL)
+    port = free_port()
+    env = editor_settings(folder.name, {"AutoSaveIntervalSec": INTERVAL, "NewDocumentAtStartup": 0})
+    env["SHAPEWRIGHT_MCP_PORT"] = str(port)
+    data = env["XDG_DATA_HOME"]
     icon = os.path.join(folder.name, "large.svg")
     with open(icon, "w", encoding="utf-8") as f:
-        f.write(big_plain_icon(15000, 15 << 20))
+        f.write(big_plain_icon(15000, 15 << 20, '<g id="g"/>'))
     first = '<rect x="3" y="4" width="11" height="7"/>'
     if after_copy:
         # As a killed editor leaves it: the source's path in a leading
         # comment, then the work with the first edit in the empty group.
         os.makedirs(os.path.join(data, "Shapewright"), mode=0o700)
         with open(os.path.join(data, "Shapewright", "AutoSave_%d.svg" % ENDED), "w", encoding="utf-8") as f:
-            f.write("<!--%s-->\n" % icon + big_plain_icon(15000, 15 << 20).replace('<g id="g"/>',
-                                                                                  '<g id="g">%s</g>' % first, 1))
-    port = free_port()
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder.name, "config"), XDG_DATA_HOME=data,
-               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(folder.name, "bridge"), SHAPEWRIGHT_MCP_PORT=str(port))
+            f.write("<!--%s-->\n" % icon + big_plain_icon(15000, 15 << 20, '<g id="g"/>').replace(
+                '<g id="g"/>', '<g id="g">%s</g>' % first, 1))
     editor = subprocess.Popen([program], env=env)
     copy = os.path.join(data, "Shapewright", "AutoSave_%d.svg" % editor.pid)
     seen = {"stamp": None, "text": ""}
@@ -366,11 +313,7 @@ def check_large_copy(program, after_copy):
             editor.kill()
             editor.wait()
         folder.cleanup()
-    if FAILURES:
-        print("%d check(s) failed" % len(FAILURES))
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 BUSY_PATHS = 10000
@@ -413,15 +356,11 @@ def first_path_start(text):
 
 def check_signal_while_busy(program, second_keys):
     folder = tempfile.TemporaryDirectory(prefix="sw-recovery-busy-")
-    config = os.path.join(folder.name, "config", "Shapewright")
-    os.makedirs(config, mode=0o700)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        # No timer write comes between the edit and the signal.
-        f.write("[Options]\nAutoSaveIntervalSec=600\nNewDocumentAtStartup=0\n")
+    # No timer write comes between the edit and the signal. Each run has a
+    # data folder of its own (below).
+    env = editor_settings(folder.name, {"AutoSaveIntervalSec": 600, "NewDocumentAtStartup": 0}, data=False)
     icon = os.path.join(folder.name, "busy.svg")
     busy_icon(icon)
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder.name, "config"),
-               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(folder.name, "bridge"))
     started = []
     began = time.monotonic()
     try:
@@ -489,11 +428,7 @@ def check_signal_while_busy(program, second_keys):
                 process.kill()
                 process.wait()
         folder.cleanup()
-    if FAILURES:
-        print("%d check(s) failed" % len(FAILURES))
-        return 1
-    print("all checks passed")
-    return 0
+    return verdict()
 
 
 def focused():
@@ -551,22 +486,13 @@ def locks(data):
     return sorted(n for n in os.listdir(data) if n.startswith("AutoSave_") and n.endswith(".lock"))
 
 
-def shot(name):
-    if os.environ.get("SW_GUI_SHOTS"):
-        subprocess.run(["import", "-window", "root", os.path.join(os.environ["SW_GUI_SHOTS"], name + ".png")],
-                       timeout=30, check=False)
-
-
 def check_left_copy(program, mode):
     """An ended editor's copy of unsaved work waits in the data folder (as a
     kill leaves it); the editor is started over it."""
     folder = tempfile.TemporaryDirectory(prefix="sw-recovery-")
-    config = os.path.join(folder.name, "config", "Shapewright")
-    data = os.path.join(folder.name, "data", "Shapewright")
-    os.makedirs(config, mode=0o700)
+    env = editor_settings(folder.name, {"AutoSaveIntervalSec": 10})
+    data = os.path.join(env["XDG_DATA_HOME"], "Shapewright")
     os.makedirs(data, mode=0o700)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nAutoSaveIntervalSec=10\n")
     work = os.path.join(folder.name, "work.svg")
     copy = os.path.join(data, "AutoSave_%d.svg" % ENDED)
     copy_text = ("<!--%s-->\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
@@ -580,16 +506,10 @@ def check_left_copy(program, mode):
     with open(requested, "w", encoding="utf-8") as f:
         f.write('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">'
                 '<circle id="asked" cx="16" cy="16" r="9"/></svg>\n')
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder.name, "config"),
-               XDG_DATA_HOME=os.path.join(folder.name, "data"),
-               SHAPEWRIGHT_MCP_RUNTIME_DIR=os.path.join(folder.name, "bridge"))
     started = []
 
     def start(arguments=()):
-        port = free_port()
-        process = subprocess.Popen([program, *arguments], env=dict(env, SHAPEWRIGHT_MCP_PORT=str(port)))
-        started.append(process)
-        return process, port
+        return start_editor(program, env, started, arguments)
 
     def asked(process, what):
         question = wait_for_question(process)
@@ -653,18 +573,7 @@ def check_left_copy(program, mode):
                 process.kill()
                 process.wait()
         folder.cleanup()
-    if FAILURES:
-        print("%d check(s) failed" % len(FAILURES))
-        return 1
-    print("all checks passed")
-    return 0
-
-
-def call_quietly(port, method):
-    try:
-        return call(port, method)
-    except OSError:
-        return {}
+    return verdict()
 
 
 if __name__ == "__main__":

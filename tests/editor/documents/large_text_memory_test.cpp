@@ -1,65 +1,26 @@
 // What a document made from one very long text costs at its peak: the
 // bridge's replacement of the whole icon prepares the new document from the
 // text it was sent, and the text may be as large as the bridge's line. Every
-// allocation of this program goes through the counting operators below, so
+// allocation of this program is counted (support/CountedAllocations.h), so
 // the peak of the bytes held at once is exact.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "editor/documents/McpPreparation.h"
+#include "editor/documents/support/CountedAllocations.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/OpenFindings.h"
 #include "svg/validation/SourceValidation.h"
 
 namespace {
 
-std::atomic<std::size_t> g_live{0};
-std::atomic<std::size_t> g_peak{0};
-
-// Each block carries its size in front of it, so that every form of delete
-// knows what it gives back.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-
-void* Take(std::size_t size)
-{
-    void* block = std::malloc(size + kHeader);
-    if (!block)
-        throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    const std::size_t now = g_live.fetch_add(size) + size;
-    std::size_t peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-    return static_cast<char*>(block) + kHeader;
-}
-
-void Give(void* pointer) noexcept
-{
-    if (!pointer)
-        return;
-    void* block = static_cast<char*>(pointer) - kHeader;
-    g_live.fetch_sub(*static_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-// The most held at once while `work` runs, above what was held before it.
-template <typename Work>
-std::size_t PeakAddedBy(Work&& work)
-{
-    const std::size_t before = g_live.load();
-    g_peak.store(before);
-    work();
-    return g_peak.load() - before;
-}
+using counted_allocations::PeakAddedBy;
 
 // The text `ends`, `repeats` times `unit`, `ends` again.
 std::string TextOf(std::string_view ends, std::string_view unit, std::size_t repeats)
@@ -146,9 +107,9 @@ TEST(LargeTextMemory, ALongDescriptionOrTitleIsHeldOnceAndWrittenWithoutAWideCop
             std::unique_ptr<qvSvgDocument> document;
             wxString error;
             sw::DocumentRoadSeams seams;
-            const std::size_t before = g_live.load();
+            const std::size_t before = counted_allocations::LiveBytes();
             document = sw::PrepareDocumentForMcp(svg, wxString(), false, seams, error);
-            const std::size_t kept = g_live.load() - before;
+            const std::size_t kept = counted_allocations::LiveBytes() - before;
             ASSERT_TRUE(document) << error;
             EXPECT_TRUE(HeldText(*document, element) == expected);
             const double size = static_cast<double>(svg.size());
@@ -195,28 +156,3 @@ TEST(LargeTextMemory, ALongDescriptionOrTitleIsHeldOnceAndWrittenWithoutAWideCop
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) { return Take(size); }
-void* operator new[](std::size_t size) { return Take(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Take(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Take(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* pointer) noexcept { Give(pointer); }
-void operator delete[](void* pointer) noexcept { Give(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { Give(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { Give(pointer); }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { Give(pointer); }
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept { Give(pointer); }

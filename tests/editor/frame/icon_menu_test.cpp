@@ -6,21 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>
+#include <wx/menuitem.h>
 #include <wx/stattext.h>
-#include <wx/timer.h>
 
 #include "app/languages/InterfaceLanguages.h"
 #include "commands/CleanupAnalysis.h"
@@ -29,6 +26,7 @@
 #include "commands/GeometryEdits.h"
 #include "commands/MaskSubtractCommand.h"
 #include "commands/history/CommandHistory.h"
+#include "commands/ui/AnalyzeCleanupSvgDialog.h"
 #include "common/paint/ColorText.h"
 #include "common/palette/ColorPalette.h"
 #include "common/palette/PaletteFiles.h"
@@ -42,6 +40,7 @@
 #include "editor/controllers/selection/ControlBarController.h"
 #include "editor/controllers/panes/PaneLayoutController.h"
 #include "editor/controllers/selection/SelectionEditController.h"
+#include "editor/controllers/selection/support/HeldPathWorker.h"
 #include "editor/dialogs/AutoGradientDialog.h"
 #include "editor/dialogs/BadgeActionDialogs.h"
 #include "editor/dialogs/ProgressDialogs.h"
@@ -65,6 +64,9 @@
 namespace icon_menu_test {
 
 namespace fs = std::filesystem;
+using selection_test_support::HeldPathWorker;
+using selection_test_support::PressCancel;
+using selection_test_support::ProgressWatch;
 
 class FakeStylesPanel : public sw::StylesPanelInterface {
 public:
@@ -1092,41 +1094,6 @@ TEST_F(IconMenuTest, BadgeActionsRefusedByTheOutlineChangeNothing)
     EXPECT_EQ(ById("p")->id(), wxlunasvg::ElementID::Path);
 }
 
-// Holds a combination's worker before it starts, until released.
-class HeldBadgeUnion {
-public:
-    HeldBadgeUnion()
-    {
-        sw::SelectionEditController::SetBooleanWorkerHook([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_thread = std::this_thread::get_id();
-            m_released.wait(lock, [this] { return m_open; });
-        });
-    }
-    ~HeldBadgeUnion()
-    {
-        Release();
-        sw::SelectionEditController::SetBooleanWorkerHook({});
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_released.notify_all();
-    }
-    std::thread::id Thread()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_thread;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_released;
-    bool m_open = false;
-    std::thread::id m_thread;
-};
-
 const char kTwoPartBadgeIcon[] =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
     "<rect id=\"base\" x=\"0\" y=\"0\" width=\"16\" height=\"16\" fill=\"#3366cc\"/>"
@@ -1148,26 +1115,14 @@ TEST_F(IconMenuTest, TheBadgesUnionIsWorkedApartAndCancelLeavesTheIcon)
                 SCOPED_TRACE(std::string(fromBridge ? "bridge " : "menu ") + (cutout ? "cutout " : "shadow ") +
                              (then == Then::Cancel ? "cancel" : "finish"));
                 Select({"badge"});
-                HeldBadgeUnion held;
-                bool sawProgress = false, editorDisabled = false;
-                wxTimer watcher;
-                watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-                    qvProgressDialog* dialog = nullptr;
-                    for (wxWindow* window : wxTopLevelWindows)
-                        if (auto* shown = dynamic_cast<qvProgressDialog*>(window); shown && shown->IsShown())
-                            dialog = shown;
-                    if (sawProgress || !dialog)
-                        return;
-                    sawProgress = true;
+                HeldPathWorker held;
+                bool editorDisabled = false;
+                ProgressWatch watch([&](qvProgressDialog& dialog) {
                     editorDisabled = !frame->IsEnabled();
-                    if (then == Then::Cancel) {
-                        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-                        cancel.SetEventObject(dialog->GetCancelButton());
-                        dialog->GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
-                    }
+                    if (then == Then::Cancel)
+                        PressCancel(dialog);
                     held.Release();
                 });
-                watcher.Start(10);
                 wxString reply;
                 bool done = false;
                 messages.clear();
@@ -1178,11 +1133,11 @@ TEST_F(IconMenuTest, TheBadgesUnionIsWorkedApartAndCancelLeavesTheIcon)
                     Command(cutout ? sw::kCommandBadgeCutout : sw::kCommandBadgeShadow);
                     Menu().SetDialogRunner({});
                 }
-                watcher.Stop();
-                EXPECT_TRUE(sawProgress);
+                watch.Stop();
+                EXPECT_TRUE(watch.Saw());
                 EXPECT_TRUE(editorDisabled);
                 EXPECT_TRUE(frame->IsEnabled());
-                EXPECT_NE(held.Thread(), std::this_thread::get_id());
+                EXPECT_FALSE(held.OnWindowThread());
                 EXPECT_TRUE(messages.empty()) << messages.front().text;
                 EXPECT_EQ(History().GetTransactionName(), "");
                 if (then == Then::Cancel) {
@@ -1234,32 +1189,19 @@ TEST_F(IconMenuTest, TheCutoutsSubtractionIsWorkedApart)
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancel" : "finish");
         Select({"badge"});
-        HeldBadgeUnion held;
-        bool sawProgress = false;
-        wxTimer watcher;
-        watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            qvProgressDialog* dialog = nullptr;
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* shown = dynamic_cast<qvProgressDialog*>(window); shown && shown->IsShown())
-                    dialog = shown;
-            if (sawProgress || !dialog)
-                return;
-            sawProgress = true;
-            if (cancel) {
-                wxCommandEvent event(wxEVT_BUTTON, wxID_CANCEL);
-                event.SetEventObject(dialog->GetCancelButton());
-                dialog->GetCancelButton()->GetEventHandler()->ProcessEvent(event);
-            }
+        HeldPathWorker held;
+        ProgressWatch watch([&](qvProgressDialog& dialog) {
+            if (cancel)
+                PressCancel(dialog);
             held.Release();
         });
-        watcher.Start(10);
         messages.clear();
         Menu().SetDialogRunner([](wxDialog&) { return int(wxID_OK); });
         Command(sw::kCommandBadgeCutout);
         Menu().SetDialogRunner({});
-        watcher.Stop();
-        EXPECT_TRUE(sawProgress);
-        EXPECT_NE(held.Thread(), std::this_thread::get_id());
+        watch.Stop();
+        EXPECT_TRUE(watch.Saw());
+        EXPECT_FALSE(held.OnWindowThread());
         EXPECT_TRUE(messages.empty());
         if (cancel) {
             EXPECT_EQ(Svg(), before);

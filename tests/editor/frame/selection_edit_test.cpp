@@ -5,11 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include <wx/button.h>
 #include <wx/fileconf.h>
@@ -31,6 +28,7 @@
 #include "commands/TreeIndex.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/selection/SelectionEditController.h"
+#include "editor/controllers/selection/support/HeldPathWorker.h"
 #include "editor/dialogs/PathDialogs.h"
 #include "editor/dialogs/ProgressDialogs.h"
 #include "editor/dialogs/TransformDialogs.h"
@@ -50,6 +48,11 @@
 #include "ui/support/RealInput.h"
 
 namespace {
+
+using selection_test_support::HeldPathWorker;
+using selection_test_support::PressCancel;
+using selection_test_support::ProgressWatch;
+using selection_test_support::ShownProgressWindow;
 
 constexpr char kSelectionEditIcon[] =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"
@@ -943,6 +946,20 @@ protected:
         path.LoadFromElement(wxlunasvg::Element(ById(id)));
         return path.points;
     }
+    // What a test does while a command worked apart shows its progress:
+    // lets it finish, presses Cancel, or changes the document meanwhile;
+    // then lets the held worker go.
+    enum class Then { Finish, Cancel, EditMeanwhile };
+    void WhileWorked(Then then, qvProgressDialog& dialog, HeldPathWorker& worker)
+    {
+        if (then == Then::Cancel) {
+            PressCancel(dialog);
+        } else if (then == Then::EditMeanwhile) {
+            ById("b3")->setAttribute("fill", "#123456");
+            frame->ActiveDocument()->NoteChange();
+        }
+        worker.Release();
+    }
 };
 
 TEST_F(SelectionPathOpsTest, RoundCornersOnARightAngle)
@@ -1160,94 +1177,36 @@ TEST_F(SelectionPathOpsTest, SimplifyAndOffsetStartFromTheirRememberedValues)
     EXPECT_EQ(Steps(), 3u);
 }
 
-// A worker the test holds at its start until it lets it go.
-class HeldBooleanWorker {
-public:
-    HeldBooleanWorker()
-    {
-        sw::SelectionEditController::SetBooleanWorkerHook([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_thread = std::this_thread::get_id();
-            m_released.wait(lock, [this] { return m_open; });
-        });
-    }
-    ~HeldBooleanWorker()
-    {
-        Release();
-        sw::SelectionEditController::SetBooleanWorkerHook({});
-    }
-    void Release()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_open = true;
-        }
-        m_released.notify_all();
-    }
-    std::thread::id Thread()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_thread;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_released;
-    bool m_open = false;
-    std::thread::id m_thread;
-};
-
-qvProgressDialog* ShownProgressWindow()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<qvProgressDialog*>(window); dialog && dialog->IsShown())
-            return dialog;
-    return nullptr;
-}
-
 // A combination is worked on another thread: while it runs the window
 // thread keeps answering, a progress window with Cancel shows over a
 // disabled editor, and the result comes as one undoable step. Cancel, or a
 // change of the document meanwhile, leaves the paths and the history alone.
 TEST_F(SelectionPathOpsTest, ACombinationRunsApartWithProgressAndCancel)
 {
-    enum class Then { Finish, Cancel, EditMeanwhile };
     const std::string b2 = Attr("b2", "d");
     for (const Then then : {Then::Cancel, Then::EditMeanwhile, Then::Finish}) {
         SCOPED_TRACE(static_cast<int>(then));
-        HeldBooleanWorker worker;
+        HeldPathWorker worker;
         Command(sw::kToolSelection);
         Select({"b1", "b2"});
         const std::size_t steps = Steps();
-        bool sawProgress = false, editorDisabled = false, queuedCallRan = false;
+        bool editorDisabled = false, queuedCallRan = false;
         frame->CallAfter([&] { queuedCallRan = true; });
-        wxTimer watcher;
-        watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            qvProgressDialog* dialog = ShownProgressWindow();
-            if (sawProgress || !dialog || !queuedCallRan)
-                return;
-            sawProgress = true;
-            editorDisabled = !frame->IsEnabled();
-            if (then == Then::Finish)
-                wx_gui_test::KeepWindowShot(dialog, wxS("selection-edit-combination-progress"));
-            if (then == Then::Cancel) {
-                wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-                cancel.SetEventObject(dialog->GetCancelButton());
-                dialog->GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
-            } else if (then == Then::EditMeanwhile) {
-                ById("b3")->setAttribute("fill", "#123456");
-                frame->ActiveDocument()->NoteChange();
-            }
-            worker.Release();
-        });
-        watcher.Start(10);
+        ProgressWatch watch(
+            [&](qvProgressDialog& dialog) {
+                editorDisabled = !frame->IsEnabled();
+                if (then == Then::Finish)
+                    wx_gui_test::KeepWindowShot(&dialog, wxS("selection-edit-combination-progress"));
+                WhileWorked(then, dialog, worker);
+            },
+            [&] { return queuedCallRan; });
         Command(sw::kCommandPathExclude);
-        watcher.Stop();
-        EXPECT_TRUE(sawProgress);
+        watch.Stop();
+        EXPECT_TRUE(watch.Saw());
         EXPECT_TRUE(editorDisabled);
         EXPECT_TRUE(frame->IsEnabled());
         EXPECT_EQ(ShownProgressWindow(), nullptr);
-        EXPECT_NE(worker.Thread(), std::this_thread::get_id());
+        EXPECT_FALSE(worker.OnWindowThread());
         EXPECT_TRUE(messages.empty());
         // The top-most path receives the result.
         if (then != Then::Finish) {
@@ -1273,41 +1232,26 @@ TEST_F(SelectionPathOpsTest, ACombinationRunsApartWithProgressAndCancel)
 // document meanwhile, leaves the paths and the history alone.
 TEST_F(SelectionPathOpsTest, SimplifyAndOffsetRunApartWithProgressAndCancel)
 {
-    enum class Then { Finish, Cancel, EditMeanwhile };
     frame->PathTools().SelectionEdit().SetDialogRunner([](wxDialog&) { return static_cast<int>(wxID_OK); });
     for (const bool offset : {false, true}) {
         for (const Then then : {Then::Cancel, Then::EditMeanwhile, Then::Finish}) {
             SCOPED_TRACE(std::string(offset ? "offset " : "simplify ") + std::to_string(static_cast<int>(then)));
             const std::vector<std::string> before{Attr("b1", "d"), Attr("b2", "d")};
-            HeldBooleanWorker worker;
+            HeldPathWorker worker;
             Command(sw::kToolSelection);
             Select({"b1", "b2"});
             const std::size_t steps = Steps();
-            bool sawProgress = false, editorDisabled = false;
-            wxTimer watcher;
-            watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-                qvProgressDialog* dialog = ShownProgressWindow();
-                if (sawProgress || !dialog)
-                    return;
-                sawProgress = true;
+            bool editorDisabled = false;
+            ProgressWatch watch([&](qvProgressDialog& dialog) {
                 editorDisabled = !frame->IsEnabled();
-                if (then == Then::Cancel) {
-                    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-                    cancel.SetEventObject(dialog->GetCancelButton());
-                    dialog->GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
-                } else if (then == Then::EditMeanwhile) {
-                    ById("b3")->setAttribute("fill", "#123456");
-                    frame->ActiveDocument()->NoteChange();
-                }
-                worker.Release();
+                WhileWorked(then, dialog, worker);
             });
-            watcher.Start(10);
             Command(offset ? sw::kCommandOffsetPath : sw::kCommandSimplifyPath);
-            watcher.Stop();
-            EXPECT_TRUE(sawProgress);
+            watch.Stop();
+            EXPECT_TRUE(watch.Saw());
             EXPECT_TRUE(editorDisabled);
             EXPECT_TRUE(frame->IsEnabled());
-            EXPECT_NE(worker.Thread(), std::this_thread::get_id());
+            EXPECT_FALSE(worker.OnWindowThread());
             EXPECT_TRUE(messages.empty());
             if (then != Then::Finish) {
                 EXPECT_EQ(Steps(), steps);

@@ -172,6 +172,15 @@ protected:
         panels_test::AwaitFrameDrawn();
     }
 
+    // An icon of one path "p" of one subpath, opened; the path and its row.
+    void OpenOnePath(wxlunasvg::SVGElement*& path, ElementListRow& row)
+    {
+        Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">
+        <path id="p" d="M0 0L5 5"/></svg>)");
+        path = ById("p");
+        ASSERT_NE(path, nullptr);
+        row.element = path;
+    }
     wxlunasvg::SVGElement* ById(const char* id) const
     {
         for (int i = 0; i < list->RowCount(); ++i)
@@ -292,12 +301,9 @@ TEST_F(ElementListTest, RowsListDrawableElementsFrontmostFirstWithPlaceholders)
 // of the data, including one to data of the same length.
 TEST_F(ElementListTest, APathsRowTextFollowsEachChangeOfItsData)
 {
-    Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">
-        <path id="p" d="M0 0L5 5"/></svg>)");
-    wxlunasvg::SVGElement* path = ById("p");
-    ASSERT_NE(path, nullptr);
+    wxlunasvg::SVGElement* path = nullptr;
     ElementListRow row;
-    row.element = path;
+    ASSERT_NO_FATAL_FAILURE(OpenOnePath(path, row));
     std::vector<std::pair<std::string, bool>> steps = {
         {"M0 0L5 5M1 1L2 2", true}, {"M0 0L5 5L1 1L2 2", false}, {"M0 0L5 5M1 1L2 2", true},
         {"M0 0L5 5", false},        {"M0 0L5 5", false},         {"M0 0h5v5zM1 1h1v1z", true},
@@ -326,12 +332,9 @@ TEST_F(ElementListTest, APathsRowTextFollowsEachChangeOfItsData)
 // a letter could be mistaken for a move or missed, and generated data.
 TEST_F(ElementListTest, APathsRowTextIsWhatTheEditablePathReadsAsPieces)
 {
-    Open(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">
-        <path id="p" d="M0 0L5 5"/></svg>)");
-    wxlunasvg::SVGElement* path = ById("p");
-    ASSERT_NE(path, nullptr);
+    wxlunasvg::SVGElement* path = nullptr;
     ElementListRow row;
-    row.element = path;
+    ASSERT_NO_FATAL_FAILURE(OpenOnePath(path, row));
     using namespace std::string_literals;
     std::vector<std::string> data = {
         "M0 0L5 5",

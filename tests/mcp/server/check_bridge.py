@@ -25,9 +25,11 @@ FAILURES = []
 
 
 def check(condition, what):
+    """Notes a failed check; the condition, for the caller's own next step."""
     if not condition:
         FAILURES.append(what)
         print("FAIL:", what, flush=True)
+    return condition
 
 
 def free_port():

@@ -5,8 +5,6 @@
 // display.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +30,7 @@
 #include "ui/support/RenderGate.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
+#include "support/ToolWindowTest.h"
 
 using nlohmann::json;
 
@@ -58,59 +57,15 @@ std::string FileBytes(const fs::path& path)
     return out.str();
 }
 
-class ExportToolsWorkerTest : public ::testing::Test {
+class ExportToolsWorkerTest : public tools_test::ToolWindowTest {
 protected:
-    fs::path folder;
-    fs::path file;
-    sw::MainFrame* frame = nullptr;
-    std::vector<swmcp::ToolRow> rows;
-
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("sw-export-tools-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
-        file = folder / "icon.svg";
-        std::ofstream(file) << kIcon;
-        sw::MainFrameOptions options;
-        options.startupFile = wxString::FromUTF8(file.string());
-        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
-        frame->SetSize(1000, 700);
-        frame->Show();
-        ASSERT_TRUE(real_input::PumpUntil([this] { return frame->ActiveDocument() != nullptr; }, 20000));
+        ASSERT_NO_FATAL_FAILURE(OpenIcon("sw-export-tools", kIcon));
         frame->Documents().Exports().showInfo = [](const wxString&) {};
         swmcp::AddExportTools(rows);
-    }
-    void TearDown() override
-    {
-        sw::ClearSelection();
-        if (frame) {
-            if (qvSvgDocument* document = frame->ActiveDocument())
-                document->MarkSaved();
-            frame->Destroy();
-        }
-        wxYield();
-        fs::remove_all(folder);
-    }
-    // The call as the dispatcher hands it to the tool's body.
-    std::unique_ptr<swmcp::ToolCall> Call(const std::string& tool, json arguments)
-    {
-        auto call = std::make_unique<swmcp::ToolCall>();
-        call->id = 1;
-        call->name = tool;
-        call->arguments = std::move(arguments);
-        call->frame = frame;
-        for (const swmcp::ToolRow& row : rows)
-            if (row.name == tool)
-                row.handler(*call);
-        return call;
-    }
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        frame->ProcessWindowEvent(event);
     }
     wxString Svg() const { return frame->ActiveDocument()->GetSvgText(nullptr, false); }
 };

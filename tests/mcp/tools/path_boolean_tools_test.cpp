@@ -6,14 +6,10 @@
 // virtual display.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -29,6 +25,7 @@
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/panes/LayersController.h"
 #include "editor/controllers/selection/SelectionEditController.h"
+#include "editor/controllers/selection/support/HeldPathWorker.h"
 #include "editor/frame/MainFrame.h"
 #include "geometry/livarot/Shape.h"
 #include "mcp/tools/ToolCall.h"
@@ -37,6 +34,7 @@
 #include "svg/model/wxlunasvg.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
+#include "support/ToolWindowTest.h"
 
 using nlohmann::json;
 
@@ -47,48 +45,7 @@ namespace fs = std::filesystem;
 ::testing::Environment* const g_pathBooleanGui =
     ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("mcp-path-boolean-tools-test", true));
 
-// Holds every combination's worker before it starts, until released.
-class HeldCombination {
-public:
-    HeldCombination()
-    {
-        sw::SelectionEditController::SetBooleanWorkerHook([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_thread = std::this_thread::get_id();
-            ++m_arrived;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_open; });
-        });
-    }
-    ~HeldCombination()
-    {
-        Release();
-        sw::SelectionEditController::SetBooleanWorkerHook({});
-    }
-    void Release()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    int Arrived()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_arrived;
-    }
-    std::thread::id Thread()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_thread;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_arrived = 0;
-    bool m_open = false;
-    std::thread::id m_thread;
-};
+using selection_test_support::HeldPathWorker;
 
 // Two overlapping squares A and B, a far square, a rectangle over A, an L
 // and a square in its notch (their boxes meet, their areas do not), then a
@@ -106,53 +63,16 @@ std::string IconOf(int count)
     return svg.str();
 }
 
-class PathBooleanToolsTest : public ::testing::Test {
+class PathBooleanToolsTest : public tools_test::ToolWindowTest {
 public:
-    fs::path folder;
-    sw::MainFrame* frame = nullptr;
-    std::vector<swmcp::ToolRow> rows;
     int gridCount = 0;
 
     void Open(int count)
     {
         gridCount = count;
-        folder = fs::temp_directory_path() / ("sw-path-boolean-tools-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const fs::path file = folder / "icon.svg";
-        std::ofstream(file) << IconOf(count);
-        sw::MainFrameOptions options;
-        options.startupFile = wxString::FromUTF8(file.string());
-        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
-        frame->SetSize(1000, 700);
-        frame->Show();
-        ASSERT_TRUE(real_input::PumpUntil([this] { return frame->ActiveDocument() != nullptr; }, 20000));
+        ASSERT_NO_FATAL_FAILURE(OpenIcon("sw-path-boolean-tools", IconOf(count)));
         swmcp::AddPathOperationTools(rows);
         swmcp::AddTreeTools(rows);
-    }
-    void TearDown() override
-    {
-        sw::ClearSelection();
-        if (frame) {
-            if (qvSvgDocument* document = frame->ActiveDocument())
-                document->MarkSaved();
-            frame->Destroy();
-        }
-        wxYield();
-        fs::remove_all(folder);
-    }
-    // The call as the dispatcher hands it to the tool's body.
-    std::unique_ptr<swmcp::ToolCall> Call(const std::string& tool, json arguments)
-    {
-        auto call = std::make_unique<swmcp::ToolCall>();
-        call->id = 1;
-        call->name = tool;
-        call->arguments = std::move(arguments);
-        call->frame = frame;
-        for (const swmcp::ToolRow& row : rows)
-            if (row.name == tool)
-                row.handler(*call);
-        return call;
     }
     // A call answered as the server answers it: the body, then its work on
     // a thread of its own and its finish here. What the finish throws is
@@ -176,11 +96,6 @@ public:
             answered.thrown = error.what();
         }
         return answered;
-    }
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        frame->ProcessWindowEvent(event);
     }
     wxlunasvg::Document* Model() { return frame->ActiveDocument()->GetElementModel(); }
     wxlunasvg::SVGElement* ById(const std::string& id) { return Model()->getElementById(id).element(); }
@@ -228,7 +143,7 @@ TEST_F(PathBooleanToolsTest, TheReplyComesOnceTheResultIsAppliedAndTheWindowAnsw
         const std::size_t steps = History().UndoCount();
         sw::ClearSelection();
         frame->RefreshSelectionInfo();
-        auto held = std::make_unique<HeldCombination>();
+        auto held = std::make_unique<HeldPathWorker>();
         std::unique_ptr<swmcp::ToolCall> call = Call(c.tool, c.arguments);
         ASSERT_FALSE(call->Failed()) << call->reply.dump();
         ASSERT_TRUE(call->Deferred()) << "the reply waits for the result";
@@ -239,7 +154,7 @@ TEST_F(PathBooleanToolsTest, TheReplyComesOnceTheResultIsAppliedAndTheWindowAnsw
         // bridge's next request is answered, and so is a key.
         std::thread worker(call->work);
         ASSERT_TRUE(real_input::PumpUntil([&] { return held->Arrived() == 1; }, 10000)) << "no work started";
-        EXPECT_NE(held->Thread(), std::this_thread::get_id());
+        EXPECT_FALSE(held->OnWindowThread());
         std::unique_ptr<swmcp::ToolCall> read = Call("dom_getElement", {{"id", c.deleted.front()}});
         EXPECT_FALSE(read->Failed()) << read->reply.dump();
         EXPECT_FALSE(read->Deferred());
@@ -305,7 +220,7 @@ TEST_F(PathBooleanToolsTest, AChangeBeforeTheResultLeavesTheCombinationOut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A rectangle is converted first, at once, as one step of its own.
-        auto held = std::make_unique<HeldCombination>();
+        auto held = std::make_unique<HeldPathWorker>();
         std::unique_ptr<swmcp::ToolCall> call =
             Call("path_booleanUnion", {{"targets", {{{"id", "A"}}, {{"id", "r"}}}}});
         ASSERT_FALSE(call->Failed()) << call->reply.dump();

@@ -3,8 +3,6 @@
 // with their refreshes. The window is real, on the virtual display.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <wx/uiaction.h>
@@ -32,6 +30,7 @@
 #include "mcp/tools/ElementReferences.h"
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
+#include "support/ToolWindowTest.h"
 
 using nlohmann::json;
 
@@ -61,37 +60,14 @@ public:
     }
 };
 
-class WindowToolsTest : public ::testing::Test {
+class WindowToolsTest : public tools_test::ToolWindowTest {
 protected:
-    std::filesystem::path file;
-    sw::MainFrame* frame = nullptr;
-
     void OpenFrame(const std::string& artwork)
     {
-        file = std::filesystem::temp_directory_path() /
-               ("mcp-tools-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".svg");
-        std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
-                            << artwork << "</svg>";
-        sw::MainFrameOptions options;
-        options.startupFile = wxString::FromUTF8(file.string());
-        frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
-        frame->SetSize(1000, 700);
-        frame->Show();
-        WaitFor([this] { return frame->ActiveDocument() && frame->Layers().List() &&
-                                frame->Layers().List()->RowCount() > 0; });
-        ASSERT_NE(frame->ActiveDocument(), nullptr);
-    }
-    void TearDown() override
-    {
-        sw::ClearSelection();
-        if (frame) {
-            if (qvSvgDocument* document = frame->ActiveDocument())
-                document->MarkSaved();
-            frame->Destroy();
-        }
-        wxYield();
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
+        ASSERT_NO_FATAL_FAILURE(
+            OpenIcon("sw-mcp-tools", "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' "
+                                     "viewBox='0 0 24 24'>" + artwork + "</svg>"));
+        WaitFor([this] { return frame->Layers().List() && frame->Layers().List()->RowCount() > 0; });
     }
     // Lets events run until `done` holds (at most about five seconds).
     template <class Done>
