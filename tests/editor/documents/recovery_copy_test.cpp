@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -552,11 +555,27 @@ TEST_F(RecoveryTest, AnEditWhileTheCopyIsMadeKeepsThatCopyOnTimeAndFollowsIt)
     session.NoteShown(document.get(), firstEdit, kIntervalSeconds);
 
     // The second edit is shown while the first copy's text is being made.
+    // The second copy's text is held once made, until the first copy has
+    // been looked at: however slowly this thread runs, the copies' thread
+    // cannot write the second one before.
     std::string second;
     std::atomic<int> made{0};
+    std::mutex holdMutex;
+    std::condition_variable holdChanged;
+    bool released = false;
+    const auto release = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(holdMutex);
+            released = true;
+        }
+        holdChanged.notify_all();
+    };
     sw::SettledCopies::SetTextMadeHookForTests([&] {
-        if (made++ != 0)
+        if (made++ != 0) {
+            std::unique_lock<std::mutex> lock(holdMutex);
+            holdChanged.wait(lock, [&] { return released; });
             return;
+        }
         root->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Opacity, "0.5");
         document->NoteChange();
         second = sw::BuildRecoveryCopy(*document);
@@ -565,8 +584,13 @@ TEST_F(RecoveryTest, AnEditWhileTheCopyIsMadeKeepsThatCopyOnTimeAndFollowsIt)
         session.NoteShown(document.get(), at, kIntervalSeconds);
     });
     struct Unhook {
-        ~Unhook() { sw::SettledCopies::SetTextMadeHookForTests({}); }
-    } unhook;
+        std::function<void()> release;
+        ~Unhook()
+        {
+            release();
+            sw::SettledCopies::SetTextMadeHookForTests({});
+        }
+    } unhook{release};
 
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (!sw::SettledCopies::WrittenEarlierStamp(&session, *document) &&
@@ -578,6 +602,7 @@ TEST_F(RecoveryTest, AnEditWhileTheCopyIsMadeKeepsThatCopyOnTimeAndFollowsIt)
     // Past the first edit's interval, the window's step does not write the
     // second one itself: the copies' thread has it (or has written it).
     EXPECT_FALSE(session.Tick(document.get(), firstEdit + kIntervalSeconds * 1000, kIntervalSeconds));
+    release();
 
     while (!sw::SettledCopies::HoldsOnDisk(&session, *document) && Clock::now() < deadline)
         std::this_thread::yield();
