@@ -327,6 +327,8 @@ std::string BooleanPathCommand::Compute(const BooleanInput& input, BooleanProgre
         if (!flat)
             ThrowNoBooleanShape();
         flats.push_back(std::move(*flat));
+        if (progress && progress->cancel.load(std::memory_order_relaxed))
+            throw BooleanCancelled();
     }
     const auto clean = [&](std::size_t i) {
         std::unique_ptr<livarot::Shape> shape = CleanShapeOf(flats[i]);
