@@ -1,8 +1,12 @@
 #include "commands/BooleanPathCommands.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "commands/EditorHost.h"
 #include "commands/CommandRefresh.h"
@@ -67,26 +71,122 @@ BooleanAffine BooleanRelativeAffine(const BooleanAffine& operand, const BooleanA
             inv.a * operand.e + inv.c * operand.f + inv.e, inv.b * operand.e + inv.d * operand.f + inv.f};
 }
 
-// The filled area of a copied path in the receiver's coordinates under the
-// path's own fill rule; null when the data gives no shape.
-std::unique_ptr<livarot::Shape> BooleanShapeOf(const BooleanOperandCopy& copy)
+// An axis-aligned box; empty until a point is added.
+struct BooleanBox {
+    double x0 = std::numeric_limits<double>::infinity();
+    double y0 = std::numeric_limits<double>::infinity();
+    double x1 = -std::numeric_limits<double>::infinity();
+    double y1 = -std::numeric_limits<double>::infinity();
+
+    void Add(double x, double y)
+    {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    bool Empty() const { return !(x0 <= x1 && y0 <= y1); }
+    // Whether the boxes come within `margin` of each other: areas whose boxes
+    // stay further apart than the sweep's rounding can move a point cannot
+    // meet.
+    bool Meets(const BooleanBox& other, double margin) const
+    {
+        if (Empty() || other.Empty())
+            return false;
+        return x0 <= other.x1 + margin && other.x0 <= x1 + margin && y0 <= other.y1 + margin &&
+               other.y0 <= y1 + margin;
+    }
+};
+
+// A few steps of the sweep's 1/512 grid.
+constexpr double kBoxMargin = 4.0 / 512.0;
+
+BooleanBox BoxOf(const livarot::Shape& shape)
 {
-    std::unique_ptr<livarot::Path> path = PathFromSvgData(copy.data);
-    if (!path || path->commands.empty())
-        return nullptr;
-    path->FlattenSimple(kBooleanTolerance);
-    if (path->points.empty())
-        return nullptr;
-    for (livarot::PolylinePoint& point : path->points) {
+    BooleanBox box;
+    for (const livarot::ShapePoint& point : shape.points)
+        box.Add(point.x, point.y);
+    return box;
+}
+
+// A copied path flattened into the receiver's coordinates, before the sweep
+// that cleans it up under its fill rule; its area lies inside `box`.
+struct FlatOperand {
+    std::unique_ptr<livarot::Path> path;
+    bool evenOdd = false;
+    BooleanBox box;
+};
+
+// Null when the data gives no outline.
+std::optional<FlatOperand> FlattenOperand(const BooleanOperandCopy& copy)
+{
+    FlatOperand flat;
+    flat.path = PathFromSvgData(copy.data);
+    if (!flat.path || flat.path->commands.empty())
+        return std::nullopt;
+    flat.path->FlattenSimple(kBooleanTolerance);
+    if (flat.path->points.empty())
+        return std::nullopt;
+    for (livarot::PolylinePoint& point : flat.path->points) {
         const livarot::Point p = point.position;
         point.position = {copy.a * p.x + copy.c * p.y + copy.e, copy.b * p.x + copy.d * p.y + copy.f};
+        flat.box.Add(point.position.x, point.position.y);
     }
+    flat.evenOdd = copy.evenOdd;
+    return flat;
+}
+
+// The filled area of a flattened path under the path's own fill rule; null
+// when the sweep cannot make it. The flattened path is spent.
+std::unique_ptr<livarot::Shape> CleanShapeOf(FlatOperand& flat)
+{
     livarot::Shape graph;
-    path->FillShape(&graph, -1);
+    flat.path->FillShape(&graph, -1);
+    flat.path.reset();
     auto shape = std::make_unique<livarot::Shape>();
-    if (shape->BuildFromGraph(&graph, copy.evenOdd ? livarot::kFillEvenOdd : livarot::kFillNonZero) != 0)
+    if (shape->BuildFromGraph(&graph, flat.evenOdd ? livarot::kFillEvenOdd : livarot::kFillNonZero) != 0)
         return nullptr;
     return shape;
+}
+
+// Indices of the boxes in the order of a curve that fills the plane (each
+// box's centre on a Z-order curve over all of them): neighbours in the order
+// lie near each other, so shapes joined in this order overlap and merge
+// early instead of carrying both outlines up the joins.
+std::vector<std::size_t> SpatialOrder(const std::vector<FlatOperand>& flats)
+{
+    BooleanBox all;
+    for (const FlatOperand& flat : flats) {
+        all.Add(flat.box.x0, flat.box.y0);
+        all.Add(flat.box.x1, flat.box.y1);
+    }
+    const double width = std::max(all.x1 - all.x0, 1e-9);
+    const double height = std::max(all.y1 - all.y0, 1e-9);
+    const auto spread = [](std::uint32_t v) {
+        std::uint64_t x = v;
+        x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+        x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+        x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+        x = (x | (x << 2)) & 0x3333333333333333ull;
+        x = (x | (x << 1)) & 0x5555555555555555ull;
+        return x;
+    };
+    std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
+    keyed.reserve(flats.size());
+    for (std::size_t i = 0; i < flats.size(); ++i) {
+        const BooleanBox& box = flats[i].box;
+        const double cx = std::clamp(((box.x0 + box.x1) / 2 - all.x0) / width, 0.0, 1.0);
+        const double cy = std::clamp(((box.y0 + box.y1) / 2 - all.y0) / height, 0.0, 1.0);
+        const auto qx = static_cast<std::uint32_t>(cx * 65535.0);
+        const auto qy = static_cast<std::uint32_t>(cy * 65535.0);
+        keyed.emplace_back(spread(qx) | (spread(qy) << 1), i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::size_t> order;
+    order.reserve(keyed.size());
+    for (const auto& [key, index] : keyed)
+        order.push_back(index);
+    return order;
 }
 
 BooleanOperandCopy CopyOfPath(const SVGElement* element, const BooleanAffine& map)
@@ -217,20 +317,43 @@ std::string BooleanPathCommand::Compute(const BooleanInput& input, BooleanProgre
         progress->total.store(static_cast<int>(2 * count), std::memory_order_relaxed);
         progress->done.store(0, std::memory_order_relaxed);
     }
-    std::vector<std::unique_ptr<livarot::Shape>> shapes;
-    shapes.reserve(count);
-    long long edges = 0;
+    // Every path is read and flattened first, so that one without an
+    // outline refuses the whole; the sweeps that clean them up come after,
+    // and only for the paths the result can depend on.
+    std::vector<FlatOperand> flats;
+    flats.reserve(count);
     for (const BooleanOperandCopy& copy : input.paths) {
-        std::unique_ptr<livarot::Shape> shape = BooleanShapeOf(copy);
+        std::optional<FlatOperand> flat = FlattenOperand(copy);
+        if (!flat)
+            ThrowNoBooleanShape();
+        flats.push_back(std::move(*flat));
+        if (progress && progress->cancel.load(std::memory_order_relaxed))
+            throw BooleanCancelled();
+    }
+    const auto clean = [&](std::size_t i) {
+        std::unique_ptr<livarot::Shape> shape = CleanShapeOf(flats[i]);
         if (!shape)
             ThrowNoBooleanShape();
-        // The exclusion sweeps every edge at once: past what a sweep takes
-        // it is refused before the rest of the shapes are made.
-        edges += shape->EdgeCount();
-        if (kind == livarot::kBoolExclusion && edges > livarot::kMaxShapeEdges)
-            ThrowTooManyEdges();
-        shapes.push_back(std::move(shape));
         CountStep(progress);
+        return shape;
+    };
+
+    std::vector<std::unique_ptr<livarot::Shape>> shapes;
+    if (kind == livarot::kBoolExclusion) {
+        shapes.reserve(count);
+        long long edges = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            shapes.push_back(clean(i));
+            // The exclusion sweeps every edge at once: past what a sweep
+            // takes it is refused before the rest of the shapes are made.
+            edges += shapes.back()->EdgeCount();
+            if (edges > livarot::kMaxShapeEdges)
+                ThrowTooManyEdges();
+        }
+    } else if (kind == livarot::kBoolUnion) {
+        shapes.reserve(count);
+        for (const std::size_t i : SpatialOrder(flats))
+            shapes.push_back(clean(i));
     }
     // Operands that are not paths are left out; with none left there is no
     // operation, and the receiver must keep its own data (an undo would
@@ -258,21 +381,29 @@ std::string BooleanPathCommand::Compute(const BooleanInput& input, BooleanProgre
         result = UnionOf(std::move(shapes), progress, status);
     } else {
         // An intersection or a difference only shrinks the receiver, so each
-        // operand is met by what is left of it.
-        result = std::move(shapes.front());
+        // operand is met by what is left of it, and an operand whose box
+        // stays clear of what is left changes nothing of a difference and
+        // empties an intersection: neither needs its own shape made.
+        const bool intersection = kind == livarot::kBoolIntersection;
+        result = clean(0);
+        BooleanBox box = BoxOf(*result);
         for (std::size_t i = 1; i < count && status == 0; ++i) {
-            std::unique_ptr<livarot::Shape>& shape = shapes[i];
-            if (result->edges.empty()) {
-                // Nothing left: an intersection or difference stays empty.
+            if (result->edges.empty())
+                break;
+            if (!flats[i].box.Meets(box, kBoxMargin)) {
+                if (intersection)
+                    result = std::make_unique<livarot::Shape>();
                 CountStep(progress);
                 continue;
             }
+            std::unique_ptr<livarot::Shape> shape = clean(i);
             if (!shape->edges.empty()) {
                 auto next = std::make_unique<livarot::Shape>();
                 next->stop = stop;
                 status = next->Boolean(result.get(), shape.get(), kind);
                 result = std::move(next);
-            } else if (kind == livarot::kBoolIntersection) {
+                box = BoxOf(*result);
+            } else if (intersection) {
                 result = std::make_unique<livarot::Shape>();
             }
             CountStep(progress);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <random>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -147,6 +152,163 @@ TEST(PathBoolean, ManyOperandsGiveTheAreaTheirCoverCountsSay)
             }
             command->execute();
             ExpectAreaNear(AreaOf({receiver->getAttribute("d")}), expected[kind], names[kind]);
+        }
+    }
+}
+
+// The areas the union, the intersection and the difference (the last path
+// less the others) of polygon paths cover, by horizontal lines through them:
+// along each line the crossings of every ring are sorted and each path's
+// winding followed exactly, so only the spacing of the lines (midpoints of
+// strips 1/64 high) approximates.
+struct Ring {
+    std::vector<std::pair<double, double>> points;
+};
+struct RingPath {
+    std::vector<Ring> rings;
+    bool evenOdd = false;
+};
+struct StripAreas {
+    double any = 0, all = 0, lastAlone = 0;
+};
+
+StripAreas StripAreasOf(const std::vector<RingPath>& paths)
+{
+    constexpr double kStrip = 1.0 / 64.0;
+    double top = 1e300, bottom = -1e300;
+    for (const RingPath& path : paths)
+        for (const Ring& ring : path.rings)
+            for (const auto& [x, y] : ring.points) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    StripAreas areas;
+    struct Crossing {
+        double x;
+        std::size_t path;
+        int winding;
+    };
+    std::vector<Crossing> crossings;
+    std::vector<int> winding(paths.size());
+    std::vector<char> filled(paths.size());
+    const std::size_t last = paths.size() - 1;
+    for (double y = std::floor(top) + kStrip / 2; y < bottom; y += kStrip) {
+        crossings.clear();
+        for (std::size_t p = 0; p < paths.size(); ++p)
+            for (const Ring& ring : paths[p].rings)
+                for (std::size_t i = 0; i < ring.points.size(); ++i) {
+                    const auto [x0, y0] = ring.points[i];
+                    const auto [x1, y1] = ring.points[(i + 1) % ring.points.size()];
+                    if ((y0 <= y) != (y1 <= y))
+                        crossings.push_back({x0 + (y - y0) * (x1 - x0) / (y1 - y0), p, y1 > y0 ? 1 : -1});
+                }
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        std::fill(winding.begin(), winding.end(), 0);
+        std::fill(filled.begin(), filled.end(), 0);
+        std::size_t cover = 0;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            const Crossing& c = crossings[i];
+            winding[c.path] += c.winding;
+            const char now = paths[c.path].evenOdd ? winding[c.path] % 2 != 0 : winding[c.path] != 0;
+            cover = cover + now - filled[c.path];
+            filled[c.path] = now;
+            const double width = (crossings[i + 1].x - c.x) * kStrip;
+            areas.any += cover > 0 ? width : 0;
+            areas.all += cover == paths.size() ? width : 0;
+            areas.lastAlone += cover == 1 && filled[last] ? width : 0;
+        }
+    }
+    return areas;
+}
+
+// The ring's data in coordinates that `translate(tx ty) scale(k)` takes to
+// where the ring lies.
+std::string RingData(const Ring& ring, double tx = 0, double ty = 0, double k = 1)
+{
+    std::string d;
+    char piece[64];
+    for (std::size_t i = 0; i < ring.points.size(); ++i) {
+        std::snprintf(piece, sizeof piece, "%c%.4f %.4f", i == 0 ? 'M' : 'L', (ring.points[i].first - tx) / k,
+                      (ring.points[i].second - ty) / k);
+        d += piece;
+    }
+    return d + "Z";
+}
+
+// Sets of paths that cross themselves and each other, scattered from
+// densely stacked to mostly apart (so that operands far from the receiver,
+// or from each other, are common), under either fill rule, some with a
+// second ring, some drawn through a transform: the union, the intersection and the difference, which leave
+// out or reorder operands by where they lie, cover the area the strip count
+// gives. Ring corners on a 1/8 grid keep the sweep's rounding out of the
+// measure. (An exclusion keeps every piece of every edge, and the curve fit
+// of that many touching pieces moves its area by more than this allows.)
+TEST(PathBoolean, SelfCrossingPathsGiveTheAreaTheirStripCountsSay)
+{
+    std::mt19937 rng(1760);
+    enum Kind { kUnion, kIntersection, kDifference };
+    const char* names[] = {"union", "intersection", "difference"};
+    for (int trial = 0; trial < 24; ++trial) {
+        const int count = 2 + (trial * 7) % 37;
+        const double spread = trial % 4 == 0 ? 6 : 20 + 15 * (trial % 5);
+        std::uniform_real_distribution<double> centre(20, 20 + spread), step(-1, 1);
+        const auto grid = [](double v) { return std::round(v * 8) / 8; };
+        std::vector<RingPath> paths;
+        std::string icon;
+        std::vector<std::string> ids;
+        for (int i = 0; i < count; ++i) {
+            RingPath path;
+            path.evenOdd = rng() % 2 == 0;
+            const int rings = rng() % 5 == 0 ? 2 : 1;
+            std::string d;
+            // Large rings, and small ones that reach just into others' boxes.
+            const double reach = (rng() % 3 == 0) ? 1.5 : 12;
+            // The receivers (the first and the last) keep the icon's own
+            // coordinates, which their results are measured in.
+            const bool moved = rng() % 4 == 0 && i != 0 && i != count - 1;
+            const double tx = moved ? static_cast<double>(rng() % 40) : 0, ty = moved ? 30.0 - tx : 0;
+            const double k = moved ? (rng() % 2 == 0 ? 0.5 : 2) : 1;
+            for (int r = 0; r < rings; ++r) {
+                const double cx = centre(rng), cy = centre(rng);
+                Ring ring;
+                const int corners = 3 + static_cast<int>(rng() % 14);
+                for (int c = 0; c < corners; ++c)
+                    ring.points.emplace_back(grid(cx + reach * step(rng)), grid(cy + reach * step(rng)));
+                d += RingData(ring, tx, ty, k);
+                path.rings.push_back(std::move(ring));
+            }
+            paths.push_back(std::move(path));
+            ids.push_back("p" + std::to_string(i));
+            char transform[80] = "";
+            if (moved)
+                std::snprintf(transform, sizeof transform, " transform=\"translate(%g %g) scale(%g)\"", tx, ty, k);
+            icon += "<path id=\"" + ids.back() + "\"" + transform +
+                    (paths.back().evenOdd ? " fill-rule=\"evenodd\"" : "") + " d=\"" + d + "\"/>";
+        }
+        const StripAreas areas = StripAreasOf(paths);
+        const double expected[3] = {areas.any, areas.all, areas.lastAlone};
+        SCOPED_TRACE("trial " + std::to_string(trial) + ": " + icon);
+        for (int kind = kUnion; kind <= kDifference; ++kind) {
+            auto document = LoadIcon(icon, "viewBox=\"0 0 100 100\"");
+            const auto targets = ByIds(*document, ids);
+            std::unique_ptr<sw::BooleanPathCommand> command;
+            if (kind == kUnion)
+                command = std::make_unique<sw::PathUnionCommand>(document.get(), targets);
+            else if (kind == kIntersection)
+                command = std::make_unique<sw::PathIntersectionCommand>(document.get(), targets);
+            else
+                command = std::make_unique<sw::PathDifferenceCommand>(document.get(), targets);
+            std::string data;
+            try {
+                data = sw::BooleanPathCommand::Compute(command->Input());
+            } catch (const std::runtime_error&) {
+                // Only an area too small for the sweep's grid may be refused
+                // as leaving nothing.
+                EXPECT_LT(expected[kind], 0.05) << names[kind];
+                continue;
+            }
+            EXPECT_NEAR(AreaOf({data}), expected[kind], 0.005 * expected[kind] + 0.15) << names[kind];
         }
     }
 }

@@ -3,6 +3,8 @@
 // that follow it.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "geometry/livarot/Shape.h"
 #include "geometry/livarot/Sweep.h"
@@ -867,14 +869,20 @@ public:
     explicit RowWindings(const Shape& shape) : m_shape(shape)
     {
         const int n = shape.EdgeCount();
-        m_byTop.reserve(n);
+        // Sorted by a copy of each top beside its edge: a comparison that
+        // looked both ends up would cost more than the rest of the walk.
+        std::vector<std::pair<double, int>> tops;
+        tops.reserve(n);
         for (int e = 0; e < n; ++e) {
             const Point a = shape.PointAt(shape.edges[e].start);
             const Point b = shape.PointAt(shape.edges[e].end);
             if (a.y != b.y && shape.edgeGeometry[e].weight != 0)
-                m_byTop.push_back(e);
+                tops.emplace_back(std::min(a.y, b.y), e);
         }
-        std::sort(m_byTop.begin(), m_byTop.end(), [&](int l, int r) { return Top(l) < Top(r); });
+        std::sort(tops.begin(), tops.end());
+        m_byTop.reserve(tops.size());
+        for (const auto& [top, e] : tops)
+            m_byTop.push_back(e);
     }
 
     int At(int point)
