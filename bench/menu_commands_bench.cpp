@@ -1,7 +1,8 @@
 // How long each command of the Edit, Icon, Element and Path menus holds the
 // window's thread on a large icon, everything selected.
 //
-//   menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge]   (needs a display; use xvfb-run)
+//   menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge] [--answers]
+//                       (needs a display; use xvfb-run)
 //
 // Writes an icon of N random closed paths (default 15,000; 69 straight
 // segments each, as the selection response benchmark writes them), opens it
@@ -25,6 +26,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -125,6 +127,7 @@ int main(int argc, char** argv)
     std::string only;
     std::vector<std::string> skip;
     bool bridge = false;
+    bool answers = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--paths" && i + 1 < argc)
@@ -135,9 +138,11 @@ int main(int argc, char** argv)
             skip.push_back(argv[++i]);
         else if (arg == "--bridge")
             bridge = true;
+        else if (arg == "--answers")
+            answers = true;
         else {
             std::fprintf(stderr,
-                         "usage: menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge]\n");
+                         "usage: menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge] [--answers]\n");
             return 2;
         }
     }
@@ -191,11 +196,42 @@ int main(int argc, char** argv)
             Settle();
         };
         double lastCpu = 0;
+        // The prober posts one event at a time and notes how long it waited
+        // for the window's thread.
+        std::atomic<bool> probing{false}, pending{false}, ending{false};
+        std::atomic<long long> posted{0}, longest{0};
+        const auto nanoseconds = [] {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        };
+        std::thread prober;
+        if (answers)
+            prober = std::thread([&] {
+                while (!ending.load()) {
+                    if (probing.load() && !pending.exchange(true)) {
+                        posted = nanoseconds();
+                        wxTheApp->CallAfter([&] {
+                            const long long waited = nanoseconds() - posted.load();
+                            if (waited > longest.load())
+                                longest = waited;
+                            pending = false;
+                        });
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            });
+        double lastLongest = 0;
         auto timed = [&](const std::function<void()>& step) {
             const double cpuStart = ThreadCpuMilliseconds();
             const Clock::time_point start = Clock::now();
+            longest = 0;
+            probing = true;
             step();
             Settle();
+            // The answer still on its way counts as far as it waited.
+            while (answers && pending.load())
+                wxTheApp->ProcessPendingEvents();
+            probing = false;
+            lastLongest = static_cast<double>(longest.load()) / 1e6;
             lastCpu = ThreadCpuMilliseconds() - cpuStart;
             return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         };
@@ -262,7 +298,11 @@ int main(int argc, char** argv)
             {"exclude", sw::kCommandPathExclude},
         };
         const auto report = [&](const std::string& label, double ms, double cpu) {
-            std::printf("%s: %.0f ms (window thread %.0f ms)\n", label.c_str(), ms, cpu);
+            if (answers)
+                std::printf("%s: %.0f ms (window thread %.0f ms, longest wait %.0f ms)\n", label.c_str(), ms, cpu,
+                            lastLongest);
+            else
+                std::printf("%s: %.0f ms (window thread %.0f ms)\n", label.c_str(), ms, cpu);
             std::fflush(stdout);
             if (cpu > 1000)
                 over += (over.empty() ? "" : ", ") + label;
@@ -362,6 +402,9 @@ int main(int argc, char** argv)
             }
         }
         closer.Stop();
+        ending = true;
+        if (prober.joinable())
+            prober.join();
         if (qvSvgDocument* document = frame->ActiveDocument())
             document->MarkSaved();
         frame->Destroy();
