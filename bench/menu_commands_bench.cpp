@@ -23,6 +23,12 @@
 // without a server does) and as the server answers it (the work on a
 // thread of its own); the time of the second is the body's and the
 // finish's, what the window is held for, the work's left out.
+//
+// With --answers, each line also gives the longest wait of an event posted
+// to the window's thread from another thread every 10 ms while the step
+// runs: the longest stretch in which a key or a click would not have been
+// answered. The probes wake the window's idle handling, which adds to its
+// processor time.
 #include <time.h>
 
 #include <algorithm>
@@ -216,7 +222,7 @@ int main(int argc, char** argv)
                             pending = false;
                         });
                     }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
             });
         double lastLongest = 0;
