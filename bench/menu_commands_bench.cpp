@@ -148,7 +148,8 @@ int main(int argc, char** argv)
             answers = true;
         else {
             std::fprintf(stderr,
-                         "usage: menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge] [--answers]\n");
+                         "usage: menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge] "
+                         "[--answers]\n");
             return 2;
         }
     }

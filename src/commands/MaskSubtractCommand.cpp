@@ -56,7 +56,8 @@ std::vector<std::string> MaskSubtractCommand::CombineEach(const std::vector<Bool
     return results;
 }
 
-BooleanInput MaskSubtractCommand::DifferenceInput(const wxlunasvg::SVGElement* mask, const wxlunasvg::SVGElement* target)
+BooleanInput MaskSubtractCommand::DifferenceInput(const wxlunasvg::SVGElement* mask,
+                                                  const wxlunasvg::SVGElement* target)
 {
     // The copy would hold the mask's own attributes and stand in the
     // target's parent: its map into the target's coordinates runs through

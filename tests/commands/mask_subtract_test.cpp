@@ -50,7 +50,8 @@ GeneratedIcon Generate(std::mt19937& random)
     const auto transform = [&](int kind) -> std::string {
         switch (kind) {
         case 0: return "";
-        case 1: return " transform=\"translate(" + number(place(random) - 40) + " " + number(place(random) - 40) + ")\"";
+        case 1:
+            return " transform=\"translate(" + number(place(random) - 40) + " " + number(place(random) - 40) + ")\"";
         case 2: return " transform=\"rotate(" + number(angle(random)) + " 50 50)\"";
         case 3: return " transform=\"scale(" + number(scale(random)) + " " + number(scale(random)) + ")\"";
         default:
