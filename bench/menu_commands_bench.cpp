@@ -1,7 +1,8 @@
 // How long each command of the Edit, Icon, Element and Path menus holds the
 // window's thread on a large icon, everything selected.
 //
-//   menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge]   (needs a display; use xvfb-run)
+//   menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge] [--answers]
+//                       (needs a display; use xvfb-run)
 //
 // Writes an icon of N random closed paths (default 15,000; 69 straight
 // segments each, as the selection response benchmark writes them), opens it
@@ -22,12 +23,21 @@
 // without a server does) and as the server answers it (the work on a
 // thread of its own); the time of the second is the body's and the
 // finish's, what the window is held for, the work's left out.
+//
+// With --answers, each line also gives the longest wait of an event posted
+// to the window's thread from another thread every 10 ms while the step
+// runs: the longest stretch in which a key or a click would not have been
+// answered. The probes wake the window's idle handling, which adds to its
+// processor time.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -62,6 +72,7 @@ int main(int argc, char** argv)
     std::string only;
     std::vector<std::string> skip;
     bool bridge = false;
+    bool answers = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--paths" && i + 1 < argc)
@@ -72,9 +83,12 @@ int main(int argc, char** argv)
             skip.push_back(argv[++i]);
         else if (arg == "--bridge")
             bridge = true;
+        else if (arg == "--answers")
+            answers = true;
         else {
             std::fprintf(stderr,
-                         "usage: menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge]\n");
+                         "usage: menu_commands_bench [--paths N] [--only <label>] [--skip <label>]... [--bridge] "
+                         "[--answers]\n");
             return 2;
         }
     }
@@ -111,7 +125,42 @@ int main(int argc, char** argv)
             frame->GetCanvas()->SelectAll(false);
             sw_bench::Settle();
         };
+        // The prober posts one event at a time and notes how long it waited
+        // for the window's thread.
+        std::atomic<bool> probing{false}, pending{false}, ending{false};
+        std::atomic<long long> posted{0}, longest{0};
+        const auto nanoseconds = [] {
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
+        std::thread prober;
+        if (answers)
+            prober = std::thread([&] {
+                while (!ending.load()) {
+                    if (probing.load() && !pending.exchange(true)) {
+                        posted = nanoseconds();
+                        wxTheApp->CallAfter([&] {
+                            const long long waited = nanoseconds() - posted.load();
+                            if (waited > longest.load())
+                                longest = waited;
+                            pending = false;
+                        });
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            });
+        double lastLongest = 0;
         sw_bench::StepTimer timer;
+        auto timed = [&](const std::function<void()>& step) {
+            longest = 0;
+            probing = true;
+            const double ms = timer.Time(step);
+            // The answer still on its way counts as far as it waited.
+            while (answers && pending.load())
+                wxTheApp->ProcessPendingEvents();
+            probing = false;
+            lastLongest = static_cast<double>(longest.load()) / 1e6;
+            return ms;
+        };
         struct Case {
             const char* label;
             int id;
@@ -175,7 +224,11 @@ int main(int argc, char** argv)
             {"exclude", sw::kCommandPathExclude},
         };
         const auto report = [&](const std::string& label, double ms, double cpu) {
-            std::printf("%s: %.0f ms (window thread %.0f ms)\n", label.c_str(), ms, cpu);
+            if (answers)
+                std::printf("%s: %.0f ms (window thread %.0f ms, longest wait %.0f ms)\n", label.c_str(), ms, cpu,
+                            lastLongest);
+            else
+                std::printf("%s: %.0f ms (window thread %.0f ms)\n", label.c_str(), ms, cpu);
             std::fflush(stdout);
             if (cpu > 1000)
                 over += (over.empty() ? "" : ", ") + label;
@@ -209,7 +262,7 @@ int main(int argc, char** argv)
                 double ms = 0, cpu = 0;
                 if (!apart) {
                     // All of it on the window's thread, in a row.
-                    ms = timer.Time([&] {
+                    ms = timed([&] {
                         for (const swmcp::ToolRow& row : rows)
                             if (row.name == tool)
                                 row.handler(call);
@@ -223,7 +276,7 @@ int main(int argc, char** argv)
                     // The body, then the work on a thread of its own while
                     // the window waits in its loop, then the finish: the
                     // window's share is the body's and the finish's.
-                    ms = timer.Time([&] {
+                    ms = timed([&] {
                         for (const swmcp::ToolRow& row : rows)
                             if (row.name == tool)
                                 row.handler(call);
@@ -231,7 +284,7 @@ int main(int argc, char** argv)
                     cpu = timer.lastCpuMs;
                     if (call.Deferred()) {
                         std::thread(call.work).join();
-                        ms += timer.Time(finish);
+                        ms += timed(finish);
                         cpu += timer.lastCpuMs;
                     }
                 }
@@ -267,14 +320,17 @@ int main(int argc, char** argv)
                 sw_bench::Settle();
             }
             const std::int32_t before = frame->ActiveDocument()->GetChangeCount();
-            const double ms = timer.Time([&] { command(c.id); });
+            const double ms = timed([&] { command(c.id); });
             report(c.label, ms, timer.lastCpuMs);
             if (frame->ActiveDocument()->GetChangeCount() != before) {
-                const double undo = timer.Time([&] { command(sw::kCommandUndo); });
+                const double undo = timed([&] { command(sw::kCommandUndo); });
                 report(std::string(c.label) + "'s undo", undo, timer.lastCpuMs);
             }
         }
         closer.Stop();
+        ending = true;
+        if (prober.joinable())
+            prober.join();
         if (qvSvgDocument* document = frame->ActiveDocument())
             document->MarkSaved();
         frame->Destroy();

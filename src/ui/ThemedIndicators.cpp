@@ -438,7 +438,24 @@ wxAnimatedBitmapCtrl::~wxAnimatedBitmapCtrl()
 
 void wxAnimatedBitmapCtrl::BuildFrames()
 {
-    m_frames = sw::BuildBusyStripFrames(sw::BusySpinnerSvg, m_logicalSize.y);
+    // Every progress window shows a spinner of the same artwork and size,
+    // and drawing its frames takes tens of milliseconds of the window's
+    // thread: the frames last made are kept for the next spinner, until
+    // the artwork (its theme) or the size changes. Controls are made on
+    // the window's thread only, so the kept frames are never shared with
+    // another. They live as long as the process.
+    struct KeptFrames {
+        wxString svg;
+        int height = 0;
+        std::vector<wxBitmapBundle> frames;
+    };
+    static KeptFrames* const kept = new KeptFrames;
+    if (kept->frames.empty() || kept->height != m_logicalSize.y || kept->svg != sw::BusySpinnerSvg) {
+        kept->frames = sw::BuildBusyStripFrames(sw::BusySpinnerSvg, m_logicalSize.y);
+        kept->svg = sw::BusySpinnerSvg;
+        kept->height = m_logicalSize.y;
+    }
+    m_frames = kept->frames;
     m_frameIndex = 0;
 }
 

@@ -178,6 +178,33 @@ TEST(ThemedBusySpinner, SixteenPixelSpinnerHoldsTwelveFramesOfFiveBitmaps)
     EXPECT_EQ(spinner->GetFrame(0).GetDefaultSize(), wxSize(16, 16));
 }
 
+// A second spinner of the same artwork and size takes the frames the first
+// one drew; another size, or the artwork of another theme, gets its own.
+TEST(ThemedBusySpinner, SpinnersShareTheirFramesUntilArtworkOrSizeChanges)
+{
+    wxFrame frame(nullptr, wxID_ANY, "spinner");
+    const auto made = [&](int side) {
+        return new wxAnimatedBitmapCtrl(&frame, wxID_ANY, wxDefaultPosition, wxSize(side, side));
+    };
+    wxAnimatedBitmapCtrl* first = made(16);
+    wxAnimatedBitmapCtrl* second = made(16);
+    ASSERT_EQ(first->GetFrameCount(), second->GetFrameCount());
+    for (size_t i = 0; i < first->GetFrameCount(); ++i)
+        EXPECT_TRUE(first->GetFrame(i).IsSameAs(second->GetFrame(i))) << i;
+    wxAnimatedBitmapCtrl* larger = made(24);
+    ASSERT_GT(larger->GetFrameCount(), 0u);
+    EXPECT_EQ(larger->GetFrame(0).GetDefaultSize(), wxSize(24, 24));
+    EXPECT_FALSE(larger->GetFrame(0).IsSameAs(first->GetFrame(0)));
+
+    const wxString artwork = BusySpinnerSvg;
+    BusySpinnerSvg.Replace("<svg", "<svg data-theme=\"other\"", false);
+    wxAnimatedBitmapCtrl* themed = made(16);
+    BusySpinnerSvg = artwork;
+    ASSERT_EQ(themed->GetFrameCount(), first->GetFrameCount());
+    EXPECT_FALSE(themed->GetFrame(0).IsSameAs(first->GetFrame(0)));
+    EXPECT_EQ(themed->GetFrame(0).GetDefaultSize(), wxSize(16, 16));
+}
+
 TEST(ThemedUiFont, MadeOnceFromTheMainWindow)
 {
     wxFrame frame(nullptr, wxID_ANY, "main");

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -50,6 +52,7 @@
 #include "editor/frame/MainFrame.h"
 #include "editor/frame/StylesPanelInterface.h"
 #include "editor/panels/ElementListPanel.h"
+#include "geometry/PathOperations.h"
 #include "frame_fixture.h"
 #include "frame_wx_app.h"
 #include "mcp/protocol/CleanupReport.h"
@@ -1216,6 +1219,91 @@ TEST_F(IconMenuTest, TheCutoutsSubtractionIsWorkedApart)
         EXPECT_NE(Svg(), before);
         History().Undo();
         EXPECT_EQ(Svg(), before);
+    }
+}
+
+// A convex badge of N corners 0.25 apart: its grown copy needs 4
+// points for each of its N + 1 polyline points, so the offset's budget of
+// 100,000 points refuses it at once from 25,000 corners on. Generated
+// sizes around that bound: from it on the shadow gives the offset's own
+// refusal; a refusal leaves the icon and its history as they were; and the
+// offset is worked on a worker while the window's thread answers.
+TEST_F(IconMenuTest, TheBadgesOffsetAnswersItsOwnBoundOffTheWindowsThread)
+{
+    const auto polygon = [](int corners) {
+        std::string d;
+        char piece[64];
+        for (int i = 0; i < corners; ++i) {
+            const double angle = 2 * M_PI * i / corners;
+            std::snprintf(piece, sizeof piece, "%s%.3f %.3f", i ? " L" : "M", 1200 + 1000 * std::cos(angle),
+                          1200 + 1000 * std::sin(angle));
+            d += piece;
+        }
+        return d + "Z";
+    };
+    std::mt19937 random(176);
+    std::vector<int> sizes{24998, 24999, 25000, 25001};
+    for (int i = 0; i < 2; ++i) {
+        sizes.push_back(20000 + static_cast<int>(random() % 4998));
+        sizes.push_back(25002 + static_cast<int>(random() % 15000));
+    }
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        const int corners = sizes[k];
+        SCOPED_TRACE(corners);
+        const std::string d = polygon(corners);
+        std::string expected;
+        try {
+            sw::OffsetPathDataUtf8(d, 1.f);
+        } catch (const std::exception& error) {
+            expected = error.what();
+        }
+        if (corners >= 25000) {
+            EXPECT_NE(expected.find("needs more than 100000 points"), std::string::npos) << expected;
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            Open("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 2400 2400\">"
+                 "<rect id=\"base\" width=\"2400\" height=\"2400\" fill=\"#3366cc\"/>"
+                 "<path id=\"badge\" fill=\"#ff0000\" d=\"M0 0h1v1z\"/></svg>"));
+        // Data this long is given to the element directly, past what an
+        // opened file's check reads at once.
+        ById("badge")->setAttribute("d", d);
+        Model()->updateLayout();
+        const std::string before = Svg();
+        Select({"badge"});
+        // The first sizes hold the workers until the progress window shows:
+        // the window's thread answers its timer meanwhile.
+        const bool hold = k < 2;
+        std::unique_ptr<HeldPathWorker> held = hold ? std::make_unique<HeldPathWorker>() : nullptr;
+        bool sawProgress = false;
+        wxTimer watcher;
+        watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (selection_test_support::ShownProgressWindow())
+                sawProgress = true;
+            if (sawProgress && held)
+                held->Release();
+        });
+        if (hold)
+            watcher.Start(10);
+        wxString reply;
+        const bool done = Menu().BadgeOverlayShadow(1, &reply);
+        watcher.Stop();
+        if (hold) {
+            EXPECT_TRUE(sawProgress);
+            EXPECT_GT(held->Arrived(), 0);
+            EXPECT_FALSE(held->OnWindowThread());
+            held.reset();
+        }
+        EXPECT_EQ(History().GetTransactionName(), "");
+        if (corners >= 25000) {
+            EXPECT_EQ(reply.utf8_string(), expected);
+        }
+        if (!done) {
+            EXPECT_FALSE(reply.empty());
+            EXPECT_EQ(Svg(), before);
+            EXPECT_FALSE(History().CanUndo());
+        } else {
+            EXPECT_EQ(History().UndoCount(), 1u);
+        }
     }
 }
 

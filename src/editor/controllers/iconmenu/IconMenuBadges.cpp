@@ -2,10 +2,13 @@
 // out of the artwork under it, and a soft shadow beneath it. Cutout and
 // shadow run existing path commands over the layers list and record them
 // as one step.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/event.h>
@@ -229,7 +232,20 @@ bool IconMenuController::BadgeSteps(bool cutout, float offset)
             m_host.submit(std::move(united));
         }
         const std::vector<SVGElement*> grown = layers.Selection();
-        m_host.submit(std::make_unique<OffsetPathCommand>(grown, CaptureBeforeStates(grown), offset));
+        auto offsetCommand = std::make_unique<OffsetPathCommand>(grown, CaptureBeforeStates(grown), offset);
+        // The offset too is worked from a copy of its paths off the
+        // window's thread; its refusal ends the whole step.
+        if (m_host.workApart) {
+            PathDataRewriteCommand::Input input = offsetCommand->CopyInput();
+            auto rewritten = std::make_shared<std::vector<std::string>>();
+            m_host.workApart(cutout ? _("Badge Overlay Cutout") : _("Badge Overlay Shadow"),
+                             [input, rewritten](BooleanProgress& progress) {
+                                 progress.total.store(static_cast<int>(std::max<std::size_t>(1, input.data.size())));
+                                 *rewritten = PathDataRewriteCommand::Compute(input, &progress.cancel, &progress.done);
+                             });
+            offsetCommand->UseComputed(std::move(input), std::move(*rewritten));
+        }
+        m_host.submit(std::move(offsetCommand));
     };
     fillMask();
     const std::vector<std::uint32_t> maskRows = SelectedSerials(list);
