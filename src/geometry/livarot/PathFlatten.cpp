@@ -343,7 +343,7 @@ struct FittingData {
     }
 };
 
-Point Bezier(Point p0, Point c1, Point c2, Point p3, double t)
+[[gnu::always_inline]] inline Point Bezier(Point p0, Point c1, Point c2, Point p3, double t)
 {
     const double s = 1 - t;
     return s * s * s * p0 + 3 * s * s * t * c1 + 3 * s * t * t * c2 + t * t * t * p3;
@@ -650,21 +650,28 @@ void Path::SimplifyRun(int o, int n, double requested)
         int last = cur + 1;
         int fitCount = 2;
         bool forced = false;
+        // After a failed attempt the candidate must be the fit of the points
+        // that did fit; the next attempt overwrites it, so that fit is
+        // worked out only once no attempt follows.
+        bool refitPending = false;
         for (int step = 64; step > 0; step /= 2) {
             for (;;) {
                 if (points[o + last].kind == 2)
                     forced = true;
                 if (last + step > limit || fitCount + step > kMaxFitPoints)
                     break;
+                refitPending = false;
                 if (grow(o + cur, fitCount + step, forced ? 0.05 * tol : tol)) {
                     last += step;
                     fitCount += step;
                     continue;
                 }
-                direct(o + cur, fitCount, tol);
+                refitPending = true;
                 break;
             }
         }
+        if (refitPending)
+            direct(o + cur, fitCount, tol);
         const Point from = lastEnd;
         lastEnd = points[o + last].position;
         if (fitCount <= 2 || RunsAlongChord(from, cand, straightness)) {
