@@ -440,8 +440,8 @@ double RefineParameter(Point p, Point p0, Point p1, Point p2, Point p3, double t
 
 // The shared part of a fit over n points with parameters t; xs, ys hold the
 // points, lengths[i] the distance from point i-1 to i.
-bool AttemptFitCore(Candidate& cand, double* xs, double* ys, double* t, const double* lengths, int n,
-                    double total, double tol)
+bool AttemptFitCore(Candidate& cand, double* xs, double* ys, double* t, const double* lengths, int n, double total,
+                    double tol)
 {
     const Point p0{xs[0], ys[0]};
     if (n == 3) {
@@ -578,8 +578,7 @@ void Path::SimplifyRun(int o, int n, double requested)
             t[i] /= total;
         t[0] = 0;
         t[count - 1] = 1;
-        return AttemptFitCore(cand, xs.data(), ys.data(), t.data(), lengths.data(), count, total,
-                              tolerance);
+        return AttemptFitCore(cand, xs.data(), ys.data(), t.data(), lengths.data(), count, total, tolerance);
     };
 
     auto grow = [&](int s, int count, double tolerance) {
@@ -624,8 +623,8 @@ void Path::SimplifyRun(int o, int n, double requested)
         cand.startTangent = cand.endTangent = Point{};
         if (count <= 2 || fd.totalLength < 1e-4)
             return true;
-        return AttemptFitCore(cand, fd.xs.data(), fd.ys.data(), fd.params.data(), fd.lengths.data(),
-                              count, fd.totalLength, tolerance);
+        return AttemptFitCore(cand, fd.xs.data(), fd.ys.data(), fd.params.data(), fd.lengths.data(), count,
+                              fd.totalLength, tolerance);
     };
 
     // nextLong[i]: the first index at or after i whose point ends a whole
