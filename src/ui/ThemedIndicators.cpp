@@ -438,7 +438,23 @@ wxAnimatedBitmapCtrl::~wxAnimatedBitmapCtrl()
 
 void wxAnimatedBitmapCtrl::BuildFrames()
 {
-    m_frames = sw::BuildBusyStripFrames(sw::BusySpinnerSvg, m_logicalSize.y);
+    // Drawing the strip costs some tens of milliseconds, and every busy or
+    // progress window shows it again: the frames of the last strip and
+    // height are kept (the bundles share their bitmaps), until the process
+    // ends: the toolkit is gone before static objects would be destroyed.
+    struct Kept {
+        wxString svg;
+        int height = 0;
+        std::vector<wxBitmapBundle> frames;
+    };
+    static Kept* const kept = new Kept;
+    const wxString& svg = sw::BusySpinnerSvg;
+    if (kept->frames.empty() || kept->height != m_logicalSize.y || kept->svg != svg) {
+        kept->frames = sw::BuildBusyStripFrames(svg, m_logicalSize.y);
+        kept->svg = svg;
+        kept->height = m_logicalSize.y;
+    }
+    m_frames = kept->frames;
     m_frameIndex = 0;
 }
 
