@@ -410,7 +410,8 @@ void RunBoolean(ToolCall& call, TargetList targets, BooleanKind kind)
     // holds no element of this one's.
     const wxlunasvg::SVGElement* receiver = difference ? targets.back().element() : targets.front().element();
     const int receiverSerial = receiver->serial();
-    auto watch = std::make_shared<BooleanWatch>(call.frame, std::shared_ptr<sw::BooleanProgress>(job, &job->progress), mark);
+    auto watch =
+        std::make_shared<BooleanWatch>(call.frame, std::shared_ptr<sw::BooleanProgress>(job, &job->progress), mark);
     call.Defer(
         [job, hook = sw::SelectionEditController::CurrentBooleanWorkerHook()] {
             if (hook)
@@ -527,8 +528,8 @@ void RewritePaths(ToolCall& call, const char* key, const char* missing, bool off
             if (hook)
                 hook();
             try {
-                job->rewritten = sw::PathDataRewriteCommand::Compute(job->input, &job->progress.cancel,
-                                                                     &job->progress.done);
+                job->rewritten =
+                    sw::PathDataRewriteCommand::Compute(job->input, &job->progress.cancel, &job->progress.done);
             } catch (...) {
                 job->error = std::current_exception();
             }
