@@ -232,7 +232,11 @@ bool IsCompoundPathElement(wxlunasvg::SVGElement* element)
     const auto found = known.find(element->serial());
     if (found != known.end() && found->second.revision == element->attributeRevision())
         return found->second.compound;
-    const bool compound = wxMBConvUTF8().ToWChar(nullptr, 0, data.c_str()) != wxCONV_FAILED;
+    // Path data is nearly always ASCII, which is UTF-8 as it stands: only
+    // text with other bytes is decoded to see.
+    const bool ascii =
+        std::none_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const bool compound = ascii || wxMBConvUTF8().ToWChar(nullptr, 0, data.c_str()) != wxCONV_FAILED;
     if (known.size() >= kMaxKnownPaths)
         known.clear();
     known[element->serial()] = Known{element->attributeRevision(), compound};

@@ -1,7 +1,8 @@
 #include "commands/OutlineCommands.h"
 
+#include <algorithm>
+#include <exception>
 #include <stdexcept>
-
 
 #include "commands/AttributeWrites.h"
 #include "commands/CommandRefresh.h"
@@ -11,6 +12,7 @@
 #include "commands/GeometryRefresh.h"
 #include "commands/TreeIndex.h"
 #include "geometry/PathOperations.h"
+#include "platform/WorkerPool.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -169,16 +171,51 @@ PathDataRewriteCommand::Input PathDataRewriteCommand::CopyInput() const
 std::vector<std::string> PathDataRewriteCommand::Compute(const Input& input, const std::atomic<bool>* cancel,
                                                          std::atomic<int>* done)
 {
-    std::vector<std::string> rewritten(input.data.size());
-    for (std::size_t i = 0; i < input.data.size(); ++i) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
-            throw std::runtime_error("The path operation was cancelled.");
-        const std::string& data = input.data[i];
-        if (!data.empty())
-            rewritten[i] = input.offset ? OffsetPathDataUtf8(data, input.value) : SimplifyPathDataUtf8(data, input.value);
-        if (done)
-            done->fetch_add(1, std::memory_order_relaxed);
+    const std::size_t count = input.data.size();
+    std::vector<std::string> rewritten(count);
+    // Each path is worked apart from the others, so they are dealt out one
+    // at a time to the process's helper threads and this one. A refusal is
+    // the one of the first path that refuses, as one walk in order would
+    // give it; no path after it is started.
+    std::vector<std::exception_ptr> refusals(count);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> firstRefused{count};
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    const auto work = [&] {
+        for (;;) {
+            if (cancelled())
+                return;
+            const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= count || i > firstRefused.load(std::memory_order_relaxed))
+                return;
+            try {
+                const std::string& data = input.data[i];
+                if (!data.empty())
+                    rewritten[i] =
+                        input.offset ? OffsetPathDataUtf8(data, input.value) : SimplifyPathDataUtf8(data, input.value);
+            } catch (...) {
+                refusals[i] = std::current_exception();
+                std::size_t first = firstRefused.load(std::memory_order_relaxed);
+                while (i < first && !firstRefused.compare_exchange_weak(first, i, std::memory_order_relaxed)) {
+                }
+            }
+            if (done)
+                done->fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    {
+        swplatform::PooledThreads helpers;
+        const std::size_t threads = std::min<std::size_t>(swplatform::UsableProcessorCount(), count / 8);
+        for (std::size_t k = 1; k < threads; ++k)
+            if (!helpers.Start(work))
+                break;
+        work();
+        helpers.JoinAll();
     }
+    if (cancelled())
+        throw std::runtime_error("The path operation was cancelled.");
+    if (const std::size_t first = firstRefused.load(); first < count)
+        std::rethrow_exception(refusals[first]);
     return rewritten;
 }
 

@@ -29,6 +29,16 @@ namespace sw {
 
 namespace {
 
+// A path command letter that draws (every one but a move and a close): a
+// test made for each character of a path's text.
+constexpr bool IsDrawingCommandLetter(unsigned c)
+{
+    // An ASCII letter and its other case differ only in this bit.
+    const unsigned lower = c | 0x20u;
+    return c < 128 && (lower == 'l' || lower == 'h' || lower == 'v' || lower == 'c' || lower == 's' || lower == 'q' ||
+                       lower == 't' || lower == 'a');
+}
+
 using path_points::SamePosition;
 
 // Longest number text the reader takes; real path data never comes close,
@@ -441,8 +451,10 @@ std::vector<std::pair<std::size_t, std::size_t>> PathPieceRanges(std::basic_stri
     for (std::size_t i = 0; i < text.size(); ++i) {
         const Char c = text[i];
         const bool move = c == Char('M') || c == Char('m');
+        // A zero character counts as drawing here, as it did when this
+        // looked the character up in a C string of the letters.
         const auto unit = static_cast<std::make_unsigned_t<Char>>(c);
-        const bool draws = unit < 128 && std::strchr("LlHhVvCcSsQqTtAa", static_cast<char>(unit)) != nullptr;
+        const bool draws = unit == 0 || IsDrawingCommandLetter(static_cast<unsigned>(unit));
         if ((move || (draws && afterClose)) && i > start) {
             pieces.emplace_back(start, i - start);
             start = i;
@@ -920,7 +932,7 @@ std::size_t CountPathPieces(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const bool move = c == 'M' || c == 'm';
-        const bool draws = c != 0 && c < 128 && std::strchr("LlHhVvCcSsQqTtAa", static_cast<char>(c)) != nullptr;
+        const bool draws = IsDrawingCommandLetter(c);
         if ((move || (draws && afterClose)) && i > start) {
             ++pieces;
             start = i;

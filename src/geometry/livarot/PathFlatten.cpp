@@ -327,7 +327,7 @@ struct FittingData {
     int count = 0;
     int capacity = 0;
     int loaded = 0;
-    std::vector<double> xs, ys, work, params, lengths;
+    std::vector<double> xs, ys, params, lengths;
     double totalLength = 0.0;
 
     void Grow(int n)
@@ -337,23 +337,31 @@ struct FittingData {
         capacity = 2 * n + 1;
         xs.resize(capacity);
         ys.resize(capacity);
-        work.resize(capacity);
         params.resize(capacity);
         lengths.resize(capacity);
     }
 };
 
-Point Bezier(Point p0, Point c1, Point c2, Point p3, double t)
+[[gnu::always_inline]] inline Point Bezier(Point p0, Point c1, Point c2, Point p3, double t)
 {
     const double s = 1 - t;
     return s * s * s * p0 + 3 * s * s * t * c1 + 3 * s * t * t * c2 + t * t * t * p3;
 }
 
 // Least squares for the two inner controls with fixed ends and parameters.
-bool FitCubicControls(Point p0, Candidate& cand, double* xs, double* ys, double* work, const double* t, int n)
+bool FitCubicControls(Point p0, Candidate& cand, double* xs, double* ys, const double* t, int n)
 {
     const Point p3 = cand.end;
+    // The ends are the first and last points.
+    xs[0] = p0.x;
+    ys[0] = p0.y;
+    xs[n - 1] = p3.x;
+    ys[n - 1] = p3.y;
+    // One walk gathers the normal equations and both axes' right-hand
+    // sides; each sum takes its terms in the same order as a walk of its own.
     double a11 = 0, a12 = 0, a22 = 0;
+    double r[2][2] = {{0, 0}, {0, 0}};
+    const double* axes[2] = {xs, ys};
     for (int i = 1; i < n - 1; ++i) {
         const double s = 1 - t[i];
         const double b1 = 3 * t[i] * s * s;
@@ -361,6 +369,12 @@ bool FitCubicControls(Point p0, Candidate& cand, double* xs, double* ys, double*
         a11 += b1 * b1;
         a12 += b1 * b2;
         a22 += b2 * b2;
+        for (int axis = 0; axis < 2; ++axis) {
+            const double* c = axes[axis];
+            const double w = c[i] - s * s * s * c[0] - t[i] * t[i] * t[i] * c[n - 1];
+            r[axis][0] += 3 * t[i] * s * s * w;
+            r[axis][1] += 3 * t[i] * t[i] * s * w;
+        }
     }
     const double det = a11 * a22 - a12 * a12;
     if (std::fabs(det) < 1e-6) {
@@ -374,22 +388,10 @@ bool FitCubicControls(Point p0, Candidate& cand, double* xs, double* ys, double*
         i12 = -a12 / det;
         i22 = a11 / det;
     }
-    xs[0] = p0.x;
-    ys[0] = p0.y;
-    xs[n - 1] = p3.x;
-    ys[n - 1] = p3.y;
     double control[2][2];
     for (int axis = 0; axis < 2; ++axis) {
-        double* c = axis == 0 ? xs : ys;
-        double r1 = 0, r2 = 0;
-        for (int i = 1; i < n - 1; ++i) {
-            const double s = 1 - t[i];
-            work[i] = c[i] - s * s * s * c[0] - t[i] * t[i] * t[i] * c[n - 1];
-            r1 += 3 * t[i] * s * s * work[i];
-            r2 += 3 * t[i] * t[i] * s * work[i];
-        }
-        control[axis][0] = i11 * r1 + i12 * r2;
-        control[axis][1] = i12 * r1 + i22 * r2;
+        control[axis][0] = i11 * r[axis][0] + i12 * r[axis][1];
+        control[axis][1] = i12 * r[axis][0] + i22 * r[axis][1];
     }
     const Point c1{control[0][0], control[1][0]};
     const Point c2{control[0][1], control[1][1]};
@@ -438,8 +440,8 @@ double RefineParameter(Point p, Point p0, Point p1, Point p2, Point p3, double t
 
 // The shared part of a fit over n points with parameters t; xs, ys hold the
 // points, lengths[i] the distance from point i-1 to i.
-bool AttemptFitCore(Candidate& cand, double* xs, double* ys, double* work, double* t, const double* lengths, int n,
-                    double total, double tol)
+bool AttemptFitCore(Candidate& cand, double* xs, double* ys, double* t, const double* lengths, int n, double total,
+                    double tol)
 {
     const Point p0{xs[0], ys[0]};
     if (n == 3) {
@@ -447,7 +449,7 @@ bool AttemptFitCore(Candidate& cand, double* xs, double* ys, double* work, doubl
         cand.endTangent = Point{xs[2], ys[2]} - Point{xs[1], ys[1]};
         return true;
     }
-    if (!FitCubicControls(p0, cand, xs, ys, work, t, n))
+    if (!FitCubicControls(p0, cand, xs, ys, t, n))
         return false;
     const double error = FitError(p0, cand, xs, ys, t, lengths, n, total);
     if (error >= tol * tol)
@@ -460,7 +462,7 @@ bool AttemptFitCore(Candidate& cand, double* xs, double* ys, double* work, doubl
             t[i] = t[i - 1];
     }
     const Candidate first = cand;
-    if (!FitCubicControls(p0, cand, xs, ys, work, t, n)) {
+    if (!FitCubicControls(p0, cand, xs, ys, t, n)) {
         cand = first;
         return true;
     }
@@ -561,7 +563,7 @@ void Path::SimplifyRun(int o, int n, double requested)
             return true;
         cand.end = points[start + count - 1].position;
         cand.startTangent = cand.endTangent = Point{};
-        std::vector<double> xs(count), ys(count), work(count), t(count), lengths(count);
+        std::vector<double> xs(count), ys(count), t(count), lengths(count);
         double total = 0;
         for (int i = 0; i < count; ++i) {
             xs[i] = points[start + i].position.x;
@@ -576,8 +578,7 @@ void Path::SimplifyRun(int o, int n, double requested)
             t[i] /= total;
         t[0] = 0;
         t[count - 1] = 1;
-        return AttemptFitCore(cand, xs.data(), ys.data(), work.data(), t.data(), lengths.data(), count, total,
-                              tolerance);
+        return AttemptFitCore(cand, xs.data(), ys.data(), t.data(), lengths.data(), count, total, tolerance);
     };
 
     auto grow = [&](int s, int count, double tolerance) {
@@ -622,8 +623,8 @@ void Path::SimplifyRun(int o, int n, double requested)
         cand.startTangent = cand.endTangent = Point{};
         if (count <= 2 || fd.totalLength < 1e-4)
             return true;
-        return AttemptFitCore(cand, fd.xs.data(), fd.ys.data(), fd.work.data(), fd.params.data(), fd.lengths.data(),
-                              count, fd.totalLength, tolerance);
+        return AttemptFitCore(cand, fd.xs.data(), fd.ys.data(), fd.params.data(), fd.lengths.data(), count,
+                              fd.totalLength, tolerance);
     };
 
     // nextLong[i]: the first index at or after i whose point ends a whole
@@ -650,21 +651,28 @@ void Path::SimplifyRun(int o, int n, double requested)
         int last = cur + 1;
         int fitCount = 2;
         bool forced = false;
+        // After a failed attempt the candidate must be the fit of the points
+        // that did fit; the next attempt overwrites it, so that fit is
+        // worked out only once no attempt follows.
+        bool refitPending = false;
         for (int step = 64; step > 0; step /= 2) {
             for (;;) {
                 if (points[o + last].kind == 2)
                     forced = true;
                 if (last + step > limit || fitCount + step > kMaxFitPoints)
                     break;
+                refitPending = false;
                 if (grow(o + cur, fitCount + step, forced ? 0.05 * tol : tol)) {
                     last += step;
                     fitCount += step;
                     continue;
                 }
-                direct(o + cur, fitCount, tol);
+                refitPending = true;
                 break;
             }
         }
+        if (refitPending)
+            direct(o + cur, fitCount, tol);
         const Point from = lastEnd;
         lastEnd = points[o + last].position;
         if (fitCount <= 2 || RunsAlongChord(from, cand, straightness)) {

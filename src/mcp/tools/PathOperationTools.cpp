@@ -15,6 +15,7 @@
 #include "commands/BooleanPathCommands.h"
 #include "commands/ConvertToPathCommands.h"
 #include "commands/EditorSelection.h"
+#include "commands/OutlineCommands.h"
 #include "commands/history/CommandHistory.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/selection/SelectionEditController.h"
@@ -158,30 +159,6 @@ void PathOutlineStroke(ToolCall& call)
     DiffOrdinalSets(before, CollectDocumentSerials(document), created, deleted);
     call.Succeed("Outline stroke completed.",
                  {{"createdOrdinals", SerialsJson(created)}, {"deletedOrdinals", SerialsJson(deleted)}});
-}
-
-// Offset and simplify: a number argument, path targets, one rewrite.
-void RewritePaths(ToolCall& call, const char* key, const char* missing, bool offset)
-{
-    const nlohmann::json* amount = PathToolMember(call.arguments, key);
-    if (!amount || !amount->is_number()) {
-        call.Fail(kJsonRpcInvalidParams, missing);
-        return;
-    }
-    TargetList targets;
-    if (!ResolvePathToolTargets(call, targets) || !RefuseGroups(call, targets) || !RefuseNonPaths(call, targets))
-        return;
-    CommandTargets elements = PathToolElements(targets);
-    CommandSnapshots snapshots;
-    std::vector<sw::GeometryBox> boxes;
-    sw::GeometryBox unionBox;
-    CaptureTargetSnapshots(elements, snapshots, boxes, unionBox);
-    const float value = static_cast<float>(amount->get<double>());
-    const std::size_t count = elements.size();
-    PathHistory(call).Submit(offset ? MakeOffsetPathCommand(std::move(elements), std::move(snapshots), value)
-                                    : MakeSimplifyPathCommand(std::move(elements), std::move(snapshots), value));
-    RefreshAfterDomChange(call.frame, call.Document());
-    call.Succeed(offset ? "Paths offset." : "Paths simplified.", {{"count", count}});
 }
 
 void PathMakeCompound(ToolCall& call)
@@ -336,15 +313,15 @@ DocumentMark MarkOf(const qvSvgDocument* document)
     return {document, document->GetElementModel(), document->GetDocumentGeneration(), document->GetEditStamp()};
 }
 
-// Stops a combination's work as soon as the window finds its document
-// changed, rather than letting it finish for nothing: the window's idle
+// Stops a combination's or a rewrite's work as soon as the window finds its
+// document changed, rather than letting it finish for nothing: the window's idle
 // turns follow every edit, undo, save, close and open. The window going
 // stops it too, so that the bridge's stop, which waits for its workers,
 // does not wait for it.
 class BooleanWatch {
 public:
-    BooleanWatch(sw::MainFrame* frame, std::shared_ptr<BooleanJob> job, DocumentMark mark)
-        : m_frame(frame), m_job(std::move(job)), m_mark(mark)
+    BooleanWatch(sw::MainFrame* frame, std::shared_ptr<sw::BooleanProgress> progress, DocumentMark mark)
+        : m_frame(frame), m_progress(std::move(progress)), m_mark(mark)
     {
         if (m_frame) {
             m_frame->Bind(wxEVT_IDLE, &BooleanWatch::OnIdle, this);
@@ -371,7 +348,7 @@ private:
         ToolCall probe;
         probe.frame = m_frame.get();
         if (m_frame && !(MarkOf(probe.Document()) == m_mark))
-            m_job->progress.cancel.store(true, std::memory_order_relaxed);
+            m_progress->cancel.store(true, std::memory_order_relaxed);
     }
 
     void OnDestroy(wxWindowDestroyEvent& event)
@@ -379,11 +356,11 @@ private:
         event.Skip();
         // The windows inside it tell theirs too.
         if (m_frame && event.GetEventObject() == m_frame.get())
-            m_job->progress.cancel.store(true, std::memory_order_relaxed);
+            m_progress->cancel.store(true, std::memory_order_relaxed);
     }
 
     wxWeakRef<sw::MainFrame> m_frame;
-    std::shared_ptr<BooleanJob> m_job;
+    std::shared_ptr<sw::BooleanProgress> m_progress;
     DocumentMark m_mark;
 };
 
@@ -433,7 +410,8 @@ void RunBoolean(ToolCall& call, TargetList targets, BooleanKind kind)
     // holds no element of this one's.
     const wxlunasvg::SVGElement* receiver = difference ? targets.back().element() : targets.front().element();
     const int receiverSerial = receiver->serial();
-    auto watch = std::make_shared<BooleanWatch>(call.frame, job, mark);
+    auto watch =
+        std::make_shared<BooleanWatch>(call.frame, std::shared_ptr<sw::BooleanProgress>(job, &job->progress), mark);
     call.Defer(
         [job, hook = sw::SelectionEditController::CurrentBooleanWorkerHook()] {
             if (hook)
@@ -508,6 +486,74 @@ void PathBooleanSubtract(ToolCall& call)
         return;
     }
     RunBoolean(call, {cutterElement, baseElement}, BooleanKind::Subtract);
+}
+
+// Offset and simplify: a number argument, path targets, one rewrite. The
+// new data is worked off the window's thread from a copy of the paths, as
+// the Path menu's is; the reply comes once it is applied, here, as one
+// undoable step.
+void RewritePaths(ToolCall& call, const char* key, const char* missing, bool offset)
+{
+    const nlohmann::json* amount = PathToolMember(call.arguments, key);
+    if (!amount || !amount->is_number()) {
+        call.Fail(kJsonRpcInvalidParams, missing);
+        return;
+    }
+    TargetList targets;
+    if (!ResolvePathToolTargets(call, targets) || !RefuseGroups(call, targets) || !RefuseNonPaths(call, targets))
+        return;
+    CommandTargets elements = PathToolElements(targets);
+    CommandSnapshots snapshots;
+    std::vector<sw::GeometryBox> boxes;
+    sw::GeometryBox unionBox;
+    CaptureTargetSnapshots(elements, snapshots, boxes, unionBox);
+    const float value = static_cast<float>(amount->get<double>());
+    const std::size_t count = elements.size();
+    auto held = std::make_shared<BooleanCommandHolder>();
+    held->command = offset ? MakeOffsetPathCommand(std::move(elements), std::move(snapshots), value)
+                           : MakeSimplifyPathCommand(std::move(elements), std::move(snapshots), value);
+    struct RewriteJob {
+        sw::PathDataRewriteCommand::Input input;
+        sw::BooleanProgress progress;
+        std::vector<std::string> rewritten;
+        std::exception_ptr error;
+    };
+    auto job = std::make_shared<RewriteJob>();
+    job->input = static_cast<sw::PathDataRewriteCommand&>(*held->command).CopyInput();
+    const DocumentMark mark = MarkOf(call.Document());
+    auto watch =
+        std::make_shared<BooleanWatch>(call.frame, std::shared_ptr<sw::BooleanProgress>(job, &job->progress), mark);
+    call.Defer(
+        [job, hook = sw::SelectionEditController::CurrentBooleanWorkerHook()] {
+            if (hook)
+                hook();
+            try {
+                job->rewritten =
+                    sw::PathDataRewriteCommand::Compute(job->input, &job->progress.cancel, &job->progress.done);
+            } catch (...) {
+                job->error = std::current_exception();
+            }
+        },
+        [job, held, watch, mark, offset, count](ToolCall& later) {
+            watch->Stop();
+            // Another document, or an edit, undo or save of this one while
+            // the work ran: what was worked out belongs to what was there.
+            qvSvgDocument* now = later.frame ? later.Document() : nullptr;
+            if (!now || !(MarkOf(now) == mark) || job->progress.cancel.load(std::memory_order_relaxed)) {
+                later.Fail(kJsonRpcRefused, offset ? "The document changed while the paths were being offset; the "
+                                                     "offset was not applied."
+                                                   : "The document changed while the paths were being simplified; "
+                                                     "the simplification was not applied.");
+                return;
+            }
+            if (job->error)
+                std::rethrow_exception(job->error);
+            auto& rewrite = static_cast<sw::PathDataRewriteCommand&>(*held->command);
+            rewrite.UseComputed(std::move(job->input), std::move(job->rewritten));
+            PathHistory(later).Submit(std::move(held->command));
+            RefreshAfterDomChange(later.frame, now);
+            later.Succeed(offset ? "Paths offset." : "Paths simplified.", {{"count", count}});
+        });
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "editor/controllers/selection/SelectionEditController.h"
 #include "editor/controllers/selection/support/HeldPathWorker.h"
 #include "editor/frame/MainFrame.h"
+#include "geometry/PathEditor.h"
+#include "geometry/PathOperations.h"
 #include "geometry/livarot/Shape.h"
 #include "mcp/tools/ToolCall.h"
 #include "svg/document/qvSvgDocument.h"
@@ -380,6 +382,88 @@ TEST_F(PathBooleanToolsTest, TheAppliedResultIsTheCombinationOfThePathsAsCalled)
         }
     }
     EXPECT_LT(refused, 6) << "most generated sets combine";
+}
+
+}  // namespace
+
+namespace {
+
+// The bridge's Simplify and Offset answer the same way: the new data is
+// worked off the window's thread while the window answers, the reply comes
+// once it is applied as one undoable step, and it is what each path gives
+// on its own; a change before the result leaves the rewrite out.
+TEST_F(PathBooleanToolsTest, SimplifyAndOffsetAnswerOnceTheirRewriteIsApplied)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(600));
+    const struct Case {
+        const char* tool;
+        const char* key;
+        float value;
+        bool offset;
+        const char* message;
+        const char* changed;
+    } cases[] = {
+        {"path_simplify", "threshold", 0.5f, false, "Paths simplified.",
+         "The document changed while the paths were being simplified; the simplification was not applied."},
+        {"path_offset", "offset", 1.f, true, "Paths offset.",
+         "The document changed while the paths were being offset; the offset was not applied."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        std::vector<std::string> before, expected;
+        for (int i = 0; i < gridCount; ++i) {
+            before.push_back(Data("g" + std::to_string(i)));
+            // As the document keeps an edited path's data.
+            expected.push_back(sw::EditorPathDataUtf8(c.offset ? sw::OffsetPathDataUtf8(before.back(), c.value)
+                                                               : sw::SimplifyPathDataUtf8(before.back(), c.value)));
+        }
+        const std::size_t steps = History().UndoCount();
+        auto held = std::make_unique<HeldPathWorker>();
+        std::unique_ptr<swmcp::ToolCall> call = Call(c.tool, {{"targets", Grid(0, gridCount)}, {c.key, c.value}});
+        ASSERT_FALSE(call->Failed()) << call->reply.dump();
+        ASSERT_TRUE(call->Deferred()) << "the reply waits for the result";
+        std::thread worker(call->work);
+        ASSERT_TRUE(real_input::PumpUntil([&] { return held->Arrived() == 1; }, 10000)) << "no work started";
+        EXPECT_FALSE(held->OnWindowThread());
+        std::unique_ptr<swmcp::ToolCall> read = Call("dom_getElement", {{"id", "g0"}});
+        EXPECT_FALSE(read->Failed()) << read->reply.dump();
+        EXPECT_FALSE(read->Deferred());
+        EXPECT_EQ(Data("g0"), before.front());
+        held->Release();
+        worker.join();
+        call->finish(*call);
+        ASSERT_FALSE(call->Failed()) << call->reply.dump();
+        EXPECT_EQ(call->message, c.message);
+        EXPECT_EQ(call->data.value("count", 0), gridCount);
+        EXPECT_EQ(History().UndoCount(), steps + 1);
+        for (int i = 0; i < gridCount; ++i)
+            ASSERT_EQ(Data("g" + std::to_string(i)), expected[i]) << "g" << i;
+        Command(sw::kCommandUndo);
+        for (int i = 0; i < gridCount; ++i)
+            ASSERT_EQ(Data("g" + std::to_string(i)), before[i]) << "g" << i;
+
+        // A delete while the work runs: nothing is applied.
+        held.reset();
+        held = std::make_unique<HeldPathWorker>();
+        call = Call(c.tool, {{"targets", Grid(0, 10)}, {c.key, c.value}});
+        ASSERT_TRUE(call->Deferred());
+        worker = std::thread(call->work);
+        ASSERT_TRUE(real_input::PumpUntil([&] { return held->Arrived() == 1; }, 10000));
+        sw::ReplaceCanvasSelection({ById("far")});
+        Command(sw::kCommandClear);
+        const std::string svg = frame->ActiveDocument()->GetSvgText(nullptr, false).utf8_string();
+        const std::size_t afterDelete = History().UndoCount();
+        held->Release();
+        worker.join();
+        call->finish(*call);
+        ASSERT_TRUE(call->Failed());
+        EXPECT_EQ(call->reply["error"].value("code", 0), -32000);
+        EXPECT_EQ(call->reply["error"].value("message", std::string()), c.changed);
+        EXPECT_EQ(frame->ActiveDocument()->GetSvgText(nullptr, false).utf8_string(), svg);
+        EXPECT_EQ(History().UndoCount(), afterDelete);
+        Command(sw::kCommandUndo);
+        ASSERT_NE(ById("far"), nullptr);
+    }
 }
 
 }  // namespace
