@@ -356,7 +356,10 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
         std::shared_ptr<std::exception_ptr> failure;
     };
-    OpenWorkerHandle StartOpenWorker(std::function<void()> work);
+    // `besideWindow`: the work starts on the processor the window's thread
+    // runs on, which waits for it (a prefetch runs while the window is
+    // built, and is left where the system puts it).
+    OpenWorkerHandle StartOpenWorker(std::function<void()> work, bool besideWindow);
     // The wait of RunOffWindow for a worker already started.
     bool WaitOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep, OpenWorkerHandle worker);
     // The prefetched open of `path`, when it was made with the settings the
