@@ -453,7 +453,18 @@ private:
         std::int64_t nextCheckMs = 0;
         const qvSvgDocument* tracked = nullptr;
         wxString path;
-        DiskBaseline baseline;
+        // The baseline the watch started from, known by its identity, write
+        // time and size: a save or a reload gives another, and its bytes (the
+        // whole file) are neither copied nor compared at every check.
+        struct BaselineMark {
+            bool trusted = false;
+            std::uint64_t volumeSerial = 0;
+            std::uint64_t fileIndex = 0;
+            std::uint64_t lastWriteTime = 0;
+            std::uint64_t size = 0;
+            bool operator==(const BaselineMark&) const = default;
+        };
+        BaselineMark baseline;
         std::optional<DiskStateCheck> notified;
         std::uint64_t checksMade = 0;
     };
