@@ -520,7 +520,7 @@ void RemoveEnableBackground(wxXmlNode* element)
     if (!IsElement(element))
         return;
     const wxString name = element->GetName();
-    if (name == "metadata" || name == "foreignObject")
+    if (name == wxS("metadata") || name == wxS("foreignObject"))
         return;
     DeleteAllAttributes(element, "enable-background");
     wxString style;
@@ -533,7 +533,7 @@ void RemoveEnableBackground(wxXmlNode* element)
                 SetNodeAttribute(element, "style", rest);
         }
     }
-    if (name == "style") {
+    if (name == wxS("style")) {
         wxString joined;
         std::vector<wxXmlNode*> parts;
         for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {

@@ -163,7 +163,7 @@ void TreeHasStyleElement(bool& found, const wxXmlNode* first)
     for (const wxXmlNode* node = first; node; node = node->GetNext()) {
         if (!IsElement(node))
             continue;
-        if (node->GetName() == "style")
+        if (node->GetName() == wxS("style"))
             found = true;
         TreeHasStyleElement(found, node->GetChildren());
     }
@@ -270,8 +270,9 @@ void CollectIdsAndGradients(ImportIdSet& used, std::map<std::string, wxXmlNode*>
         if (!IsElement(node))
             continue;
         const wxString name = node->GetName();
-        const bool gradient = name == "linearGradient" || name == "radialGradient";
-        const bool own = allowed && (name == "svg" || name == "g" || name == "defs" || gradient || name == "stop");
+        const bool gradient = name == wxS("linearGradient") || name == wxS("radialGradient");
+        const bool own =
+            allowed && (name == wxS("svg") || name == wxS("g") || name == wxS("defs") || gradient || name == wxS("stop"));
         const std::string id = Attr(node, "id");
         if (!id.empty()) {
             used.insert(id);
