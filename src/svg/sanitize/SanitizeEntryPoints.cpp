@@ -89,7 +89,7 @@ bool HasSpriteBelow(const wxXmlNode* element)
     if (IsSpriteElement(element))
         return true;
     const wxString name = element->GetName();
-    if (name == "metadata" || name == "title" || name == "desc" || name == "foreignObject")
+    if (name == wxS("metadata") || name == wxS("title") || name == wxS("desc") || name == wxS("foreignObject"))
         return false;
     for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
         if (IsElement(child) && HasSpriteBelow(child))
