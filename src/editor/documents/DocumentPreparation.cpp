@@ -184,7 +184,7 @@ PreparationStage SanitiseForEditing(const std::string& bytes, const std::string&
         }
     }
 
-    if (ExceedsElementLimit(decoded, stage.diagnostic)) {
+    if (!spriteTested && ExceedsElementLimit(decoded, stage.diagnostic)) {
         stage.ended = true;
         return stage;
     }
@@ -216,7 +216,9 @@ PreparationStage SanitiseForEditing(const std::string& bytes, const std::string&
 
         // The canvas rules.
         auto info = std::make_shared<swsvg::SvgCanvasInfo>();
-        const bool readInfo = swsvg::ReadSvgCanvasInfoUtf8(stage.text, *info);
+        // The sanitiser's own writing, which the load reads whole: its root
+        // tag is all the canvas rules need.
+        const bool readInfo = swsvg::ReadSvgCanvasInfoOfRootTagUtf8(stage.text, *info);
         stage.info = info;
         if (!readInfo) {
             stage.diagnostic =
@@ -306,13 +308,15 @@ std::unique_ptr<qvSvgDocument> FinishPreparation(PreparationStage& stage, const 
     // The sanitiser's rewrite of a source within the limit (not a recovery
     // copy, which is loaded as it was read).
     document->SetLoadsRewrittenSource(!stage.recovery || flatten);
-    if (!document->LoadFromUtf8(stage.text, path, true, keptStyles ? &stage.importSource : nullptr)) {
+    // The stage gives its text up: the root tag loses its width and height
+    // in place instead of in a copy of the whole text.
+    if (!document->LoadFromOwnedUtf8(std::move(stage.text), path, true, keptStyles ? &stage.importSource : nullptr)) {
         diagnostic = Failure(keptStyles ? wxS("svg.styles.document") : wxS("svg.import.document"),
                              _("The SVG passed XML parsing but could not be loaded into the Editor. It may contain "
                                "unsupported SVG code or style bindings that cannot be preserved safely."));
         return nullptr;
     }
-    // The text is the document's now; the stage does not hold it twice.
+    // Whatever the load left of the text is not held past it.
     std::string().swap(stage.text);
     const float width = document->GetWidth();
     const float height = document->GetHeight();

@@ -101,7 +101,9 @@ struct PreparationStage {
     bool keptStyles = false;
     swsvg::StyleImportSource importSource;
 };
-// `spriteTested`: the caller already knows the text is no symbol sprite.
+// `spriteTested`: the caller already knows the text is no symbol sprite and
+// holds no more elements than the model takes (ExceedsElementLimit), as the
+// open's first step finds out: neither is read again.
 // `precision` is read on the window's thread (OpenPrecision).
 PreparationStage SanitiseForEditing(const std::string& bytes, const std::string& decoded, const wxString& path,
                                     bool recovery, bool flatten, std::optional<int> precision, bool spriteTested,

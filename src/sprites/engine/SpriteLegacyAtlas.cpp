@@ -375,13 +375,15 @@ bool ReadLegacySpriteSheet(const wxString& source, wxXmlDocument& document, Lega
 bool RootRulesOutLegacySpriteSheet(std::string_view utf8)
 {
     // Nearly every file opened is no strip of square tiles, and its root
-    // tag says so: read alone, without checking and building the rest of a
-    // large drawing twice more. A root this pass cannot read is left to the
-    // whole reading, which decides.
+    // tag says so: read alone, without checking, building or even scanning
+    // the rest of a large drawing. A root this pass cannot read is left to
+    // the whole reading, which decides; so does a text malformed past the
+    // root tag that the root leaves open, and one the root rules out is no
+    // sheet either way, as the whole reading would refuse it.
     wxXmlDocument rootOnly;
     LegacyAtlasSize rootSize;
     wxLogNull quiet;
-    return swsvg::LoadXmlRootInOnePass(utf8, rootOnly) && rootOnly.GetRoot() &&
+    return swsvg::LoadXmlRootTagOnly(utf8, rootOnly) && rootOnly.GetRoot() &&
            AtlasSizeOfRoot(*rootOnly.GetRoot(), rootSize, nullptr) && !IsWholeSquareStrip(rootSize);
 }
 

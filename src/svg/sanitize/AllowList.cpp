@@ -198,9 +198,9 @@ void UnwrapLinks(wxXmlNode* element)
     if (!IsElement(element))
         return;
     const wxString name = element->GetName();
-    if (name == "metadata" || name == "foreignObject")
+    if (name == wxS("metadata") || name == wxS("foreignObject"))
         return;
-    if (name == "a") {
+    if (name == wxS("a")) {
         element->SetName("g");
         for (const char* attribute : kLinkAttributes)
             DeleteAllAttributes(element, attribute);

@@ -89,7 +89,7 @@ bool HasSpriteBelow(const wxXmlNode* element)
     if (IsSpriteElement(element))
         return true;
     const wxString name = element->GetName();
-    if (name == "metadata" || name == "title" || name == "desc" || name == "foreignObject")
+    if (name == wxS("metadata") || name == wxS("title") || name == wxS("desc") || name == wxS("foreignObject"))
         return false;
     for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
         if (IsElement(child) && HasSpriteBelow(child))
@@ -520,7 +520,7 @@ void RemoveEnableBackground(wxXmlNode* element)
     if (!IsElement(element))
         return;
     const wxString name = element->GetName();
-    if (name == "metadata" || name == "foreignObject")
+    if (name == wxS("metadata") || name == wxS("foreignObject"))
         return;
     DeleteAllAttributes(element, "enable-background");
     wxString style;
@@ -533,7 +533,7 @@ void RemoveEnableBackground(wxXmlNode* element)
                 SetNodeAttribute(element, "style", rest);
         }
     }
-    if (name == "style") {
+    if (name == wxS("style")) {
         wxString joined;
         std::vector<wxXmlNode*> parts;
         for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {

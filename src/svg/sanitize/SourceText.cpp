@@ -426,14 +426,12 @@ bool ParseSvgLength(const wxString& text, double& out)
 
 bool ReadSvgCanvasInfo(const wxString& svgText, SvgCanvasInfo& out) { return ReadSvgCanvasInfoUtf8(Utf8(svgText), out); }
 
-bool ReadSvgCanvasInfoUtf8(std::string_view svgUtf8, SvgCanvasInfo& out)
+namespace {
+
+// The canvas of a document whose root was loaded (its attributes only).
+bool ReadLoadedCanvasInfo(const wxXmlDocument& document, SvgCanvasInfo& out)
 {
-    out = SvgCanvasInfo();
-    // One parse serves the viewBox and the declared size. The whole text is
-    // parsed within the limits, but only the root tag is built: nothing
-    // below it is read here.
-    wxXmlDocument document;
-    if (!LoadXmlRootInOnePass(svgUtf8, document) || !ReadLoadedViewBox(document, out.source))
+    if (!ReadLoadedViewBox(document, out.source))
         return false;
     const wxXmlNode* root = document.GetRoot();
     double width = 0, height = 0;
@@ -460,6 +458,25 @@ bool ReadSvgCanvasInfoUtf8(std::string_view svgUtf8, SvgCanvasInfo& out)
     out.target = ViewBoxRect{0, 0, scale * width, scale * height};
     return std::isfinite(out.target.width) && std::isfinite(out.target.height) && float(out.target.width) > 0 &&
            float(out.target.height) > 0;
+}
+
+}  // namespace
+
+bool ReadSvgCanvasInfoUtf8(std::string_view svgUtf8, SvgCanvasInfo& out)
+{
+    out = SvgCanvasInfo();
+    // One parse serves the viewBox and the declared size. The whole text is
+    // parsed within the limits, but only the root tag is built: nothing
+    // below it is read here.
+    wxXmlDocument document;
+    return LoadXmlRootInOnePass(svgUtf8, document) && ReadLoadedCanvasInfo(document, out);
+}
+
+bool ReadSvgCanvasInfoOfRootTagUtf8(std::string_view svgUtf8, SvgCanvasInfo& out)
+{
+    out = SvgCanvasInfo();
+    wxXmlDocument document;
+    return LoadXmlRootTagOnly(svgUtf8, document) && ReadLoadedCanvasInfo(document, out);
 }
 
 bool ComputeViewportTransform(const wxXmlNode* root, const SvgCanvasInfo& info, TransformMatrix& out)

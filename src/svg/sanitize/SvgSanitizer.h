@@ -149,6 +149,10 @@ bool ReadSvgViewBox(const wxString& svgText, ViewBoxRect& out);
 bool ParseSvgLength(const wxString& text, double& out);
 bool ReadSvgCanvasInfo(const wxString& svgText, SvgCanvasInfo& out);
 bool ReadSvgCanvasInfoUtf8(std::string_view svgUtf8, SvgCanvasInfo& out);
+// The same answer for a text read no further than its root's start tag: for
+// this program's own writing, which a whole reading proves right after (a
+// text malformed past the root tag is not refused here).
+bool ReadSvgCanvasInfoOfRootTagUtf8(std::string_view svgUtf8, SvgCanvasInfo& out);
 // Writes a, d, e and f only.
 bool ComputeViewportTransform(const wxXmlNode* root, const SvgCanvasInfo& info, TransformMatrix& out);
 

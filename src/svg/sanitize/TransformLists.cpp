@@ -519,8 +519,8 @@ void PushGroupTransformsDown(wxXmlNode* node)
 
 bool IsGeometryElementName(const wxString& name)
 {
-    return name == "path" || name == "rect" || name == "circle" || name == "ellipse" || name == "line" ||
-           name == "polyline" || name == "polygon";
+    return name == wxS("path") || name == wxS("rect") || name == wxS("circle") || name == wxS("ellipse") ||
+           name == wxS("line") || name == wxS("polyline") || name == wxS("polygon");
 }
 
 wxString EllipseToCubicPathData(double cx, double cy, double rx, double ry)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "svg/model/Element.h"
@@ -115,27 +116,49 @@ UseTargets FindUseTargets(const wxXmlNode* node)
         root = root->GetParent();
     if (!IsElement(root))
         return found;
-    std::unordered_map<std::string, const wxXmlNode*> ids;
+    // Both walks visit the elements in the same order: the references in
+    // the order they are followed, and of two elements with one id the one
+    // visited first is the target.
+    const auto walk = [root](const auto& visit) {
+        std::vector<const wxXmlNode*> stack{root};
+        while (!stack.empty()) {
+            const wxXmlNode* element = stack.back();
+            stack.pop_back();
+            visit(element);
+            for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
+                if (IsElement(child))
+                    stack.push_back(child);
+            }
+        }
+    };
+    // A use element's name in any ASCII case, without a copy of each name.
+    const auto isUse = [](const wxString& name) {
+        if (name.length() != 3)
+            return false;
+        const wxChar* c = name.wx_str();
+        return (c[0] | 0x20) == 'u' && (c[1] | 0x20) == 's' && (c[2] | 0x20) == 'e';
+    };
     std::vector<std::string> named;
-    std::vector<const wxXmlNode*> stack{root};
-    while (!stack.empty()) {
-        const wxXmlNode* element = stack.back();
-        stack.pop_back();
+    walk([&named, &isUse](const wxXmlNode* element) {
+        if (!isUse(element->GetName()))
+            return;
+        std::string reference = Trimmed(Attr(element, "href"));
+        if (reference.empty())
+            reference = Trimmed(Attr(element, "xlink:href"));
+        if (reference.size() > 1 && reference[0] == '#')
+            named.push_back(reference.substr(1));
+    });
+    // Most drawings draw nothing again: their ids are not read at all.
+    if (named.empty())
+        return found;
+    const std::unordered_set<std::string> wanted(named.begin(), named.end());
+    std::unordered_map<std::string, const wxXmlNode*> ids;
+    walk([&ids, &wanted](const wxXmlNode* element) {
         const std::string id = Trimmed(Attr(element, "id"));
-        if (!id.empty())
+        if (!id.empty() && wanted.count(id))
             ids.emplace(id, element);
-        if (LowerNameOf(element) == "use") {
-            std::string reference = Trimmed(Attr(element, "href"));
-            if (reference.empty())
-                reference = Trimmed(Attr(element, "xlink:href"));
-            if (reference.size() > 1 && reference[0] == '#')
-                named.push_back(reference.substr(1));
-        }
-        for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext()) {
-            if (IsElement(child))
-                stack.push_back(child);
-        }
-    }
+    });
+    std::vector<const wxXmlNode*> stack;
     for (const std::string& id : named) {
         const auto target = ids.find(id);
         if (target == ids.end() || found.drawnAgain.count(target->second))
@@ -163,7 +186,7 @@ void TreeHasStyleElement(bool& found, const wxXmlNode* first)
     for (const wxXmlNode* node = first; node; node = node->GetNext()) {
         if (!IsElement(node))
             continue;
-        if (node->GetName() == "style")
+        if (node->GetName() == wxS("style"))
             found = true;
         TreeHasStyleElement(found, node->GetChildren());
     }
@@ -270,8 +293,9 @@ void CollectIdsAndGradients(ImportIdSet& used, std::map<std::string, wxXmlNode*>
         if (!IsElement(node))
             continue;
         const wxString name = node->GetName();
-        const bool gradient = name == "linearGradient" || name == "radialGradient";
-        const bool own = allowed && (name == "svg" || name == "g" || name == "defs" || gradient || name == "stop");
+        const bool gradient = name == wxS("linearGradient") || name == wxS("radialGradient");
+        const bool own =
+            allowed && (name == wxS("svg") || name == wxS("g") || name == wxS("defs") || gradient || name == wxS("stop"));
         const std::string id = Attr(node, "id");
         if (!id.empty()) {
             used.insert(id);

@@ -271,7 +271,7 @@ bool CheckElement(const wxXmlNode* element, const std::string& localName, wxStri
 {
     for (const wxXmlAttribute* attribute = element->GetAttributes(); attribute; attribute = attribute->GetNext()) {
         const wxString& name = attribute->GetName();
-        if (name == "style") {
+        if (name == wxS("style")) {
             if (!CheckStyleNumbers(attribute->GetValue(), message))
                 return false;
             continue;

@@ -128,6 +128,9 @@ struct TreeBuilder {
     // Only the root element and its attributes are built; the rest of the
     // text is still parsed and counted.
     bool rootOnly = false;
+    // The parse stops once the root's start tag is read.
+    bool rootTagOnly = false;
+    bool stoppedAtRoot = false;
     std::size_t skipped = 0;  // open elements below the root, not built
     // With an outline, what is built of each element; `contentKept` runs
     // beside `open` (the document level keeps nothing but its root then).
@@ -257,6 +260,10 @@ void XMLCALL OnTreeStart(void* data, const XML_Char* name, const XML_Char** attr
     b.lastChild.push_back(nullptr);
     if (b.outline)
         b.contentKept.push_back(!b.outline->keepContentOf || b.outline->keepContentOf(name));
+    if (b.rootTagOnly && b.open.size() == 2) {
+        b.stoppedAtRoot = true;
+        XML_StopParser(b.parser, XML_FALSE);
+    }
 }
 
 void XMLCALL OnTreeEnd(void* data, const XML_Char*)
@@ -348,7 +355,7 @@ namespace {
 
 bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespace, bool rootOnly,
               const std::function<bool()>& cancel, const XmlTreeOutline* outline = nullptr,
-              bool keepTextWhitespace = false, HeldXmlTexts* held = nullptr)
+              bool keepTextWhitespace = false, HeldXmlTexts* held = nullptr, bool rootTagOnly = false)
 {
     document.SetDocumentNode(nullptr);
     if (utf8.size() > static_cast<std::size_t>(INT_MAX))
@@ -360,7 +367,8 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
     builder.parser = parser;
     builder.keepWhitespace = keepWhitespace;
     builder.keepTextWhitespace = keepTextWhitespace;
-    builder.rootOnly = rootOnly;
+    builder.rootOnly = rootOnly || rootTagOnly;
+    builder.rootTagOnly = rootTagOnly;
     builder.cancel = &cancel;
     builder.outline = outline;
     builder.held = held;
@@ -392,7 +400,8 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
         const bool last = offset + piece == utf8.size();
         if (XML_Parse(parser, utf8.data() + offset, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE) !=
             XML_STATUS_OK) {
-            parsed = false;
+            // Stopped on purpose after the root's start tag.
+            parsed = builder.stoppedAtRoot && !builder.overLimit && !builder.cancelled;
             break;
         }
         offset += piece;
@@ -424,6 +433,11 @@ bool LoadXmlOutlineInOnePass(std::string_view utf8, wxXmlDocument& document, boo
 bool LoadXmlRootInOnePass(std::string_view utf8, wxXmlDocument& document)
 {
     return LoadTree(utf8, document, false, true, {});
+}
+
+bool LoadXmlRootTagOnly(std::string_view utf8, wxXmlDocument& document)
+{
+    return LoadTree(utf8, document, false, true, {}, nullptr, false, nullptr, true);
 }
 
 }  // namespace swsvg

@@ -95,6 +95,12 @@ bool LoadXmlOutlineInOnePass(std::string_view utf8, wxXmlDocument& document, boo
 // with its attributes only: for readers of the root tag, which need not
 // build a large drawing's nodes.
 bool LoadXmlRootInOnePass(std::string_view utf8, wxXmlDocument& document);
+// The root element with its attributes as LoadXmlRootInOnePass builds it,
+// reading the text only up to the end of the root's start tag: what follows
+// is neither read nor refused. For a text that is read whole right after
+// (this program's own writing), or a question that a whole reading decides
+// whenever the root leaves it open.
+bool LoadXmlRootTagOnly(std::string_view utf8, wxXmlDocument& document);
 
 // A tree one reader of a text loaded (`LoadXmlTreeInOnePass`, white space
 // dropped), handed to the next reader of the same text so that a drawing of

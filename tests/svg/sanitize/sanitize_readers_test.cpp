@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <wx/log.h>
 
 #include "support/XmlTreeSupport.h"
 
@@ -269,6 +272,80 @@ TEST(SanitizeReaders, CanvasInfo)
     for (const char* refused : {R"~(<svg viewBox="0 0 24 24"><g></svg>)~", R"~(<svg viewBox="0 0 24 24"/><g/>)~",
                                 R"~(<g viewBox="0 0 24 24"/>)~"})
         EXPECT_FALSE(swsvg::ReadSvgCanvasInfoUtf8(refused, info)) << refused;
+}
+
+// The canvas read from the root tag alone is the whole reading's, for the
+// named texts and for generated roots of every mode; past the root tag
+// nothing is read, so a fault there is left to the reading that follows.
+TEST(SanitizeReaders, TheRootTagAloneGivesTheWholeReadingsCanvas)
+{
+    const auto same = [](const swsvg::ViewBoxRect& a, const swsvg::ViewBoxRect& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    std::vector<std::string> texts = {
+        R"~(<svg viewBox="0 0 2048 1024"/>)~",
+        R"~(<svg viewBox="0 0 2048 1024" width="512" height="256"/>)~",
+        R"~(<svg viewBox="0 0 24 24" width="2000" height="1000"/>)~",
+        R"~(<svg viewBox="5 5 24 24" width="24" height="24"/>)~",
+        R"~(<?xml version="1.0"?><!-- a --><svg viewBox="0 0 24 24"><svg viewBox="0 0 4000 4000"/></svg>)~",
+        "<svg viewBox=\"0,0\t24\n24\" width=\" 24px \" height=\"2in\"><g/></svg>",
+        R"~(<svg width="24" height="24"/>)~",
+        R"~(<g viewBox="0 0 24 24"/>)~",
+    };
+    // Generated roots: view boxes and declared sizes around the limits,
+    // with and without units, one or both sizes, in either order.
+    unsigned seed = 176;
+    const auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const char* units[] = {"", "px", "pt", "mm", "in", "%", "em"};
+    const double sides[] = {0, 1, 24, 511.5, 1024, 1025, 3000, 1e6};
+    for (int i = 0; i < 400; ++i) {
+        std::string tag = "<svg";
+        const auto size = [&](const char* name) {
+            char number[64];
+            std::snprintf(number, sizeof number, "%.17g", sides[next(8)] + next(3) * 0.25);
+            tag += std::string(" ") + name + "=\"" + number + units[next(7)] + "\"";
+        };
+        if (next(2))
+            size("width");
+        char box[160];
+        std::snprintf(box, sizeof box, " viewBox=\"%g %g %.17g %.17g\"", -1.0 * next(9), 1.0 * next(9),
+                      sides[next(8)] + next(5), sides[next(8)] + next(5));
+        if (next(5))
+            tag += box;
+        if (next(2))
+            size("height");
+        tag += next(2) ? "><path d=\"M0 0H1\"/></svg>" : "/>";
+        texts.push_back(tag);
+    }
+    int answered = 0;
+    for (const std::string& text : texts) {
+        swsvg::SvgCanvasInfo whole, root;
+        const bool wholeRead = swsvg::ReadSvgCanvasInfoUtf8(text, whole);
+        ASSERT_EQ(swsvg::ReadSvgCanvasInfoOfRootTagUtf8(text, root), wholeRead) << text;
+        answered += wholeRead ? 1 : 0;
+        if (!wholeRead)
+            continue;
+        EXPECT_EQ(root.mode, whole.mode) << text;
+        EXPECT_TRUE(same(root.source, whole.source)) << text;
+        EXPECT_TRUE(same(root.target, whole.target)) << text;
+        EXPECT_EQ(root.hasDeclaredSize, whole.hasDeclaredSize) << text;
+    }
+    EXPECT_GT(answered, 200) << "the generated roots must mostly be readable canvases";
+
+    wxLogNull quiet;
+    for (const char* broken : {R"~(<svg viewBox="0 0 24 24"><g></svg>)~", R"~(<svg viewBox="0 0 24 24"/><g/>)~"}) {
+        swsvg::SvgCanvasInfo info;
+        EXPECT_FALSE(swsvg::ReadSvgCanvasInfoUtf8(broken, info)) << broken;
+        ASSERT_TRUE(swsvg::ReadSvgCanvasInfoOfRootTagUtf8(broken, info)) << broken;
+        EXPECT_DOUBLE_EQ(info.source.width, 24) << broken;
+    }
+    for (const char* unreadable : {"", "text", R"~(<svg viewBox="0 0 24 24")~", R"~(<svg viewBox=0/>)~"}) {
+        swsvg::SvgCanvasInfo info;
+        EXPECT_FALSE(swsvg::ReadSvgCanvasInfoOfRootTagUtf8(unreadable, info)) << unreadable;
+    }
 }
 
 TEST(SanitizeReaders, ViewportTransform)

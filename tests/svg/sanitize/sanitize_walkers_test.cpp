@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "support/XmlTreeSupport.h"
 #include "svg/model/Element.h"
@@ -14,6 +15,119 @@
 using namespace sanitize_test;
 
 namespace {
+
+// What use elements draw again, against a plain reading of the rule: every
+// element of the tree is read for its id (the first in the walk's order wins)
+// and every use element, in any case, for its local reference; the targets
+// and everything below them are drawn again, and the elements above a target
+// hold it unless it was already drawn again through an earlier reference.
+swsvg::UseTargets UseTargetsByTheRule(const wxXmlNode* root)
+{
+    swsvg::UseTargets found;
+    std::vector<const wxXmlNode*> order;
+    std::vector<const wxXmlNode*> stack{root};
+    while (!stack.empty()) {
+        const wxXmlNode* element = stack.back();
+        stack.pop_back();
+        order.push_back(element);
+        for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+            if (child->GetType() == wxXML_ELEMENT_NODE)
+                stack.push_back(child);
+    }
+    const auto trimmed = [](wxString text) { return text.Trim(true).Trim(false).utf8_string(); };
+    std::map<std::string, const wxXmlNode*> ids;
+    std::vector<std::string> named;
+    for (const wxXmlNode* element : order) {
+        const std::string id = trimmed(element->GetAttribute("id", wxString()));
+        if (!id.empty())
+            ids.emplace(id, element);
+        if (element->GetName().Lower() == wxS("use")) {
+            std::string reference = trimmed(element->GetAttribute("href", wxString()));
+            if (reference.empty())
+                reference = trimmed(element->GetAttribute("xlink:href", wxString()));
+            if (reference.size() > 1 && reference[0] == '#')
+                named.push_back(reference.substr(1));
+        }
+    }
+    for (const std::string& id : named) {
+        const auto target = ids.find(id);
+        if (target == ids.end() || found.drawnAgain.count(target->second))
+            continue;
+        for (const wxXmlNode* up = target->second->GetParent(); up && up->GetType() == wxXML_ELEMENT_NODE;
+             up = up->GetParent())
+            found.holders.insert(up);
+        stack.assign(1, target->second);
+        while (!stack.empty()) {
+            const wxXmlNode* element = stack.back();
+            stack.pop_back();
+            if (!found.drawnAgain.insert(element).second)
+                continue;
+            for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+                if (child->GetType() == wxXML_ELEMENT_NODE)
+                    stack.push_back(child);
+        }
+    }
+    return found;
+}
+
+// Named trees and generated ones: nested targets, an id given twice, uses in
+// other cases, xlink and plain references, references to nothing, and
+// drawings with no use at all.
+TEST(SanitizeWalkers, UseTargetsFollowTheRuleOnGeneratedTrees)
+{
+    std::vector<std::string> texts = {
+        R"~(<svg><g id="a"><path id="b"/></g><use href="#a"/><USE xlink:href=" #b "/></svg>)~",
+        R"~(<svg><g id="t"><g id="t"><path/></g></g><Use href="#t"/></svg>)~",
+        R"~(<svg><defs><g id="in"><path id="deep"/></g></defs><use href="#deep"/><use href="#in"/></svg>)~",
+        R"~(<svg><use href="#missing"/><use href="#"/><use href="x.svg#a"/><path id="a"/></svg>)~",
+        R"~(<svg><g id="a"><path/></g><g><path id="b"/></g></svg>)~",
+    };
+    unsigned seed = 11;
+    const auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const char* useNames[] = {"use", "USE", "uSe", "usex", "us"};
+    for (int t = 0; t < 150; ++t) {
+        std::string text = "<svg>";
+        int open = 0;
+        for (int e = 0, count = 5 + static_cast<int>(next(30)); e < count; ++e) {
+            const unsigned kind = next(6);
+            const std::string id = next(2) ? " id=\"i" + std::to_string(next(8)) + "\"" : "";
+            if (kind == 0) {
+                text += "<g" + id + ">";
+                ++open;
+            } else if (kind == 1 && open > 0) {
+                text += "</g>";
+                --open;
+            } else if (kind == 2) {
+                text += std::string("<") + useNames[next(5)] + (next(2) ? " href" : " xlink:href") + "=\"#i" +
+                        std::to_string(next(9)) + "\"" + id + "/>";
+            } else {
+                text += "<path" + id + " d=\"M0 0H1\"/>";
+            }
+        }
+        for (; open > 0; --open)
+            text += "</g>";
+        texts.push_back(text + "</svg>");
+    }
+    int drawnAgain = 0;
+    for (const std::string& text : texts) {
+        auto document = ParseTree(text);
+        ASSERT_TRUE(document && document->GetRoot()) << text;
+        const swsvg::UseTargets expected = UseTargetsByTheRule(document->GetRoot());
+        const swsvg::UseTargets found = swsvg::FindUseTargets(document->GetRoot());
+        EXPECT_EQ(found.drawnAgain, expected.drawnAgain) << text;
+        EXPECT_EQ(found.holders, expected.holders) << text;
+        drawnAgain += expected.drawnAgain.empty() ? 0 : 1;
+        // Asked from any element, the answer is the whole document's.
+        const wxXmlNode* inner = document->GetRoot()->GetChildren();
+        if (inner && inner->GetType() == wxXML_ELEMENT_NODE) {
+            EXPECT_EQ(swsvg::FindUseTargets(inner).drawnAgain, expected.drawnAgain) << text;
+        }
+    }
+    EXPECT_GT(drawnAgain, 50) << "the generated trees must often draw something again";
+}
 
 TEST(SanitizeWalkers, ImportIdsSkipTakenOnes)
 {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -117,6 +118,67 @@ TEST(XmlTreeLoader, RootOnlyKeepsTheRootTag)
         b += " " + attribute->GetName().utf8_string() + "=" + attribute->GetValue().utf8_string();
     b += "[]>";
     EXPECT_EQ(a, b);
+}
+
+// Read only up to the root's start tag: the same root as the whole pass
+// builds, for named texts and generated roots and bodies; a fault past the
+// root tag is not read, one before it or in it refuses.
+TEST(XmlTreeLoader, TheRootTagAloneIsTheRootOfTheWholePass)
+{
+    std::vector<std::string> texts = {
+        "<!-- c --><svg a=\"1\" b='&amp;'><g c=\"2\"><![CDATA[x]]><path/></g>text<?pi?></svg>",
+        "<svg/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE svg><svg\n  x=\"&#60;&lt;\"\ty='\"'></svg>",
+    };
+    unsigned seed = 3;
+    const auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const char* values[] = {"0 0 24 24", "&amp;", "a&#x9;b", "\u00e9\u4e2d", "", " spaced  out "};
+    for (int i = 0; i < 200; ++i) {
+        std::string text = next(2) ? "<?xml version=\"1.0\"?>" : "";
+        text += next(2) ? "<!-- before -->\n" : "";
+        text += "<svg";
+        for (unsigned a = 0, count = next(5); a < count; ++a) {
+            const char quote = next(2) ? '"' : '\'';
+            text += " a" + std::to_string(a) + "=" + quote + values[next(6)] + quote;
+        }
+        if (next(3) == 0) {
+            text += "/>";
+        } else {
+            text += ">";
+            for (unsigned c = 0, count = next(4); c < count; ++c)
+                text += "<g id=\"g" + std::to_string(c) + "\"><path d=\"M0 0\"/></g>";
+            text += "</svg>";
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        wxXmlDocument whole, tag;
+        ASSERT_TRUE(swsvg::LoadXmlRootInOnePass(text, whole)) << text;
+        ASSERT_TRUE(swsvg::LoadXmlRootTagOnly(text, tag)) << text;
+        std::string a, b;
+        Describe(whole.GetRoot(), a);
+        Describe(tag.GetRoot(), b);
+        EXPECT_EQ(b, a) << text;
+    }
+
+    wxLogNull quiet;
+    for (const std::string text : {"<svg a=\"1\"><g></svg>", "<svg a=\"1\"/><b/>", "<svg a=\"1\">&undefined;</svg>",
+                                   "<svg a=\"1\">"}) {
+        wxXmlDocument whole, tag;
+        EXPECT_FALSE(swsvg::LoadXmlRootInOnePass(text, whole)) << text;
+        ASSERT_TRUE(swsvg::LoadXmlRootTagOnly(text, tag)) << text;
+        ASSERT_NE(tag.GetRoot(), nullptr) << text;
+        EXPECT_EQ(tag.GetRoot()->GetAttribute("a").utf8_string(), "1") << text;
+        EXPECT_EQ(tag.GetRoot()->GetChildren(), nullptr) << text;
+    }
+    for (const std::string text : {"", "text", "<svg", "<svg a=1/>", "<svg a=\"1\" a=\"2\"/>", "<!-- x -->"}) {
+        wxXmlDocument tag;
+        EXPECT_FALSE(swsvg::LoadXmlRootTagOnly(text, tag)) << text;
+        EXPECT_EQ(tag.GetRoot(), nullptr) << text;
+    }
 }
 
 // A cancel ends a long pass before its end, with no tree; one that never

@@ -356,7 +356,10 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
         std::shared_ptr<std::exception_ptr> failure;
     };
-    OpenWorkerHandle StartOpenWorker(std::function<void()> work);
+    // `besideWindow`: the work starts on the processor the window's thread
+    // runs on, which waits for it (a prefetch runs while the window is
+    // built, and is left where the system puts it).
+    OpenWorkerHandle StartOpenWorker(std::function<void()> work, bool besideWindow);
     // The wait of RunOffWindow for a worker already started.
     bool WaitOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep, OpenWorkerHandle worker);
     // The prefetched open of `path`, when it was made with the settings the
@@ -450,7 +453,18 @@ private:
         std::int64_t nextCheckMs = 0;
         const qvSvgDocument* tracked = nullptr;
         wxString path;
-        DiskBaseline baseline;
+        // The baseline the watch started from, known by its identity, write
+        // time and size: a save or a reload gives another, and its bytes (the
+        // whole file) are neither copied nor compared at every check.
+        struct BaselineMark {
+            bool trusted = false;
+            std::uint64_t volumeSerial = 0;
+            std::uint64_t fileIndex = 0;
+            std::uint64_t lastWriteTime = 0;
+            std::uint64_t size = 0;
+            bool operator==(const BaselineMark&) const = default;
+        };
+        BaselineMark baseline;
         std::optional<DiskStateCheck> notified;
         std::uint64_t checksMade = 0;
     };

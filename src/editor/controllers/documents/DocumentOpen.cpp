@@ -39,7 +39,9 @@
 #include "explorer/model/ExplorerPaths.h"
 #include "explorer/operations/ExplorerFileSteps.h"
 #include "explorer/operations/ExplorerNameRules.h"
+#include "platform/ProcessMemory.h"
 #include "platform/ProcessSpawn.h"
+#include "platform/ThreadPlacement.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/OpenFindings.h"
 #include "svg/validation/SourceDecoding.h"
@@ -155,12 +157,20 @@ bool DocumentController::RunOpenStep(OpenContext& context, const std::function<v
     return true;
 }
 
-DocumentController::OpenWorkerHandle DocumentController::StartOpenWorker(std::function<void()> work)
+DocumentController::OpenWorkerHandle DocumentController::StartOpenWorker(std::function<void()> work,
+                                                                        bool besideWindow)
 {
     const auto done = std::make_shared<std::atomic<bool>>(false);
     const auto failure = std::make_shared<std::exception_ptr>();
     std::weak_ptr<bool> alive = m_alive;
-    std::thread worker([this, work = std::move(work), done, failure, alive] {
+    const int windowProcessor = besideWindow ? swplatform::CurrentProcessor() : -1;
+    std::thread worker([this, work = std::move(work), done, failure, alive, windowProcessor] {
+        // The window's thread only answers events while it waits: its
+        // processor is the one this work would have had on it. Left where
+        // it was placed, the work may share a busy processor while lowered
+        // helpers have the other to themselves.
+        if (windowProcessor >= 0)
+            (void)swplatform::MoveCurrentThreadToProcessor(windowProcessor);
         try {
             work();
         } catch (...) {
@@ -181,7 +191,7 @@ bool DocumentController::RunOffWindow(std::uint64_t turn, const std::shared_ptr<
                                       const std::function<void()>& work)
 {
     ReapOpenWorkers(false);
-    return WaitOffWindow(turn, keep, StartOpenWorker(work));
+    return WaitOffWindow(turn, keep, StartOpenWorker(work, true));
 }
 
 bool DocumentController::WaitOffWindow(std::uint64_t turn, const std::shared_ptr<void>& keep,
@@ -276,7 +286,10 @@ void DocumentController::PrefetchOpen(const wxString& path)
             return;
         job->loaded = FinishPreparation(job->stage, job->path, job->loadFailure);
         job->prefetched |= kPrefetchedLoad;
-    });
+        // The drafts of the load are gone; what they held goes back before
+        // the window's thread takes on the document.
+        swplatform::ReturnFreeHeapPages();
+    }, false);
     m_prefetch = std::move(context);
 }
 
@@ -558,7 +571,13 @@ std::optional<InteractiveDocumentOpenResult> DocumentController::LoadDocumentFor
             declined = true;
             return nullptr;
         }
-        const auto load = [job] { job->loaded = FinishPreparation(job->stage, job->path, job->loadFailure); };
+        const auto load = [job] {
+            job->loaded = FinishPreparation(job->stage, job->path, job->loadFailure);
+            // The checks' tree and the sanitised text are gone: what they
+            // held goes back before the window's thread takes on the
+            // document (in the worker's own heap it would serve no one).
+            swplatform::ReturnFreeHeapPages();
+        };
         if (!(prefetched & kPrefetchedLoad) && !RunOpenStep(context, load))
             return nullptr;
         diagnostic = context.loadFailure;

@@ -201,11 +201,15 @@ void DocumentController::CheckDocumentChangedOnDisk()
         return;
     }
     // A save or a reload gives a new baseline, which starts the watch anew.
+    const DiskBaseline& baseline = document->GetDiskBaseline();
+    DiskWatch::BaselineMark mark;
+    if (baseline.trusted)
+        mark = {true, baseline.volumeSerial, baseline.fileIndex, baseline.lastWriteTime, baseline.bytes.size()};
     if (m_diskWatch.tracked != document || m_diskWatch.path != document->GetFilePath() ||
-        !IsSameBaseline(m_diskWatch.baseline, document->GetDiskBaseline())) {
+        !(m_diskWatch.baseline == mark)) {
         m_diskWatch.tracked = document;
         m_diskWatch.path = document->GetFilePath();
-        m_diskWatch.baseline = document->GetDiskBaseline();
+        m_diskWatch.baseline = mark;
         m_diskWatch.notified.reset();
     }
     DiskStateCheck state = CompareWithDisk(WatchedPath(m_diskWatch.path), document->GetDiskBaseline());
