@@ -338,6 +338,14 @@ std::string BooleanPathCommand::Compute(const BooleanInput& input, BooleanProgre
         return shape;
     };
 
+    // A difference whose operands all lie clear of the receiver changes
+    // nothing of it: the receiver keeps its own data, which draws as it did
+    // under its own fill rule, instead of a rewrite of its outline.
+    if (kind == livarot::kBoolDifference && count >= 2 &&
+        std::none_of(flats.begin() + 1, flats.end(),
+                     [&](const FlatOperand& operand) { return operand.box.Meets(flats.front().box, kBoxMargin); }))
+        return input.paths.front().data;
+
     std::vector<std::unique_ptr<livarot::Shape>> shapes;
     if (kind == livarot::kBoolExclusion) {
         shapes.reserve(count);

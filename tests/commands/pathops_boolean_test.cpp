@@ -146,11 +146,23 @@ TEST(PathBoolean, ManyOperandsGiveTheAreaTheirCoverCountsSay)
             else
                 command = std::make_unique<sw::PathDifferenceCommand>(document.get(), targets);
             wxlunasvg::SVGElement* receiver = kind == kDifference ? targets.back() : targets.front();
+            const std::string written = receiver->getAttribute("d");
             if (expected[kind] == 0) {
                 EXPECT_THROW(command->execute(), std::runtime_error) << names[kind];
                 continue;
             }
             command->execute();
+            // A difference whose operands all lie clear of the receiver
+            // leaves its data as written (under its own fill rule): its own
+            // cells are then the whole difference.
+            if (kind == kDifference && receiver->getAttribute("d") == written) {
+                double own = 0;
+                for (int cx = 0; cx < kGrid; ++cx)
+                    for (int cy = 0; cy < kGrid; ++cy)
+                        own += last[cx][cy] ? 1 : 0;
+                EXPECT_EQ(own, expected[kind]) << "left as written, yet an operand meets it";
+                continue;
+            }
             ExpectAreaNear(AreaOf({receiver->getAttribute("d")}), expected[kind], names[kind]);
         }
     }
@@ -429,6 +441,48 @@ TEST(PathBoolean, TransformsAndFillRulesOfTheOperandsCount)
         command.execute();
         ExpectAreaNear(AreaOf({ById(*document, "a")->getAttribute("d")}), 900 - 100 + 100, "even-odd hole");
     }
+}
+
+// Operands that all lie clear of the receiver change nothing of it: its data
+// stays as written, whatever its shape, fill rule or transform; one that
+// comes within reach gives a difference of the area.
+TEST(PathBoolean, ADifferenceOfOperandsClearOfTheReceiverLeavesItsDataAsItIs)
+{
+    std::mt19937 random(9121);
+    std::uniform_real_distribution<double> at(0, 30), size(2, 12);
+    for (int n = 0; n < 30; ++n) {
+        // A receiver that crosses itself, under either rule.
+        std::string receiver = "M" + std::to_string(at(random)) + " " + std::to_string(at(random));
+        for (int k = 0; k < 6; ++k)
+            receiver += " L" + std::to_string(at(random)) + " " + std::to_string(at(random));
+        receiver += "z";
+        const bool evenOdd = n % 2 == 0;
+        std::string body;
+        const int operands = 1 + n % 4;
+        for (int k = 0; k < operands; ++k)
+            body += "<path id=\"o" + std::to_string(k) + "\" d=\"" +
+                    Square(100 + 20 * k + at(random), n % 3 == 0 ? -60 : 50 + at(random), size(random)) + "\"/>";
+        body += "<path id=\"r\"" + std::string(evenOdd ? " fill-rule=\"evenodd\"" : "") +
+                (n % 5 == 0 ? " transform=\"translate(3 4)\"" : "") + " d=\"" + receiver + "\"/>";
+        auto document = LoadIcon(body);
+        std::vector<std::string> ids;
+        for (int k = 0; k < operands; ++k)
+            ids.push_back("o" + std::to_string(k));
+        ids.push_back("r");
+        sw::PathDifferenceCommand command(document.get(), ByIds(*document, ids));
+        EXPECT_EQ(sw::BooleanPathCommand::Compute(command.Input()), receiver) << receiver;
+        command.execute();
+        EXPECT_EQ(ById(*document, "r")->getAttribute("d"), receiver);
+        EXPECT_EQ(ChildIds(document->rootElement()), "r");
+        command.undo();
+        EXPECT_NE(ById(*document, "o0"), nullptr);
+    }
+    // Within reach: the area is cut.
+    auto document = LoadIcon("<path id=\"o\" d=\"" + Square(20, 0, 10) + "\"/><path id=\"r\" d=\"" +
+                             Square(0, 0, 25) + "\"/>");
+    sw::PathDifferenceCommand command(document.get(), ByIds(*document, {"o", "r"}));
+    command.execute();
+    ExpectAreaNear(AreaOf({ById(*document, "r")->getAttribute("d")}), 625 - 50, "a touching operand");
 }
 
 TEST(PathBoolean, DifferenceTakesTheLastTargetAsBase)
