@@ -3,9 +3,16 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include <wx/dialog.h>
 #include <wx/event.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include "ui/support/RealInput.h"
@@ -13,6 +20,7 @@
 #include "editor/documents/AutoSave.h"
 #include "platform/FileIo.h"
 #include "platform/UserFolders.h"
+#include "svg/document/DocumentServices.h"
 
 namespace frame_test {
 
@@ -38,6 +46,84 @@ class DropAutoSaveCopies : public ::testing::EmptyTestEventListener {
 
 inline const bool g_dropAutoSaveCopies = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new DropAutoSaveCopies);
+    return true;
+}();
+
+// What a test leaves behind ends with it, and fails it: a window left open,
+// or a message or dialog that something it started (a timer, a call queued
+// for later, a window on its way out) brings up once it is over. Otherwise
+// the leftover reaches whichever test runs next in the same program, and
+// that depends on how the tests are dealt over the shards.
+class EndWhatTheTestLeft : public ::testing::EmptyTestEventListener {
+    // Takes the document services' messages while the leftovers end.
+    class Messages : public swsvg::DocumentServices {
+    public:
+        explicit Messages(std::vector<std::string>* seen) : m_seen(seen) {}
+        int MessageBox(const wxString& message, long, const wxString& caption, const std::vector<wxString>&) override
+        {
+            m_seen->push_back("a message (" + caption.utf8_string() + "): " + message.utf8_string());
+            return wxCANCEL;
+        }
+
+    private:
+        std::vector<std::string>* m_seen;
+    };
+    // Takes every modal dialog instead of showing it.
+    class Dialogs : public wxModalDialogHook {
+    public:
+        explicit Dialogs(std::vector<std::string>* seen) : m_seen(seen) { Register(); }
+        int Enter(wxDialog* dialog) override
+        {
+            std::string text = "a dialog (" + dialog->GetTitle().utf8_string() + ")";
+            if (const auto* box = dynamic_cast<const wxMessageDialogBase*>(dialog))
+                text += ": " + box->GetMessage().utf8_string();
+            m_seen->push_back(text);
+            return wxID_CANCEL;
+        }
+
+    private:
+        std::vector<std::string>* m_seen;
+    };
+    static void Settle()
+    {
+        real_input::Drain();
+        // Destroyed windows go at idle time.
+        for (int round = 0; !wxTopLevelWindows.empty() && round < 100; ++round) {
+            wxYield();
+            wxTheApp->ProcessIdle();
+        }
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (!wxTheApp)
+            return;
+        std::vector<std::string> left;
+        swsvg::InstallDocumentServices(std::make_unique<Messages>(&left));
+        {
+            const Dialogs dialogs(&left);
+            Settle();
+            const std::vector<wxWindow*> open(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+            for (wxWindow* window : open) {
+                if (wxTheApp->IsScheduledForDestruction(window))
+                    continue;
+                left.push_back("a window left open: " + window->GetLabel().utf8_string());
+                window->Destroy();
+            }
+            Settle();
+        }
+        swsvg::InstallDocumentServices(nullptr);
+        for (wxWindow* window : wxTopLevelWindows)
+            left.push_back("a window that would not go: " + window->GetLabel().utf8_string());
+        std::string said;
+        for (const std::string& one : left)
+            said += "\n  " + one;
+        if (!left.empty())
+            ADD_FAILURE() << "the test left behind:" << said;
+    }
+};
+
+inline const bool g_endWhatTheTestLeft = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndWhatTheTestLeft);
     return true;
 }();
 
