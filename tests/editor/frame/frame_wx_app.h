@@ -18,6 +18,7 @@
 #include "ui/support/RealInput.h"
 #include "ui/support/WxGuiTestApp.h"
 #include "editor/documents/AutoSave.h"
+#include "common/settings/Settings.h"
 #include "platform/FileIo.h"
 #include "platform/UserFolders.h"
 #include "svg/document/DocumentServices.h"
@@ -93,8 +94,16 @@ class EndWhatTheTestLeft : public ::testing::EmptyTestEventListener {
             wxTheApp->ProcessIdle();
         }
     }
+    // The settings are the program's: each test finds those the one before
+    // it found, whatever it changed.
+    sw::Settings m_settings;
+    void OnTestStart(const ::testing::TestInfo&) override { m_settings = sw::CurrentSettings(); }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        struct Restore {
+            const sw::Settings& settings;
+            ~Restore() { sw::SetCurrentSettings(settings); }
+        } restore{m_settings};
         if (!wxTheApp)
             return;
         std::vector<std::string> left;
