@@ -211,7 +211,7 @@ endfunction()
 include(GoogleTest)
 # GUI test programs run in several shards: "<folder>=<count>".
 set(SW_GUI_TEST_SHARDS
-  editor/frame=24 editor/panels=4 editor/dialogs=8 styles/ui=4 app=6 editor/tools=5 ui=2 explorer/ui=8 sprites/ui=2)
+  editor/frame=44 editor/panels=4 editor/dialogs=8 styles/ui=4 app=6 editor/tools=5 ui=2 explorer/ui=8 sprites/ui=2)
 function(sw_add_test_programs)
   # librsvg's pictures in process, as rsvg-convert draws them, for the tests
   # and scripts that compare against it over whole icon sets.
@@ -445,10 +445,13 @@ function(sw_add_test_programs)
   endif()
   if(TARGET Install)
     # Runs the built installer and uninstaller in fresh temporary homes,
-    # without a display.
-    add_test(NAME installer/quiet-install COMMAND python3
-      "${PROJECT_SOURCE_DIR}/tests/installer/check_install.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
-    set_tests_properties(installer/quiet-install PROPERTIES TIMEOUT 600)
+    # without a display, in three parts of a few seconds each.
+    foreach(part IN ITEMS install command-line first-start)
+      add_test(NAME installer/quiet-install/${part} COMMAND python3
+        "${PROJECT_SOURCE_DIR}/tests/installer/check_install.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload"
+        ${part})
+      set_tests_properties(installer/quiet-install/${part} PROPERTIES TIMEOUT 600)
+    endforeach()
     # Homes laid out through links, a read-only folder, a loop: installed
     # whole and uninstalled to the byte, or refused with everything as it
     # was.
@@ -1086,7 +1089,7 @@ function(sw_add_test_programs)
   get_property(entries DIRECTORY PROPERTY TESTS)
   foreach(entry IN LISTS entries)
     if(entry MATCHES "^(cli|sprites/export|styles/embed-fidelity|trace|shell-thumbnails)/"
-       OR entry MATCHES "^(installer/(quiet-install|catalogues)|app/no-web-view-libraries)$"
+       OR entry MATCHES "^(installer/(quiet-install/.*|catalogues)|app/no-web-view-libraries)$"
        OR entry MATCHES "^(mcp/bridge-(record|ports|lines|hostile|builders|nesting|backlog)|mcp-companion/(catalog-schemas|pipes|sdk-client))$")
       set_tests_properties(${entry} PROPERTIES PROCESSORS 2)
     endif()
