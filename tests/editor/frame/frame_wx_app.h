@@ -8,14 +8,11 @@
 #include <system_error>
 #include <vector>
 
-#include <wx/dialog.h>
 #include <wx/event.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
-#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include "ui/support/RealInput.h"
+#include "ui/support/TestLeftovers.h"
 #include "ui/support/WxGuiTestApp.h"
 #include "editor/documents/AutoSave.h"
 #include "common/settings/Settings.h"
@@ -50,90 +47,37 @@ inline const bool g_dropAutoSaveCopies = [] {
     return true;
 }();
 
-// What a test leaves behind ends with it, and fails it: a window left open,
-// or a message or dialog that something it started (a timer, a call queued
-// for later, a window on its way out) brings up once it is over. Otherwise
-// the leftover reaches whichever test runs next in the same program, and
-// that depends on how the tests are dealt over the shards.
-class EndWhatTheTestLeft : public ::testing::EmptyTestEventListener {
-    // Takes the document services' messages while the leftovers end.
-    class Messages : public swsvg::DocumentServices {
-    public:
-        explicit Messages(std::vector<std::string>* seen) : m_seen(seen) {}
-        int MessageBox(const wxString& message, long, const wxString& caption, const std::vector<wxString>&) override
-        {
-            m_seen->push_back("a message (" + caption.utf8_string() + "): " + message.utf8_string());
-            return wxCANCEL;
-        }
-
-    private:
-        std::vector<std::string>* m_seen;
-    };
-    // Takes every modal dialog instead of showing it.
-    class Dialogs : public wxModalDialogHook {
-    public:
-        explicit Dialogs(std::vector<std::string>* seen) : m_seen(seen) { Register(); }
-        int Enter(wxDialog* dialog) override
-        {
-            std::string text = "a dialog (" + dialog->GetTitle().utf8_string() + ")";
-            if (const auto* box = dynamic_cast<const wxMessageDialogBase*>(dialog))
-                text += ": " + box->GetMessage().utf8_string();
-            m_seen->push_back(text);
-            return wxID_CANCEL;
-        }
-
-    private:
-        std::vector<std::string>* m_seen;
-    };
-    static void Settle()
+// Each test ends what it left (ui/support/TestLeftovers.h); the document
+// services take the messages meanwhile, and each test finds the settings the
+// one before it found, whatever it changed.
+class DocumentMessagesLeft : public swsvg::DocumentServices {
+public:
+    explicit DocumentMessagesLeft(std::vector<std::string>* seen) : m_seen(seen) {}
+    int MessageBox(const wxString& message, long, const wxString& caption, const std::vector<wxString>&) override
     {
-        real_input::Drain();
-        // Destroyed windows go at idle time.
-        for (int round = 0; !wxTopLevelWindows.empty() && round < 100; ++round) {
-            wxYield();
-            wxTheApp->ProcessIdle();
-        }
+        m_seen->push_back("a message (" + caption.utf8_string() + "): " + message.utf8_string());
+        return wxCANCEL;
     }
-    // The settings are the program's: each test finds those the one before
-    // it found, whatever it changed.
-    sw::Settings m_settings;
+
+private:
+    std::vector<std::string>* m_seen;
+};
+
+class SettingsOfEachTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { m_settings = sw::CurrentSettings(); }
-    void OnTestEnd(const ::testing::TestInfo&) override
-    {
-        struct Restore {
-            const sw::Settings& settings;
-            ~Restore() { sw::SetCurrentSettings(settings); }
-        } restore{m_settings};
-        if (!wxTheApp)
-            return;
-        std::vector<std::string> left;
-        swsvg::InstallDocumentServices(std::make_unique<Messages>(&left));
-        {
-            const Dialogs dialogs(&left);
-            Settle();
-            const std::vector<wxWindow*> open(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
-            for (wxWindow* window : open) {
-                if (wxTheApp->IsScheduledForDestruction(window))
-                    continue;
-                left.push_back("a window left open: " + window->GetLabel().utf8_string());
-                window->Destroy();
-            }
-            Settle();
-        }
-        swsvg::InstallDocumentServices(nullptr);
-        for (wxWindow* window : wxTopLevelWindows)
-            left.push_back("a window that would not go: " + window->GetLabel().utf8_string());
-        std::string said;
-        for (const std::string& one : left)
-            said += "\n  " + one;
-        if (!left.empty())
-            ADD_FAILURE() << "the test left behind:" << said;
-    }
+    void OnTestEnd(const ::testing::TestInfo&) override { sw::SetCurrentSettings(m_settings); }
+    sw::Settings m_settings;
 };
 
 inline const bool g_endWhatTheTestLeft = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new EndWhatTheTestLeft);
-    return true;
+    // Appended first, so that it restores the settings after the leftovers
+    // ended (a test's end events run last to first).
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SettingsOfEachTest);
+    return wx_gui_test::EndWhatEachTestLeaves(
+        [](std::vector<std::string>& left) {
+            swsvg::InstallDocumentServices(std::make_unique<DocumentMessagesLeft>(&left));
+        },
+        [](std::vector<std::string>&) { swsvg::InstallDocumentServices(nullptr); });
 }();
 
 // Counts the key releases that reach any window of this program while it
