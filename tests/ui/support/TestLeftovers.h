@@ -34,9 +34,21 @@ public:
     {
         if (!wxTheApp)
             return;
+        const std::vector<std::string> left = End(m_before, m_after);
+        std::string said;
+        for (const std::string& one : left)
+            said += "\n  " + one;
+        if (!left.empty())
+            ADD_FAILURE() << "the test left behind:" << said;
+    }
+
+    // Runs what was queued and ends every window; what was left open and
+    // every dialog brought up meanwhile (not shown) are returned.
+    static std::vector<std::string> End(const Step& before = {}, const Step& after = {})
+    {
         std::vector<std::string> left;
-        if (m_before)
-            m_before(left);
+        if (before)
+            before(left);
         {
             const Dialogs dialogs(&left);
             Settle();
@@ -51,13 +63,9 @@ public:
         }
         for (wxWindow* window : wxTopLevelWindows)
             left.push_back("a window that would not go: " + window->GetLabel().utf8_string());
-        if (m_after)
-            m_after(left);
-        std::string said;
-        for (const std::string& one : left)
-            said += "\n  " + one;
-        if (!left.empty())
-            ADD_FAILURE() << "the test left behind:" << said;
+        if (after)
+            after(left);
+        return left;
     }
 
 private:
