@@ -468,11 +468,11 @@ function(sw_add_test_programs)
       set_tests_properties(installer/person-names/${part} PROPERTIES TIMEOUT 60)
     endforeach()
     # Killed at each step, run again, uninstalled: the home as before. The
-    # steps go in six parts, each an entry of its own.
-    foreach(part 0 1 2 3 4 5)
+    # steps go in twelve parts, each an entry of its own.
+    foreach(part RANGE 11)
       add_test(NAME installer/interrupted/${part} COMMAND python3
         "${PROJECT_SOURCE_DIR}/tests/installer/check_interrupted.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload"
-        ${part}/6)
+        ${part}/12)
       set_tests_properties(installer/interrupted/${part} PROPERTIES TIMEOUT 60)
     endforeach()
     # The uninstaller killed at each step, then run again or finished by the
@@ -491,7 +491,8 @@ function(sw_add_test_programs)
     foreach(part IN ITEMS "walk-light:walk-light" "walk-dark:walk-dark" "retry:retry-light,retry-dark,error-exit"
                           "interrupt:ignore-all,interrupt-light,interrupt-dark,kept-samples" "found:extensions-found" "missing:extensions-missing"
                           "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package"
-                          "languages:language-de,language-ja" "repair:repair-light,repair-dark,reinstall-ja"
+                          "language-de:language-de" "language-ja:language-ja" "repair-light:repair-light"
+                          "repair-dark:repair-dark" "reinstall-ja:reinstall-ja"
                           "desktop-languages:desktop-languages")
       string(REPLACE ":" ";" fields "${part}")
       list(GET fields 0 name)
