@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include <wx/app.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
