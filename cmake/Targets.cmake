@@ -211,7 +211,7 @@ endfunction()
 include(GoogleTest)
 # GUI test programs run in several shards: "<folder>=<count>".
 set(SW_GUI_TEST_SHARDS
-  editor/frame=24 editor/panels=4 editor/dialogs=8 styles/ui=4 app=6 editor/tools=5 ui=2 explorer/ui=8 sprites/ui=2)
+  editor/frame=44 editor/panels=6 editor/dialogs=8 styles/ui=4 app=6 editor/tools=5 ui=2 explorer/ui=8 sprites/ui=2)
 function(sw_add_test_programs)
   # librsvg's pictures in process, as rsvg-convert draws them, for the tests
   # and scripts that compare against it over whole icon sets.
@@ -445,10 +445,13 @@ function(sw_add_test_programs)
   endif()
   if(TARGET Install)
     # Runs the built installer and uninstaller in fresh temporary homes,
-    # without a display.
-    add_test(NAME installer/quiet-install COMMAND python3
-      "${PROJECT_SOURCE_DIR}/tests/installer/check_install.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload")
-    set_tests_properties(installer/quiet-install PROPERTIES TIMEOUT 600)
+    # without a display, in three parts of a few seconds each.
+    foreach(part IN ITEMS install command-line first-start)
+      add_test(NAME installer/quiet-install/${part} COMMAND python3
+        "${PROJECT_SOURCE_DIR}/tests/installer/check_install.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload"
+        ${part})
+      set_tests_properties(installer/quiet-install/${part} PROPERTIES TIMEOUT 600)
+    endforeach()
     # Homes laid out through links, a read-only folder, a loop: installed
     # whole and uninstalled to the byte, or refused with everything as it
     # was.
@@ -465,11 +468,11 @@ function(sw_add_test_programs)
       set_tests_properties(installer/person-names/${part} PROPERTIES TIMEOUT 60)
     endforeach()
     # Killed at each step, run again, uninstalled: the home as before. The
-    # steps go in six parts, each an entry of its own.
-    foreach(part 0 1 2 3 4 5)
+    # steps go in twelve parts, each an entry of its own.
+    foreach(part RANGE 11)
       add_test(NAME installer/interrupted/${part} COMMAND python3
         "${PROJECT_SOURCE_DIR}/tests/installer/check_interrupted.py" $<TARGET_FILE:Install> "${CMAKE_BINARY_DIR}/payload"
-        ${part}/6)
+        ${part}/12)
       set_tests_properties(installer/interrupted/${part} PROPERTIES TIMEOUT 60)
     endforeach()
     # The uninstaller killed at each step, then run again or finished by the
@@ -488,7 +491,8 @@ function(sw_add_test_programs)
     foreach(part IN ITEMS "walk-light:walk-light" "walk-dark:walk-dark" "retry:retry-light,retry-dark,error-exit"
                           "interrupt:ignore-all,interrupt-light,interrupt-dark,kept-samples" "found:extensions-found" "missing:extensions-missing"
                           "help:help-light,help-dark,uninstall,gone" "no-package:extensions-no-package"
-                          "languages:language-de,language-ja" "repair:repair-light,repair-dark,reinstall-ja"
+                          "language-de:language-de" "language-ja:language-ja" "repair-light:repair-light"
+                          "repair-dark:repair-dark" "reinstall-ja:reinstall-ja"
                           "desktop-languages:desktop-languages")
       string(REPLACE ":" ";" fields "${part}")
       list(GET fields 0 name)
@@ -1086,7 +1090,7 @@ function(sw_add_test_programs)
   get_property(entries DIRECTORY PROPERTY TESTS)
   foreach(entry IN LISTS entries)
     if(entry MATCHES "^(cli|sprites/export|styles/embed-fidelity|trace|shell-thumbnails)/"
-       OR entry MATCHES "^(installer/(quiet-install|catalogues)|app/no-web-view-libraries)$"
+       OR entry MATCHES "^(installer/(quiet-install/.*|catalogues)|app/no-web-view-libraries)$"
        OR entry MATCHES "^(mcp/bridge-(record|ports|lines|hostile|builders|nesting|backlog)|mcp-companion/(catalog-schemas|pipes|sdk-client))$")
       set_tests_properties(${entry} PROPERTIES PROCESSORS 2)
     endif()

@@ -39,13 +39,16 @@ enum BitmapExportCode : std::int32_t {
     kBitmapXpm = 9,
 };
 
+// Export workers build these from plain values: every colour is made afresh,
+// never copied from the toolkit's stock colours, whose shared data counts
+// its holders without a lock.
 struct BitmapExportOptions {
     std::int32_t format = kBitmapPng;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    wxColour backgroundColour = *wxWHITE;                 // jpeg, pcx, pnm, xpm
+    wxColour backgroundColour = wxColour(255, 255, 255);  // jpeg, pcx, pnm, xpm
     wxColour transparencyColour = wxColour(255, 0, 255);  // bmp24 key
-    wxColour matteColour = *wxWHITE;                      // bmp24 background
+    wxColour matteColour = wxColour(255, 255, 255);       // bmp24 background
     std::int32_t bmp24Threshold = 128;
     std::int32_t jpegQuality = 90;
     std::int32_t bmpResolution = 0;  // dpi; 0 = the default of SaveImageAsBmp

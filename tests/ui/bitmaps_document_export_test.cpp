@@ -215,3 +215,19 @@ TEST(ExportIcoFile, SizesAndMessages)
         EXPECT_NE(listing.find("--width=48"), std::string::npos) << listing;
     }
 }
+
+// The export workers build their options from plain values on their own
+// thread. A colour that shares the toolkit's stock data would count its
+// holders there without a lock, against the window's thread counting the
+// same data: each colour must hold data of its own.
+TEST(BitmapExportOptions, EveryColourHoldsDataOfItsOwn)
+{
+    const BitmapExportOptions options;
+    const std::pair<const char*, const wxColour*> colours[] = {{"background", &options.backgroundColour},
+                                                               {"transparency", &options.transparencyColour},
+                                                               {"matte", &options.matteColour}};
+    for (const auto& [name, colour] : colours) {
+        ASSERT_NE(colour->GetRefData(), nullptr) << name;
+        EXPECT_EQ(colour->GetRefData()->GetRefCount(), 1) << name << " shares its data";
+    }
+}

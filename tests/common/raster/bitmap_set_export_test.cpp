@@ -223,3 +223,16 @@ TEST(BitmapSetExportTest, ProportionsKeptWhenAsked)
 }
 
 }  // namespace
+
+// Built on the export's worker: a colour sharing the toolkit's stock data
+// would count its holders on two threads without a lock.
+TEST(BitmapSetExportTest, EveryColourOfTheOutputHoldsDataOfItsOwn)
+{
+    const BitmapSetOutput output;
+    const std::pair<const char*, const wxColour*> colours[] = {
+        {"background", &output.background}, {"transparency", &output.transparency}, {"matte", &output.matte}};
+    for (const auto& [name, colour] : colours) {
+        ASSERT_NE(colour->GetRefData(), nullptr) << name;
+        EXPECT_EQ(colour->GetRefData()->GetRefCount(), 1) << name << " shares its data";
+    }
+}

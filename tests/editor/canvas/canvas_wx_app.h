@@ -2,12 +2,16 @@
 // virtual display of tests/gui-run.sh) and keeps screenshots.
 #pragma once
 
+#include "ui/support/TestLeftovers.h"
 #include "ui/support/WxGuiTestApp.h"
 
 namespace canvas_test {
 
 inline ::testing::Environment* const g_canvasGui =
     ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("canvas-test", true));
+
+// Each test ends what it left (ui/support/TestLeftovers.h).
+inline const bool g_endWhatEachTestLeaves = wx_gui_test::EndWhatEachTestLeaves();
 
 using wx_gui_test::KeepShot;
 

@@ -7,12 +7,16 @@
 #include "ui/FirstShow.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
+#include "ui/support/TestLeftovers.h"
 #include "ui/support/WxGuiTestApp.h"
 
 namespace controlbar_test {
 
 inline ::testing::Environment* const g_controlBarGui =
     ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("controlbar-test", true));
+
+// Each test ends what it left (ui/support/TestLeftovers.h).
+inline const bool g_endWhatEachTestLeaves = wx_gui_test::EndWhatEachTestLeaves();
 
 // A window to hold a bar, shown as the main window is: at once, at its own
 // size, rather than first laid out at a placeholder size while a window

@@ -12,12 +12,16 @@
 #include "ui/qvMessageBox.h"
 #include "ui/support/ModalDriver.h"
 #include "ui/support/RealInput.h"
+#include "ui/support/TestLeftovers.h"
 #include "ui/support/WxGuiTestApp.h"
 
 namespace dialogs_test {
 
 inline ::testing::Environment* const g_dialogsGui =
     ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("dialogs-test", true));
+
+// Each test ends what it left (ui/support/TestLeftovers.h).
+inline const bool g_endWhatEachTestLeaves = wx_gui_test::EndWhatEachTestLeaves();
 
 // Shows the dialog without a modal loop, keeps its screenshot, hides it.
 inline void KeepShotOf(wxDialog& dialog, const wxString& name)

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -40,10 +42,26 @@ protected:
                (std::string(prefix) + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".svg");
         std::ofstream(file) << svg;
     }
-    // Opens the main window on the file; call it under
-    // ASSERT_NO_FATAL_FAILURE, as a window without the icon is no fixture.
+    // Destroys the window and waits until it is gone: nothing of it (its
+    // timers, its watch on the file) runs after this.
+    void EndFrame()
+    {
+        if (!frame)
+            return;
+        wxWindow* const ended = frame;
+        frame = nullptr;
+        ended->Destroy();
+        for (int round = 0; wxTopLevelWindows.Find(ended) && round < 100; ++round) {
+            wxYield();
+            wxTheApp->ProcessIdle();
+        }
+    }
+    // Opens the main window on the file, in place of the one opened before;
+    // call it under ASSERT_NO_FATAL_FAILURE, as a window without the icon is
+    // no fixture.
     void OpenFrame(int width = 1000, int height = 700)
     {
+        EndFrame();
         sw::MainFrameOptions options;
         options.startupFile = wxString::FromUTF8(file.string());
         frame = new sw::MainFrame(wxS("Quorvel Shapewright"), options);
@@ -61,9 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        if (frame)
-            frame->Destroy();
-        wxYield();
+        EndFrame();
         DropOwnAutoSaveCopy();
         std::filesystem::remove(file);
     }

@@ -3,16 +3,22 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/uiaction.h>
 
 #include "ui/support/RealInput.h"
+#include "ui/support/TestLeftovers.h"
 #include "ui/support/WxGuiTestApp.h"
 #include "editor/documents/AutoSave.h"
+#include "common/settings/Settings.h"
 #include "platform/FileIo.h"
 #include "platform/UserFolders.h"
+#include "svg/document/DocumentServices.h"
 
 namespace frame_test {
 
@@ -39,6 +45,39 @@ class DropAutoSaveCopies : public ::testing::EmptyTestEventListener {
 inline const bool g_dropAutoSaveCopies = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new DropAutoSaveCopies);
     return true;
+}();
+
+// Each test ends what it left (ui/support/TestLeftovers.h); the document
+// services take the messages meanwhile, and each test finds the settings the
+// one before it found, whatever it changed.
+class DocumentMessagesLeft : public swsvg::DocumentServices {
+public:
+    explicit DocumentMessagesLeft(std::vector<std::string>* seen) : m_seen(seen) {}
+    int MessageBox(const wxString& message, long, const wxString& caption, const std::vector<wxString>&) override
+    {
+        m_seen->push_back("a message (" + caption.utf8_string() + "): " + message.utf8_string());
+        return wxCANCEL;
+    }
+
+private:
+    std::vector<std::string>* m_seen;
+};
+
+class SettingsOfEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { m_settings = sw::CurrentSettings(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { sw::SetCurrentSettings(m_settings); }
+    sw::Settings m_settings;
+};
+
+inline const bool g_endWhatTheTestLeft = [] {
+    // Appended first, so that it restores the settings after the leftovers
+    // ended (a test's end events run last to first).
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SettingsOfEachTest);
+    return wx_gui_test::EndWhatEachTestLeaves(
+        [](std::vector<std::string>& left) {
+            swsvg::InstallDocumentServices(std::make_unique<DocumentMessagesLeft>(&left));
+        },
+        [](std::vector<std::string>&) { swsvg::InstallDocumentServices(nullptr); });
 }();
 
 // Counts the key releases that reach any window of this program while it

@@ -106,6 +106,8 @@ protected:
 
     void Open(const std::string& svg)
     {
+        // The window of the last icon goes before its file is written again.
+        EndFrame();
         WriteIconFile("sw-icon-menu-", svg);
         sw::ReplaceCanvasSelection({});
         ASSERT_NO_FATAL_FAILURE(OpenFrame());

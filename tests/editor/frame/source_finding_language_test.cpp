@@ -214,7 +214,7 @@ TEST_F(SourceFindingsInGerman, TheParsersRefusalsReadInGermanWhileTheFindingKeep
         EXPECT_EQ(frame->Documents().OpenDocumentPathInteractively(path), sw::InteractiveDocumentOpenResult::Failed);
         ASSERT_EQ(boxes.size(), 1u);
         const std::vector<swsvg::SvgSourceDiagnostic>& kept = frame->Documents().LastOpenFindings();
-        ASSERT_EQ(kept.size(), 1u);
+        ASSERT_EQ(kept.size(), 1u) << boxes[0];
         EXPECT_EQ(kept[0].message, english);
         EXPECT_EQ(kept[0].xmlError, static_cast<int>(c.code));
         EXPECT_NE(OneLine(boxes[0]).Find(german), wxNOT_FOUND) << boxes[0];

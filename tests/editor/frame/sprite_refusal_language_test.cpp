@@ -107,6 +107,7 @@ protected:
     std::vector<wxString> boxes;
     bool translated = false;
     std::unique_ptr<sw::SpriteRoadService> previousRoad;
+    bool roadInstalled = false;
 
     void Open(const char* sprite)
     {
@@ -115,6 +116,7 @@ protected:
         ASSERT_TRUE(translated) << "no German catalogue under " << sw::TranslationsFolder();
         swsvg::InstallDocumentServices(std::make_unique<KeptBoxes>(&boxes));
         previousRoad = sw::InstallSpriteRoadService(std::make_unique<SessionSpriteRoad>());
+        roadInstalled = true;
         WriteIconFile("sw-sprite-refusal-", sprite);
         sw::MainFrameOptions options;
         options.startupFile = wxString::FromUTF8(file.string());
@@ -132,7 +134,9 @@ protected:
                 document->MarkSaved();
         MainFrameFixture::TearDown();
         swsvg::InstallDocumentServices(nullptr);
-        if (previousRoad)
+        // The road before this test's, none included: later tests open
+        // their files without it.
+        if (roadInstalled)
             sw::InstallSpriteRoadService(std::move(previousRoad));
         if (translated)
             sw::ReleaseInterfaceLanguage();

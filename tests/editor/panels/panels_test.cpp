@@ -1,3 +1,4 @@
+#include "ui/support/TestLeftovers.h"
 #include "ui/support/WxGuiTestApp.h"
 
 #include <wx/aui/auibar.h>
@@ -19,6 +20,9 @@ namespace {
 
 ::testing::Environment* const g_panelsGui =
     ::testing::AddGlobalTestEnvironment(new wx_gui_test::GuiEnvironment("panels-test", false));
+
+// Each test ends what it left (ui/support/TestLeftovers.h).
+const bool g_endWhatEachTestLeaves = wx_gui_test::EndWhatEachTestLeaves();
 
 // Waits until the frame is on screen and `content` fills the client size
 // asked for (a window manager answers a resize some time later), then lets

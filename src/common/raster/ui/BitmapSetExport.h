@@ -41,8 +41,10 @@ struct BitmapSetChoice {
     std::vector<int> customSizes;
 };
 
+// Built on the export's worker: its colours are its own, never the toolkit's
+// stock ones (their shared data counts its holders without a lock).
 struct BitmapSetOutput {
-    wxColour background = *wxWHITE;
+    wxColour background = wxColour(255, 255, 255);
     wxColour transparency = wxColour(255, 0, 255);
     wxColour matte = wxColour(225, 225, 225);
     int bmp24Threshold = 64;
