@@ -170,10 +170,16 @@ TEST(LargeTextMemory, ALongDescriptionOrTitleIsHeldOnceAndWrittenWithoutAWideCop
                 << writing << " bytes to write a text of " << svg.size();
 
             // The bridge's road: the strict check, then the preparation of a
-            // text handed over. Neither widens the text whole.
+            // text handed over. Neither widens the text whole. A text that
+            // reads as it is written (no reference in it) is not copied by
+            // the checks' trees at all, and the preparation holds it at most
+            // once beside what it was handed: the sanitised text, and then
+            // the document's own, take its place.
+            const bool verbatim = svg.find('&') == std::string::npos;
             const std::size_t checking = PeakAddedBy(
                 [&] { EXPECT_TRUE(swsvg::ValidateSvgSourceUtf8(svg, {}, swsvg::OpenCheckOptions(true)).valid); });
-            EXPECT_LE(static_cast<double>(checking), std::max(2.0 * size, size + 256.0 * 1024))
+            EXPECT_LE(static_cast<double>(checking),
+                      verbatim ? 256.0 * 1024 : std::max(2.0 * size, size + 256.0 * 1024))
                 << checking << " bytes to check a text of " << svg.size();
             std::string handed = svg;
             document.reset();
@@ -181,7 +187,8 @@ TEST(LargeTextMemory, ALongDescriptionOrTitleIsHeldOnceAndWrittenWithoutAWideCop
                 [&] { document = sw::PrepareDocumentForMcp(std::move(handed), wxString(), false, seams, error); });
             ASSERT_TRUE(document) << error;
             EXPECT_TRUE(HeldText(*document, element) == expected);
-            EXPECT_LE(static_cast<double>(preparing), std::max(3.0 * size, size + 512.0 * 1024))
+            EXPECT_LE(static_cast<double>(preparing), verbatim ? std::max(1.1 * size, size + 512.0 * 1024)
+                                                               : std::max(2.0 * size, size + 512.0 * 1024))
                 << preparing << " bytes to prepare a text of " << svg.size();
 
             // The wide readers (the properties, the style snapshots) read
