@@ -156,7 +156,7 @@ std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool hea
         IsTitleAndDescriptionInserted(proven->text, body, std::string_view(title), std::string_view(description),
                                       false))
         return std::string();
-    InsertTitleAndDescriptionUtf8(body, std::string_view(title), std::string_view(description), false);
+    InsertTitleAndDescriptionUtf8(body, std::string_view(title), std::string_view(description), false, prolog.size());
     // One check of the whole text while it is UTF-8; the steps below work on
     // the toolkit string and are checked again only when they changed it.
     if (!proven || body != proven->text)
@@ -166,8 +166,15 @@ std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool hea
             proven->text = std::move(body);
             return std::string();
         }
-        body.insert(0, prolog);
-        return body;
+        // In place where the room was kept; else into one text of the final
+        // size, not a grown one of twice the length.
+        if (body.capacity() >= body.size() + prolog.size()) {
+            body.insert(0, prolog);
+            return body;
+        }
+        prolog.reserve(prolog.size() + body.size());
+        prolog += body;
+        return prolog;
     }
     // These steps re-read the text as XML; they stay on UTF-8 too, and only
     // the geometry rewrite, which works on the toolkit string, converts.

@@ -918,7 +918,7 @@ std::size_t TitleAndDescriptionAt(std::string_view text, std::size_t tagEnd)
 }  // namespace
 
 void InsertTitleAndDescriptionUtf8(std::string& text, std::string_view titleUtf8, std::string_view descriptionUtf8,
-                                   bool compact)
+                                   bool compact, std::size_t roomBefore)
 {
     std::size_t start = 0;
     std::size_t end = 0;
@@ -928,7 +928,7 @@ void InsertTitleAndDescriptionUtf8(std::string& text, std::string_view titleUtf8
     const std::string_view lead = compact ? "" : "\n  ";
     std::string written;
     written.reserve(text.size() + (titleUtf8.empty() ? 0 : EscapedTextSize(titleUtf8) + 24) +
-                    (descriptionUtf8.empty() ? 0 : EscapedTextSize(descriptionUtf8) + 24));
+                    (descriptionUtf8.empty() ? 0 : EscapedTextSize(descriptionUtf8) + 24) + roomBefore);
     written.append(text, 0, at);
     if (!titleUtf8.empty()) {
         written.append(lead).append("<title>");

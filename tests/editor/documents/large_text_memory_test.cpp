@@ -166,7 +166,9 @@ TEST(LargeTextMemory, ALongDescriptionOrTitleIsHeldOnceAndWrittenWithoutAWideCop
             const std::string_view inner(written.data() + from + open.size(), to - from - open.size());
             const std::size_t source = svg.find(open) + open.size();
             EXPECT_TRUE(inner == std::string_view(svg).substr(source, svg.find(close) - source));
-            EXPECT_LE(static_cast<double>(writing), std::max(4.0 * size, size + 256.0 * 1024))
+            // The written text alone: the description is escaped straight
+            // into it, with room for the prolog kept.
+            EXPECT_LE(static_cast<double>(writing), std::max(1.25 * size, size + 256.0 * 1024))
                 << writing << " bytes to write a text of " << svg.size();
 
             // The bridge's road: the strict check, then the preparation of a
