@@ -156,7 +156,10 @@ std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool hea
         IsTitleAndDescriptionInserted(proven->text, body, std::string_view(title), std::string_view(description),
                                       false))
         return std::string();
-    InsertTitleAndDescriptionUtf8(body, std::string_view(title), std::string_view(description), false, prolog.size());
+    // Room for the prolog only where it goes before the text: a trial text
+    // is read and dropped.
+    InsertTitleAndDescriptionUtf8(body, std::string_view(title), std::string_view(description), false,
+                                  proven ? 0 : prolog.size());
     // One check of the whole text while it is UTF-8; the steps below work on
     // the toolkit string and are checked again only when they changed it.
     if (!proven || body != proven->text)
