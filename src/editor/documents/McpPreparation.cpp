@@ -26,9 +26,11 @@ std::unique_ptr<qvSvgDocument> Prepare(const std::string& bytes, std::string* ow
     wxLogNull quiet;
     swsvg::PixelSize canvasSize;
     swsvg::EmbeddedStyleRecord styles;
+    // Only a sheet that is kept reads the source the styles came from.
+    styles.textOnlyWithSheet = true;
     swsvg::SvgSourceDiagnostic failure;
     swsvg::ImportWarnings warnings;
-    // Bytes handed over are freed by the sanitiser once it has parsed them.
+    // Bytes handed over are freed by the sanitiser once nothing reads them.
     std::string text = owned ? swsvg::SanitizeSvgBytesToUtf8(std::move(*owned), canvasSize, &failure, &styles, &warnings)
                              : swsvg::SanitizeSvgBytesToUtf8(bytes, canvasSize, &failure, &styles, &warnings, nullptr);
     if (text.empty()) {
@@ -38,7 +40,7 @@ std::unique_ptr<qvSvgDocument> Prepare(const std::string& bytes, std::string* ow
             error += wxString::Format(wxS(" (line %d, column %d)"), failure.line, failure.column);
         return nullptr;
     }
-    const bool keptStyles = seams.KeepsEmbeddedStyles(styles);
+    const bool keptStyles = styles.hasStyleSheet && seams.KeepsEmbeddedStyles(styles);
     // The reader's copy of the whole source serves only a sheet that is
     // kept: it is not held through the load beside the text itself.
     if (!keptStyles)

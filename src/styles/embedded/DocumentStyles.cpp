@@ -188,10 +188,13 @@ Registry& TheRegistry()
 
 }  // namespace
 
-bool ReadDocumentStyles(std::string_view svgText, ImportSource& source)
+namespace {
+
+bool ReadStyles(std::string_view svgText, ImportSource& source, bool copyWithoutSheet)
 {
     source = ImportSource{};
-    source.source.assign(svgText);
+    if (copyWithoutSheet)
+        source.source.assign(svgText);
     Diagnostic& diagnostic = source.diagnostic;
     const bool mayHoldStyle = svgText.find("<style") != std::string_view::npos;
     // Refused before any tree is built: a paste of any size reaches here.
@@ -226,6 +229,8 @@ bool ReadDocumentStyles(std::string_view svgText, ImportSource& source)
     });
     if (!source.hasStyleSheet)
         return true;
+    if (!copyWithoutSheet)
+        source.source.assign(svgText);
     if (elementCount > kMaxStyledElements)
         return diagnostic.Fail("svg.styles.limit", "Embedded-style documents are limited to 10,000 elements.");
     if (deepest > kMaxStyledDepth)
@@ -260,6 +265,12 @@ bool ReadDocumentStyles(std::string_view svgText, ImportSource& source)
     diagnostic.Clear();
     return true;
 }
+
+}  // namespace
+
+bool ReadDocumentStyles(std::string_view svgText, ImportSource& source) { return ReadStyles(svgText, source, true); }
+
+bool ReadDocumentSheet(std::string_view svgText, ImportSource& source) { return ReadStyles(svgText, source, false); }
 
 bool BuildRendererCopy(std::string_view svgText, std::string& rendererText, Diagnostic& diagnostic)
 {

@@ -152,6 +152,9 @@ inline constexpr std::size_t kMaxReadDepth = 256;
 // True when the source has no <style> element or its styles can be edited;
 // `source.diagnostic` says why not.
 bool ReadDocumentStyles(std::string_view svgText, ImportSource& source);
+// The same reading, for a caller that reads `source.source` only beside a
+// sheet: a text without one is not copied there.
+bool ReadDocumentSheet(std::string_view svgText, ImportSource& source);
 // The text the element model renders from: the source with rules that have
 // no declarations dropped from its sheets. False only when the source could
 // not be parsed or written again.

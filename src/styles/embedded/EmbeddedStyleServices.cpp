@@ -1,6 +1,7 @@
 #include "styles/embedded/EmbeddedStyleServices.h"
 
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "styles/embedded/ImportMapping.h"
@@ -31,7 +32,7 @@ void CopyOut(const Diagnostic& from, swsvg::StyleDiagnostic& to)
 bool EmbeddedStyleDocumentServices::ReadDocumentStyles(std::string_view svgText, swsvg::StyleImportSource& source)
 {
     ImportSource read;
-    const bool ok = swsvgstyles::ReadDocumentStyles(svgText, read);
+    const bool ok = swsvgstyles::ReadDocumentSheet(svgText, read);
     source = swsvg::StyleImportSource{};
     source.hasStyleSheet = read.hasStyleSheet;
     // A plain icon's text is not needed again; a styled one is mapped from it.
@@ -48,6 +49,14 @@ bool EmbeddedStyleDocumentServices::BuildRendererCopy(std::string_view svgText, 
                                                       swsvg::StyleDiagnostic& diagnostic)
 {
     Diagnostic own;
+    // Without the text "<style" the copy is the source itself: it is not
+    // made only to be compared and dropped (a large icon's text is the most
+    // memory the load holds).
+    if (svgText.find("<style") == std::string_view::npos) {
+        CopyOut(own, diagnostic);
+        rendererText.clear();
+        return true;
+    }
     std::string copy;
     const bool ok = swsvgstyles::BuildRendererCopy(svgText, copy, own);
     CopyOut(own, diagnostic);

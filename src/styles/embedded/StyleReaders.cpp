@@ -14,7 +14,7 @@ public:
     bool ReadDocumentStyles(std::string svgUtf8, swsvg::EmbeddedStyleRecord& record) const override
     {
         ImportSource source;
-        const bool ok = swsvgstyles::ReadDocumentStyles(svgUtf8, source);
+        const bool ok = swsvgstyles::ReadDocumentSheet(svgUtf8, source);
         record.text = std::move(svgUtf8);
         record.hasStyleSheet = ok && source.hasStyleSheet;
         record.code = source.diagnostic.code;

@@ -125,8 +125,10 @@ std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool hea
     // whole large document costs more than the pass itself.
     std::string body = embeddedStyles ? sw::ToUtf8(WriteBody(selection, settings.decimalPrecision))
                                       : WritePlainBody(selection, settings.decimalPrecision);
-    WriteRootAttributesUtf8(body, widthText, heightText, GetPreserveAspectRatio(), std::string_view(title),
-                            std::string_view(description), false);
+    // The title and the description, either of which may be as long as all
+    // the rest, go in last (the root tag's edits before them touch neither).
+    WriteRootAttributesUtf8(body, widthText, heightText, GetPreserveAspectRatio(), std::string_view(),
+                            std::string_view(), false);
     const bool sprite = GetSpriteSession() != nullptr;
     // The element writer leaves the root's presentation attributes out; a
     // plain icon that paints through them (fill="none" stroke=... on the
@@ -134,28 +136,48 @@ std::string qvSvgDocument::WriteSvgTextUtf8(const Selection* selection, bool hea
     WriteRootPresentationAttributesUtf8(body, root);
     if (!embeddedStyles)
         (void)WriteRootColorUtf8(body, rootColorText);
-    // One check of the whole text while it is UTF-8; the steps below work on
-    // the toolkit string and are checked again only when they changed it.
-    // A trial text the same as one that passed before passes again.
-    if (!proven || body != proven->text)
-        RequireValidSvgOutputUtf8(body);
-    std::string prolog = AddSvgHeaderUtf8(header);
-    if (!prolog.empty())
-        RequireValidSvgOutputUtf8(prolog + "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
-    // The usual icon needs none of the steps below (no inner viewport under
-    // the root, no gradient, no geometry rewrite): its text is done.
+    // The usual icon needs none of the steps further below (no inner
+    // viewport under the root, no gradient, no geometry rewrite): its text
+    // is done once checked. The escaped title and description hold no tag.
     bool innerViewport = false;
     for (const wxlunasvg::SVGNode* c = root.element()->firstChild(); c && !innerViewport; c = c->nextSibling())
         innerViewport =
             c->isElement() && static_cast<const wxlunasvg::SVGElement*>(c)->id() == wxlunasvg::ElementID::Svg;
-    if (!sprite && !innerViewport && !rewriteGeometryNumbers && body.find("<linearGradient") == std::string::npos &&
-        body.find("<radialGradient") == std::string::npos) {
+    const bool plain = !sprite && !innerViewport && !rewriteGeometryNumbers &&
+                       body.find("<linearGradient") == std::string::npos &&
+                       body.find("<radialGradient") == std::string::npos;
+    std::string prolog = AddSvgHeaderUtf8(header);
+    if (!prolog.empty())
+        RequireValidSvgOutputUtf8(prolog + "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    // A trial text the same as one that passed before passes again: told
+    // without writing the title and description into this one, which would
+    // hold them a third time beside the document's and the proven text's.
+    if (proven && plain && !proven->text.empty() &&
+        IsTitleAndDescriptionInserted(proven->text, body, std::string_view(title), std::string_view(description),
+                                      false))
+        return std::string();
+    // Room for the prolog only where it goes before the text: a trial text
+    // is read and dropped.
+    InsertTitleAndDescriptionUtf8(body, std::string_view(title), std::string_view(description), false,
+                                  proven ? 0 : prolog.size());
+    // One check of the whole text while it is UTF-8; the steps below work on
+    // the toolkit string and are checked again only when they changed it.
+    if (!proven || body != proven->text)
+        RequireValidSvgOutputUtf8(body);
+    if (plain) {
         if (proven) {
             proven->text = std::move(body);
             return std::string();
         }
-        body.insert(0, prolog);
-        return body;
+        // In place where the room was kept; else into one text of the final
+        // size, not a grown one of twice the length.
+        if (body.capacity() >= body.size() + prolog.size()) {
+            body.insert(0, prolog);
+            return body;
+        }
+        prolog.reserve(prolog.size() + body.size());
+        prolog += body;
+        return prolog;
     }
     // These steps re-read the text as XML; they stay on UTF-8 too, and only
     // the geometry rewrite, which works on the toolkit string, converts.

@@ -823,6 +823,19 @@ std::size_t LeadingStyleElementEnd(std::string_view text, std::size_t at)
 
 }  // namespace
 
+namespace {
+
+// The length of UTF-8 text once the text escaper has replaced & < and >.
+std::size_t EscapedTextSize(std::string_view raw)
+{
+    std::size_t size = raw.size();
+    for (const char c : raw)
+        size += c == '&' ? 4 : c == '<' || c == '>' ? 3 : 0;
+    return size;
+}
+
+}  // namespace
+
 void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxString& height,
                              const wxString& preserveAspectRatio, const wxString& title, const wxString& description,
                              bool compact)
@@ -872,12 +885,7 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
     // description escaped straight into it from their UTF-8 forms: either may
     // be as long as the rest of the document, and pieces joined and inserted
     // would each hold it once more.
-    const auto escapedSize = [](std::string_view raw) {
-        std::size_t size = raw.size();
-        for (const char c : raw)
-            size += c == '&' ? 4 : c == '<' || c == '>' ? 3 : 0;
-        return size;
-    };
+    const auto escapedSize = [](std::string_view raw) { return EscapedTextSize(raw); };
     std::string written;
     written.reserve(text.size() - (end - start) + tag.size() + (titleUtf8.empty() ? 0 : escapedSize(titleUtf8) + 24) +
                     (descriptionUtf8.empty() ? 0 : escapedSize(descriptionUtf8) + 24));
@@ -894,6 +902,84 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
     }
     written.append(text, at, std::string::npos);
     text.swap(written);
+}
+
+namespace {
+
+// Where the title and description go in a text whose root's start tag ends
+// at `tagEnd`: after it, or after a style sheet that is the root's first
+// child.
+std::size_t TitleAndDescriptionAt(std::string_view text, std::size_t tagEnd)
+{
+    const std::size_t sheetEnd = LeadingStyleElementEnd(text, tagEnd);
+    return sheetEnd != std::string::npos ? sheetEnd : tagEnd;
+}
+
+}  // namespace
+
+void InsertTitleAndDescriptionUtf8(std::string& text, std::string_view titleUtf8, std::string_view descriptionUtf8,
+                                   bool compact, std::size_t roomBefore)
+{
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if ((titleUtf8.empty() && descriptionUtf8.empty()) || !FindRootStartTag(text, start, end))
+        return;
+    const std::size_t at = TitleAndDescriptionAt(text, end);
+    const std::string_view lead = compact ? "" : "\n  ";
+    std::string written;
+    written.reserve(text.size() + (titleUtf8.empty() ? 0 : EscapedTextSize(titleUtf8) + 24) +
+                    (descriptionUtf8.empty() ? 0 : EscapedTextSize(descriptionUtf8) + 24) + roomBefore);
+    written.append(text, 0, at);
+    if (!titleUtf8.empty()) {
+        written.append(lead).append("<title>");
+        sw::kXmlTextEscaper.Append(written, titleUtf8);
+        written.append("</title>");
+    }
+    if (!descriptionUtf8.empty()) {
+        written.append(lead).append("<desc>");
+        sw::kXmlTextEscaper.Append(written, descriptionUtf8);
+        written.append("</desc>");
+    }
+    written.append(text, at, std::string::npos);
+    text.swap(written);
+}
+
+bool IsTitleAndDescriptionInserted(std::string_view written, std::string_view text, std::string_view titleUtf8,
+                                   std::string_view descriptionUtf8, bool compact)
+{
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if ((titleUtf8.empty() && descriptionUtf8.empty()) || !FindRootStartTag(text, start, end))
+        return written == text;
+    const std::size_t at = TitleAndDescriptionAt(text, end);
+    std::size_t pos = 0;
+    const auto next = [&](std::string_view piece) {
+        if (written.substr(pos, piece.size()) != piece)
+            return false;
+        pos += piece.size();
+        return true;
+    };
+    // Escaped a piece at a time with the writer's own escaper (it replaces
+    // single bytes, so pieces may end anywhere).
+    std::string escaped;
+    const auto nextEscaped = [&](std::string_view raw) {
+        constexpr std::size_t kPiece = std::size_t(64) << 10;
+        for (std::size_t from = 0; from < raw.size(); from += kPiece) {
+            escaped.clear();
+            sw::kXmlTextEscaper.Append(escaped, raw.substr(from, kPiece));
+            if (!next(escaped))
+                return false;
+        }
+        return true;
+    };
+    const std::string_view lead = compact ? "" : "\n  ";
+    if (!next(text.substr(0, at)))
+        return false;
+    if (!titleUtf8.empty() && !(next(lead) && next("<title>") && nextEscaped(titleUtf8) && next("</title>")))
+        return false;
+    if (!descriptionUtf8.empty() && !(next(lead) && next("<desc>") && nextEscaped(descriptionUtf8) && next("</desc>")))
+        return false;
+    return written.substr(pos) == text.substr(at);
 }
 
 wxString WriteRootColor(const wxString& svgText, const std::string& color)

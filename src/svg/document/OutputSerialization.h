@@ -160,6 +160,17 @@ void WriteRootAttributesUtf8(std::string& svgText, const wxString& width, const 
 void WriteRootAttributesUtf8(std::string& svgText, const wxString& width, const wxString& height,
                              const wxString& preserveAspectRatio, std::string_view titleUtf8,
                              std::string_view descriptionUtf8, bool compact);
+// The title and the description alone, as the writer above puts them into
+// a text whose root holds neither (it put in the rest with both empty):
+// the same text, whichever edits of the root's start tag came between.
+// With `roomBefore`, the text keeps room for that many bytes more, so that
+// a prolog put before it needs no second copy.
+void InsertTitleAndDescriptionUtf8(std::string& svgText, std::string_view titleUtf8, std::string_view descriptionUtf8,
+                                   bool compact, std::size_t roomBefore = 0);
+// Whether `written` is what the insertion above makes of `svgText`, read
+// without making it (the two may be as long as the description).
+bool IsTitleAndDescriptionInserted(std::string_view written, std::string_view svgText, std::string_view titleUtf8,
+                                   std::string_view descriptionUtf8, bool compact);
 wxString WriteRootColor(const wxString& svgText, const std::string& color);
 // The same on UTF-8 text in place; false (text unchanged) without a root tag.
 bool WriteRootColorUtf8(std::string& text, const std::string& color);

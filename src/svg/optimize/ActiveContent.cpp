@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <wx/xml/xml.h>
@@ -404,10 +406,10 @@ std::string FindActiveContent(const wxXmlNode* root)
         // page that reads it as HTML ends it at its first ">", and markup
         // after that would be read as such.
         std::string converted;
-        const std::string* section = HeldXmlText(node);
+        std::optional<std::string_view> section = HeldXmlText(node);
         if (!section && node->GetType() == wxXML_CDATA_SECTION_NODE) {
             converted = sw::ToUtf8(node->GetContent());
-            section = &converted;
+            section = converted;
         }
         if (node->GetType() == wxXML_CDATA_SECTION_NODE && node->GetParent() &&
             (sw::CdataLetsMarkupOut(*section) ||

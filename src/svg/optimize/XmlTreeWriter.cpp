@@ -1,6 +1,8 @@
 #include "svg/optimize/XmlTreeWriter.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,7 +43,7 @@ public:
         // first ">" ends, and what follows it as markup.
         case wxXML_TEXT_NODE:
         case wxXML_CDATA_SECTION_NODE:
-            if (const std::string* held = HeldXmlText(node))
+            if (const std::optional<std::string_view> held = HeldXmlText(node))
                 return EscapedUtf8(*held, kTextEscaper);
             return Escaped(node->GetContent(), kTextEscaper);
         case wxXML_COMMENT_NODE: {
@@ -155,7 +157,7 @@ private:
     bool Plain(const wxString& text) { return sw::AppendStrictUtf8(m_out, text); }
 
     // Text held as UTF-8 beside the tree is escaped from where it is.
-    bool EscapedUtf8(const std::string& text, const sw::XmlEscaper& escaper)
+    bool EscapedUtf8(std::string_view text, const sw::XmlEscaper& escaper)
     {
         escaper.Append(m_out, text);
         return true;
@@ -187,7 +189,7 @@ private:
 
 // A held text's length once written: a text of many characters to escape
 // would otherwise outgrow the room given and be copied into twice it.
-std::size_t EscapedSize(const std::string& text)
+std::size_t EscapedSize(std::string_view text)
 {
     std::size_t size = text.size();
     for (const char c : text)
@@ -201,7 +203,7 @@ std::size_t WrittenSizeHint(const wxXmlNode* node, std::size_t indent)
 {
     std::size_t size = 0;
     for (; node; node = node->GetNext()) {
-        const std::string* held = HeldXmlText(node);
+        const std::optional<std::string_view> held = HeldXmlText(node);
         size += indent + 2 * node->GetName().length() + (held ? EscapedSize(*held) : node->GetContent().length()) + 8;
         for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
             size += a->GetName().length() + a->GetValue().length() + 4;

@@ -337,7 +337,8 @@ std::string FailPreparation(PixelSize& canvasSize, SvgSourceDiagnostic* diagnost
     return std::string();
 }
 
-// `owned`, when given, is `utf8` itself, freed once parsed.
+// `owned`, when given, is `utf8` itself, freed once nothing reads it (once
+// parsed, or once written where the tree views texts in it).
 std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& comments, PixelSize& canvasSize,
                                  SvgSourceDiagnostic* diagnostic, EmbeddedStyleRecord* styles, bool spriteMode,
                                  ImportWarnings* warnings, LoadedXmlTree* loaded = nullptr,
@@ -364,7 +365,7 @@ std::string SanitizeBytes(const std::string& bytes, PixelSize& canvasSize, SvgSo
     if (warnings)
         warnings->clear();
     if (styles)
-        *styles = EmbeddedStyleRecord{};
+        styles->Restart();
     // A tree that does not stand for these bytes is freed before another is
     // built, so that two large trees are never held at once.
     if (loaded && !loaded->Holds(bytes))
@@ -593,6 +594,10 @@ void SanitizeRootInto(wxXmlDocument& document, const wxString& comments, PixelSi
     if (styles) {
         if (!CurrentStyleReader().ReadDocumentStyles(SerializeXmlDocumentToUtf8(document), *styles))
             return fail(Wide(styles->code), Wide(styles->message));
+        // A copy of the whole drawing, held beside the tree until the
+        // sanitised text is written, only where the caller reads it.
+        if (styles->textOnlyWithSheet && !styles->hasStyleSheet)
+            std::string().swap(styles->text);
     }
     wxString message;
     if (!CheckTreeNumbers(root, &message))
@@ -657,8 +662,9 @@ std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& commen
     if (diagnostic)
         *diagnostic = SvgSourceDiagnostic{};
     // Long texts of the tree parsed here are held beside it as UTF-8 until
-    // it is written; declared first, they go last.
-    HeldXmlTexts held;
+    // it is written, as views into the text where they read as written
+    // there; declared first, they go last.
+    HeldXmlTexts held(utf8);
     wxXmlDocument document;
     // The tree is rewritten in place, so it is taken over, not shared; like
     // a fresh parse for rewriting it holds the root alone.
@@ -680,11 +686,15 @@ std::string SanitizeStreamToUtf8(const std::string& utf8, const wxString& commen
         }
         return std::string();
     }
-    // The tree stands for the text now.
-    if (owned)
+    // The tree stands for the text now, unless it views texts in it.
+    if (owned && !held.HoldsViews())
         std::string().swap(*owned);
     std::string result;
     SanitizeRootInto(document, comments, canvasSize, diagnostic, styles, spriteMode, warnings, result);
+    // Nothing reads the tree's texts after its writing.
+    document.SetDocumentNode(nullptr);
+    if (owned)
+        std::string().swap(*owned);
     return result;
 }
 
@@ -731,7 +741,7 @@ wxString LoadAndSanitizeSVG(const wxString& path, PixelSize& canvasSize, SvgSour
     if (warnings)
         warnings->clear();
     if (styles)
-        *styles = EmbeddedStyleRecord{};
+        styles->Restart();
     // The file service's names may sit at global scope or in sw.
     using namespace sw;
     const std::filesystem::path file(sw::WxToPathBytes(path));
@@ -765,7 +775,7 @@ wxString SanitizeSvgTextWithDiagnostics(const wxString& text, PixelSize& canvasS
                                         EmbeddedStyleRecord* styles, ImportWarnings* warnings)
 {
     if (styles)
-        *styles = EmbeddedStyleRecord{};
+        styles->Restart();
     return Wide(SanitizeDecoded(text, canvasSize, diagnostic, styles, true, warnings));
 }
 

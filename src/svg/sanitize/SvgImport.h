@@ -48,6 +48,18 @@ struct EmbeddedStyleRecord {
     bool hasStyleSheet = false;
     std::string code;
     std::string message;
+    // Set by a caller that reads `text` only beside a sheet: a source
+    // without one then keeps no copy of itself here. Kept when a reader
+    // starts the record anew.
+    bool textOnlyWithSheet = false;
+
+    // Empty again, as a reader starts it (`textOnlyWithSheet` stays).
+    void Restart()
+    {
+        const bool only = textOnlyWithSheet;
+        *this = EmbeddedStyleRecord{};
+        textOnlyWithSheet = only;
+    }
 };
 
 // Reads the embedded style sheets of a source. The default serves plain icons:
@@ -152,7 +164,8 @@ std::string SanitizeSvgBytesToUtf8(const std::string& bytes, PixelSize& canvasSi
                                    SvgSourceDiagnostic* diagnostic = nullptr, EmbeddedStyleRecord* styles = nullptr,
                                    ImportWarnings* warnings = nullptr, LoadedXmlTree* loaded = nullptr);
 // The same with the bytes handed over: they are freed once parsed (or
-// decoded), before the tree is rewritten and written out.
+// decoded), before the tree is rewritten and written out, or, where the
+// tree holds long texts as views into them, once it is written.
 std::string SanitizeSvgBytesToUtf8(std::string&& bytes, PixelSize& canvasSize, SvgSourceDiagnostic* diagnostic,
                                    EmbeddedStyleRecord* styles, ImportWarnings* warnings);
 

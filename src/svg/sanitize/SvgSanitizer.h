@@ -299,7 +299,7 @@ std::string MakeImportId(ImportIdGenerator& ids);
 void NoteIdReferences(IdReferenceScan& scan, const RemovalCandidates& candidates, const wxString& text,
                       const wxXmlNode* owner);
 // The same for UTF-8 text.
-void NoteIdReferencesUtf8(IdReferenceScan& scan, const RemovalCandidates& candidates, const std::string& utf8,
+void NoteIdReferencesUtf8(IdReferenceScan& scan, const RemovalCandidates& candidates, std::string_view utf8,
                           const wxXmlNode* owner);
 void RemoveUnreferencedGradients(wxXmlNode* root, const std::unordered_set<wxXmlNode*>& consumed);
 

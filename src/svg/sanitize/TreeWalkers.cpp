@@ -3,6 +3,8 @@
 // nothing refers to any more.
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -256,7 +258,7 @@ void CollectIdUsage(IdReferenceScan& scan, const RemovalCandidates& candidates, 
 {
     for (const wxXmlNode* node = first; node; node = node->GetNext()) {
         if (!IsElement(node)) {
-            if (const std::string* held = HeldXmlText(node))
+            if (const std::optional<std::string_view> held = HeldXmlText(node))
                 NoteIdReferencesUtf8(scan, candidates, *held, owner);
             else
                 NoteIdReferences(scan, candidates, node->GetContent(), owner);
@@ -438,7 +440,7 @@ void NoteIdReferences(IdReferenceScan& scan, const RemovalCandidates& candidates
     NoteIdReferencesUtf8(scan, candidates, Utf8(text), owner);
 }
 
-void NoteIdReferencesUtf8(IdReferenceScan& scan, const RemovalCandidates& candidates, const std::string& utf8,
+void NoteIdReferencesUtf8(IdReferenceScan& scan, const RemovalCandidates& candidates, std::string_view utf8,
                           const wxXmlNode* owner)
 {
     if (utf8.find('#') != std::string::npos &&

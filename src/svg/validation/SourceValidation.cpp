@@ -144,8 +144,9 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
     // (the parser reads encoding names regardless of case).
     const bool keepable = keepTree && (declared.value.empty() || AsciiLower(declared.value) == "utf-8");
     // A tree of the checks' own holds its long texts beside it as UTF-8
-    // (declared first, they go last); a kept one holds them itself.
-    HeldXmlTexts held;
+    // (declared first, they go last), as views into the text where they
+    // read as written there; a kept one holds them itself.
+    HeldXmlTexts held(copy);
     wxXmlDocument ownDocument;
     wxXmlDocument& document = keepable ? keepTree->document : ownDocument;
     if (keepTree)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -27,7 +28,7 @@ constexpr wxChar kHeldMark = 0x01;
 struct HeldRegistry {
     std::mutex lock;
     std::uint64_t next = 1;
-    std::unordered_map<std::uint64_t, const std::string*> texts;
+    std::unordered_map<std::uint64_t, std::string_view> texts;
 };
 
 HeldRegistry& Registry()
@@ -36,21 +37,23 @@ HeldRegistry& Registry()
     return registry;
 }
 
-const std::string* FindHeld(const wxString& content)
+std::optional<std::string_view> FindHeld(const wxString& content)
 {
     if (content.length() < 2 || content[0] != kHeldMark || content.length() > 21)
-        return nullptr;
+        return std::nullopt;
     std::uint64_t number = 0;
     for (std::size_t i = 1; i < content.length(); ++i) {
         const wxUniChar c = content[i];
         if (c < '0' || c > '9')
-            return nullptr;
+            return std::nullopt;
         number = number * 10 + static_cast<std::uint64_t>(c.GetValue() - '0');
     }
     HeldRegistry& registry = Registry();
     const std::lock_guard<std::mutex> guard(registry.lock);
     const auto it = registry.texts.find(number);
-    return it == registry.texts.end() ? nullptr : it->second;
+    if (it == registry.texts.end())
+        return std::nullopt;
+    return it->second;
 }
 
 bool IsCharacterData(const wxXmlNode* node)
@@ -64,48 +67,62 @@ HeldXmlTexts::~HeldXmlTexts()
 {
     HeldRegistry& registry = Registry();
     const std::lock_guard<std::mutex> guard(registry.lock);
-    for (const auto& [number, text] : m_texts)
-        registry.texts.erase(number);
+    for (const std::unique_ptr<Entry>& entry : m_texts)
+        registry.texts.erase(entry->number);
+}
+
+wxString HeldXmlTexts::Register(std::unique_ptr<Entry> entry)
+{
+    {
+        HeldRegistry& registry = Registry();
+        const std::lock_guard<std::mutex> guard(registry.lock);
+        entry->number = registry.next++;
+        registry.texts.emplace(entry->number, entry->text);
+    }
+    wxString standIn(kHeldMark);
+    standIn << wxString::Format(wxS("%llu"), static_cast<unsigned long long>(entry->number));
+    m_texts.push_back(std::move(entry));
+    return standIn;
 }
 
 wxString HeldXmlTexts::Hold(std::string utf8)
 {
-    auto text = std::make_unique<const std::string>(std::move(utf8));
-    std::uint64_t number = 0;
-    {
-        HeldRegistry& registry = Registry();
-        const std::lock_guard<std::mutex> guard(registry.lock);
-        number = registry.next++;
-        registry.texts.emplace(number, text.get());
-    }
-    m_texts.emplace_back(number, std::move(text));
-    wxString standIn(kHeldMark);
-    standIn << wxString::Format(wxS("%llu"), static_cast<unsigned long long>(number));
-    return standIn;
+    auto entry = std::make_unique<Entry>();
+    entry->owned = std::move(utf8);
+    entry->text = entry->owned;
+    return Register(std::move(entry));
 }
 
-const std::string* HeldXmlText(const wxXmlNode* node)
+wxString HeldXmlTexts::HoldView(std::string_view run)
 {
-    return IsCharacterData(node) ? FindHeld(node->GetContent()) : nullptr;
+    auto entry = std::make_unique<Entry>();
+    entry->text = run;
+    m_views = true;
+    return Register(std::move(entry));
+}
+
+std::optional<std::string_view> HeldXmlText(const wxXmlNode* node)
+{
+    return IsCharacterData(node) ? FindHeld(node->GetContent()) : std::nullopt;
 }
 
 wxString XmlNodeText(const wxXmlNode* node)
 {
-    if (const std::string* held = HeldXmlText(node))
+    if (const std::optional<std::string_view> held = HeldXmlText(node))
         return sw::FromUtf8(*held);
     return node->GetContent();
 }
 
 std::string XmlNodeTextUtf8(const wxXmlNode* node)
 {
-    if (const std::string* held = HeldXmlText(node))
-        return *held;
+    if (const std::optional<std::string_view> held = HeldXmlText(node))
+        return std::string(*held);
     return sw::ToUtf8(node->GetContent());
 }
 
 bool AppendXmlNodeTextUtf8(std::string& out, const wxXmlNode* node)
 {
-    if (const std::string* held = HeldXmlText(node)) {
+    if (const std::optional<std::string_view> held = HeldXmlText(node)) {
         out += *held;
         return true;
     }
@@ -114,7 +131,7 @@ bool AppendXmlNodeTextUtf8(std::string& out, const wxXmlNode* node)
 
 std::size_t XmlNodeTextUtf8Size(const wxXmlNode* node)
 {
-    if (const std::string* held = HeldXmlText(node))
+    if (const std::optional<std::string_view> held = HeldXmlText(node))
         return held->size();
     return sw::ToUtf8(node->GetContent()).size();
 }
@@ -143,6 +160,13 @@ struct TreeBuilder {
     bool inCdata = false;
     std::string pending;  // character data not yet in `text`
     HeldXmlTexts* held = nullptr;
+    // With a holder that may view the source, a run that reads as its bytes
+    // there is tracked as [viewStart, viewEnd) of it instead of in
+    // `pending`, until a piece of it reads otherwise.
+    bool viewsSource = false;
+    bool viewing = false;
+    std::size_t viewStart = 0;
+    std::size_t viewEnd = 0;
     // The text being parsed, so that a run of character data is given its
     // room at once: its source is never shorter than what it reads as.
     std::string_view source;
@@ -190,22 +214,50 @@ struct TreeBuilder {
         return false;
     }
 
+    bool HasPending() const { return viewing || !pending.empty(); }
+
+    // The room a run starting at `start` of the source takes: it ends at the
+    // next tag (at the section's end inside CDATA).
+    std::size_t RoomFrom(std::size_t start) const
+    {
+        const std::size_t end = inCdata ? source.find("]]>", start) : source.find('<', start);
+        return (end == std::string_view::npos ? source.size() : end) - start;
+    }
+
+    // The viewed run becomes a text of its own, with the room of its
+    // whole run, so that what follows can be appended.
+    void CopyViewedRun()
+    {
+        if (!viewing)
+            return;
+        pending.reserve(std::max(RoomFrom(viewStart), viewEnd - viewStart));
+        pending.assign(source.substr(viewStart, viewEnd - viewStart));
+        viewing = false;
+    }
+
+    void DropPending()
+    {
+        pending.clear();
+        viewing = false;
+    }
+
     void FlushText()
     {
-        if (pending.empty())
+        if (!HasPending())
             return;
         if (!KeepsContent()) {
-            pending.clear();
+            DropPending();
             return;
         }
+        const std::string_view run = viewing ? source.substr(viewStart, viewEnd - viewStart) : pending;
         if (!inCdata && !keepWhitespace && !(keepTextWhitespace && InTextContent()) &&
-            pending.find_first_not_of(" \t\r\n") == std::string::npos && !KeepsPageSpace()) {
-            pending.clear();
+            run.find_first_not_of(" \t\r\n") == std::string::npos && !KeepsPageSpace()) {
+            DropPending();
             return;
         }
         // Text outside the root is not kept, as the toolkit does not keep it.
         if (!inCdata && open.size() == 1) {
-            pending.clear();
+            DropPending();
             return;
         }
         // A long text is held once at a time: the UTF-8 text goes before
@@ -216,7 +268,11 @@ struct TreeBuilder {
         auto* node = new wxXmlNode(inCdata ? wxXML_CDATA_SECTION_NODE : wxXML_TEXT_NODE,
                                    inCdata ? wxS("cdata") : wxS("text"));
         wxString content;
-        if (held && pending.size() >= kHeldXmlTextBytes && pending.find_first_not_of(" \t\r\n") != std::string::npos) {
+        const bool holds = held && run.size() >= kHeldXmlTextBytes && run.find_first_not_of(" \t\r\n") != std::string::npos;
+        if (holds && viewing) {
+            content = held->HoldView(run);
+            viewing = false;
+        } else if (holds) {
             // The room given was the source's length, which references
             // make longer than the text.
             if (pending.capacity() > pending.size() + pending.size() / 4)
@@ -224,7 +280,8 @@ struct TreeBuilder {
             content = held->Hold(std::move(pending));
             pending = std::string();
         } else {
-            content = sw::FromUtf8(pending);
+            content = sw::FromUtf8(run);
+            viewing = false;
             std::string().swap(pending);
         }
         const_cast<wxString&>(node->GetContent()).swap(content);
@@ -288,20 +345,36 @@ void XMLCALL OnTreeText(void* data, const XML_Char* text, int length)
     auto& b = *static_cast<TreeBuilder*>(data);
     if (b.rootOnly || !b.KeepsContent())
         return;
-    if (b.pending.empty()) {
+    const std::size_t count = static_cast<std::size_t>(length);
+    const XML_Index at = XML_GetCurrentByteIndex(b.parser);
+    const bool inSource = at >= 0 && static_cast<std::uint64_t>(at) < b.source.size();
+    if (b.viewsSource && inSource) {
+        // A piece is the source's own bytes where it starts: a reference or
+        // a rewritten line end reads otherwise there.
+        const std::size_t start = static_cast<std::size_t>(at);
+        const bool verbatim =
+            count <= b.source.size() - start && std::memcmp(b.source.data() + start, text, count) == 0;
+        if (verbatim && !b.HasPending()) {
+            b.viewing = true;
+            b.viewStart = start;
+            b.viewEnd = start + count;
+            return;
+        }
+        if (verbatim && b.viewing && start == b.viewEnd) {
+            b.viewEnd += count;
+            return;
+        }
+    }
+    b.CopyViewedRun();
+    if (b.pending.empty() && inSource) {
         // The run ends at the next tag in the source (at the section's end
         // inside CDATA): the room it takes, rather than doubling towards it
         // and keeping up to twice its length.
-        const XML_Index at = XML_GetCurrentByteIndex(b.parser);
-        if (at >= 0 && static_cast<std::uint64_t>(at) < b.source.size()) {
-            const std::size_t start = static_cast<std::size_t>(at);
-            const std::size_t end = b.inCdata ? b.source.find("]]>", start) : b.source.find('<', start);
-            const std::size_t room = (end == std::string_view::npos ? b.source.size() : end) - start;
-            if (room > static_cast<std::size_t>(length))
-                b.pending.reserve(room);
-        }
+        const std::size_t room = b.RoomFrom(static_cast<std::size_t>(at));
+        if (room > count)
+            b.pending.reserve(room);
     }
-    b.pending.append(text, static_cast<std::size_t>(length));
+    b.pending.append(text, count);
 }
 
 void XMLCALL OnTreeCdataStart(void* data)
@@ -319,7 +392,7 @@ void XMLCALL OnTreeCdataEnd(void* data)
     if (b.rootOnly)
         return;
     // An empty section is still a section.
-    if (b.pending.empty() && b.KeepsContent())
+    if (!b.HasPending() && b.KeepsContent())
         b.Append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), wxString()));
     else
         b.FlushText();
@@ -373,6 +446,7 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
     builder.outline = outline;
     builder.held = held;
     builder.source = utf8;
+    builder.viewsSource = held && held->ViewsInto(utf8);
     builder.contentKept.push_back(false);
     builder.document = new wxXmlNode(wxXML_DOCUMENT_NODE, wxString());
     builder.open.push_back(builder.document);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,9 +29,15 @@ namespace swsvg {
 // holder must outlive every tree, and every copy of a tree, that it filled:
 // declare it before them. Stand-ins of a holder that has gone read as what
 // they are.
+//
+// A holder made with the text a loader is given may also hold texts as
+// views into that text: a run that reads exactly as its bytes there (no
+// reference, no line end the parser rewrote) costs no copy at all. The
+// text must then outlive the holder, unchanged.
 class HeldXmlTexts {
 public:
     HeldXmlTexts() = default;
+    explicit HeldXmlTexts(std::string_view source) : m_source(source) {}
     ~HeldXmlTexts();
     HeldXmlTexts(const HeldXmlTexts&) = delete;
     HeldXmlTexts& operator=(const HeldXmlTexts&) = delete;
@@ -38,18 +45,37 @@ public:
     // Keeps `utf8` (taken, not copied) and gives the node content that
     // stands for it.
     wxString Hold(std::string utf8);
+    // Keeps a view of `run`, which lies within the source, and gives the
+    // node content that stands for it.
+    wxString HoldView(std::string_view run);
     std::size_t Count() const { return m_texts.size(); }
+    // Whether any text is held as a view of the source.
+    bool HoldsViews() const { return m_views; }
+    // Whether texts read from `utf8` may be held as views into it.
+    bool ViewsInto(std::string_view utf8) const
+    {
+        return m_source.data() && m_source.data() == utf8.data() && m_source.size() == utf8.size();
+    }
 
 private:
-    std::vector<std::pair<std::uint64_t, std::unique_ptr<const std::string>>> m_texts;
+    struct Entry {
+        std::uint64_t number = 0;
+        std::string owned;
+        std::string_view text;
+    };
+    wxString Register(std::unique_ptr<Entry> entry);
+
+    std::string_view m_source;
+    bool m_views = false;
+    std::vector<std::unique_ptr<Entry>> m_texts;
 };
 
 // A text is held from this many bytes on; shorter ones go into the tree.
 inline constexpr std::size_t kHeldXmlTextBytes = std::size_t(16) << 10;
 
-// The UTF-8 text a node's content stands for, or null when its content is
-// its own.
-const std::string* HeldXmlText(const wxXmlNode* node);
+// The UTF-8 text a node's content stands for, or nothing when its content
+// is its own.
+std::optional<std::string_view> HeldXmlText(const wxXmlNode* node);
 // The node's content, a held text widened.
 wxString XmlNodeText(const wxXmlNode* node);
 // The node's content as UTF-8 (as sw::ToUtf8 converts it when not held).

@@ -127,14 +127,22 @@ TEST(LargeTextMemory, ALongDescriptionOrTitleIsHeldOnceAndWrittenWithoutAWideCop
             const std::string_view inner(written.data() + from + open.size(), to - from - open.size());
             const std::size_t source = svg.find(open) + open.size();
             EXPECT_TRUE(inner == std::string_view(svg).substr(source, svg.find(close) - source));
-            EXPECT_LE(static_cast<double>(writing), std::max(4.0 * size, size + 256.0 * 1024))
+            // The written text alone: the description is escaped straight
+            // into it, with room for the prolog kept.
+            EXPECT_LE(static_cast<double>(writing), std::max(1.25 * size, size + 256.0 * 1024))
                 << writing << " bytes to write a text of " << svg.size();
 
             // The bridge's road: the strict check, then the preparation of a
-            // text handed over. Neither widens the text whole.
+            // text handed over. Neither widens the text whole. A text that
+            // reads as it is written (no reference in it) is not copied by
+            // the checks' trees at all, and the preparation holds it at most
+            // once beside what it was handed: the sanitised text, and then
+            // the document's own, take its place.
+            const bool verbatim = svg.find('&') == std::string::npos;
             const std::size_t checking = PeakAddedBy(
                 [&] { EXPECT_TRUE(swsvg::ValidateSvgSourceUtf8(svg, {}, swsvg::OpenCheckOptions(true)).valid); });
-            EXPECT_LE(static_cast<double>(checking), std::max(2.0 * size, size + 256.0 * 1024))
+            EXPECT_LE(static_cast<double>(checking),
+                      verbatim ? 256.0 * 1024 : std::max(2.0 * size, size + 256.0 * 1024))
                 << checking << " bytes to check a text of " << svg.size();
             std::string handed = svg;
             document.reset();
@@ -142,7 +150,8 @@ TEST(LargeTextMemory, ALongDescriptionOrTitleIsHeldOnceAndWrittenWithoutAWideCop
                 [&] { document = sw::PrepareDocumentForMcp(std::move(handed), wxString(), false, seams, error); });
             ASSERT_TRUE(document) << error;
             EXPECT_TRUE(HeldText(*document, element) == expected);
-            EXPECT_LE(static_cast<double>(preparing), std::max(3.0 * size, size + 512.0 * 1024))
+            EXPECT_LE(static_cast<double>(preparing), verbatim ? std::max(1.1 * size, size + 512.0 * 1024)
+                                                               : std::max(2.0 * size, size + 512.0 * 1024))
                 << preparing << " bytes to prepare a text of " << svg.size();
 
             // The wide readers (the properties, the style snapshots) read

@@ -326,7 +326,46 @@ TEST(RootAttributeWriters, SizeTitleAndDescription)
                                 std::string_view(generatedDescription), round % 2 == 0);
         EXPECT_EQ(ExtractElementTextAsUtf8(text, "title"), generatedTitle) << round;
         EXPECT_EQ(ExtractElementTextAsUtf8(text, "desc"), generatedDescription) << round;
+        // Written without them, then given them last (edits of the root tag
+        // between), the text is the same; and the comparison with the text
+        // they would make tells it from every other one.
+        const bool compact = round % 2 == 0;
+        const std::string title = round % 3 == 0 ? std::string() : generatedTitle;
+        std::string whole = sheet;
+        WriteRootAttributesUtf8(whole, "3", "", "", std::string_view(title), std::string_view(generatedDescription),
+                                compact);
+        std::string bare = sheet;
+        WriteRootAttributesUtf8(bare, "3", "", "", std::string_view(), std::string_view(), compact);
+        const std::string beforeInsertion = bare;
+        EXPECT_TRUE(IsTitleAndDescriptionInserted(whole, bare, title, generatedDescription, compact)) << round;
+        InsertTitleAndDescriptionUtf8(bare, title, generatedDescription, compact);
+        EXPECT_EQ(bare, whole) << round;
+        EXPECT_FALSE(IsTitleAndDescriptionInserted(whole, beforeInsertion, title, generatedDescription, !compact));
+        EXPECT_FALSE(IsTitleAndDescriptionInserted(whole, beforeInsertion, title, generatedDescription + "x", compact));
+        EXPECT_FALSE(IsTitleAndDescriptionInserted(whole, beforeInsertion, generatedTitle + "&", generatedDescription,
+                                                   compact));
+        EXPECT_FALSE(IsTitleAndDescriptionInserted(whole + " ", beforeInsertion, title, generatedDescription, compact));
+        std::string changed = whole;
+        changed[changed.size() / 2] ^= 1;
+        EXPECT_FALSE(IsTitleAndDescriptionInserted(changed, beforeInsertion, title, generatedDescription, compact));
+        EXPECT_FALSE(IsTitleAndDescriptionInserted(whole.substr(0, whole.size() - 1), beforeInsertion, title,
+                                                   generatedDescription, compact));
     }
+    // A description longer than the comparison's pieces, and no root tag.
+    const std::string longDescription = std::string(200 * 1024, 'x') + "&<>" + std::string(70 * 1024, 'y');
+    std::string bare = sheet;
+    InsertTitleAndDescriptionUtf8(bare, "", longDescription, false);
+    std::string whole = sheet;
+    WriteRootAttributesUtf8(whole, "", "", "", std::string_view(), std::string_view(longDescription), false);
+    EXPECT_EQ(bare, whole);
+    EXPECT_TRUE(IsTitleAndDescriptionInserted(whole, sheet, "", longDescription, false));
+    std::string late = whole;
+    late[late.find("yyyy") + 2] = 'z';
+    EXPECT_FALSE(IsTitleAndDescriptionInserted(late, sheet, "", longDescription, false));
+    std::string noRoot = "no root";
+    InsertTitleAndDescriptionUtf8(noRoot, "t", "d", false);
+    EXPECT_EQ(noRoot, "no root");
+    EXPECT_TRUE(IsTitleAndDescriptionInserted("no root", "no root", "t", "d", false));
 
     EXPECT_EQ(WriteRootColor("<svg color='red' x=\"1\"/>", "#00f"), "<svg color=\"#00f\" x=\"1\"/>");
     EXPECT_EQ(WriteRootColor("<svg color='red' x=\"1\"/>", ""), "<svg x=\"1\"/>");

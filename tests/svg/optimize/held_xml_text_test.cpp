@@ -5,6 +5,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ constexpr Piece kTextPieces[] = {
     {"&#13;", "\r"},
     {"&#x41;", "A"},
     {"\r\n", "\n"},
+    {"\r", "\n"},
     {"\n", "\n"},
     {"\t", "\t"},
     {" ", " "},
@@ -87,13 +89,29 @@ void ExpectSameTree(const wxXmlNode* plain, const wxXmlNode* held, std::size_t& 
         const bool characterData = plain->GetType() == wxXML_TEXT_NODE || plain->GetType() == wxXML_CDATA_SECTION_NODE;
         const bool mustHold =
             characterData && text.size() >= kHeldXmlTextBytes && text.find_first_not_of(" \t\r\n") != std::string::npos;
-        EXPECT_EQ(swsvg::HeldXmlText(held) != nullptr, mustHold) << text.size() << " bytes";
+        EXPECT_EQ(swsvg::HeldXmlText(held).has_value(), mustHold) << text.size() << " bytes";
         if (mustHold) {
             ++longTexts;
             // The tree holds a stand-in, not the text.
             EXPECT_LT(held->GetContent().length(), 32u);
         }
         ExpectSameTree(plain->GetChildren(), held->GetChildren(), longTexts);
+    }
+}
+
+// Every held text that reads as a run of the source is a view into it (no
+// copy); the others are not.
+void ExpectHeldWithin(const wxXmlNode* node, std::string_view source)
+{
+    for (; node; node = node->GetNext()) {
+        if (const std::optional<std::string_view> held = swsvg::HeldXmlText(node)) {
+            const bool inside = held->data() >= source.data() && held->data() + held->size() <= source.data() + source.size();
+            const bool verbatim = source.find(*held) != std::string_view::npos;
+            // A copy could equal a run elsewhere by chance only if it were
+            // short; these are kHeldXmlTextBytes long at least.
+            EXPECT_EQ(inside, verbatim) << held->size() << " bytes";
+        }
+        ExpectHeldWithin(node->GetChildren(), source);
     }
 }
 
@@ -166,11 +184,27 @@ TEST(HeldXmlTexts, LongTextsReadAndWriteAsInTheTree)
             plainTyped.SetDoctype(wxXmlDoctype("svg"));
             heldTyped.SetDoctype(wxXmlDoctype("svg"));
             ExpectSameWriting(plainTyped, heldTyped, "with a document type");
+            // A holder that may view the source: texts read as written
+            // there are views, the others copies, and every reader and the
+            // writer see what they see in the tree.
+            {
+                swsvg::HeldXmlTexts views(svg);
+                wxXmlDocument viewed;
+                ASSERT_TRUE(swsvg::LoadXmlTreeInOnePass(svg, viewed, keepWhitespace, {}, false, &views));
+                longTexts = 0;
+                ExpectSameTree(plain.GetDocumentNode(), viewed.GetDocumentNode(), longTexts);
+                EXPECT_EQ(views.Count(), longTexts);
+                ExpectSameWriting(plain, viewed, "viewed");
+                const wxXmlDocument viewedCopy(viewed);
+                longTexts = 0;
+                ExpectSameTree(plain.GetDocumentNode(), viewedCopy.GetDocumentNode(), longTexts);
+                ExpectHeldWithin(viewed.GetDocumentNode(), svg);
+            }
             // Once the holder has gone, a stand-in is only what it is.
             texts.reset();
             for (const wxXmlNode* n = held.GetRoot()->GetChildren(); n; n = n->GetNext())
                 for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext())
-                    EXPECT_EQ(swsvg::HeldXmlText(c), nullptr);
+                    EXPECT_FALSE(swsvg::HeldXmlText(c).has_value());
         }
     }
 }
@@ -191,6 +225,54 @@ TEST(HeldXmlTexts, AnOutlineHoldsTheTextsItKeeps)
     std::size_t longTexts = 0;
     ExpectSameTree(plain.GetDocumentNode(), held.GetDocumentNode(), longTexts);
     EXPECT_EQ(longTexts, 1u);
+}
+
+// Which runs a holder given the source views: those whose every piece the
+// parser reads is the source's own bytes. A reference, a line end the parser
+// rewrites or a section's end anywhere in a run makes the run a copy; the
+// text is the same either way.
+TEST(HeldXmlTexts, RunsReadAsWrittenAreViewsOfTheSource)
+{
+    const std::string plain(2 * kHeldXmlTextBytes, 'a');
+    const std::string half(kHeldXmlTextBytes, 'b');
+    struct Case {
+        std::string name;
+        std::string body;  // inside the root
+        bool view;
+    };
+    const std::vector<Case> cases = {
+        {"letters", "<desc>" + plain + "</desc>", true},
+        {"lines", "<desc>" + half + "\n" + half + "\n</desc>", true},
+        {"multi-byte", "<title>\xc3\xa9" + plain + "\xf0\x9f\x98\x80</title>", true},
+        {"section", "<style><![CDATA[" + half + "<&>" + half + "]]></style>", true},
+        {"named reference", "<desc>" + half + "&amp;" + half + "</desc>", false},
+        {"reference to the same letter", "<desc>" + half + "&#98;" + half + "</desc>", false},
+        {"reference at the end", "<desc>" + plain + "&lt;</desc>", false},
+        {"CR LF", "<desc>" + half + "\r\n" + half + "</desc>", false},
+        {"CR", "<desc>" + half + "\r" + half + "</desc>", false},
+        {"text around a section", "<desc>" + half + "<![CDATA[x]]>" + half + "</desc>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + c.body + "</svg>";
+        wxXmlDocument plainTree;
+        ASSERT_TRUE(swsvg::LoadXmlTreeInOnePass(svg, plainTree, false));
+        swsvg::HeldXmlTexts views(svg);
+        wxXmlDocument viewed;
+        ASSERT_TRUE(swsvg::LoadXmlTreeInOnePass(svg, viewed, false, {}, false, &views));
+        std::size_t longTexts = 0;
+        ExpectSameTree(plainTree.GetDocumentNode(), viewed.GetDocumentNode(), longTexts);
+        EXPECT_GE(longTexts, 1u);
+        EXPECT_EQ(views.HoldsViews(), c.view);
+        ExpectHeldWithin(viewed.GetDocumentNode(), svg);
+        ExpectSameWriting(plainTree, viewed, c.name);
+        // A holder made for another text copies, as one made for none does.
+        const std::string other = svg;
+        swsvg::HeldXmlTexts elsewhere(other);
+        wxXmlDocument copied;
+        ASSERT_TRUE(swsvg::LoadXmlTreeInOnePass(svg, copied, false, {}, false, &elsewhere));
+        EXPECT_FALSE(elsewhere.HoldsViews());
+    }
 }
 
 }  // namespace
