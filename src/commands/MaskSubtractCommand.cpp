@@ -24,6 +24,30 @@ namespace sw {
 
 namespace {
 
+// The elements of the icon by serial, found in one walk: the steps change
+// neither which elements they are nor whether they are in the tree, and a
+// walk for each target would cost the whole icon once per target.
+class ElementsBySerial {
+public:
+    explicit ElementsBySerial(wxlunasvg::Document* document)
+    {
+        for (wxlunasvg::SVGElement* element : IndexDocumentTree(document).order)
+            m_found.emplace(element->serial(), element);
+    }
+    wxlunasvg::SVGElement* Find(std::uint32_t serial) const
+    {
+        const auto it = m_found.find(static_cast<int>(serial));
+        return it == m_found.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<int, wxlunasvg::SVGElement*> m_found;
+};
+
+}  // namespace
+
+namespace {
+
 // Above the reference in its parent (the arrangement's "above" kind).
 constexpr int kPlaceAbove = 5;
 
@@ -129,13 +153,8 @@ void MaskSubtractCommand::execute()
 
 void MaskSubtractCommand::ExecuteInPlace()
 {
-    std::unordered_map<int, wxlunasvg::SVGElement*> found;
-    for (wxlunasvg::SVGElement* element : IndexDocumentTree(m_document).order)
-        found.emplace(element->serial(), element);
-    const auto live = [&found](std::uint32_t serial) -> wxlunasvg::SVGElement* {
-        const auto it = found.find(static_cast<int>(serial));
-        return it == found.end() ? nullptr : it->second;
-    };
+    const ElementsBySerial found(m_document);
+    const auto live = [&found](std::uint32_t serial) { return found.Find(serial); };
     wxlunasvg::SVGElement* mask = live(m_mask);
     std::vector<wxlunasvg::SVGElement*> receivers;
     std::vector<BooleanInput> inputs;
@@ -175,13 +194,8 @@ void MaskSubtractCommand::ExecuteWithCopies()
     // The mask and the targets found in one walk: the steps change neither
     // which elements they are nor whether they are in the tree, and a walk
     // for each of them would cost the whole icon once per target.
-    std::unordered_map<int, wxlunasvg::SVGElement*> found;
-    for (wxlunasvg::SVGElement* element : IndexDocumentTree(m_document).order)
-        found.emplace(element->serial(), element);
-    const auto live = [&found](std::uint32_t serial) -> wxlunasvg::SVGElement* {
-        const auto it = found.find(static_cast<int>(serial));
-        return it == found.end() ? nullptr : it->second;
-    };
+    const ElementsBySerial found(m_document);
+    const auto live = [&found](std::uint32_t serial) { return found.Find(serial); };
     for (const std::uint32_t target : m_targets) {
         wxlunasvg::SVGElement* mask = live(m_mask);
         wxlunasvg::SVGElement* receiver = live(target);

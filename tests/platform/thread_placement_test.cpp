@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/ThreadPlacement.h"
@@ -29,6 +30,21 @@ std::vector<int> AllowedProcessors()
     return processors;
 }
 
+// Whether a new thread moved onto `processor`, and whether it may still run
+// on every processor it could before.
+std::pair<bool, bool> MoveANewThreadTo(int processor)
+{
+    bool moved = false;
+    bool sameSet = false;
+    std::thread([&] {
+        const cpu_set_t before = Allowed();
+        moved = swplatform::MoveCurrentThreadToProcessor(processor);
+        const cpu_set_t after = Allowed();
+        sameSet = CPU_EQUAL(&before, &after);
+    }).join();
+    return {moved, sameSet};
+}
+
 }  // namespace
 
 TEST(ThreadPlacement, EveryAllowedProcessorTakesTheThreadAndTheAllowedSetStays)
@@ -37,14 +53,7 @@ TEST(ThreadPlacement, EveryAllowedProcessorTakesTheThreadAndTheAllowedSetStays)
     ASSERT_FALSE(processors.empty());
     EXPECT_GE(swplatform::CurrentProcessor(), 0);
     for (const int processor : processors) {
-        bool moved = false;
-        bool sameSet = false;
-        std::thread([&] {
-            const cpu_set_t before = Allowed();
-            moved = swplatform::MoveCurrentThreadToProcessor(processor);
-            const cpu_set_t after = Allowed();
-            sameSet = CPU_EQUAL(&before, &after);
-        }).join();
+        const auto [moved, sameSet] = MoveANewThreadTo(processor);
         EXPECT_TRUE(moved) << "processor " << processor;
         EXPECT_TRUE(sameSet) << "a thread moved onto " << processor << " must still run anywhere it could";
     }
@@ -61,14 +70,7 @@ TEST(ThreadPlacement, AProcessorOutsideTheAllowedSetLeavesTheThreadAsItWas)
             break;
         }
     for (const int processor : refused) {
-        bool moved = true;
-        bool sameSet = false;
-        std::thread([&] {
-            const cpu_set_t before = Allowed();
-            moved = swplatform::MoveCurrentThreadToProcessor(processor);
-            const cpu_set_t after = Allowed();
-            sameSet = CPU_EQUAL(&before, &after);
-        }).join();
+        const auto [moved, sameSet] = MoveANewThreadTo(processor);
         EXPECT_FALSE(moved) << "processor " << processor;
         EXPECT_TRUE(sameSet) << "processor " << processor;
     }

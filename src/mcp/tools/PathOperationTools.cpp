@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -313,6 +314,22 @@ DocumentMark MarkOf(const qvSvgDocument* document)
     return {document, document->GetElementModel(), document->GetDocumentGeneration(), document->GetEditStamp()};
 }
 
+// The document a worked-apart call was for, as it was when the work began;
+// null, the call failed with `changed`, for another document, an edit, undo
+// or save of this one while the work ran (what was worked out belongs to
+// what was there), a cancel, or what `same` refuses.
+qvSvgDocument* DocumentAsWorkedFor(ToolCall& later, const DocumentMark& mark, const sw::BooleanProgress& progress,
+                                   const std::function<bool(qvSvgDocument*)>& same, const char* changed)
+{
+    qvSvgDocument* now = later.frame ? later.Document() : nullptr;
+    if (!now || !(MarkOf(now) == mark) || (same && !same(now)) ||
+        progress.cancel.load(std::memory_order_relaxed)) {
+        later.Fail(kJsonRpcRefused, changed);
+        return nullptr;
+    }
+    return now;
+}
+
 // Stops a combination's or a rewrite's work as soon as the window finds its
 // document changed, rather than letting it finish for nothing: the window's idle
 // turns follow every edit, undo, save, close and open. The window going
@@ -425,16 +442,14 @@ void RunBoolean(ToolCall& call, TargetList targets, BooleanKind kind)
         [job, held, watch, mark, receiver, receiverSerial, kind, result,
          deleted = std::move(deleted)](ToolCall& later) mutable {
             watch->Stop();
-            // Another document, or an edit, undo or save of this one while
-            // the work ran: what was worked out belongs to what was there.
-            qvSvgDocument* now = later.frame ? later.Document() : nullptr;
-            if (!now || !(MarkOf(now) == mark) ||
-                sw::FindElementBySerial(now->GetElementModel(), receiverSerial) != receiver ||
-                job->progress.cancel.load(std::memory_order_relaxed)) {
-                later.Fail(kJsonRpcRefused, "The document changed while the paths were being combined; the "
-                                            "combination was not applied.");
+            qvSvgDocument* now = DocumentAsWorkedFor(
+                later, mark, job->progress,
+                [&](qvSvgDocument* document) {
+                    return sw::FindElementBySerial(document->GetElementModel(), receiverSerial) == receiver;
+                },
+                "The document changed while the paths were being combined; the combination was not applied.");
+            if (!now)
                 return;
-            }
             if (job->error)
                 std::rethrow_exception(job->error);
             auto& boolean = static_cast<sw::BooleanPathCommand&>(*held->command);
@@ -536,16 +551,13 @@ void RewritePaths(ToolCall& call, const char* key, const char* missing, bool off
         },
         [job, held, watch, mark, offset, count](ToolCall& later) {
             watch->Stop();
-            // Another document, or an edit, undo or save of this one while
-            // the work ran: what was worked out belongs to what was there.
-            qvSvgDocument* now = later.frame ? later.Document() : nullptr;
-            if (!now || !(MarkOf(now) == mark) || job->progress.cancel.load(std::memory_order_relaxed)) {
-                later.Fail(kJsonRpcRefused, offset ? "The document changed while the paths were being offset; the "
-                                                     "offset was not applied."
-                                                   : "The document changed while the paths were being simplified; "
-                                                     "the simplification was not applied.");
+            qvSvgDocument* now = DocumentAsWorkedFor(
+                later, mark, job->progress, {},
+                offset ? "The document changed while the paths were being offset; the offset was not applied."
+                       : "The document changed while the paths were being simplified; the simplification was not "
+                         "applied.");
+            if (!now)
                 return;
-            }
             if (job->error)
                 std::rethrow_exception(job->error);
             auto& rewrite = static_cast<sw::PathDataRewriteCommand&>(*held->command);

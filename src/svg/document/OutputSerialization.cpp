@@ -844,6 +844,27 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
                             std::string_view(sw::ToUtf8(description)), compact);
 }
 
+namespace {
+
+// The title and the description as elements, each on its own line after
+// `lead`, escaped straight from their UTF-8 forms.
+void AppendTitleAndDescription(std::string& written, std::string_view lead, std::string_view titleUtf8,
+                               std::string_view descriptionUtf8)
+{
+    if (!titleUtf8.empty()) {
+        written.append(lead).append("<title>");
+        sw::kXmlTextEscaper.Append(written, titleUtf8);
+        written.append("</title>");
+    }
+    if (!descriptionUtf8.empty()) {
+        written.append(lead).append("<desc>");
+        sw::kXmlTextEscaper.Append(written, descriptionUtf8);
+        written.append("</desc>");
+    }
+}
+
+}  // namespace
+
 void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxString& height,
                              const wxString& preserveAspectRatio, std::string_view titleUtf8,
                              std::string_view descriptionUtf8, bool compact)
@@ -890,16 +911,7 @@ void WriteRootAttributesUtf8(std::string& text, const wxString& width, const wxS
     written.reserve(text.size() - (end - start) + tag.size() + (titleUtf8.empty() ? 0 : escapedSize(titleUtf8) + 24) +
                     (descriptionUtf8.empty() ? 0 : escapedSize(descriptionUtf8) + 24));
     written.append(text, 0, start).append(tag).append(text, end, at - end);
-    if (!titleUtf8.empty()) {
-        written.append(lead).append("<title>");
-        sw::kXmlTextEscaper.Append(written, titleUtf8);
-        written.append("</title>");
-    }
-    if (!descriptionUtf8.empty()) {
-        written.append(lead).append("<desc>");
-        sw::kXmlTextEscaper.Append(written, descriptionUtf8);
-        written.append("</desc>");
-    }
+    AppendTitleAndDescription(written, lead, titleUtf8, descriptionUtf8);
     written.append(text, at, std::string::npos);
     text.swap(written);
 }
@@ -930,16 +942,7 @@ void InsertTitleAndDescriptionUtf8(std::string& text, std::string_view titleUtf8
     written.reserve(text.size() + (titleUtf8.empty() ? 0 : EscapedTextSize(titleUtf8) + 24) +
                     (descriptionUtf8.empty() ? 0 : EscapedTextSize(descriptionUtf8) + 24) + roomBefore);
     written.append(text, 0, at);
-    if (!titleUtf8.empty()) {
-        written.append(lead).append("<title>");
-        sw::kXmlTextEscaper.Append(written, titleUtf8);
-        written.append("</title>");
-    }
-    if (!descriptionUtf8.empty()) {
-        written.append(lead).append("<desc>");
-        sw::kXmlTextEscaper.Append(written, descriptionUtf8);
-        written.append("</desc>");
-    }
+    AppendTitleAndDescription(written, lead, titleUtf8, descriptionUtf8);
     written.append(text, at, std::string::npos);
     text.swap(written);
 }
