@@ -25,3 +25,15 @@ def children(node):
         if child is not None:
             found.append(child)
     return found
+
+
+def child_names(node):
+    """The names of the children node has now, without the ones that went
+    between being found and being asked for their name."""
+    names = []
+    for child in children(node):
+        try:
+            names.append(child.name)
+        except Exception:  # gone since it was found
+            continue
+    return names

@@ -37,7 +37,7 @@ from check_bridge import check, free_port, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot  # noqa: E402
 from check_every_control import (act, centre, check_no_toolkit_faults, find, run_on_a_bus, state,  # noqa: E402
                                  toolkit_faults, unnamed_controls, wait_application, xdotool)
-from bus_nodes import children  # noqa: E402
+from bus_nodes import child_names, children  # noqa: E402
 
 # Fill Color names itself by its paint.
 FILL_BUTTON = re.compile(r"Fill Color(: .*)?")
@@ -218,7 +218,7 @@ def select_first_icon(pyatspi, frame):
     if not grid or grid[0] is None:
         return
     # Not the icon open in the editor: a batch refuses to change that one.
-    names = [child.name for child in children(grid[0])]
+    names = child_names(grid[0])
     first = next((i for i, n in enumerate(names) if n.startswith("icon-001")), None)
     check(first is not None, "the grid lists the icons: %s" % names[:5])
     if first is None:

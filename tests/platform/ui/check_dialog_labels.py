@@ -37,7 +37,7 @@ from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import (act, centre, find, run_on_a_bus, state, unnamed_controls, walk,  # noqa: E402
                                  wait_application, xdotool)
-from bus_nodes import children  # noqa: E402
+from bus_nodes import child_names, children  # noqa: E402
 
 # Items that leave the program (a folder or page opened by the desktop, an
 # installer, a download) or whose first step is the toolkit's file chooser,
@@ -381,7 +381,7 @@ def batch_items(pyatspi, app, frame, bridge, folder):
                                       or grid[0] is not None and grid[0].childCount > 0), 10),
               "the Explorer's grid shows its icons")
         if grid and grid[0] is not None:
-            names = [child.name for child in children(grid[0])]
+            names = child_names(grid[0])
             first = next((i for i, n in enumerate(names) if n.startswith("icon-")), None)
             if first is not None:
                 grid[0].querySelection().selectChild(first)

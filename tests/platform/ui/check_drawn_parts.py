@@ -35,7 +35,7 @@ from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import act, find, focused_text, run_on_a_bus, state, text_of, wait_application, walk, xdotool  # noqa: E402
 from check_dialog_labels import other_windows  # noqa: E402
-from bus_nodes import children  # noqa: E402
+from bus_nodes import child_names, children  # noqa: E402
 
 # Told apart by the appearance they were taken in.
 SHOT_SUFFIX = ""
@@ -175,7 +175,7 @@ def check_preferences(pyatspi, app, frame):
         listed = languages[0]
 
         def names():
-            return [child.name for child in children(listed)]
+            return child_names(listed)
         # The list's items reach the bus after the list itself.
         check(wait_until(lambda: "English (default)" in names() and "German" in names() and all(names()), 10),
               "the list holds the languages: %s" % names())

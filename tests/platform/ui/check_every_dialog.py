@@ -33,7 +33,7 @@ from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E4
 from check_every_control import (act, run_on_a_bus, check_all_named, check_number_range, check_table,  # noqa: E402
                                  find, state, labelled_by, wait_application, xdotool)
 from check_dialog_labels import label_faults  # noqa: E402
-from bus_nodes import children  # noqa: E402
+from bus_nodes import child_names, children  # noqa: E402
 
 HEX = r"#[0-9A-F]{6}"
 PICKER_TABLE = [
@@ -323,7 +323,7 @@ def check_batch_dialog(pyatspi, app, frame, bridge, folder):
           "the Explorer's grid shows its icons")
     if not grid or grid[0] is None:
         return
-    names = [child.name for child in children(grid[0])]
+    names = child_names(grid[0])
     first = next((i for i, n in enumerate(names) if n.startswith("icon-")), None)
     check(first is not None, "the grid lists the icons: %s" % names[:5])
     if first is None:

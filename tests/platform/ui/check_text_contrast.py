@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
 from check_every_control import find, run_on_a_bus, state, wait_application, xdotool  # noqa: E402
-from bus_nodes import children  # noqa: E402
+from bus_nodes import child_names  # noqa: E402
 
 LEAST = 4.5
 # Pixels a colour must fill in a place to count as the letters' colour.
@@ -173,7 +173,7 @@ def run_editor(pyatspi, program, appearance):
         check(wait_until(lambda: state(pyatspi, find(pyatspi, frame, "list", "Icon thumbnails"),
                                        pyatspi.STATE_FOCUSED), 10), "the grid takes the focus")
         grid = find(pyatspi, frame, "list", "Icon thumbnails")
-        first = [child.name for child in children(grid)].index(names[0])
+        first = child_names(grid).index(names[0])
         grid.querySelection().selectChild(first)
         check(wait_until(lambda: state(pyatspi, tile(names[0]), pyatspi.STATE_SELECTED), 10), "a tile is selected")
         xdotool("mousemove", 0, 0)
