@@ -334,7 +334,8 @@ def command_line_and_refusals():
     home = fresh_home()
     hang = home + "/hang.sh"
     with open(hang, "w") as f:
-        f.write("#!/bin/sh\nexec sleep 600\n")
+        # Blocks until killed, with no time of its own.
+        f.write("#!/bin/sh\nexec tail -f /dev/null\n")
     os.chmod(hang, 0o755)
     before = listing(home)
     r = run(["/q", "/t", "/f", home + "/opt"], home, SHAPEWRIGHT_INSTALL_THUMBNAILER=hang,
