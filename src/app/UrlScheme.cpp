@@ -1,21 +1,17 @@
 #include "app/UrlScheme.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
-#include <thread>
-#include <utility>
+#include <string>
+#include <system_error>
 
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
+#include "common/files/DesktopFiles.h"
 #include "common/files/SourceFile.h"
 #include "common/text/DesktopEntry.h"
 #include "platform/FileIo.h"
 #include "platform/UserFolders.h"
-
-extern char** environ;
 
 namespace sw {
 
@@ -31,22 +27,37 @@ bool WriteSchemeFileIfChanged(const std::filesystem::path& path, const std::stri
     return SaveFileAtomically(path, bytes, nullptr, false, error);
 }
 
-// Starts the program with an argument vector and reaps it on a thread of its
-// own, so start-up never waits for it.
-bool SpawnSchemeTool(const std::vector<std::string>& words)
+// The scheme's line in the desktop's list of default programs, written
+// through the desktop files' one writer: through a link the person keeps
+// there, the link staying. A list that names a program for the scheme
+// already (this one, or one the person chose) is left as it is: nothing
+// records what this would replace.
+bool WriteSchemeDefault(std::string* error)
 {
-    std::vector<char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const std::string configHome = swplatform::UserConfigHome();
+    if (configHome.empty()) {
+        *error = "No per-user settings folder is known.";
         return false;
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
+    }
+    const std::filesystem::path list = std::filesystem::path(configHome) / "mimeapps.list";
+    std::string text;
+    const bool present = swplatform::QueryPathStatus(list, false).type != swplatform::PathType::NotFound;
+    if (present && !ReadDesktopFile(list, text)) {
+        *error = list.string() + " cannot be read.";
+        return false;
+    }
+    if (DesktopListValue(text, kDefaultApplicationsGroup, "x-scheme-handler/shapewright"))
+        return true;
+    DesktopListLine line;
+    const std::string bytes =
+        WithDesktopListValue(text, kDefaultApplicationsGroup, "x-scheme-handler/shapewright", kSchemeDesktopFileName, line);
+    std::error_code created;
+    std::filesystem::create_directories(configHome, created);
+    const DesktopWriteResult written = WriteDesktopFileThroughLink(list.string(), bytes);
+    if (written.error == 0)
+        return true;
+    *error = list.string() + ": " + swplatform::ErrorName(written.error);
+    return false;
 }
 
 // The installer's menu entry: in its submenu, or opening SVG files.
@@ -111,9 +122,8 @@ bool RegisterUrlScheme(const wxString& programPath, wxString* error, bool setDef
                                   IsInstallationEntry(existing.bytes));
     if (!ours && !WriteSchemeFileIfChanged(entry, BuildSchemeDesktopEntry(quoted, icon.string()), &failure))
         return fail(wxString::FromUTF8(failure));
-    if (setDefaultHandler &&
-        !SpawnSchemeTool({"xdg-mime", "default", kSchemeDesktopFileName, "x-scheme-handler/shapewright"}))
-        return fail(wxS("xdg-mime could not be started."));
+    if (setDefaultHandler && !WriteSchemeDefault(&failure))
+        return fail(wxString::FromUTF8(failure));
     if (error)
         error->clear();
     return true;

@@ -13,7 +13,42 @@ extern char** environ;
 
 namespace swplatform {
 
-bool SpawnDetachedProgram(const std::vector<std::string>& argv, std::string* error)
+std::vector<std::string> EnvironmentWithFolders(const std::string& dataHome, const std::string& configHome,
+                                                const std::string& cacheHome) {
+    std::vector<std::string> environment;
+    const auto absoluteEntries = [](const std::string& list) {
+        std::string kept;
+        std::size_t at = 0;
+        while (at <= list.size()) {
+            std::size_t end = list.find(':', at);
+            if (end == std::string::npos) end = list.size();
+            const std::string entry = list.substr(at, end - at);
+            if (!entry.empty() && entry.front() == '/') kept += (kept.empty() ? "" : ":") + entry;
+            at = end + 1;
+        }
+        return kept;
+    };
+    for (char** variable = environ; variable && *variable; ++variable) {
+        const std::string text(*variable);
+        const std::size_t equals = text.find('=');
+        const std::string name = text.substr(0, equals);
+        const std::string value = equals == std::string::npos ? std::string() : text.substr(equals + 1);
+        if (name == "XDG_DATA_HOME" || name == "XDG_CONFIG_HOME" || name == "XDG_CACHE_HOME") continue;
+        if ((name == "XDG_STATE_HOME" || name == "XDG_RUNTIME_DIR") && (value.empty() || value.front() != '/')) continue;
+        if (name == "XDG_DATA_DIRS" || name == "XDG_CONFIG_DIRS") {
+            const std::string kept = absoluteEntries(value);
+            if (!kept.empty()) environment.push_back(name + "=" + kept);
+            continue;
+        }
+        environment.push_back(text);
+    }
+    if (!dataHome.empty()) environment.push_back("XDG_DATA_HOME=" + dataHome);
+    if (!configHome.empty()) environment.push_back("XDG_CONFIG_HOME=" + configHome);
+    if (!cacheHome.empty()) environment.push_back("XDG_CACHE_HOME=" + cacheHome);
+    return environment;
+}
+
+bool SpawnDetachedProgram(const std::vector<std::string>& argv, std::string* error, const ChildSetting& setting)
 {
     if (argv.empty() || argv[0].empty()) {
         if (error)
@@ -25,8 +60,18 @@ bool SpawnDetachedProgram(const std::vector<std::string>& argv, std::string* err
     for (const std::string& word : argv)
         words.push_back(const_cast<char*>(word.c_str()));
     words.push_back(nullptr);
+    std::vector<char*> environment;
+    for (const std::string& variable : setting.environment)
+        environment.push_back(const_cast<char*>(variable.c_str()));
+    environment.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!setting.workingFolder.empty())
+        ::posix_spawn_file_actions_addchdir_np(&actions, setting.workingFolder.c_str());
     pid_t pid = -1;
-    const int result = ::posix_spawnp(&pid, words[0], nullptr, nullptr, words.data(), environ);
+    const int result = ::posix_spawnp(&pid, words[0], &actions, nullptr, words.data(),
+                                      setting.environment.empty() ? environ : environment.data());
+    ::posix_spawn_file_actions_destroy(&actions);
     if (result != 0) {
         if (error)
             *error = argv[0] + ": " + ::strerrorname_np(result);

@@ -8,10 +8,26 @@
 
 namespace swplatform {
 
+// Where a child runs: its working folder and its whole environment
+// ("NAME=value" each). Empty members: the caller's.
+struct ChildSetting {
+    std::string workingFolder;
+    std::vector<std::string> environment;
+};
+
+// The caller's environment with the per-user folders a run resolved: the
+// three XDG homes set to the absolute folders given (each left out when
+// empty), and the relative values the base-directory rules ignore left out
+// (XDG_STATE_HOME, XDG_RUNTIME_DIR, relative entries of XDG_DATA_DIRS and
+// XDG_CONFIG_DIRS).
+std::vector<std::string> EnvironmentWithFolders(const std::string& dataHome, const std::string& configHome,
+                                                const std::string& cacheHome);
+
 // Starts argv[0] (looked up in PATH when it holds no "/") with the given
 // arguments and returns at once; the child is reaped in the background.
 // False with a message naming the errno when it cannot be started.
-bool SpawnDetachedProgram(const std::vector<std::string>& argv, std::string* error = nullptr);
+bool SpawnDetachedProgram(const std::vector<std::string>& argv, std::string* error = nullptr,
+                          const ChildSetting& setting = {});
 
 // How a program that was waited for ended.
 struct ProgramEnd {

@@ -35,7 +35,8 @@ void FillEnd(int status, TimedProgramEnd& end) {
 
 }  // namespace
 
-TimedProgramEnd RunProgramWithTimeout(const std::vector<std::string>& argv, int timeoutMs, int killWaitMs) {
+TimedProgramEnd RunProgramWithTimeout(const std::vector<std::string>& argv, int timeoutMs, int killWaitMs,
+                                      const ChildSetting& setting) {
     TimedProgramEnd end;
     if (argv.empty()) {
         end.error = "no program given";
@@ -44,8 +45,16 @@ TimedProgramEnd RunProgramWithTimeout(const std::vector<std::string>& argv, int 
     std::vector<char*> words;
     for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
     words.push_back(nullptr);
+    std::vector<char*> environment;
+    for (const std::string& variable : setting.environment) environment.push_back(const_cast<char*>(variable.c_str()));
+    environment.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!setting.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, setting.workingFolder.c_str());
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, words[0], nullptr, nullptr, words.data(), environ);
+    const int spawned = posix_spawnp(&pid, words[0], &actions, nullptr, words.data(),
+                                     setting.environment.empty() ? environ : environment.data());
+    posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         end.error = "cannot start " + argv[0] + ": " + ErrorName(spawned);
         return end;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProcessSpawn.h"
+
 namespace swplatform {
 
 struct TimedProgramEnd {
@@ -18,6 +20,7 @@ struct TimedProgramEnd {
 // Starts argv[0] (PATH lookup without "/") by argument vector and waits up to
 // `timeoutMs` for its end; past that it is sent SIGKILL and reaped within
 // `killWaitMs`.
-TimedProgramEnd RunProgramWithTimeout(const std::vector<std::string>& argv, int timeoutMs, int killWaitMs);
+TimedProgramEnd RunProgramWithTimeout(const std::vector<std::string>& argv, int timeoutMs, int killWaitMs,
+                                      const ChildSetting& setting = {});
 
 }  // namespace swplatform

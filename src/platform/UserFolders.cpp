@@ -15,6 +15,17 @@ std::string UserDataHome()
     return home + "/.local/share";
 }
 
+std::string UserConfigHome()
+{
+    const std::string config = GetEnvironmentText("XDG_CONFIG_HOME");
+    if (!config.empty() && config[0] == '/')
+        return config;
+    const std::string home = GetEnvironmentText("HOME");
+    if (home.empty() || home[0] != '/')
+        return {};
+    return home + "/.config";
+}
+
 std::string UserDataFolder()
 {
     const std::string home = UserDataHome();

@@ -9,6 +9,10 @@ namespace swplatform {
 // when neither is known.
 std::string UserDataHome();
 
+// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty
+// when neither is known.
+std::string UserConfigHome();
+
 // The editor's own data folder: UserDataHome() + "/Shapewright" (recovery
 // copies, sample packs); empty when UserDataHome() is.
 std::string UserDataFolder();

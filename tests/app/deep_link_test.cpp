@@ -5,12 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "app/DeepLink.h"
 #include "app/UrlScheme.h"
@@ -268,28 +266,63 @@ TEST_F(SchemeRegistration, RefusesAMissingProgramOrAFolder)
     EXPECT_FALSE(fs::exists(Entry()));
 }
 
-TEST_F(SchemeRegistration, DefaultHandlerIsSetWithoutWaiting)
+// The scheme's default is written into the person's list at once, by the
+// editor itself: through a link the person keeps there (the link stays),
+// and only where the list names no program for the scheme yet.
+TEST_F(SchemeRegistration, DefaultHandlerIsWrittenThroughTheLinkOnlyWhereNoneIsSet)
 {
-    const std::string xdgMime = swtest::FindProgram("xdg-mime");
-    if (xdgMime.empty())
-        GTEST_SKIP() << "xdg-utils is not installed";
-    ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(Program("bin").string()), nullptr, true));
-    std::string answer;
-    for (int i = 0; i < 100 && answer.find("shapewright.desktop") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const fs::path out = m_root / "query.out";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const char* argv[] = {xdgMime.c_str(), "query", "default", "x-scheme-handler/shapewright", nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, xdgMime.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) == 0)
-            waitpid(pid, nullptr, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        std::ifstream in(out);
-        std::getline(in, answer);
+    const fs::path list = m_root / "config/mimeapps.list";
+    const fs::path dotfiles = m_root / "dotfiles/mimeapps.list";
+    fs::create_directories(dotfiles.parent_path());
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"no line yet", "[Default Applications]\nimage/svg+xml=inkpen.desktop\n",
+         "[Default Applications]\nimage/svg+xml=inkpen.desktop\nx-scheme-handler/shapewright=shapewright.desktop\n"},
+        {"the line there", "[Default Applications]\nx-scheme-handler/shapewright=shapewright.desktop\n",
+         "[Default Applications]\nx-scheme-handler/shapewright=shapewright.desktop\n"},
+        {"another program's line", "[Default Applications]\nx-scheme-handler/shapewright=mybuild.desktop\n",
+         "[Default Applications]\nx-scheme-handler/shapewright=mybuild.desktop\n"},
+    };
+    const fs::path program = Program("bin");
+    for (const auto& c : cases) {
+        fs::remove(list);
+        std::ofstream(dotfiles, std::ios::binary | std::ios::trunc) << c.before;
+        fs::permissions(dotfiles, fs::perms(0640));
+        fs::create_symlink("../dotfiles/mimeapps.list", list);
+        struct stat before {};
+        ASSERT_EQ(stat(dotfiles.c_str(), &before), 0);
+        wxString error;
+        ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(program.string()), &error, true)) << error;
+        EXPECT_TRUE(fs::is_symlink(list)) << c.name << ": the list stays a link";
+        EXPECT_EQ(fs::read_symlink(list), "../dotfiles/mimeapps.list") << c.name;
+        EXPECT_EQ(read(dotfiles), c.after) << c.name;
+        EXPECT_EQ(static_cast<unsigned>(fs::status(dotfiles).permissions()) & 0777, 0640u) << c.name;
+        struct stat after {};
+        ASSERT_EQ(stat(dotfiles.c_str(), &after), 0);
+        if (c.before == c.after) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": nothing written";
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.name;
+        }
+        std::size_t names = 0;
+        for (const auto& entry : fs::directory_iterator(dotfiles.parent_path())) {
+            (void)entry;
+            ++names;
+        }
+        EXPECT_EQ(names, 1u) << c.name << ": no temporary beside the link's target";
     }
-    EXPECT_EQ(answer, "shapewright.desktop");
+    // No list yet: one is made, holding the line.
+    fs::remove(list);
+    ASSERT_TRUE(sw::RegisterUrlScheme(wxString::FromUTF8(program.string()), nullptr, true));
+    EXPECT_EQ(read(list), "[Default Applications]\nx-scheme-handler/shapewright=shapewright.desktop\n");
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <thread>
 #include <system_error>
 
+#include "common/files/DesktopFiles.h"
 #include "installer/engine/InstallCopy.h"
 #include "installer/engine/InstallJournal.h"
 #include "platform/FileIo.h"
 #include "platform/LoopbackTcp.h"
 #include "platform/ProcessIdentity.h"
-#include "platform/Random.h"
 
 namespace swinstall {
 
@@ -31,18 +31,6 @@ bool IsGeneratedCache(const fs::path& folder, const fs::directory_entry& entry) 
     if (folder.filename() == "mime") return name != "packages";
     if (folder.filename() == "hicolor") return name == "icon-theme.cache";
     return false;
-}
-
-std::string Hex16() {
-    unsigned char bytes[8] = {};
-    if (!swplatform::FillSecureRandom(bytes, sizeof bytes)) return {};
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char byte : bytes) {
-        text.push_back(digits[byte >> 4]);
-        text.push_back(digits[byte & 15]);
-    }
-    return text;
 }
 
 }  // namespace
@@ -143,48 +131,11 @@ void RemoveFolderOfOurs(const fs::path& folder) {
 }
 
 int ReplaceFileWhole(const std::string& path, std::string_view bytes, unsigned mode, const std::string& point) {
-    const std::string suffix = Hex16();
-    if (suffix.empty()) return EIO;
-    const std::string temporary = path + ".tmp-" + suffix;
-    swplatform::ScopedFileHandle handle;
-    if (const std::error_code error = swplatform::CreateExclusive(temporary, 0600, handle)) return error.value();
-    std::error_code failed;
-    std::size_t done = 0;
-    while (!failed && done < bytes.size()) {
-        std::size_t written = 0;
-        failed = swplatform::WriteSome(handle, bytes.data() + done, bytes.size() - done, written);
-        done += written;
-    }
-    std::error_code ignored;
-    if (!failed) {
-        fs::permissions(temporary, static_cast<fs::perms>(mode), failed);
-    }
-    if (!failed) failed = swplatform::FlushToDisk(handle);
-    if (const std::error_code closed = handle.Close(); !failed) failed = closed;
-    if (!failed) {
-        InstallTestPoint(point);
-        failed = swplatform::RenameReplacing(temporary, path);
-    }
-    if (failed) {
-        fs::remove(temporary, ignored);
-        return failed.value();
-    }
-    swplatform::SyncParentFolder(path);
-    return 0;
+    return sw::ReplaceDesktopFileWhole(path, bytes, mode, [&point] { InstallTestPoint(point); });
 }
 
 bool IsTemporaryName(const std::string& name, const std::string& base) {
-    if (name == base + kInstallNewSuffix) return true;
-    const std::string prefix = base + ".tmp-";
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-    const std::string rest = name.substr(prefix.size());
-    bool hex = rest.size() == 16, digits = rest.size() <= 10;
-    for (const char c : rest) {
-        const bool digit = c >= '0' && c <= '9';
-        hex = hex && (digit || (c >= 'a' && c <= 'f'));
-        digits = digits && digit;
-    }
-    return hex || digits;
+    return name == base + kInstallNewSuffix || sw::IsDesktopFileTemporary(name, base);
 }
 
 void RemoveStaleTemporaries(const std::vector<std::string>& files) {
@@ -196,11 +147,14 @@ void RemoveStaleTemporaries(const std::vector<std::string>& files) {
         for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
             const std::string name = entry.path().filename().string();
             std::error_code status;
-            if (IsTemporaryName(name, base) && entry.symlink_status(status).type() == fs::file_type::regular) {
+            if (name == base + kInstallNewSuffix && entry.symlink_status(status).type() == fs::file_type::regular) {
                 stale.push_back(entry.path());
             }
         }
         for (const fs::path& name : stale) fs::remove(name, error);
+        // Beside the name, and beside the file a link of the person's there
+        // leads to, which is where a write through it made its temporary.
+        sw::RemoveDesktopFileTemporaries(path);
     }
 }
 

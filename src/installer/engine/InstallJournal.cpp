@@ -30,6 +30,17 @@ bool ReadInstallJournal(const std::string& path, InstallJournalRecord& record) {
             read.installDir = first;
         } else if (tag == "before" && entry.size() == 3 && entry[1].is_string() && entry[2].is_string()) {
             if (FromRecordText(entry[2].get<std::string>(), second)) read.before.emplace_back(first, second);
+        } else if (tag == "before-state" && entry.size() == 4 && entry[2].is_number_unsigned() &&
+                   entry[3].is_string()) {
+            UserFileEdit state;
+            state.path = first;
+            state.hasMode = true;
+            state.mode = entry[2].get<unsigned>() & 07777;
+            if (!FromRecordText(entry[3].get<std::string>(), state.linkTarget)) continue;
+            read.beforeStates.push_back(std::move(state));
+        } else if (tag == "line" && entry.size() == 3 && entry[2].is_object()) {
+            sw::DesktopListLine line;
+            if (ListLineFromJson(entry[2], line)) read.lines.emplace_back(first, std::move(line));
         } else if (tag == "entry" && entry.size() == 3 && entry[1].is_string() && entry[2].is_string()) {
             read.entries.push_back({first, entry[2].get<std::string>()});
         } else if (tag == "aside" && entry.size() == 2 && entry[1].is_object()) {
@@ -95,6 +106,14 @@ void InstallJournal::File(const RecordedFile& file) {
 bool InstallJournal::Before(const std::string& path, const std::string& text) {
     Line(JournalLineText(nlohmann::json::array({"before", RecordText(path), RecordText(text)})));
     return true;
+}
+
+void InstallJournal::BeforeState(const std::string& path, unsigned mode, const std::string& linkTarget) {
+    Line(JournalLineText(nlohmann::json::array({"before-state", RecordText(path), mode & 07777, RecordText(linkTarget)})));
+}
+
+void InstallJournal::ListLine(const std::string& path, const sw::DesktopListLine& line) {
+    Line(JournalLineText(nlohmann::json::array({"line", RecordText(path), ListLineToJson(line)})));
 }
 
 void InstallJournal::InstallDir(const std::string& path) {

@@ -25,8 +25,13 @@ struct InstallJournalRecord {
     // meant to write.
     std::vector<RecordedFile> files;
     // Files of the user's a run was about to add to, with their text before
-    // the first run.
+    // the first run, and their mode and link then (hasMode false in
+    // journals of earlier versions).
     std::vector<std::pair<std::string, std::string>> before;
+    std::vector<UserFileEdit> beforeStates;
+    // Lines a run was about to write into such a file, each with the line it
+    // replaced.
+    std::vector<std::pair<std::string, sw::DesktopListLine>> lines;
     // The installation folder of the run.
     std::string installDir;
     // Names a run was about to write, with the digest of what it meant to
@@ -60,6 +65,10 @@ public:
     void File(const RecordedFile& file);
     // False when the text cannot be held (it is no UTF-8).
     bool Before(const std::string& path, const std::string& text);
+    // The mode and link of such a file before the first run.
+    void BeforeState(const std::string& path, unsigned mode, const std::string& linkTarget);
+    // A line about to be written into such a file.
+    void ListLine(const std::string& path, const sw::DesktopListLine& line);
     void InstallDir(const std::string& path);
     void Entry(const EntryState& entry);
     void KeptAside(const PriorState& prior);

@@ -117,6 +117,58 @@ bool PriorFromJson(const nlohmann::json& value, PriorState& prior) {
     }
 }
 
+std::vector<sw::DesktopListLine> LinesOfEdit(const UserFileEdit& edit) {
+    if (!edit.lines.empty()) return edit.lines;
+    return {sw::DesktopListLineOver(edit.before, sw::kDefaultApplicationsGroup, "x-scheme-handler/shapewright",
+                                    "shapewright.desktop")};
+}
+
+void MergeListLines(std::vector<sw::DesktopListLine>& lines, const std::vector<sw::DesktopListLine>& later) {
+    for (const sw::DesktopListLine& line : later) {
+        if (line.written.empty()) continue;
+        bool merged = false;
+        for (sw::DesktopListLine& known : lines) {
+            if (known.group != line.group || known.key != line.key) continue;
+            merged = true;
+            // Written over our own line (the same run told twice): nothing
+            // of the person's to take back in its place.
+            if (line.replacedPresent && line.replaced == known.written) continue;
+            known.replacedPresent = line.replacedPresent;
+            known.replaced = line.replaced;
+            known.written = line.written;
+            known.groupAdded = known.groupAdded || line.groupAdded;
+        }
+        if (!merged) lines.push_back(line);
+    }
+}
+
+nlohmann::json ListLineToJson(const sw::DesktopListLine& line) {
+    nlohmann::json value{{"group", RecordText(line.group)},
+                         {"key", RecordText(line.key)},
+                         {"written", RecordText(line.written)},
+                         {"groupAdded", line.groupAdded}};
+    if (line.replacedPresent) value["replaced"] = RecordText(line.replaced);
+    return value;
+}
+
+bool ListLineFromJson(const nlohmann::json& value, sw::DesktopListLine& line) {
+    try {
+        sw::DesktopListLine read;
+        read.group = ReadText(value.at("group"));
+        read.key = ReadText(value.at("key"));
+        read.written = ReadText(value.at("written"));
+        read.groupAdded = value.value("groupAdded", false);
+        if (value.contains("replaced")) {
+            read.replacedPresent = true;
+            read.replaced = ReadText(value.at("replaced"));
+        }
+        line = std::move(read);
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 std::string ManifestToJson(const InstallManifest& manifest) {
     nlohmann::json files = nlohmann::json::array();
     for (const RecordedFile& file : manifest.files) {
@@ -126,8 +178,16 @@ std::string ManifestToJson(const InstallManifest& manifest) {
     }
     nlohmann::json edits = nlohmann::json::array();
     for (const UserFileEdit& edit : manifest.edits) {
-        edits.push_back(
-            {{"path", RecordText(edit.path)}, {"before", RecordText(edit.before)}, {"afterSha256", edit.afterSha256}});
+        nlohmann::json value{
+            {"path", RecordText(edit.path)}, {"before", RecordText(edit.before)}, {"afterSha256", edit.afterSha256}};
+        if (!edit.lines.empty()) {
+            nlohmann::json lines = nlohmann::json::array();
+            for (const sw::DesktopListLine& line : edit.lines) lines.push_back(ListLineToJson(line));
+            value["lines"] = lines;
+        }
+        if (edit.hasMode) value["mode"] = edit.mode;
+        if (!edit.linkTarget.empty()) value["link"] = RecordText(edit.linkTarget);
+        edits.push_back(value);
     }
     nlohmann::json samples = nlohmann::json::array();
     for (const ShippedSample& sample : manifest.samples) {
@@ -178,8 +238,23 @@ bool ManifestFromJson(const std::string& text, InstallManifest& manifest, std::s
         read.folders = ReadTexts(root.at("folders"));
         // Records of earlier installations carry neither.
         for (const auto& edit : root.value("edits", nlohmann::json::array())) {
-            read.edits.push_back(
-                {ReadText(edit.at("path")), ReadText(edit.at("before")), edit.at("afterSha256").get<std::string>()});
+            UserFileEdit made{ReadText(edit.at("path")), ReadText(edit.at("before")),
+                              edit.at("afterSha256").get<std::string>()};
+            // Later records say more; each of it may be missing.
+            for (const auto& value : edit.value("lines", nlohmann::json::array())) {
+                sw::DesktopListLine line;
+                if (!ListLineFromJson(value, line)) {
+                    error = "the installation record is damaged: a line of " + made.path + " cannot be read";
+                    return false;
+                }
+                made.lines.push_back(std::move(line));
+            }
+            if (edit.contains("mode")) {
+                made.hasMode = true;
+                made.mode = edit.at("mode").get<unsigned>() & 07777;
+            }
+            if (edit.contains("link")) made.linkTarget = ReadText(edit.at("link"));
+            read.edits.push_back(std::move(made));
         }
         read.caches = ReadTexts(root.value("caches", nlohmann::json::array()));
         read.thumbnailerRegistered = root.value("thumbnailerRegistered", false);

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "common/files/DesktopFiles.h"
 #include "installer/engine/InstallCopy.h"
 #include "installer/engine/SampleIcons.h"
 
@@ -17,12 +19,34 @@ namespace swinstall {
 // A file of the user's that the installation added to (the desktop's list
 // of default programs): its text before, and the digest of the text the
 // installation left, so that the uninstaller puts back the first while the
-// file still holds the second.
+// file still holds the second; and once the person changed it, each line
+// the installation wrote, with the line it replaced, put back line by line.
+// Records of earlier versions keep neither the lines (they are found again
+// from `before`), nor the mode, nor the link.
 struct UserFileEdit {
+    UserFileEdit() = default;
+    UserFileEdit(std::string path_, std::string before_, std::string afterSha256_)
+        : path(std::move(path_)), before(std::move(before_)), afterSha256(std::move(afterSha256_)) {}
+
     std::string path;
     std::string before;
     std::string afterSha256;
+    std::vector<sw::DesktopListLine> lines;
+    // The file's mode before (of the file a link leads to).
+    bool hasMode = false;
+    unsigned mode = 0644;
+    // The name was a link of the person's: its target as written.
+    std::string linkTarget;
 };
+
+// The lines an edit wrote: those it keeps, or, for a record that kept none,
+// the scheme's line as the installation wrote it over `before`.
+std::vector<sw::DesktopListLine> LinesOfEdit(const UserFileEdit& edit);
+
+// Adds lines written later to those of an edit: a key written again (the
+// person had set it otherwise meanwhile) now puts back what they had set
+// last.
+void MergeListLines(std::vector<sw::DesktopListLine>& lines, const std::vector<sw::DesktopListLine>& later);
 
 // What was at a name before an installation wrote there: nothing, a file
 // (its bytes and mode) or a link (its target as written).
@@ -80,6 +104,10 @@ struct InstallManifest {
 // %XX. So a name that is not UTF-8 is named by itself alone.
 std::string RecordText(const std::string& bytes);
 bool FromRecordText(const std::string& text, std::string& bytes);
+
+// A line written into a list, as the record and the journal write it.
+nlohmann::json ListLineToJson(const sw::DesktopListLine& line);
+bool ListLineFromJson(const nlohmann::json& value, sw::DesktopListLine& line);
 
 // A PriorState as the record and the journal write it.
 nlohmann::json PriorToJson(const PriorState& prior);

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/files/DesktopFiles.h"
 #include "common/text/DesktopEntry.h"
 #include "common/text/Sha256.h"
 #include "installer/engine/HomeFolders.h"
@@ -30,9 +31,9 @@ constexpr int kToolKillWaitMs = 5000;
 class RegistrationSteps {
 public:
     // `notes`, when given, gets each failed program's line as a note too.
-    explicit RegistrationSteps(RegistrationResult& result, std::vector<InstallerNote>* notes = nullptr,
-                               const RegistrationInput* input = nullptr)
-        : m_result(result), m_notes(notes), m_input(input) {}
+    RegistrationSteps(RegistrationResult& result, swplatform::ChildSetting child,
+                      std::vector<InstallerNote>* notes = nullptr, const RegistrationInput* input = nullptr)
+        : m_result(result), m_notes(notes), m_input(input), m_child(std::move(child)) {}
 
     bool MakeFolders(const fs::path& folder) {
         InstallerNote refused;
@@ -146,7 +147,8 @@ public:
     }
 
     bool Run(const std::vector<std::string>& argv, int timeoutMs = kToolTimeoutMs) {
-        const swplatform::TimedProgramEnd end = swplatform::RunProgramWithTimeout(argv, timeoutMs, kToolKillWaitMs);
+        const swplatform::TimedProgramEnd end =
+            swplatform::RunProgramWithTimeout(argv, timeoutMs, kToolKillWaitMs, m_child);
         if (!end.started) {
             Fail(InstallerNote("{program}: {error}").Value("program", argv[0]).Value("error", end.error));
             return false;
@@ -181,6 +183,7 @@ private:
     RegistrationResult& m_result;
     std::vector<InstallerNote>* m_notes;
     const RegistrationInput* m_input;
+    swplatform::ChildSetting m_child;
 };
 
 std::string Quoted(const std::string& path) {
@@ -320,6 +323,46 @@ bool ToolPresent(const std::string& name) {
     return false;
 }
 
+// The shapewright:// scheme's line in the desktop's list of default
+// programs. A list that leads into a store nobody may write is left as it
+// is and told: the entry's own MimeType line still makes the editor the
+// scheme's program for the desktop.
+void WriteSchemeDefault(RegistrationSteps& steps, const RegistrationInput& input, RegistrationResult& result) {
+    if (!steps.MakeFolders(input.configHome)) return;
+    const fs::path list = fs::path(input.configHome) / "mimeapps.list";
+    std::string text;
+    const bool present = swplatform::QueryPathStatus(list, false).type != swplatform::PathType::NotFound;
+    if (present && !sw::ReadDesktopFile(list, text)) {
+        steps.Fail(InstallerNote("{path} cannot be read").Value("path", list.string()));
+        return;
+    }
+    sw::DesktopListLine line;
+    const std::string bytes = sw::WithDesktopListValue(text, sw::kDefaultApplicationsGroup,
+                                                       "x-scheme-handler/shapewright", kEditorEntryName, line);
+    if (line.written.empty()) return;
+    steps.Remember(list);
+    const fs::path written = sw::DesktopFileWritten(list);
+    if (written != list) steps.Remember(written);
+    if (input.journal) input.journal->ListLine(list.string(), line);
+    InstallerNote refused;
+    const int error = WriteThroughLink(list.string(), bytes, 0644, "entry:mimeapps.list", refused);
+    if (error == 0) {
+        result.listLines.push_back(line);
+        return;
+    }
+    if (written != list && (error == EACCES || error == EROFS || error == EPERM) && refused.empty()) {
+        result.notes.push_back(InstallerNote("{path} leads to {target}, which cannot be written; it stays as it is, "
+                                             "and shapewright:// links open with the desktop's own choice.")
+                                   .Value("path", list.string())
+                                   .Value("target", written.string()));
+        return;
+    }
+    steps.Fail(refused.empty() ? InstallerNote("{path}: {error}")
+                                     .Value("path", list.string())
+                                     .Value("error", swplatform::ErrorName(error))
+                               : refused);
+}
+
 }  // namespace
 
 namespace {
@@ -350,27 +393,22 @@ std::vector<std::string> NamesOf(const RegistrationInput& input) {
 // and the file it leads to are theirs (or the system's) and nobody else can
 // change the file.
 bool JudgeFileLink(const fs::path& link, fs::path& target, InstallerNote& why) {
-    swplatform::FileIdentity linkIdentity, fileIdentity;
-    std::error_code error = swplatform::QueryPathIdentity(link, linkIdentity);
-    target = fs::canonical(link, error);
-    if (!error) error = swplatform::QueryPathIdentity(target, fileIdentity);
-    if (error || swplatform::QueryPathStatus(target, false).type != swplatform::PathType::Regular) {
+    switch (sw::JudgeDesktopFileLink(link, target)) {
+    case sw::DesktopLinkKind::NoLink:
+    case sw::DesktopLinkKind::FileOfOurs: return true;
+    case sw::DesktopLinkKind::NotAFile: {
         std::error_code ignored;
         why = InstallerNote("{file} is a link to {target}, which is not a file")
                   .Value("file", link.string())
                   .Value("target", fs::read_symlink(link, ignored).string());
         return false;
     }
-    const auto ours = [](const swplatform::FileIdentity& identity) {
-        return identity.owner == 0 || identity.owner == swplatform::EffectiveUserId();
-    };
-    if (!ours(linkIdentity) || !ours(fileIdentity) || (fileIdentity.mode & 022) != 0) {
-        why = InstallerNote("{file} is a link to {target}, a file of another user or one others can change")
-                  .Value("file", link.string())
-                  .Value("target", target.string());
-        return false;
+    case sw::DesktopLinkKind::Unsafe: break;
     }
-    return true;
+    why = InstallerNote("{file} is a link to {target}, a file of another user or one others can change")
+              .Value("file", link.string())
+              .Value("target", target.string());
+    return false;
 }
 
 }  // namespace
@@ -395,24 +433,21 @@ bool CheckRegistrationNames(const RegistrationInput& input, InstallerNote& why) 
 }
 
 int WriteThroughLink(const std::string& path, const std::string& bytes, unsigned mode, const std::string& point,
-                     InstallerNote& why) {
-    fs::path target(path);
-    if (swplatform::QueryPathStatus(path, false).type == swplatform::PathType::Symlink) {
-        if (!JudgeFileLink(path, target, why)) return EPERM;
-        std::error_code status;
-        mode = static_cast<unsigned>(fs::status(target, status).permissions()) & 07777;
-    }
-    std::string now;
-    if (swplatform::QueryPathStatus(target, false).type == swplatform::PathType::Regular && ReadText(target, now) &&
-        now == bytes) {
-        return 0;
-    }
-    return ReplaceFileWhole(target.string(), bytes, mode, point);
+                     InstallerNote& why, bool setMode) {
+    fs::path target;
+    if (!JudgeFileLink(path, target, why)) return EPERM;
+    sw::DesktopWriteOptions options;
+    options.mode = mode;
+    options.setMode = setMode;
+    options.beforeRename = [&point] { InstallTestPoint(point); };
+    return sw::WriteDesktopFileThroughLink(path, bytes, options).error;
 }
 
 RegistrationResult RegisterInstallation(const RegistrationInput& input) {
     RegistrationResult result;
-    RegistrationSteps steps(result, nullptr, &input);
+    const swplatform::ChildSetting child =
+        ChildPlaces(input.installDir, input.dataHome, input.configHome, input.cacheHome);
+    RegistrationSteps steps(result, child, nullptr, &input);
     {
         InstallerNote refused;
         if (!CheckRegistrationNames(input, refused)) {
@@ -468,32 +503,12 @@ RegistrationResult RegisterInstallation(const RegistrationInput& input) {
             result.failures.back() = "the SVG thumbnailer could not be registered: " + result.failures.back();
         }
     }
-    RefreshDesktopDatabases(input.dataHome, result.failures);
-    // The scheme is handed only to an entry that is there.
-    if (editorEntry && ToolPresent("xdg-mime")) {
-        steps.MakeFolders(input.configHome);
-        const fs::path list = fs::path(input.configHome) / "mimeapps.list";
-        steps.Remember(list);
-        std::error_code resolved;
-        const bool linked = fs::is_symlink(list, resolved);
-        if (linked) steps.Remember(fs::canonical(list, resolved));
-        const RegistrationResult::Prior before = CaptureState(list.string());
-        steps.Run({"xdg-mime", "default", kEditorEntryName, "x-scheme-handler/shapewright"});
-        // The tool replaces the file by a new one; a link the person keeps
-        // there is put back, and what the tool wrote goes where it leads.
-        std::string text;
-        if (linked && !fs::is_symlink(list, resolved) && ReadText(list, text)) {
-            InstallerNote refused;
-            int error = RestoreState(before);
-            if (!error) error = WriteThroughLink(list.string(), text, 0644, "entry:mimeapps.list", refused);
-            if (error) {
-                steps.Fail(refused.empty() ? InstallerNote("{path}: {error}")
-                                                 .Value("path", list.string())
-                                                 .Value("error", swplatform::ErrorName(error))
-                                           : refused);
-            }
-        }
-    }
+    RefreshDesktopDatabases(input.dataHome, child, result.failures);
+    // The scheme is handed only to an entry that is there. The line is
+    // written here, through a link the person keeps at the list's name,
+    // never by a tool that would replace the list; it is told to the
+    // journal, with the line it replaces, before it is written.
+    if (editorEntry) WriteSchemeDefault(steps, input, result);
     return result;
 }
 
@@ -544,7 +559,8 @@ void UndoRegistration(const RegistrationInput& input, const RegistrationResult& 
         if (const int error = RestoreState(*it)) failures.push_back(it->path + ": " + swplatform::ErrorName(error));
     }
     // The databases, run over what is there again, give back what they had.
-    RefreshDesktopDatabases(input.dataHome, failures);
+    RefreshDesktopDatabases(input.dataHome,
+                            ChildPlaces(input.installDir, input.dataHome, input.configHome, input.cacheHome), failures);
     for (auto it = result.folders.rbegin(); it != result.folders.rend(); ++it) RemoveFolderOfOurs(*it);
 }
 
@@ -597,15 +613,26 @@ std::string WithApplicationLanguage(const std::string& settings, int code) {
     return text;
 }
 
-void RefreshDesktopDatabases(const std::string& dataHome, std::vector<std::string>& failures) {
+swplatform::ChildSetting ChildPlaces(const std::string& installDir, const std::string& dataHome,
+                                     const std::string& configHome, const std::string& cacheHome) {
+    swplatform::ChildSetting child;
+    child.environment = swplatform::EnvironmentWithFolders(dataHome, configHome, cacheHome);
+    std::error_code ignored;
+    child.workingFolder = !installDir.empty() && fs::is_directory(installDir, ignored) ? installDir : "/";
+    return child;
+}
+
+void RefreshDesktopDatabases(const std::string& dataHome, const swplatform::ChildSetting& child,
+                             std::vector<std::string>& failures) {
     std::vector<InstallerNote> notes;
-    RefreshDesktopDatabases(dataHome, notes);
+    RefreshDesktopDatabases(dataHome, child, notes);
     for (const InstallerNote& note : notes) failures.push_back(EnglishNote(note));
 }
 
-void RefreshDesktopDatabases(const std::string& dataHome, std::vector<InstallerNote>& failures) {
+void RefreshDesktopDatabases(const std::string& dataHome, const swplatform::ChildSetting& child,
+                             std::vector<InstallerNote>& failures) {
     RegistrationResult result;
-    RegistrationSteps steps(result, &failures);
+    RegistrationSteps steps(result, child, &failures);
     const fs::path data(dataHome);
     std::error_code error;
     if (fs::is_directory(data / "applications", error) && ToolPresent("update-desktop-database")) {

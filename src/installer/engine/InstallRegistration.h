@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/files/DesktopFiles.h"
 #include "installer/engine/InstallManifest.h"
 #include "installer/engine/InstallerText.h"
+#include "platform/ProcessTimeout.h"
 
 namespace swinstall {
 
@@ -21,6 +23,7 @@ struct RegistrationInput {
     std::string installDir;   // no final "/"
     std::string dataHome;     // $XDG_DATA_HOME
     std::string configHome;   // $XDG_CONFIG_HOME
+    std::string cacheHome;    // $XDG_CACHE_HOME
     std::string binDir;       // ~/.local/bin
     std::string desktopDir;   // empty: no desktop shortcut
     bool registerThumbnailer = false;
@@ -63,6 +66,12 @@ struct RegistrationResult {
     // Names of ours the person changed since: left as they are, no longer
     // ours.
     std::vector<std::string> changed;
+    // The lines written into the desktop's list of default programs, each
+    // with the line it replaced (journalled before it was written).
+    std::vector<sw::DesktopListLine> listLines;
+    // What the run could not do that leaves nothing undone (a list kept in
+    // a store nobody may write): told, not a failure.
+    std::vector<InstallerNote> notes;
 };
 
 RegistrationResult RegisterInstallation(const RegistrationInput& input);
@@ -81,10 +90,12 @@ bool CheckRegistrationNames(const RegistrationInput& input, InstallerNote& why);
 
 // Writes `bytes` to the file at `path`, or, where a link the person made is
 // at `path`, to the file it leads to (judged as a folder link is), so that
-// the link stays. 0 or the errno value; `why` says what is wrong with a
-// link it refuses. Writes nothing when the file already holds the bytes.
+// the link stays (the desktop files' one writer, sw::WriteDesktopFileThroughLink).
+// A file that is there keeps its mode unless `setMode`; `mode` is that of a
+// file made. 0 or the errno value; `why` says what is wrong with a link it
+// refuses. Writes nothing when the file already holds the bytes.
 int WriteThroughLink(const std::string& path, const std::string& bytes, unsigned mode, const std::string& point,
-                     InstallerNote& why);
+                     InstallerNote& why, bool setMode = false);
 
 // What is at `path` now, as RegistrationResult::Prior keeps it.
 RegistrationResult::Prior CaptureState(const std::string& path);
@@ -95,11 +106,21 @@ int RestoreState(const RegistrationResult::Prior& prior);
 // `code`, everything else kept.
 std::string WithApplicationLanguage(const std::string& settings, int code);
 
+// Where every program the installer and the uninstaller run runs: with the
+// folders they resolved (so that a relative XDG value of the caller's, which
+// they ignore, is not read by the program against its working folder), in
+// the installation folder, or in "/" once that is gone.
+swplatform::ChildSetting ChildPlaces(const std::string& installDir, const std::string& dataHome,
+                                     const std::string& configHome, const std::string& cacheHome);
+
 // Runs the desktop databases again over the user's folders (after the
-// uninstaller removed our files); failures as above.
-void RefreshDesktopDatabases(const std::string& dataHome, std::vector<std::string>& failures);
+// uninstaller removed our files), the programs run at `child`; failures as
+// above.
+void RefreshDesktopDatabases(const std::string& dataHome, const swplatform::ChildSetting& child,
+                             std::vector<std::string>& failures);
 // The same, each failure as a note a window can translate.
-void RefreshDesktopDatabases(const std::string& dataHome, std::vector<InstallerNote>& failures);
+void RefreshDesktopDatabases(const std::string& dataHome, const swplatform::ChildSetting& child,
+                             std::vector<InstallerNote>& failures);
 
 // The editor's language code for a LANG value ("fr_FR.UTF-8" gives 302;
 // "sr_RS@latin" the Latin Serbian code); 177 (English) without a row.

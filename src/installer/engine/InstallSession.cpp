@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/files/DesktopFiles.h"
 #include "common/text/DesktopEntry.h"
 #include "common/text/Sha256.h"
 #include "common/text/Utf8Validation.h"
@@ -356,9 +357,22 @@ bool InstallSession::OpenJournal(InstallerNote& error) {
         m_mimeappsBefore = text;
         m_hasMimeappsBefore = true;
     }
+    for (const UserFileEdit& state : m_inherited.beforeStates) {
+        if (state.path == mimeapps) m_mimeappsBeforeState = state;
+    }
     if (m_mimeappsExisted && !m_hasMimeappsBefore && m_journal.Before(mimeapps, m_mimeappsAtStart)) {
         m_mimeappsBefore = m_mimeappsAtStart;
         m_hasMimeappsBefore = true;
+        // Its mode and link as they were, for the uninstaller to put back.
+        const PriorState name = CaptureState(mimeapps);
+        const PriorState file = CaptureState(sw::DesktopFileWritten(mimeapps).string());
+        m_mimeappsBeforeState.path = mimeapps;
+        m_mimeappsBeforeState.hasMode = file.kind == PriorState::Kind::File;
+        m_mimeappsBeforeState.mode = file.mode;
+        m_mimeappsBeforeState.linkTarget = name.kind == PriorState::Kind::Link ? name.bytes : std::string();
+        if (m_mimeappsBeforeState.hasMode) {
+            m_journal.BeforeState(mimeapps, m_mimeappsBeforeState.mode, m_mimeappsBeforeState.linkTarget);
+        }
     }
     // The database run of the registration writes this cache into the
     // user's own applications folder too.
@@ -532,15 +546,31 @@ void InstallSession::RecordMimeappsEdit(InstallManifest& record) const {
     const std::string mimeapps = m_places.configHome + "/mimeapps.list";
     std::string after;
     if (!ReadWholeFile(mimeapps, after)) return;
+    // The lines a killed run was about to write, then this run's.
+    std::vector<sw::DesktopListLine> written;
+    for (const auto& [path, line] : m_inherited.lines) {
+        if (path == mimeapps) MergeListLines(written, {line});
+    }
+    MergeListLines(written, m_registration.listLines);
     for (UserFileEdit& edit : record.edits) {
         if (edit.path != mimeapps) continue;
         // Still as the last run left it: what this run leaves is ours too.
         // Changed by the user since: their text is theirs, and the
         // uninstaller takes out only our lines.
         if (sw::Sha256Hex(m_mimeappsAtStart) == edit.afterSha256) edit.afterSha256 = sw::Sha256Hex(after);
+        std::vector<sw::DesktopListLine> lines = LinesOfEdit(edit);
+        MergeListLines(lines, written);
+        edit.lines = lines;
         return;
     }
-    if (after != m_mimeappsBefore) record.edits.push_back({mimeapps, m_mimeappsBefore, sw::Sha256Hex(after)});
+    if (after == m_mimeappsBefore) return;
+    UserFileEdit edit{mimeapps, m_mimeappsBefore, sw::Sha256Hex(after)};
+    edit.lines = LinesOfEdit(edit);
+    MergeListLines(edit.lines, written);
+    edit.hasMode = m_mimeappsBeforeState.hasMode;
+    edit.mode = m_mimeappsBeforeState.mode;
+    edit.linkTarget = m_mimeappsBeforeState.linkTarget;
+    record.edits.push_back(edit);
 }
 
 int InstallSession::Finish(const FinishOptions& options) {
@@ -565,6 +595,7 @@ int InstallSession::Finish(const FinishOptions& options) {
     input.installDir = installDir;
     input.dataHome = m_places.dataHome;
     input.configHome = m_places.configHome;
+    input.cacheHome = m_places.cacheHome;
     input.binDir = m_places.home + "/.local/bin";
     // A repair puts back what the installation registered, nothing the user
     // declined.
@@ -589,6 +620,7 @@ int InstallSession::Finish(const FinishOptions& options) {
     const RegistrationResult& registration = m_registration;
     std::vector<std::string> registrationEntries = registration.entries;
     for (const std::string& failure : registration.failures) Tell(failure);
+    for (const InstallerNote& note : registration.notes) Tell(note);
     failed = failed || !registration.failures.empty();
     InstallTestPoint("registered");
 

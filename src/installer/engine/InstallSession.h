@@ -161,6 +161,8 @@ private:
     std::string m_mimeappsAtStart;
     std::string m_mimeappsBefore;
     bool m_hasMimeappsBefore = false;
+    // Its mode and link as the first of the runs found them.
+    UserFileEdit m_mimeappsBeforeState;
     // Desktop caches that were not there before the first of the runs.
     std::vector<std::string> m_absentCaches;
     // The cache folder, when the home had none before the first of the runs.

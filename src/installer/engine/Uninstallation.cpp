@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/files/DesktopFiles.h"
 #include "common/text/Sha256.h"
 #include "installer/engine/HomeFolders.h"
 #include "installer/engine/InstallJournal.h"
@@ -99,69 +100,49 @@ bool EditorRunning(const fs::path& dataDir, std::string& lockPath) {
     return running;
 }
 
-constexpr char kSchemeHandlerLine[] = "x-scheme-handler/shapewright=shapewright.desktop";
-
-// The desktop's list without the line the installation added, and without
-// a "[Default Applications]" heading that then heads nothing (with the
-// blank line before it).
-std::string WithoutSchemeHandler(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    const bool finalNewline = !text.empty() && text.back() == '\n';
-    std::vector<std::string> kept;
-    for (const std::string& line : lines) {
-        if (line != kSchemeHandlerLine) kept.push_back(line);
-    }
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        const bool emptyHeading = kept[i] == "[Default Applications]" &&
-                                  (i + 1 == kept.size() || kept[i + 1].empty() || kept[i + 1].front() == '[');
-        if (!emptyHeading) {
-            out.push_back(kept[i]);
-            continue;
-        }
-        if (!out.empty() && out.back().empty()) out.pop_back();
-        while (i + 1 < kept.size() && kept[i + 1].empty()) ++i;
-    }
-    std::string result;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        result += out[i];
-        if (i + 1 < out.size() || finalNewline) result += '\n';
-    }
-    return result;
-}
-
 // A path and the error that kept it: nothing in it to translate.
 InstallerNote NamedFailure(const std::string& path, const std::string& error) {
     return InstallerNote("{path}: {error}").Value("path", path).Value("error", error);
 }
 
 // Puts back the text a user file had before the installation added to it,
-// while it holds what the installation left; once the user changed it, only
-// the installation's lines come out. A file already holding its old text
-// (a rerun after a kill) is left alone.
+// while it holds what the installation left; once the person changed it,
+// each line the installation wrote is put back as it was (the person's own
+// line where one was replaced), and the rest stays as they left it. The
+// file gets its mode back, and a link of the person's at its name that
+// something replaced with a copy is made again, the copy's text going where
+// it leads. A file already holding its old text (a rerun after a kill) is
+// left alone.
 void TakeBackEdit(const UserFileEdit& edit, UninstallOutcome& outcome) {
+    const fs::path name(edit.path);
+    const swplatform::PathType type = swplatform::QueryPathStatus(name, false).type;
+    if (type == swplatform::PathType::NotFound) return;
     std::string current;
-    std::error_code status;
-    if (fs::status(edit.path, status).type() != fs::file_type::regular || !ReadFileText(edit.path, current)) {
+    if (!sw::ReadDesktopFile(name, current)) return;
+    // Replaced by a copy (a tool that rewrote the list): the link comes
+    // back, when what it led to is still a file.
+    fs::path relinkTo;
+    if (!edit.linkTarget.empty() && type == swplatform::PathType::Regular) {
+        const fs::path target = fs::path(edit.linkTarget).is_absolute() ? fs::path(edit.linkTarget)
+                                                                         : name.parent_path() / edit.linkTarget;
+        if (swplatform::QueryPathStatus(target, true).type == swplatform::PathType::Regular) relinkTo = target;
+    }
+    const bool whole = !edit.afterSha256.empty() && sw::Sha256Hex(current) == edit.afterSha256;
+    const std::string restored = whole ? edit.before : sw::WithDesktopListLinesTakenBack(current, LinesOfEdit(edit));
+    if (relinkTo.empty() && restored == current && !edit.hasMode) return;
+    // Through a link of the person's to where it leads: the link stays.
+    // The copy's text goes where the link led before the link replaces the
+    // copy, so that a run killed between the two loses nothing.
+    InstallerNote refused;
+    const unsigned mode = edit.hasMode ? edit.mode : 0644;
+    const std::string written = relinkTo.empty() ? edit.path : relinkTo.string();
+    if (const int error = WriteThroughLink(written, restored, mode, "uninstall:edit-rename", refused, edit.hasMode)) {
+        outcome.failures.push_back(refused.empty() ? NamedFailure(edit.path, swplatform::ErrorName(error)) : refused);
         return;
     }
-    if (current == edit.before) return;
-    const std::string restored = !edit.afterSha256.empty() && sw::Sha256Hex(current) == edit.afterSha256
-                                     ? edit.before
-                                     : WithoutSchemeHandler(current);
-    if (restored == current) return;
-    const auto mode = static_cast<unsigned>(fs::status(edit.path, status).permissions()) & 07777;
-    // Through a link of the person's to where it leads: the link stays.
-    InstallerNote refused;
-    if (const int written = WriteThroughLink(edit.path, restored, mode, "uninstall:edit-rename", refused)) {
-        outcome.failures.push_back(refused.empty() ? NamedFailure(edit.path, swplatform::ErrorName(written)) : refused);
+    if (relinkTo.empty()) return;
+    if (const int error = sw::ReplaceWithDesktopLink(edit.path, edit.linkTarget)) {
+        outcome.failures.push_back(NamedFailure(edit.path, swplatform::ErrorName(error)));
     }
 }
 
@@ -383,9 +364,25 @@ bool LoadRecord(const UninstallPlaces& places, InstallManifest& record, Uninstal
         }
         // A run killed before it recorded its edit: its lines come out.
         for (const auto& [path, before] : journal.before) {
-            bool known = false;
-            for (const auto& edit : record.edits) known = known || edit.path == path;
-            if (!known) record.edits.push_back({path, before, ""});
+            UserFileEdit* known = nullptr;
+            for (auto& edit : record.edits) {
+                if (edit.path == path) known = &edit;
+            }
+            if (!known) {
+                record.edits.push_back({path, before, ""});
+                known = &record.edits.back();
+                for (const UserFileEdit& state : journal.beforeStates) {
+                    if (state.path != path) continue;
+                    known->hasMode = state.hasMode;
+                    known->mode = state.mode;
+                    known->linkTarget = state.linkTarget;
+                }
+            }
+            std::vector<sw::DesktopListLine> lines = LinesOfEdit(*known);
+            for (const auto& [linePath, line] : journal.lines) {
+                if (linePath == path) MergeListLines(lines, {line});
+            }
+            known->lines = lines;
         }
     }
     if (!recorded && !journalled) {
@@ -496,7 +493,8 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
     }
     if (record.thumbnailerRegistered && !plan.thumbnailerDone) {
         const auto end = swplatform::RunProgramWithTimeout(
-            {record.installDir + "/shapewright-thumbnailer", "--unregister"}, 30000, 5000);
+            {record.installDir + "/shapewright-thumbnailer", "--unregister"}, 30000, 5000,
+            ChildPlaces(record.installDir, places.dataHome, places.configHome, places.cacheHome));
         if (!end.started || end.timedOut || end.exitCode != 0) {
             failures.push_back(
                 end.error.empty()
@@ -577,7 +575,9 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
     for (const auto& edit : record.edits) TakeBackEdit(edit, outcome);
     InstallTestPoint("uninstall:edits");
     RemoveGeneratedState(record, places, shippedLibraries);
-    RefreshDesktopDatabases(places.dataHome, failures);
+    RefreshDesktopDatabases(places.dataHome,
+                            ChildPlaces(record.installDir, places.dataHome, places.configHome, places.cacheHome),
+                            failures);
     InstallTestPoint("uninstall:databases");
     // Run again above for the user's own entries; one the home did not
     // have before goes again.

@@ -9,6 +9,8 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
+#include "installer/engine/InstallRegistration.h"
+#include "installer/engine/InstallSession.h"
 #include "installer/engine/InstallerLanguages.h"
 #include "installer/engine/VsCodeCheck.h"
 #include "installer/ui/InstallerCatalogue.h"
@@ -43,7 +45,11 @@ void HandOff(const WizardState& state) {
     if (!state.installed || state.repair) return;
     if (state.launchAfterInstall) {
         std::string error;
-        if (!swplatform::SpawnDetachedProgram({state.installedFolder + "/Shapewright"}, &error)) {
+        // In the folders the installation resolved, working in its own.
+        const InstallPlaces& places = state.start.places;
+        if (!swplatform::SpawnDetachedProgram(
+                {state.installedFolder + "/Shapewright"}, &error,
+                ChildPlaces(state.installedFolder, places.dataHome, places.configHome, places.cacheHome))) {
             std::fprintf(stderr, "Install: the editor could not be started: %s\n", error.c_str());
         }
     }

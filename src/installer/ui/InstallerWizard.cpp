@@ -28,6 +28,7 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
+#include "installer/engine/InstallRegistration.h"
 #include "installer/engine/InstallerLanguages.h"
 #include "installer/engine/InstallerText.h"
 #include "installer/ui/DocumentView.h"
@@ -37,6 +38,7 @@
 #include "installer/ui/InstallerDialogs.h"
 #include "installer/ui/InstallerResources.h"
 #include "installer/ui/InstallerTheme.h"
+#include "platform/DefaultApplications.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/ui/AccessibleWindow.h"
 #include "ui/WrappedLabel.h"
@@ -543,8 +545,13 @@ void InstallerWizard::BuildFinish() {
             _("We recommend backing up this installation file or keeping it on your hard drive. It will be needed if "
               "you ever need to repair the installation in the future."));
     website->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { swplatform::SpawnDetachedProgram({"xdg-open", kWebsite}); });
-    associate->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
-        swplatform::SpawnDetachedProgram({"xdg-mime", "default", "shapewright.desktop", "image/svg+xml"});
+    // The person makes the choice in the desktop's own chooser; the wizard
+    // writes no default. Where the desktop has none, nothing happens.
+    associate->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        const InstallPlaces& places = m_session ? m_session->Places() : m_state.start.places;
+        const bool opened = swplatform::OpenDefaultApplicationChooser(
+            ChildPlaces(places.installDir, places.dataHome, places.configHome, places.cacheHome));
+        TraceLine(opened ? "associate=opened" : "associate=none");
     });
 }
 
@@ -1031,6 +1038,7 @@ void InstallerWizard::Trace() {
                        " shortcut=" + (m_shortcut && m_shortcut->GetValue() ? "1" : "0") +
                        " launch=" + (m_launch && m_launch->GetValue() ? "1" : "0") + " pointer=" + pointer +
                        " link=" + m_linkPainted +
+                       " focus=" + std::to_string(wxWindow::FindFocus() ? wxWindow::FindFocus()->GetId() : 0) +
                        " language=" + std::to_string(m_state.languageIndex) +
                        " languages=" + std::to_string(m_languages ? m_languages->GetCount() : 0) +
                        " selected=" + std::to_string(m_languages ? m_languages->GetSelection() : -1) +
