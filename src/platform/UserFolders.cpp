@@ -1,5 +1,7 @@
 #include "platform/UserFolders.h"
 
+#include <cstdlib>
+
 #include "platform/OwnerOnlyFiles.h"
 
 namespace swplatform {
@@ -24,6 +26,38 @@ std::string UserConfigHome()
     if (home.empty() || home[0] != '/')
         return {};
     return home + "/.config";
+}
+
+void DropRelativeFolderVariables()
+{
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        const char* value = std::getenv(name);
+        if (value && value[0] != '/')
+            ::unsetenv(name);
+    }
+    for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+        const char* value = std::getenv(name);
+        if (!value)
+            continue;
+        const std::string list(value);
+        std::string kept;
+        std::size_t at = 0;
+        while (at <= list.size()) {
+            std::size_t end = list.find(':', at);
+            if (end == std::string::npos)
+                end = list.size();
+            const std::string entry = list.substr(at, end - at);
+            if (!entry.empty() && entry[0] == '/')
+                kept += (kept.empty() ? "" : ":") + entry;
+            at = end + 1;
+        }
+        if (kept == list)
+            continue;
+        if (kept.empty())
+            ::unsetenv(name);
+        else
+            ::setenv(name, kept.c_str(), 1);
+    }
 }
 
 std::string UserDataFolder()

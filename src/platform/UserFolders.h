@@ -13,6 +13,14 @@ std::string UserDataHome();
 // when neither is known.
 std::string UserConfigHome();
 
+// Takes out of this process's environment the per-user folder variables the
+// base-directory rules ignore because they are relative (XDG_DATA_HOME,
+// XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR, and the
+// relative entries of XDG_DATA_DIRS and XDG_CONFIG_DIRS), so that no
+// library of the program reads one against the working folder. Called at
+// the start of main, before any thread.
+void DropRelativeFolderVariables();
+
 // The editor's own data folder: UserDataHome() + "/Shapewright" (recovery
 // copies, sample packs); empty when UserDataHome() is.
 std::string UserDataFolder();

@@ -69,8 +69,8 @@ def command(words, home, lang="de_DE.UTF-8", **extra):
     return words
 
 
-def run(words, home, lang="de_DE.UTF-8", **extra):
-    r = subprocess.run(command(words, home, lang, **extra), capture_output=True, timeout=120, cwd="/")
+def run(words, home, lang="de_DE.UTF-8", cwd="/", **extra):
+    r = subprocess.run(command(words, home, lang, **extra), capture_output=True, timeout=120, cwd=cwd)
     r.stdout = r.stdout.decode("utf-8", "replace")
     r.stderr = r.stderr.decode("utf-8", "replace")
     return r
@@ -166,6 +166,45 @@ def full_round(base, home, label, lang="de_DE.UTF-8", after_install=None):
     check(u.returncode == 0, "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
     after = state(base)
     check(after == before, "%s: the home as it was: %s" % (label, differences(after, before)))
+
+
+class Display:
+    """A display of its own, open to the unprivileged user."""
+
+    def __enter__(self):
+        self.number = next(n for n in range(175, 400) if not os.path.exists("/tmp/.X11-unix/X%d" % n)
+                           and not os.path.exists("/tmp/.X%d-lock" % n))
+        self.screen = subprocess.Popen(["Xvfb", ":%d" % self.number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                        "-ac"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        while self.screen.poll() is None and not os.path.exists("/tmp/.X11-unix/X%d" % self.number):
+            os.sched_yield()
+        return self
+
+    def __exit__(self, *exc):
+        self.screen.terminate()
+        self.screen.wait(timeout=60)
+
+
+def start_editor_once(home, label, data_home, lang="de_DE.UTF-8", cwd="/", **extra):
+    """Starts the installed editor through ~/.local/bin and ends it once its
+    start-up tasks ran (they come after the scheme's registration: the
+    sample packs in the data folder are unpacked and gone)."""
+    with Display() as display:
+        editor = subprocess.Popen(command([home + "/.local/bin/Shapewright"], home, lang,
+                                          DISPLAY=":%d" % display.number, **extra),
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd, start_new_session=True)
+
+        def packs_left():
+            try:
+                return any(name.endswith(".qvp") for name in os.listdir(data_home + "/Shapewright"))
+            except OSError:
+                return True
+        deadline = time.monotonic() + 60
+        while editor.poll() is None and packs_left() and time.monotonic() < deadline:
+            os.sched_yield()
+        check(editor.poll() is None and not packs_left(), "%s: the editor started and ran its start-up tasks" % label)
+        os.killpg(editor.pid, 15)
+        editor.communicate(timeout=60)
 
 
 def fresh():
@@ -530,7 +569,167 @@ def part_editor():
         done(base)
 
 
-{"names": part_names, "generated": part_names, "homes": part_homes, "home-names": part_home_names,
+LIST = ".config/mimeapps.list"
+OTHERS = ("[Default Applications]\nx-scheme-handler/shapewright=mybuild.desktop\nimage/svg+xml=inkpen.desktop\n"
+          "text/plain=org.example.Editor.desktop\n")
+
+
+def leftover(row):
+    """What the README says stays: the settings the editor wrote, the
+    unpacked sample icons and the folders holding them, the data folder;
+    and what the toolkit keeps for itself under the cache folder."""
+    return any(row.startswith(p + " ") or row.startswith(p + "/") for p in (
+        "home/.config/Shapewright", "home/Documents/Shapewright Icons", "home/Shapewright Icons",
+        "home/.local/share/Shapewright")) or row.startswith("home/.cache/") or \
+        row.startswith("Shapewright.conf ") or "/Shapewright.conf " in row
+
+
+def kept(states):
+    return {folder: [row for row in rows if not leftover(row)] for folder, rows in states.items()}
+
+
+def snapshot(folders):
+    return {folder: state(folder) for folder in folders}
+
+
+def list_round(label, base, home, folders=(), env=None, cwd="/", expected=None, note=None, change=None):
+    """Install, start of the installed editor, reinstall, repair and
+    uninstall, in a home whose desktop list is laid out as the row has it:
+    every run exits 0, the list's name keeps its kind (a link stays one,
+    leading where it led), the editor's start writes nothing there, and the
+    home (and the folders the links lead into) ends as it was, modes and
+    link targets included, but for the named leftovers; `expected` maps a
+    path to the bytes the person's change leaves instead."""
+    env = env or {}
+    folders = [base] + list(folders)
+    give(base)
+    for folder in folders[1:]:
+        give(folder)
+    before = snapshot(folders)
+    name = os.path.join(home, LIST)
+    was_link = os.path.islink(name)
+    target = os.readlink(name) if was_link else None
+    written = os.path.realpath(name)
+    r = run([INSTALL, "/q"], home, cwd=cwd, **env)
+    if not check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr)):
+        return
+    if note:
+        check(note in r.stderr, "%s: the run says the list stays as it is: %s" % (label, r.stderr))
+    check(os.path.islink(name) == was_link and (not was_link or os.readlink(name) == target),
+          "%s: the list's name is as it was while installed" % label)
+    with open(written, "rb") as f:
+        installed = f.read()
+    if not note:
+        check(b"x-scheme-handler/shapewright=shapewright.desktop\n" in installed, "%s: the scheme's line is written" % label)
+    installed_inode = os.stat(written).st_ino
+    start_editor_once(home, label, home + "/.local/share", cwd=cwd, **env)
+    check(os.path.islink(name) == was_link and (not was_link or os.readlink(name) == target),
+          "%s: the editor's start keeps the list's name as it was" % label)
+    with open(written, "rb") as f:
+        check(f.read() == installed and os.stat(written).st_ino == installed_inode,
+              "%s: the editor's start writes nothing where the line is" % label)
+    if change:
+        change()
+    for words in ([INSTALL, "/q"], [INSTALL, "/r", installed_folder(home)]):
+        r = run(words, home, cwd=cwd, **env)
+        check(r.returncode == 0, "%s: %s exits 0: %d %s" % (label, words[1], r.returncode, r.stderr))
+        check(os.path.islink(name) == was_link, "%s: %s keeps the list's name as it was" % (label, words[1]))
+    u = run([installed_folder(home) + "/UnInstall", "--quiet"], home, cwd=cwd, **env)
+    check(u.returncode == 0, "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
+    after = snapshot(folders)
+    if expected:
+        for path, text in expected.items():
+            with open(path, "rb") as f:
+                check(f.read() == text.encode(), "%s: %s holds the person's change, our line taken back" % (label, path))
+            rel = os.path.relpath(path, base)
+            before[base] = [row for row in before[base] if not row.startswith(rel + " ")]
+            after[base] = [row for row in after[base] if not row.startswith(rel + " ")]
+    for folder in folders:
+        a, b = kept(after)[folder], kept(before)[folder]
+        check(a == b, "%s: %s as it was: %s" % (label, folder, differences(a, b)))
+    check(not any(".tmp-" in row for rows in after.values() for row in rows),
+          "%s: no temporary anywhere, link targets included" % label)
+
+
+def dotfiles_links(home, dots, settings=True, absolute=False):
+    """mimeapps.list (and the editor's settings) kept as file links into a
+    dotfiles folder."""
+    shutil.move(home + "/" + LIST, dots + "/mimeapps.list")
+    os.symlink(dots + "/mimeapps.list" if absolute else os.path.relpath(dots + "/mimeapps.list", home + "/.config"),
+               home + "/" + LIST)
+    if settings:
+        write(dots + "/Shapewright.conf", "[UI]\nTheme=dark\n", 0o600)
+        os.makedirs(home + "/.config/Shapewright")
+        os.symlink(dots + "/Shapewright.conf" if absolute else
+                   os.path.relpath(dots + "/Shapewright.conf", home + "/.config/Shapewright"),
+                   home + "/.config/Shapewright/Shapewright.conf")
+
+
+def part_lists():
+    """A table of homes, each with the desktop's list (and the editor's
+    settings) laid out as people keep them, one fault's fixture each."""
+    rows = ["linked, same file system", "linked, another file system", "linked into a read-only store",
+            "naming other programs", "changed while installed", "read-only", "hard-linked", "relative folders"]
+    # Two rows a part, each part a ctest entry of its own.
+    rows = rows[2 * int(PART.split("/")[1]):][:2]
+    for label in rows:
+        base = fresh()
+        home = lived_in(base)
+        options = {}
+        others = None
+        if label == "linked, same file system":
+            os.makedirs(home + "/dotfiles")
+            dotfiles_links(home, home + "/dotfiles")
+        elif label == "linked, another file system":
+            others = tempfile.mkdtemp(prefix="sw-dots-", dir="/dev/shm")
+            os.chmod(others, 0o755)
+            dotfiles_links(home, others, absolute=True)
+            options["folders"] = [others]
+        elif label == "linked into a read-only store":
+            os.makedirs(base + "/store")
+            dotfiles_links(home, base + "/store")
+            options["note"] = home + "/" + LIST
+        elif label == "naming other programs":
+            write(home + "/" + LIST, OTHERS)
+        elif label == "changed while installed":
+            # Another default changed while installed: the person's scheme
+            # line comes back beside their change, not deleted.
+            write(home + "/" + LIST, OTHERS)
+            changed = OTHERS.replace("text/plain=org.example.Editor.desktop\n", "text/plain=org.example.Other.desktop\n")
+
+            def change(home=home):
+                with open(home + "/" + LIST) as f:
+                    text = f.read()
+                with open(home + "/" + LIST, "w") as f:
+                    f.write(text.replace("text/plain=org.example.Editor.desktop\n", "text/plain=org.example.Other.desktop\n"))
+            options["change"] = change
+            options["expected"] = {home + "/" + LIST: changed}
+        elif label == "read-only":
+            write(home + "/" + LIST, OTHERS, 0o444)
+        elif label == "hard-linked":
+            os.makedirs(home + "/dotfiles")
+            os.link(home + "/" + LIST, home + "/dotfiles/mimeapps.list")
+        elif label == "relative folders":
+            # Relative XDG values, which the base-directory rules ignore,
+            # with the programs started from another folder.
+            os.makedirs(home + "/Downloads")
+            options["env"] = {"XDG_CONFIG_HOME": "rel/config", "XDG_DATA_HOME": "rel/data",
+                              "XDG_CACHE_HOME": "rel/cache"}
+            options["cwd"] = home + "/Downloads"
+        if label == "linked into a read-only store":
+            give(base)
+            # Nobody may write there, the person included.
+            for folder in (base + "/store",):
+                for name in os.listdir(folder):
+                    os.chmod(folder + "/" + name, 0o444)
+                os.chmod(folder, 0o555)
+        list_round(label, base, home, **options)
+        if others:
+            shutil.rmtree(others, ignore_errors=True)
+        done(base)
+
+
+{"names": part_names, "generated": part_names, "homes": part_homes, "lists/0": part_lists, "lists/1": part_lists, "lists/2": part_lists, "lists/3": part_lists, "home-names": part_home_names,
  "refusals": part_refusals, "locks": part_locks, "together": part_together,
  "together-uninstall": part_together,
  "killed": part_killed, "editor": part_editor}[PART]()

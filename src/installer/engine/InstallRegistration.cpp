@@ -174,6 +174,9 @@ public:
         return true;
     }
 
+    // What the run leaves undone without failing: told.
+    void Note(const InstallerNote& note) { m_result.notes.push_back(note); }
+
     void Fail(const InstallerNote& note) {
         m_result.failures.push_back(EnglishNote(note));
         if (m_notes) m_notes->push_back(note);
@@ -297,6 +300,15 @@ void WriteEditorLanguage(RegistrationSteps& steps, const RegistrationInput& inpu
     if (linked) steps.Remember(fs::canonical(file, resolved));
     InstallerNote refused;
     if (const int written = WriteThroughLink(file.string(), bytes, 0600, "entry:Shapewright.conf", refused)) {
+        // Kept in a store nobody may write: the editor keeps the language
+        // it finds there.
+        if (linked && refused.empty() && (written == EACCES || written == EROFS || written == EPERM)) {
+            steps.Note(InstallerNote("{path} leads to {target}, which cannot be written; it stays as it is, and "
+                                     "the editor keeps the language it finds there.")
+                           .Value("path", file.string())
+                           .Value("target", sw::DesktopFileWritten(file).string()));
+            return;
+        }
         steps.Fail(refused.empty()
                        ? InstallerNote("entry {path}: {error}").Value("path", file.string()).Value(
                              "error", swplatform::ErrorName(written))
@@ -351,10 +363,10 @@ void WriteSchemeDefault(RegistrationSteps& steps, const RegistrationInput& input
         return;
     }
     if (written != list && (error == EACCES || error == EROFS || error == EPERM) && refused.empty()) {
-        result.notes.push_back(InstallerNote("{path} leads to {target}, which cannot be written; it stays as it is, "
-                                             "and shapewright:// links open with the desktop's own choice.")
-                                   .Value("path", list.string())
-                                   .Value("target", written.string()));
+        steps.Note(InstallerNote("{path} leads to {target}, which cannot be written; it stays as it is, and "
+                                 "shapewright:// links open with the desktop's own choice.")
+                       .Value("path", list.string())
+                       .Value("target", written.string()));
         return;
     }
     steps.Fail(refused.empty() ? InstallerNote("{path}: {error}")

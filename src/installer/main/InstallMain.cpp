@@ -24,6 +24,7 @@
 #include "installer/engine/InstallerCommandLine.h"
 #include "installer/engine/InstallerLanguages.h"
 #include "installer/ui/InstallerInterface.h"
+#include "platform/UserFolders.h"
 
 // The two archives the build embeds (see cmake/Targets.cmake).
 extern "C" const char sw_payload_main_start[];
@@ -95,6 +96,9 @@ int QuietInstall(const swinstall::InstallerOptions& options, const swinstall::In
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A relative XDG folder is none: no library reads it against the
+    // working folder.
+    swplatform::DropRelativeFolderVariables();
     auto options = swinstall::ParseInstallerArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::fprintf(stderr, "Install: %s\n", options.error.c_str());

@@ -27,6 +27,7 @@
 #include "installer/engine/InstallerLanguages.h"
 #include "installer/engine/Uninstallation.h"
 #include "installer/ui/InstallerInterface.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ std::string EnvironmentValue(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A relative XDG folder is none: no library reads it against the
+    // working folder.
+    swplatform::DropRelativeFolderVariables();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool quiet = args.size() == 1 && args[0] == "--quiet";
     if (!quiet && !args.empty()) {
