@@ -729,9 +729,63 @@ def part_lists():
         done(base)
 
 
+def temporaries(folders):
+    return [os.path.join(root, name) for folder in folders for root, dirs, files in os.walk(folder)
+            for name in dirs + files if ".tmp-" in name]
+
+
+def part_killed_links():
+    """Killed inside each write through a link (the scheme's line and the
+    editor's language at install, the list put back at uninstall), then run
+    again: no temporary stays anywhere, beside the links' targets neither,
+    and the home ends as it was but for the named leftovers."""
+    cases = [("entry:mimeapps.list", "install", "rerun"), ("entry:Shapewright.conf", "install", "rerun"),
+             ("uninstall:edit-rename", "uninstall", "rerun"), ("uninstall:edit-rename", "uninstall", "install")]
+    for point, killed_run, road in cases:
+        label = "killed at %s (%s), then %s" % (point, killed_run, road)
+        base = fresh()
+        home = lived_in(base)
+        dots = base + "/dotfiles"
+        os.makedirs(dots)
+        dotfiles_links(home, dots)
+        # Settings holding only a language an installation writes: written
+        # again in the language of this run, through the link.
+        write(dots + "/Shapewright.conf", "[Options]\nApplicationLanguage=302\n", 0o600)
+        give(base)
+        before = state(base)
+        if killed_run == "uninstall":
+            r = run([INSTALL, "/q"], home, lang="C.UTF-8")
+            check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr))
+            shutil.copy2(installed_folder(home) + "/UnInstall", base + "/UnInstall-copy")
+            give(base)
+            r = run([installed_folder(home) + "/UnInstall", "--quiet"], home, lang="C.UTF-8",
+                    SW_INSTALL_TEST_KILL_AT=point)
+        else:
+            r = run([INSTALL, "/q"], home, lang="C.UTF-8", SW_INSTALL_TEST_KILL_AT=point)
+        check(r.returncode in (-9, 128 + 9), "%s: the run was killed: %d %s" % (label, r.returncode, r.stderr))
+        left = temporaries([base])
+        check(left and all(os.path.dirname(t) == dots for t in left),
+              "%s: the kill left its temporary beside the link's target: %s" % (label, left))
+        if road == "rerun" and killed_run == "uninstall":
+            r = run([base + "/UnInstall-copy", "--quiet"], home, lang="C.UTF-8")
+        else:
+            r = run([INSTALL, "/q"], home, lang="C.UTF-8")
+        check(r.returncode == 0, "%s: the next run exits 0: %d %s" % (label, r.returncode, r.stderr))
+        check(not temporaries([base]), "%s: no temporary after the next run: %s" % (label, temporaries([base])))
+        check(os.path.islink(home + "/" + LIST) and os.path.islink(home + "/.config/Shapewright/Shapewright.conf"),
+              "%s: the links stay links" % label)
+        if os.path.exists(installed_folder(home) + "/UnInstall"):
+            u = run([installed_folder(home) + "/UnInstall", "--quiet"], home, lang="C.UTF-8")
+            check(u.returncode == 0, "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
+        after = [row for row in state(base) if not leftover(row) and not row.startswith("UnInstall-copy ")]
+        check(after == [row for row in before if not leftover(row)],
+              "%s: the home as it was: %s" % (label, differences(after, [row for row in before if not leftover(row)])))
+        done(base)
+
+
 {"names": part_names, "generated": part_names, "homes": part_homes, "lists/0": part_lists, "lists/1": part_lists, "lists/2": part_lists, "lists/3": part_lists, "home-names": part_home_names,
  "refusals": part_refusals, "locks": part_locks, "together": part_together,
  "together-uninstall": part_together,
- "killed": part_killed, "editor": part_editor}[PART]()
+ "killed": part_killed, "killed-links": part_killed_links, "editor": part_editor}[PART]()
 print("seed %d, part %s, %d failure(s)" % (SEED, PART, len(failures)))
 sys.exit(1 if failures else 0)

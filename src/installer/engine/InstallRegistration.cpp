@@ -292,12 +292,15 @@ void WriteEditorLanguage(RegistrationSteps& steps, const RegistrationInput& inpu
     // person's, the file is written where the link leads, and the link
     // stays.
     steps.Remember(file);
-    // Told to the journal first, so that a run killed now is taken back
-    // with it.
-    if ((!exists || ours) && input.journal) input.journal->Entry({file.string(), sw::Sha256Hex(bytes)});
     std::error_code resolved;
     const bool linked = fs::is_symlink(file, resolved);
     if (linked) steps.Remember(fs::canonical(file, resolved));
+    // A link of the person's is theirs whatever the file it leads to holds:
+    // never one the uninstaller removes.
+    if (linked) ours = false;
+    // Told to the journal first, so that a run killed now is taken back
+    // with it.
+    if ((!exists || ours) && input.journal) input.journal->Entry({file.string(), sw::Sha256Hex(bytes)});
     InstallerNote refused;
     if (const int written = WriteThroughLink(file.string(), bytes, 0600, "entry:Shapewright.conf", refused)) {
         // Kept in a store nobody may write: the editor keeps the language
