@@ -410,10 +410,65 @@ def leave(run):
     check(code == 0, "%s: leaving the wizard exits 0, not %d" % (run.name, code))
 
 
+CHOOSER_LIST = "[Default Applications]\nimage/svg+xml=inkpen.desktop\n"
+
+
+def linked_list(run):
+    """The person's desktop list, a link into their dotfiles naming another
+    program for SVG files; a stand-in for the desktop's own chooser of
+    default programs that records its start."""
+    os.makedirs(run.home + "/dotfiles")
+    with open(run.home + "/dotfiles/mimeapps.list", "w") as f:
+        f.write(CHOOSER_LIST)
+    os.symlink("../dotfiles/mimeapps.list", run.home + "/.config/mimeapps.list")
+    with open(run.base + "/bin/xfce4-mime-settings", "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s %%s\\n" "$(pwd)" "$XDG_CONFIG_HOME" >> %s/chooser-starts.txt\n' % run.base)
+    os.chmod(run.base + "/bin/xfce4-mime-settings", 0o755)
+
+
+def press_associate(run):
+    """On the finish page: to "Associate SVG Files..." by Tab, pressed with
+    the space bar. The desktop's chooser opens and the wizard writes no
+    default: the list keeps its bytes and stays a link."""
+    name = run.home + "/.config/mimeapps.list"
+    target = os.path.realpath(name)
+    with open(target, "rb") as f:
+        before = f.read()
+    def move(keys, to):
+        focus = run.state().get("focus")
+        for _ in range(12):
+            if focus == to:
+                return True
+            key(keys)
+            # The focus moves on once the key is handled.
+            until = time.monotonic() + 10
+            while time.monotonic() < until and run.state().get("focus") == focus:
+                time.sleep(0.005)
+            focus = run.state().get("focus")
+        return False
+    first = run.state().get("focus")
+    check(move("Tab", "1021"), "the Associate button takes the focus by Tab: %s" % run.state().get("focus"))
+    key("space")
+    run.wait("^associate=opened$", what="the desktop's chooser opened")
+    record = run.base + "/chooser-starts.txt"
+    until = time.monotonic() + 20
+    while time.monotonic() < until and not os.path.exists(record):
+        time.sleep(0.005)
+    starts = complete_lines(open(record).read()) if os.path.exists(record) else []
+    check(len(starts) == 1 and starts[0].split(" ")[-1] == run.home + "/.config",
+          "the chooser started once, in the installation's folders: %s" % starts)
+    check(os.path.islink(name) and os.readlink(name) == "../dotfiles/mimeapps.list",
+          "Associate leaves the list a link")
+    with open(target, "rb") as f:
+        check(f.read() == before, "Associate writes no default into the list")
+    # Back where the focus was, for Return to finish.
+    check(move("shift+Tab", first), "the focus goes back by Shift+Tab")
+
+
 def main_walk(dark):
     """Every page from welcome to finish, French picked on the way, the VS
     Code extension handed to a stub editor."""
-    run = Run("walk", dark=dark)
+    run = Run("walk", dark=dark, extra_env={"XDG_CURRENT_DESKTOP": "XFCE"}, prepare=linked_list)
     try:
         s = parse(run.wait("page=welcome", what="the welcome page"))
         check(s["languages"] == "31", "the language list has 31 entries, not %s" % s["languages"])
@@ -531,6 +586,7 @@ def main_walk(dark):
         check_colours(run, s)
         run.shot("finish")
         check(s["shortcut"] == "1" and s["launch"] == "1", "both finish boxes start ticked")
+        press_associate(run)
         # The installed editor becomes a stub that records its starts.
         record = run.base + "/editor-starts.txt"
         stub = run.home + "/opt/Shapewright"
