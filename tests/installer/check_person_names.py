@@ -630,6 +630,8 @@ def list_round(label, base, home, folders=(), env=None, cwd="/", expected=None, 
               "%s: the editor's start writes nothing where the line is" % label)
     if change:
         change()
+        # What the change left at the name is what the next runs keep.
+        was_link = os.path.islink(name)
     for words in ([INSTALL, "/q"], [INSTALL, "/r", installed_folder(home)]):
         r = run(words, home, cwd=cwd, **env)
         check(r.returncode == 0, "%s: %s exits 0: %d %s" % (label, words[1], r.returncode, r.stderr))
@@ -669,7 +671,8 @@ def part_lists():
     """A table of homes, each with the desktop's list (and the editor's
     settings) laid out as people keep them, one fault's fixture each."""
     rows = ["linked, same file system", "linked, another file system", "linked into a read-only store",
-            "naming other programs", "changed while installed", "read-only", "hard-linked", "relative folders"]
+            "naming other programs", "changed while installed", "read-only", "hard-linked", "relative folders",
+            "link replaced by a copy while installed"]
     # Two rows a part, each part a ctest entry of its own.
     rows = rows[2 * int(PART.split("/")[1]):][:2]
     for label in rows:
@@ -709,6 +712,22 @@ def part_lists():
         elif label == "hard-linked":
             os.makedirs(home + "/dotfiles")
             os.link(home + "/" + LIST, home + "/dotfiles/mimeapps.list")
+        elif label == "link replaced by a copy while installed":
+            # A tool of the desktop (or an earlier editor) wrote a copy over
+            # the link: the uninstall makes the link again, and what the
+            # copy held since goes where it leads, our line taken back.
+            os.makedirs(home + "/dotfiles")
+            write(home + "/" + LIST, OTHERS)
+            dotfiles_links(home, home + "/dotfiles", settings=False)
+
+            def change(home=home):
+                with open(home + "/" + LIST) as f:
+                    text = f.read()
+                os.remove(home + "/" + LIST)
+                write(home + "/" + LIST, text + "image/png=org.example.Viewer.desktop\n")
+                give(home + "/" + LIST)
+            options["change"] = change
+            options["expected"] = {home + "/dotfiles/mimeapps.list": OTHERS + "image/png=org.example.Viewer.desktop\n"}
         elif label == "relative folders":
             # Relative XDG values, which the base-directory rules ignore,
             # with the programs started from another folder.
@@ -783,7 +802,8 @@ def part_killed_links():
         done(base)
 
 
-{"names": part_names, "generated": part_names, "homes": part_homes, "lists/0": part_lists, "lists/1": part_lists, "lists/2": part_lists, "lists/3": part_lists, "home-names": part_home_names,
+{"names": part_names, "generated": part_names, "homes": part_homes, "lists/0": part_lists, "lists/1": part_lists, "lists/2": part_lists, "lists/3": part_lists,
+ "lists/4": part_lists, "home-names": part_home_names,
  "refusals": part_refusals, "locks": part_locks, "together": part_together,
  "together-uninstall": part_together,
  "killed": part_killed, "killed-links": part_killed_links, "editor": part_editor}[PART]()

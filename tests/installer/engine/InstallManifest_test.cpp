@@ -93,4 +93,49 @@ TEST(InstallManifest, RecordWithNamesThatAreNotUtf8ReadsBackWhole) {
     }
 }
 
+// An edit of the desktop's list keeps each line it wrote with the line it
+// replaced, the list's mode and link; a record written before it kept them
+// still reads, its line found again from the text before.
+TEST(InstallManifest, ListEditsKeepTheirLinesAndOlderRecordsStillRead) {
+    swinstall::InstallManifest record;
+    record.installDir = "/home/a/.local/opt/Quorvel/Shapewright";
+    record.dataDir = "/home/a/.local/share/Shapewright";
+    swinstall::UserFileEdit edit{"/home/a/.config/mimeapps.list",
+                                 "[Default Applications]\nx-scheme-handler/shapewright=mybuild.desktop\n", "ab"};
+    sw::DesktopListLine line;
+    sw::WithDesktopListValue(edit.before, sw::kDefaultApplicationsGroup, "x-scheme-handler/shapewright",
+                             "shapewright.desktop", line);
+    edit.lines = {line};
+    edit.hasMode = true;
+    edit.mode = 0444;
+    edit.linkTarget = "../dotfiles/mimeapps.list";
+    record.edits = {edit};
+    swinstall::InstallManifest read;
+    std::string error;
+    ASSERT_TRUE(swinstall::ManifestFromJson(swinstall::ManifestToJson(record), read, error)) << error;
+    ASSERT_EQ(read.edits.size(), 1u);
+    ASSERT_EQ(read.edits[0].lines.size(), 1u);
+    EXPECT_EQ(read.edits[0].lines[0].written, "x-scheme-handler/shapewright=shapewright.desktop");
+    EXPECT_TRUE(read.edits[0].lines[0].replacedPresent);
+    EXPECT_EQ(read.edits[0].lines[0].replaced, "x-scheme-handler/shapewright=mybuild.desktop");
+    EXPECT_TRUE(read.edits[0].hasMode);
+    EXPECT_EQ(read.edits[0].mode, 0444u);
+    EXPECT_EQ(read.edits[0].linkTarget, "../dotfiles/mimeapps.list");
+
+    const std::string older =
+        "{\"version\": 1, \"installDir\": \"/o\", \"dataDir\": \"/d\", \"files\": [], \"entries\": [], "
+        "\"folders\": [], \"edits\": [{\"path\": \"/home/a/.config/mimeapps.list\", \"before\": "
+        "\"[Default Applications]\\nx-scheme-handler/shapewright=mybuild.desktop\\n\", \"afterSha256\": \"cd\"}]}";
+    swinstall::InstallManifest old;
+    ASSERT_TRUE(swinstall::ManifestFromJson(older, old, error)) << error;
+    ASSERT_EQ(old.edits.size(), 1u);
+    EXPECT_TRUE(old.edits[0].lines.empty());
+    EXPECT_FALSE(old.edits[0].hasMode);
+    EXPECT_TRUE(old.edits[0].linkTarget.empty());
+    const std::vector<sw::DesktopListLine> found = swinstall::LinesOfEdit(old.edits[0]);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].replaced, "x-scheme-handler/shapewright=mybuild.desktop")
+        << "the person's line comes back, not deleted";
+}
+
 }  // namespace
