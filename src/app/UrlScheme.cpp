@@ -53,7 +53,12 @@ bool WriteSchemeDefault(std::string* error)
         WithDesktopListValue(text, kDefaultApplicationsGroup, "x-scheme-handler/shapewright", kSchemeDesktopFileName, line);
     std::error_code created;
     std::filesystem::create_directories(configHome, created);
-    const DesktopWriteResult written = WriteDesktopFileThroughLink(list.string(), bytes);
+    // A list of several names (a hard link of the person's) is left as it
+    // is: it could be written only in place, which without a journal is not
+    // whole or nothing, or replaced, which parts it from its other names.
+    DesktopWriteOptions options;
+    options.hardLinked = HardLinkedWrite::Leave;
+    const DesktopWriteResult written = WriteDesktopFileThroughLink(list.string(), bytes, options);
     if (written.error == 0)
         return true;
     *error = list.string() + ": " + swplatform::ErrorName(written.error);

@@ -115,6 +115,35 @@ std::error_code OpenForReading(const std::filesystem::path& path, ScopedFileHand
     return {};
 }
 
+std::error_code OpenForWritingInPlace(const std::filesystem::path& path, ScopedFileHandle& handle)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return LastError();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const std::error_code error = S_ISREG(st.st_mode) ? LastError() : std::make_error_code(std::errc::invalid_argument);
+        ::close(fd);
+        return error;
+    }
+    HandleAccess::Adopt(handle, fd);
+    return {};
+}
+
+std::error_code TruncateOpenFile(const ScopedFileHandle& handle, std::uint64_t size)
+{
+    if (::ftruncate(HandleAccess::Fd(handle), static_cast<off_t>(size)) != 0)
+        return LastError();
+    return {};
+}
+
+std::error_code SetOpenFileMode(const ScopedFileHandle& handle, std::uint32_t mode)
+{
+    if (::fchmod(HandleAccess::Fd(handle), static_cast<mode_t>(mode & 07777)) != 0)
+        return LastError();
+    return {};
+}
+
 std::error_code QueryIdentity(const ScopedFileHandle& handle, FileIdentity& identity)
 {
     return QueryIdentity(HandleAccess::Fd(handle), identity);

@@ -84,6 +84,14 @@ private:
 // QueryIdentity that it got a regular file.
 std::error_code OpenForReading(const std::filesystem::path& path, ScopedFileHandle& handle);
 
+// Opens an existing regular file for writing over its bytes from the start
+// (no truncation, no creation), a final link refused as by OpenForReading.
+std::error_code OpenForWritingInPlace(const std::filesystem::path& path, ScopedFileHandle& handle);
+// Cuts the open file to `size` bytes.
+std::error_code TruncateOpenFile(const ScopedFileHandle& handle, std::uint64_t size);
+// Sets the open file's permission bits.
+std::error_code SetOpenFileMode(const ScopedFileHandle& handle, std::uint32_t mode);
+
 std::error_code QueryIdentity(const ScopedFileHandle& handle, FileIdentity& identity);
 std::error_code QueryIdentity(int descriptor, FileIdentity& identity);
 

@@ -592,7 +592,8 @@ def snapshot(folders):
     return {folder: state(folder) for folder in folders}
 
 
-def list_round(label, base, home, folders=(), env=None, cwd="/", expected=None, note=None, change=None):
+def list_round(label, base, home, folders=(), env=None, cwd="/", expected=None, note=None, change=None,
+               same_file=None):
     """Install, start of the installed editor, reinstall, repair and
     uninstall, in a home whose desktop list is laid out as the row has it:
     every run exits 0, the list's name keeps its kind (a link stays one,
@@ -622,6 +623,9 @@ def list_round(label, base, home, folders=(), env=None, cwd="/", expected=None, 
     if not note:
         check(b"x-scheme-handler/shapewright=shapewright.desktop\n" in installed, "%s: the scheme's line is written" % label)
     installed_inode = os.stat(written).st_ino
+    identity = os.stat(same_file).st_ino if same_file else None
+    if same_file:
+        check(os.stat(name).st_ino == identity, "%s: both names are one file while installed" % label)
     start_editor_once(home, label, home + "/.local/share", cwd=cwd, **env)
     check(os.path.islink(name) == was_link and (not was_link or os.readlink(name) == target),
           "%s: the editor's start keeps the list's name as it was" % label)
@@ -639,6 +643,9 @@ def list_round(label, base, home, folders=(), env=None, cwd="/", expected=None, 
     u = run([installed_folder(home) + "/UnInstall", "--quiet"], home, cwd=cwd, **env)
     check(u.returncode == 0, "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
     after = snapshot(folders)
+    if same_file:
+        check(os.stat(name).st_ino == identity and os.stat(same_file).st_ino == identity,
+              "%s: both names are one file after uninstalling" % label)
     if expected:
         for path, text in expected.items():
             with open(path, "rb") as f:
@@ -710,8 +717,10 @@ def part_lists():
         elif label == "read-only":
             write(home + "/" + LIST, OTHERS, 0o444)
         elif label == "hard-linked":
+            # Both names stay one file, which holds the line while installed.
             os.makedirs(home + "/dotfiles")
             os.link(home + "/" + LIST, home + "/dotfiles/mimeapps.list")
+            options["same_file"] = home + "/dotfiles/mimeapps.list"
         elif label == "link replaced by a copy while installed":
             # A tool of the desktop (or an earlier editor) wrote a copy over
             # the link: the uninstall makes the link again, and what the
@@ -796,6 +805,51 @@ def part_killed_links():
         if os.path.exists(installed_folder(home) + "/UnInstall"):
             u = run([installed_folder(home) + "/UnInstall", "--quiet"], home, lang="C.UTF-8")
             check(u.returncode == 0, "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
+        after = [row for row in state(base) if not leftover(row) and not row.startswith("UnInstall-copy ")]
+        check(after == [row for row in before if not leftover(row)],
+              "%s: the home as it was: %s" % (label, differences(after, [row for row in before if not leftover(row)])))
+        done(base)
+
+    # A list of two names is written in place, its old text journalled
+    # first: killed half way through that write, the next run puts the old
+    # text back before it reads the list, and the two names stay one file.
+    for point, killed_run, road in cases[0:1] + cases[2:]:
+        label = "hard-linked list killed at %s (%s), then %s" % (point, killed_run, road)
+        base = fresh()
+        home = lived_in(base)
+        write(home + "/" + LIST, OTHERS)
+        os.makedirs(base + "/dotfiles")
+        os.link(home + "/" + LIST, base + "/dotfiles/mimeapps.list")
+        identity = os.stat(home + "/" + LIST).st_ino
+        give(base)
+        before = state(base)
+        if killed_run == "uninstall":
+            r = run([INSTALL, "/q"], home, lang="C.UTF-8")
+            check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr))
+            shutil.copy2(installed_folder(home) + "/UnInstall", base + "/UnInstall-copy")
+            give(base)
+            r = run([installed_folder(home) + "/UnInstall", "--quiet"], home, lang="C.UTF-8",
+                    SW_INSTALL_TEST_KILL_AT=point)
+        else:
+            r = run([INSTALL, "/q"], home, lang="C.UTF-8", SW_INSTALL_TEST_KILL_AT=point)
+        check(r.returncode in (-9, 128 + 9), "%s: the run was killed: %d %s" % (label, r.returncode, r.stderr))
+        with open(home + "/" + LIST) as f:
+            torn = f.read()
+        check(torn not in (OTHERS, OTHERS.replace("mybuild.desktop", "shapewright.desktop")),
+              "%s: the kill tore the list (the case is one): %r" % (label, torn))
+        if road == "rerun" and killed_run == "uninstall":
+            r = run([base + "/UnInstall-copy", "--quiet"], home, lang="C.UTF-8")
+        else:
+            r = run([INSTALL, "/q"], home, lang="C.UTF-8")
+        check(r.returncode == 0, "%s: the next run exits 0: %d %s" % (label, r.returncode, r.stderr))
+        if os.path.exists(installed_folder(home) + "/UnInstall"):
+            with open(home + "/" + LIST) as f:
+                check(f.read() == OTHERS.replace("mybuild.desktop", "shapewright.desktop"),
+                      "%s: the list whole while installed" % label)
+            u = run([installed_folder(home) + "/UnInstall", "--quiet"], home, lang="C.UTF-8")
+            check(u.returncode == 0, "%s: uninstalls: %d %s" % (label, u.returncode, u.stderr))
+        check(os.stat(home + "/" + LIST).st_ino == identity and os.stat(base + "/dotfiles/mimeapps.list").st_ino == identity,
+              "%s: both names are the person's one file still" % label)
         after = [row for row in state(base) if not leftover(row) and not row.startswith("UnInstall-copy ")]
         check(after == [row for row in before if not leftover(row)],
               "%s: the home as it was: %s" % (label, differences(after, [row for row in before if not leftover(row)])))

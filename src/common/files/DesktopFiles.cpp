@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <algorithm>
 #include <system_error>
 
+#include "common/text/Sha256.h"
 #include "platform/FileIo.h"
 #include "platform/LoopbackTcp.h"
 #include "platform/Random.h"
@@ -247,6 +249,40 @@ int ReplaceDesktopFileWhole(const std::string& path, std::string_view bytes, uns
     return 0;
 }
 
+int WriteDesktopFileInPlace(const std::string& path, std::string_view bytes, std::optional<unsigned> mode,
+                            const std::function<void()>& halfway) {
+    swplatform::ScopedFileHandle handle;
+    if (const std::error_code error = swplatform::OpenForWritingInPlace(path, handle)) return error.value();
+    std::error_code failed;
+    std::size_t done = 0;
+    bool told = !halfway;
+    while (!failed && done < bytes.size()) {
+        const std::size_t part = told ? bytes.size() - done : std::max<std::size_t>(1, bytes.size() / 2) - done;
+        std::size_t written = 0;
+        failed = swplatform::WriteSome(handle, bytes.data() + done, part, written);
+        done += written;
+        if (!told && done >= bytes.size() / 2) {
+            told = true;
+            halfway();
+        }
+    }
+    if (!told) halfway();
+    if (!failed) failed = swplatform::TruncateOpenFile(handle, bytes.size());
+    if (!failed && mode) failed = swplatform::SetOpenFileMode(handle, *mode);
+    if (!failed) failed = swplatform::FlushToDisk(handle);
+    if (const std::error_code closed = handle.Close(); !failed) failed = closed;
+    return failed.value();
+}
+
+int RepairInPlaceWrite(const std::string& path, const std::string& before, const std::string& afterSha256) {
+    std::string now;
+    if (swplatform::QueryPathStatus(path, false).type != swplatform::PathType::Regular || !ReadDesktopFile(path, now)) {
+        return 0;
+    }
+    if (now == before || Sha256Hex(now) == afterSha256) return 0;
+    return WriteDesktopFileInPlace(path, before, std::nullopt);
+}
+
 int ReplaceWithDesktopLink(const std::string& path, const std::string& target) {
     const std::string suffix = Hex16();
     if (suffix.empty()) return EIO;
@@ -324,14 +360,30 @@ DesktopWriteResult WriteDesktopFileThroughLink(const std::string& path, const st
     unsigned mode = options.mode & 07777;
     std::string now;
     const bool present = swplatform::QueryPathStatus(result.target, false).type == swplatform::PathType::Regular;
+    bool shared = false;
     if (present) {
         swplatform::FileIdentity identity;
         if (!swplatform::QueryPathIdentity(result.target, identity)) {
             if (!options.setMode) mode = identity.mode & 07777;
             if (ReadDesktopFile(result.target, now) && now == bytes && (identity.mode & 07777) == mode) return result;
+            shared = identity.links > 1;
         }
     }
-    result.error = ReplaceDesktopFileWhole(result.target.string(), bytes, mode, options.beforeRename);
+    if (shared && options.hardLinked == HardLinkedWrite::Leave) {
+        result.error = EMLINK;
+        return result;
+    }
+    if (shared && options.hardLinked == HardLinkedWrite::InPlace) {
+        if (options.beforeInPlace && !options.beforeInPlace(result.target.string(), now, bytes)) {
+            result.error = EIO;
+            return result;
+        }
+        result.error = WriteDesktopFileInPlace(result.target.string(), bytes, mode, options.atCommit);
+        result.written = result.error == 0;
+        result.inPlace = true;
+        return result;
+    }
+    result.error = ReplaceDesktopFileWhole(result.target.string(), bytes, mode, options.atCommit);
     result.written = result.error == 0;
     return result;
 }

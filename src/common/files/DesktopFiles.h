@@ -84,12 +84,39 @@ bool IsDesktopFileTemporary(const std::string& name, const std::string& base);
 // when it is a link.
 void RemoveDesktopFileTemporaries(const std::filesystem::path& path);
 
+// Writes `bytes` into the file at `path` itself, so that every name it has
+// keeps naming it: over its bytes from the start, cut to their length, the
+// mode set when asked, flushed. `halfway` runs when half the bytes are
+// written. Not whole-or-nothing: the caller keeps the old text where a later
+// run finds it first (RepairInPlaceWrite). 0 or the errno value.
+int WriteDesktopFileInPlace(const std::string& path, std::string_view bytes, std::optional<unsigned> mode,
+                            const std::function<void()>& halfway = {});
+
+// A write in place that a kill may have torn: where the file holds neither
+// the old text nor the text whose digest was to be written, the old text is
+// written back in place. 0 or the errno value.
+int RepairInPlaceWrite(const std::string& path, const std::string& before, const std::string& afterSha256);
+
+// What becomes of a file that has more names than the one written (a hard
+// link of the person's).
+enum class HardLinkedWrite {
+    Replace,  // replaced whole under the name written: its other names keep the old file
+    InPlace,  // written in place, once `beforeInPlace` kept the old text
+    Leave,    // not written (EMLINK)
+};
+
 struct DesktopWriteOptions {
     // The mode of a file that is made; an existing one keeps its own unless
     // `setMode`.
     unsigned mode = 0644;
     bool setMode = false;
-    std::function<void()> beforeRename;
+    // Runs where the write becomes visible: just before the rename, or half
+    // way through a write in place (where a kill would tear it).
+    std::function<void()> atCommit;
+    HardLinkedWrite hardLinked = HardLinkedWrite::Replace;
+    // Told the file, its text now and the text about to be written before a
+    // write in place; false keeps it from being written (EIO).
+    std::function<bool(const std::string& file, const std::string& before, const std::string& after)> beforeInPlace;
 };
 
 struct DesktopWriteResult {
@@ -97,12 +124,14 @@ struct DesktopWriteResult {
     DesktopLinkKind link = DesktopLinkKind::NoLink;
     std::filesystem::path target;  // the file written (the link's target for a link)
     bool written = false;          // false: it held the bytes (and mode) already
+    bool inPlace = false;          // written in place (a file of several names)
 };
 
 // Writes the whole file at `path`, or, where a link of the person's is at
-// `path`, the file it leads to, so that the link stays. A refused link is
-// EPERM with `link` saying why. Nothing is written when the file already
-// holds the bytes (and the mode asked for).
+// `path`, the file it leads to, so that the link stays; a file of several
+// names as `hardLinked` says. A refused link is EPERM with `link` saying
+// why. Nothing is written when the file already holds the bytes (and the
+// mode asked for).
 DesktopWriteResult WriteDesktopFileThroughLink(const std::string& path, const std::string& bytes,
                                                const DesktopWriteOptions& options = {});
 

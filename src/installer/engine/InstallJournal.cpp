@@ -38,6 +38,10 @@ bool ReadInstallJournal(const std::string& path, InstallJournalRecord& record) {
             state.mode = entry[2].get<unsigned>() & 07777;
             if (!FromRecordText(entry[3].get<std::string>(), state.linkTarget)) continue;
             read.beforeStates.push_back(std::move(state));
+        } else if (tag == "in-place" && entry.size() == 4 && entry[2].is_string() && entry[3].is_string()) {
+            if (FromRecordText(entry[2].get<std::string>(), second)) {
+                read.inPlace.emplace_back(first, second, entry[3].get<std::string>());
+            }
         } else if (tag == "line" && entry.size() == 3 && entry[2].is_object()) {
             sw::DesktopListLine line;
             if (ListLineFromJson(entry[2], line)) read.lines.emplace_back(first, std::move(line));
@@ -114,6 +118,10 @@ void InstallJournal::BeforeState(const std::string& path, unsigned mode, const s
 
 void InstallJournal::ListLine(const std::string& path, const sw::DesktopListLine& line) {
     Line(JournalLineText(nlohmann::json::array({"line", RecordText(path), ListLineToJson(line)})));
+}
+
+void InstallJournal::InPlace(const std::string& path, const std::string& before, const std::string& afterSha256) {
+    Line(JournalLineText(nlohmann::json::array({"in-place", RecordText(path), RecordText(before), afterSha256})));
 }
 
 void InstallJournal::InstallDir(const std::string& path) {

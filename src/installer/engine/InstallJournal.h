@@ -32,6 +32,9 @@ struct InstallJournalRecord {
     // Lines a run was about to write into such a file, each with the line it
     // replaced.
     std::vector<std::pair<std::string, sw::DesktopListLine>> lines;
+    // Files a run was about to write in place (a list of several names),
+    // with their text before and the digest of the text to be written.
+    std::vector<UserFileEdit> inPlace;
     // The installation folder of the run.
     std::string installDir;
     // Names a run was about to write, with the digest of what it meant to
@@ -69,6 +72,9 @@ public:
     void BeforeState(const std::string& path, unsigned mode, const std::string& linkTarget);
     // A line about to be written into such a file.
     void ListLine(const std::string& path, const sw::DesktopListLine& line);
+    // A file about to be written in place, its text now and the digest of
+    // the text to be written: a torn write is repaired from it.
+    void InPlace(const std::string& path, const std::string& before, const std::string& afterSha256);
     void InstallDir(const std::string& path);
     void Entry(const EntryState& entry);
     void KeptAside(const PriorState& prior);

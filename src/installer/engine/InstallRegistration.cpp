@@ -360,7 +360,13 @@ void WriteSchemeDefault(RegistrationSteps& steps, const RegistrationInput& input
     if (written != list) steps.Remember(written);
     if (input.journal) input.journal->ListLine(list.string(), line);
     InstallerNote refused;
-    const int error = WriteThroughLink(list.string(), bytes, 0644, "entry:mimeapps.list", refused);
+    // A list of several names (a hard link of the person's) is written in
+    // place, its old text journalled first.
+    const KeepOldText keep = [&input](const std::string& file, const std::string& before, const std::string& after) {
+        if (input.journal) input.journal->InPlace(file, before, sw::Sha256Hex(after));
+        return input.journal != nullptr;
+    };
+    const int error = WriteThroughLink(list.string(), bytes, 0644, "entry:mimeapps.list", refused, false, keep);
     if (error == 0) {
         result.listLines.push_back(line);
         return;
@@ -448,13 +454,17 @@ bool CheckRegistrationNames(const RegistrationInput& input, InstallerNote& why) 
 }
 
 int WriteThroughLink(const std::string& path, const std::string& bytes, unsigned mode, const std::string& point,
-                     InstallerNote& why, bool setMode) {
+                     InstallerNote& why, bool setMode, const KeepOldText& keepOldText) {
     fs::path target;
     if (!JudgeFileLink(path, target, why)) return EPERM;
     sw::DesktopWriteOptions options;
     options.mode = mode;
     options.setMode = setMode;
-    options.beforeRename = [&point] { InstallTestPoint(point); };
+    options.atCommit = [&point] { InstallTestPoint(point); };
+    if (keepOldText) {
+        options.hardLinked = sw::HardLinkedWrite::InPlace;
+        options.beforeInPlace = keepOldText;
+    }
     return sw::WriteDesktopFileThroughLink(path, bytes, options).error;
 }
 
@@ -561,6 +571,13 @@ int RestoreState(const RegistrationResult::Prior& prior) {
         if (type == fs::file_type::regular && ReadText(prior.path, now) && now == prior.bytes &&
             (static_cast<unsigned>(fs::status(prior.path, error).permissions()) & 07777) == prior.mode) {
             return 0;
+        }
+        // A file of several names was written in place: it is put back in
+        // place (the journal keeps its old text for a run killed now).
+        swplatform::FileIdentity identity;
+        if (type == fs::file_type::regular && !swplatform::QueryPathIdentity(prior.path, identity) &&
+            identity.links > 1) {
+            return sw::WriteDesktopFileInPlace(prior.path, prior.bytes, prior.mode);
         }
         return ReplaceFileWhole(prior.path, prior.bytes, prior.mode, "restore:" + fs::path(prior.path).filename().string());
     }

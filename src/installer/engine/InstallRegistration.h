@@ -7,6 +7,7 @@
 // can put the desktop back as it was.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,8 +95,13 @@ bool CheckRegistrationNames(const RegistrationInput& input, InstallerNote& why);
 // A file that is there keeps its mode unless `setMode`; `mode` is that of a
 // file made. 0 or the errno value; `why` says what is wrong with a link it
 // refuses. Writes nothing when the file already holds the bytes.
+// With `keepOldText`, a file of several names (a hard link of the
+// person's) is written in place, keeping its identity, once `keepOldText`
+// has put its old text where a later run repairs a torn write from
+// (RepairInPlaceWrite); without it, such a file is replaced whole.
+using KeepOldText = std::function<bool(const std::string& file, const std::string& before, const std::string& after)>;
 int WriteThroughLink(const std::string& path, const std::string& bytes, unsigned mode, const std::string& point,
-                     InstallerNote& why, bool setMode = false);
+                     InstallerNote& why, bool setMode = false, const KeepOldText& keepOldText = {});
 
 // What is at `path` now, as RegistrationResult::Prior keeps it.
 RegistrationResult::Prior CaptureState(const std::string& path);

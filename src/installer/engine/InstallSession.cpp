@@ -328,6 +328,9 @@ bool InstallSession::OpenJournal(InstallerNote& error) {
         std::error_code ignored;
         path = fs::is_directory(m_places.dataHome, ignored) ? inData : inHome;
     }
+    // A write in place that a kill tore gets its old text back before
+    // anything reads it.
+    for (const UserFileEdit& write : m_inherited.inPlace) sw::RepairInPlaceWrite(write.path, write.before, write.afterSha256);
     if (!m_journal.Open(path, error)) return false;
     m_journal.InstallDir(m_places.installDir);
     // What the home lacked before the first of the runs: those folders and

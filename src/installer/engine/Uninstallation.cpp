@@ -113,7 +113,7 @@ InstallerNote NamedFailure(const std::string& path, const std::string& error) {
 // something replaced with a copy is made again, the copy's text going where
 // it leads. A file already holding its old text (a rerun after a kill) is
 // left alone.
-void TakeBackEdit(const UserFileEdit& edit, UninstallOutcome& outcome) {
+void TakeBackEdit(const UserFileEdit& edit, const KeepOldText& keepOldText, UninstallOutcome& outcome) {
     const fs::path name(edit.path);
     const swplatform::PathType type = swplatform::QueryPathStatus(name, false).type;
     if (type == swplatform::PathType::NotFound) return;
@@ -136,7 +136,8 @@ void TakeBackEdit(const UserFileEdit& edit, UninstallOutcome& outcome) {
     InstallerNote refused;
     const unsigned mode = edit.hasMode ? edit.mode : 0644;
     const std::string written = relinkTo.empty() ? edit.path : relinkTo.string();
-    if (const int error = WriteThroughLink(written, restored, mode, "uninstall:edit-rename", refused, edit.hasMode)) {
+    if (const int error =
+            WriteThroughLink(written, restored, mode, "uninstall:edit-rename", refused, edit.hasMode, keepOldText)) {
         outcome.failures.push_back(refused.empty() ? NamedFailure(edit.path, swplatform::ErrorName(error)) : refused);
         return;
     }
@@ -231,6 +232,8 @@ struct UninstallPlan {
     std::set<std::string> emptyMimeFolders;
     bool thumbnailerDone = false;
     std::string journalPath;
+    // Writes in place a kill may have torn.
+    std::vector<UserFileEdit> inPlace;
 };
 
 std::string JournalLine(const nlohmann::json& entry) {
@@ -280,6 +283,16 @@ bool ReadUninstallJournal(const UninstallPlaces& places, UninstallPlan& plan) {
         std::string line;
         while (std::getline(in, line)) {
             const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+            if (entry.is_array() && entry.size() == 4 && entry[0] == "in-place" && entry[1].is_string() &&
+                entry[2].is_string() && entry[3].is_string()) {
+                UserFileEdit write;
+                if (FromRecordText(entry[1].get<std::string>(), write.path) &&
+                    FromRecordText(entry[2].get<std::string>(), write.before)) {
+                    write.afterSha256 = entry[3].get<std::string>();
+                    read.inPlace.push_back(std::move(write));
+                }
+                continue;
+            }
             if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || !entry[1].is_string()) continue;
             const std::string tag = entry[0].get<std::string>();
             const std::string value = entry[1].get<std::string>();
@@ -572,7 +585,12 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
     }
     InstallTestPoint("uninstall:self");
     lock.Release(true);
-    for (const auto& edit : record.edits) TakeBackEdit(edit, outcome);
+    // A list of several names is written in place, its text now journalled
+    // first.
+    const KeepOldText keep = [&journal](const std::string& file, const std::string& before, const std::string& after) {
+        return journal.Line(nlohmann::json::array({"in-place", RecordText(file), RecordText(before), sw::Sha256Hex(after)}));
+    };
+    for (const auto& edit : record.edits) TakeBackEdit(edit, keep, outcome);
     InstallTestPoint("uninstall:edits");
     RemoveGeneratedState(record, places, shippedLibraries);
     RefreshDesktopDatabases(places.dataHome,
@@ -633,6 +651,8 @@ bool FinishInterruptedUninstall(const UninstallPlaces& places, UninstallOutcome&
         outcome.removedNothing = true;
         return true;
     }
+    // A write in place that the kill tore gets its old text back first.
+    for (const UserFileEdit& write : plan.inPlace) sw::RepairInPlaceWrite(write.path, write.before, write.afterSha256);
     UninstallJournalWriter journal;
     journal.Open(plan.journalPath);
     CarryOut(places, plan, journal, lock, outcome);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text/Sha256.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -218,6 +220,58 @@ TEST_F(DesktopFileWrites, ACopyIsReplacedByTheLinkInOneStep)
         ++names;
     }
     EXPECT_EQ(names, 1u) << "no temporary stays";
+}
+
+// A file of two names: written in place it stays one file, once the old
+// text was handed over; left, it is not written; a write torn half way is
+// repaired from the old text, and one that was done is left.
+TEST_F(DesktopFileWrites, AFileOfTwoNamesIsWrittenInPlaceOrLeft)
+{
+    Write(List(), "old text\n", 0444);
+    ASSERT_EQ(link(List().c_str(), Target().c_str()), 0);
+    const auto inode = [](const fs::path& path) {
+        struct stat st {};
+        stat(path.c_str(), &st);
+        return st.st_ino;
+    };
+    const auto identity = inode(List());
+
+    sw::DesktopWriteOptions leave;
+    leave.hardLinked = sw::HardLinkedWrite::Leave;
+    EXPECT_EQ(sw::WriteDesktopFileThroughLink(List().string(), "new\n", leave).error, EMLINK);
+    EXPECT_EQ(Read(Target()), "old text\n");
+
+    sw::DesktopWriteOptions inPlace;
+    inPlace.hardLinked = sw::HardLinkedWrite::InPlace;
+    std::string kept;
+    inPlace.beforeInPlace = [&kept](const std::string&, const std::string& before, const std::string&) {
+        kept = before;
+        return true;
+    };
+    const sw::DesktopWriteResult result = sw::WriteDesktopFileThroughLink(List().string(), "new\n", inPlace);
+    ASSERT_EQ(result.error, 0);
+    EXPECT_TRUE(result.inPlace);
+    EXPECT_EQ(kept, "old text\n");
+    EXPECT_EQ(Read(Target()), "new\n");
+    EXPECT_EQ(inode(List()), identity);
+    EXPECT_EQ(inode(Target()), identity);
+    EXPECT_EQ(Mode(List()), 0444u);
+
+    // Torn half way: the old text comes back, in the same file.
+    Write(List(), "new\nxt\n", 0444);
+    EXPECT_EQ(sw::RepairInPlaceWrite(List().string(), "old text\n", sw::Sha256Hex("new\n")), 0);
+    EXPECT_EQ(Read(Target()), "old text\n");
+    EXPECT_EQ(inode(Target()), identity);
+    // Done: left as written.
+    Write(List(), "new\n", 0444);
+    EXPECT_EQ(sw::RepairInPlaceWrite(List().string(), "old text\n", sw::Sha256Hex("new\n")), 0);
+    EXPECT_EQ(Read(Target()), "new\n");
+
+    // Without a place for the old text, a file of two names is replaced
+    // whole under the name written.
+    EXPECT_EQ(sw::WriteDesktopFileThroughLink(List().string(), "whole\n").error, 0);
+    EXPECT_NE(inode(List()), identity);
+    EXPECT_EQ(Read(Target()), "new\n");
 }
 
 }  // namespace
