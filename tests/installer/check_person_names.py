@@ -856,10 +856,53 @@ def part_killed_links():
         done(base)
 
 
+def part_failed_steps():
+    """The uninstall with a take-back step made to fail (EACCES where the
+    list's link leads, EACCES on the folder of a link of the person's kept
+    aside): it exits 1 naming what failed and saying to run it again, keeps
+    its plan, and the uninstaller is still there; run again once the cause
+    is gone (by itself, or by the next install), it finishes and the home
+    is as before."""
+    for blocked, road in ((".config-target", "rerun"), (".local/bin", "rerun"), (".config-target", "install")):
+        label = "take-back blocked at %s, then %s" % (blocked, road)
+        base = fresh()
+        home = lived_in(base)
+        os.makedirs(base + "/dotfiles")
+        write(home + "/" + LIST, OTHERS)
+        dotfiles_links(home, base + "/dotfiles", settings=False)
+        persons(home, ".local/bin/Shapewright", "link")
+        give(base)
+        before = state(base)
+        r = run([INSTALL, "/q"], home)
+        check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr))
+        folder = base + "/dotfiles" if blocked == ".config-target" else home + "/" + blocked
+        os.chmod(folder, 0o555)
+        u = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
+        os.chmod(folder, 0o755)
+        check(u.returncode == 1 and "EACCES" in u.stderr and "run the uninstaller again" in u.stderr,
+              "%s: the uninstall exits 1 naming the failure and saying to run it again: %d %s" %
+              (label, u.returncode, u.stderr))
+        check(os.path.exists(home + "/.local/share/.shapewright-uninstall.journal"),
+              "%s: the plan stays for the next run" % label)
+        check(os.path.exists(installed_folder(home) + "/UnInstall"), "%s: the uninstaller stays" % label)
+        if road == "rerun":
+            again = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
+            check(again.returncode == 0, "%s: the rerun finishes: %d %s" % (label, again.returncode, again.stderr))
+        else:
+            again = run([INSTALL, "/q"], home)
+            check(again.returncode == 0 and "interrupted was finished first" in again.stderr,
+                  "%s: the next install finishes it first: %d %s" % (label, again.returncode, again.stderr))
+            again = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
+            check(again.returncode == 0, "%s: uninstalls: %d %s" % (label, again.returncode, again.stderr))
+        after = state(base)
+        check(after == before, "%s: the home as it was: %s" % (label, differences(after, before)))
+        done(base)
+
+
 {"names": part_names, "generated": part_names, "homes": part_homes, "lists/0": part_lists, "lists/1": part_lists, "lists/2": part_lists, "lists/3": part_lists,
  "lists/4": part_lists, "home-names": part_home_names,
  "refusals": part_refusals, "locks": part_locks, "together": part_together,
  "together-uninstall": part_together,
- "killed": part_killed, "killed-links": part_killed_links, "editor": part_editor}[PART]()
+ "killed": part_killed, "killed-links": part_killed_links, "failed-steps": part_failed_steps, "editor": part_editor}[PART]()
 print("seed %d, part %s, %d failure(s)" % (SEED, PART, len(failures)))
 sys.exit(1 if failures else 0)

@@ -535,29 +535,24 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
         }
         InstallTestPoint("uninstall:file:" + std::to_string(++count));
     }
-    // The uninstaller itself goes last of the entries, so that it can be
-    // run again for as long as anything else of the suite is there.
+    // The uninstaller itself goes last of the entries, after the person's
+    // files are back, so that it can be run again for as long as anything
+    // else of the suite is there, or anything failed.
     const std::string self = record.installDir + "/UnInstall";
-    std::vector<std::string> entries;
-    for (const auto& entry : record.entries) {
-        if (entry != self) entries.push_back(entry);
-    }
-    if (Listed(record.entries, self)) entries.push_back(self);
-    for (const auto& entry : entries) {
-        if (entry == self) InstallTestPoint("uninstall:entries");
+    const auto takeEntry = [&](const std::string& entry) {
         const PriorState* aside = KeptAsideAt(record, entry);
         const Ownership ownership = StillOnlyOurs(entry);
         if (ownership == Ownership::Gone) {
             // Removed by a run that was killed, or never written.
             if (aside) PutBack(*aside, outcome);
-            continue;
+            return;
         }
         // A run killed before it wrote there left the person's as it was.
-        if (aside && SameState(CaptureState(entry), *aside)) continue;
+        if (aside && SameState(CaptureState(entry), *aside)) return;
         if (ownership == Ownership::Theirs) {
             outcome.notes.push_back(entry + " holds settings of yours and stays.");
             outcome.stays.push_back({entry, UninstallStay::Settings});
-            continue;
+            return;
         }
         std::string digest;
         for (const EntryState& state : record.entryStates) {
@@ -566,7 +561,7 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
         if (!digest.empty() && EntryDigest(entry) != digest) {
             outcome.notes.push_back(entry + " was changed after it was installed and stays.");
             outcome.stays.push_back({entry, UninstallStay::Changed});
-            continue;
+            return;
         }
         std::error_code removed;
         fs::remove(entry, removed);
@@ -575,6 +570,9 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
         } else if (aside) {
             PutBack(*aside, outcome);
         }
+    };
+    for (const auto& entry : record.entries) {
+        if (entry != self) takeEntry(entry);
     }
     // What the person had at a name no entry lists (the thumbnailer's).
     for (const PriorState& prior : record.keptAside) {
@@ -583,8 +581,6 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
             PutBack(prior, outcome);
         }
     }
-    InstallTestPoint("uninstall:self");
-    lock.Release(true);
     // A list of several names is written in place, its text now journalled
     // first.
     const KeepOldText keep = [&journal](const std::string& file, const std::string& before, const std::string& after) {
@@ -592,6 +588,13 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
     };
     for (const auto& edit : record.edits) TakeBackEdit(edit, keep, outcome);
     InstallTestPoint("uninstall:edits");
+    // Something failed: the uninstaller stays to be run again.
+    if (failures.empty() && Listed(record.entries, self)) {
+        InstallTestPoint("uninstall:entries");
+        takeEntry(self);
+    }
+    InstallTestPoint("uninstall:self");
+    lock.Release(true);
     RemoveGeneratedState(record, places, shippedLibraries);
     RefreshDesktopDatabases(places.dataHome,
                             ChildPlaces(record.installDir, places.dataHome, places.configHome, places.cacheHome),
@@ -621,7 +624,15 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
         outcome.stays.push_back({record.dataDir, UninstallStay::DataFolder});
     }
     journal.Close();
-    swplatform::RemoveFile(plan.journalPath);
+    // What failed stays planned: a later run (this uninstaller run again,
+    // or the next installation) carries it out.
+    if (failures.empty()) {
+        swplatform::RemoveFile(plan.journalPath);
+    } else {
+        failures.push_back(InstallerNote("what could not be done is kept in {journal}; once the cause is gone, run "
+                                         "the uninstaller again (or the installer, which finishes it first).")
+                               .Value("journal", plan.journalPath));
+    }
     outcome.code = failures.empty() ? 0 : 1;
 }
 
