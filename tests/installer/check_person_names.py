@@ -899,10 +899,49 @@ def part_failed_steps():
         done(base)
 
 
+def part_records():
+    """A record this installer cannot read (cut half way, not JSON, of a
+    newer version) met by install, repair and uninstall: none exits 0, each
+    names the record and changes nothing; with the record back, the
+    uninstall puts the person's files kept aside back."""
+    damages = [("cut", lambda text: text[:len(text) // 2]), ("not JSON", lambda text: "not json\n"),
+               ("newer version", lambda text: text.replace('"version": 1', '"version": 2', 1))]
+    for damage, spoil in damages:
+        label = "record %s" % damage
+        base = fresh()
+        home = lived_in(base)
+        persons(home, NAMES[0], "file")
+        persons(home, ".local/bin/Shapewright", "link")
+        give(base)
+        before = state(base)
+        r = run([INSTALL, "/q"], home)
+        check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr))
+        record = home + "/.local/share/Shapewright/installation.json"
+        with open(record) as f:
+            text = f.read()
+        check('"version": 1' in text, "%s: the record says its version" % label)
+        with open(record, "w") as f:
+            f.write(spoil(text))
+        installed = state(base)
+        for words in ([INSTALL, "/q"], [INSTALL, "/r", installed_folder(home)],
+                      [installed_folder(home) + "/UnInstall", "--quiet"]):
+            r = run(words, home)
+            check(r.returncode != 0 and record in r.stderr, "%s: %s refuses, naming the record: %d %s" %
+                  (label, os.path.basename(words[0]) + " " + words[1], r.returncode, r.stderr))
+            check(state(base) == installed, "%s: %s changes nothing: %s" %
+                  (label, words[1], differences(state(base), installed)))
+        with open(record, "w") as f:
+            f.write(text)
+        u = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
+        check(u.returncode == 0, "%s: with the record back, uninstalls: %d %s" % (label, u.returncode, u.stderr))
+        check(state(base) == before, "%s: the person's files back: %s" % (label, differences(state(base), before)))
+        done(base)
+
+
 {"names": part_names, "generated": part_names, "homes": part_homes, "lists/0": part_lists, "lists/1": part_lists, "lists/2": part_lists, "lists/3": part_lists,
  "lists/4": part_lists, "home-names": part_home_names,
  "refusals": part_refusals, "locks": part_locks, "together": part_together,
  "together-uninstall": part_together,
- "killed": part_killed, "killed-links": part_killed_links, "failed-steps": part_failed_steps, "editor": part_editor}[PART]()
+ "killed": part_killed, "killed-links": part_killed_links, "failed-steps": part_failed_steps, "records": part_records, "editor": part_editor}[PART]()
 print("seed %d, part %s, %d failure(s)" % (SEED, PART, len(failures)))
 sys.exit(1 if failures else 0)

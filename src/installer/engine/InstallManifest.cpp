@@ -220,6 +220,12 @@ std::string ManifestToJson(const InstallManifest& manifest) {
 bool ManifestFromJson(const std::string& text, InstallManifest& manifest, std::string& error) {
     try {
         const nlohmann::json root = nlohmann::json::parse(text);
+        if (root.is_object() && root.contains("version") && root["version"].is_number_integer() &&
+            root["version"].get<long long>() > 1) {
+            error = "the installation record was written by a newer installer (record version " +
+                    std::to_string(root["version"].get<long long>()) + ")";
+            return false;
+        }
         if (!root.is_object() || root.value("version", 0) != 1) {
             error = "the installation record has no known version";
             return false;

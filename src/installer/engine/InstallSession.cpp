@@ -258,9 +258,16 @@ int InstallSession::Prepare() {
 
     std::string previousText, error;
     const fs::path manifestPath = fs::path(m_places.dataDir) / "installation.json";
+    // A record this installer cannot read is never replaced by one that
+    // knows less: the installation it names could no longer be removed, and
+    // what it kept aside of the person's would be lost.
     if (ReadWholeFile(manifestPath, previousText) && !ManifestFromJson(previousText, m_previous, error)) {
-        Tell(error + " (" + manifestPath.string() + "); it is replaced.");
-        m_previous = {};
+        Tell(InstallerNote("{error} ({path}); nothing was installed. Remove that installation with its own "
+                           "uninstaller, or move the record away to install anew (what it names stays then).")
+                 .Value("error", error)
+                 .Value("path", manifestPath.string()));
+        RollBack();
+        return kExitFailed;
     }
     if (m_hasInherited) TakeOverInterruptedRun();
     // A repair mends an installation that is there; a folder that holds
