@@ -462,7 +462,7 @@ function(sw_add_test_programs)
     endforeach()
     # The person's files and links at the installer's names, dotfiles kept
     # through file links, unusual home names, other runs and locks met.
-    foreach(part names generated homes lists/0 lists/1 lists/2 lists/3 lists/4 home-names refusals locks together together-uninstall killed killed-links failed-steps records editor)
+    foreach(part names generated homes lists/0 lists/1 lists/2 lists/3 lists/4 home-names refusals locks together together-uninstall killed killed-links failed-steps records spellings/0 spellings/1 spellings-generated editor)
       add_test(NAME installer/person-names/${part} COMMAND python3
         "${PROJECT_SOURCE_DIR}/tests/installer/check_person_names.py" $<TARGET_FILE:Install> ${part})
       set_tests_properties(installer/person-names/${part} PROPERTIES TIMEOUT 60)

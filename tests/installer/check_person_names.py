@@ -938,10 +938,70 @@ def part_records():
         done(base)
 
 
+def strip_later_members(record):
+    """The record as the build before the desktop lists' lines wrote it."""
+    import json
+    with open(record) as f:
+        data = json.load(f)
+    for edit in data.get("edits", []):
+        for member in ("lines", "mode", "link"):
+            edit.pop(member, None)
+    with open(record, "w") as f:
+        json.dump(data, f, indent=1)
+
+
+def part_spellings():
+    """A HOME reached through a link (home -> var/home) and spelled both
+    ways through install, reinstall, repair and uninstall, with and without
+    the person's files at the product's names: one home. Every run exits 0,
+    none calls a file of the product changed, and the home ends as it was."""
+    rng = random.Random(SEED)
+    named = PART.startswith("spellings/")
+    orders = ["ABAB", "BABA", "ABBA", "BAAB"] if named else \
+        ["".join(rng.choice("AB") for _ in range(4)) for _ in range(2)]
+    # The named orders in two parts, without and with the person's files.
+    choices = {"spellings/0": (False,), "spellings/1": (True,)}.get(PART, (False, True))
+    rounds = [(order, persons_there, False) for order in orders for persons_there in choices]
+    if PART == "spellings/1":
+        rounds.append(("ABAB", True, True))
+    for order, persons_there, older in rounds:
+        label = "HOME spelled %s%s%s" % (order, ", the person's files at the names" if persons_there else "",
+                                          ", a record of the build before" if older else "")
+        base = fresh()
+        lived_in(base, "var/home")
+        os.symlink("var/home", base + "/home")
+        spelled = {"A": base + "/home", "B": base + "/var/home"}
+        if persons_there:
+            persons(spelled["B"], NAMES[0], "file")
+            persons(spelled["B"], ".local/bin/Shapewright", "link")
+        give(base)
+        before = state(base)
+        for step, (spelling, words) in enumerate(zip(order, ([INSTALL, "/q"], [INSTALL, "/q"], [INSTALL, "/r"],
+                                                             ["UnInstall", "--quiet"]))):
+            home = spelled[spelling]
+            if words[1] == "/r":
+                words = words + [installed_folder(home)]
+            if words[0] == "UnInstall":
+                words = [installed_folder(home) + "/UnInstall", "--quiet"]
+            r = run(words, home)
+            check(r.returncode == 0, "%s: step %d (%s %s) exits 0: %d %s" %
+                  (label, step + 1, os.path.basename(words[0]), words[1], r.returncode, r.stderr))
+            check("changed" not in r.stderr, "%s: step %d calls nothing changed: %s" % (label, step + 1, r.stderr))
+            if step == 0 and older:
+                strip_later_members(home + "/.local/share/Shapewright/installation.json")
+                give(base)
+            if step < 3:
+                ours_in_place(home, label)
+        after = state(base)
+        check(after == before, "%s: the home as it was: %s" % (label, differences(after, before)))
+        done(base)
+
+
 {"names": part_names, "generated": part_names, "homes": part_homes, "lists/0": part_lists, "lists/1": part_lists, "lists/2": part_lists, "lists/3": part_lists,
  "lists/4": part_lists, "home-names": part_home_names,
  "refusals": part_refusals, "locks": part_locks, "together": part_together,
  "together-uninstall": part_together,
- "killed": part_killed, "killed-links": part_killed_links, "failed-steps": part_failed_steps, "records": part_records, "editor": part_editor}[PART]()
+ "killed": part_killed, "killed-links": part_killed_links, "failed-steps": part_failed_steps, "records": part_records, "spellings/0": part_spellings, "spellings/1": part_spellings,
+ "spellings-generated": part_spellings, "editor": part_editor}[PART]()
 print("seed %d, part %s, %d failure(s)" % (SEED, PART, len(failures)))
 sys.exit(1 if failures else 0)

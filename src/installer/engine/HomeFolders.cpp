@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 #include <system_error>
+#include <utility>
 
 #include "common/files/DesktopFiles.h"
 #include "installer/engine/InstallCopy.h"
@@ -182,6 +183,37 @@ bool IsMimeDatabaseFile(const std::string& path) {
         if (file.filename() == kMimeDatabaseFiles[i]) return true;
     }
     return false;
+}
+
+HomeSpelling::HomeSpelling(std::string home) : m_home(std::move(home)) {
+    while (m_home.size() > 1 && m_home.back() == '/') m_home.pop_back();
+    std::error_code error;
+    m_canonical = fs::canonical(m_home, error);
+    if (error) m_canonical.clear();
+}
+
+bool HomeSpelling::IsHome(const std::string& folder) const {
+    const auto known = m_known.find(folder);
+    if (known != m_known.end()) return known->second;
+    std::error_code error;
+    const bool same = !m_canonical.empty() && fs::equivalent(folder, m_canonical, error) && !error;
+    m_known[folder] = same;
+    return same;
+}
+
+std::string HomeSpelling::Respell(const std::string& path) const {
+    if (m_canonical.empty() || path.empty() || path.front() != '/') return path;
+    if (path == m_home || path.compare(0, m_home.size() + 1, m_home + "/") == 0) return path;
+    // The shortest leading part that is the home folder itself.
+    for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        const std::string folder = path.substr(0, at);
+        if (IsHome(folder)) return m_home + (at == std::string::npos ? std::string() : path.substr(at));
+        if (at == std::string::npos) return path;
+    }
+}
+
+void HomeSpelling::RespellAll(std::vector<std::string>& paths) const {
+    for (std::string& path : paths) path = Respell(path);
 }
 
 bool LockHome(swplatform::HeldFileLock& lock, const std::string& home, int waitMs, InstallerNote& why) {

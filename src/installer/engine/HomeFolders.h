@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,25 @@ void RemoveStaleTemporaries(const std::vector<std::string>& files);
 bool IsMimeDatabaseFile(const std::string& path);
 extern const char* const kMimeDatabaseFiles[];
 extern const std::size_t kMimeDatabaseFileCount;
+
+// One home however HOME is spelled. A path whose leading folders are the
+// home folder under another spelling (a link on the way to it, as where
+// /home leads to /var/home) is written with HOME as spelled, the rest as it
+// was; every other path stays as it is. So a record and a journal written
+// under one spelling match the names a run under the other computes.
+class HomeSpelling {
+public:
+    explicit HomeSpelling(std::string home);
+    std::string Respell(const std::string& path) const;
+    void RespellAll(std::vector<std::string>& paths) const;
+
+private:
+    bool IsHome(const std::string& folder) const;
+
+    std::string m_home;
+    std::filesystem::path m_canonical;
+    mutable std::map<std::string, bool> m_known;
+};
 
 // One run at a time in a home: Install and UnInstall hold the lock on the
 // home folder itself (nothing is written there for it) from before they

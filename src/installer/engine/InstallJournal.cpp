@@ -143,6 +143,33 @@ void InstallJournal::Remove() {
     m_path.clear();
 }
 
+void RespellRecord(InstallManifest& record, const HomeSpelling& spelling) {
+    record.installDir = spelling.Respell(record.installDir);
+    record.dataDir = spelling.Respell(record.dataDir);
+    for (RecordedFile& file : record.files) file.path = spelling.Respell(file.path);
+    spelling.RespellAll(record.entries);
+    spelling.RespellAll(record.folders);
+    for (UserFileEdit& edit : record.edits) edit.path = spelling.Respell(edit.path);
+    spelling.RespellAll(record.caches);
+    for (ShippedSample& sample : record.samples) sample.path = spelling.Respell(sample.path);
+    spelling.RespellAll(record.laterFolders);
+    for (EntryState& state : record.entryStates) state.path = spelling.Respell(state.path);
+    for (PriorState& prior : record.keptAside) prior.path = spelling.Respell(prior.path);
+}
+
+void RespellJournal(InstallJournalRecord& journal, const HomeSpelling& spelling) {
+    spelling.RespellAll(journal.absent);
+    spelling.RespellAll(journal.folders);
+    for (RecordedFile& file : journal.files) file.path = spelling.Respell(file.path);
+    for (auto& [path, text] : journal.before) path = spelling.Respell(path);
+    for (UserFileEdit& state : journal.beforeStates) state.path = spelling.Respell(state.path);
+    for (auto& [path, line] : journal.lines) path = spelling.Respell(path);
+    for (UserFileEdit& write : journal.inPlace) write.path = spelling.Respell(write.path);
+    journal.installDir = spelling.Respell(journal.installDir);
+    for (EntryState& entry : journal.entries) entry.path = spelling.Respell(entry.path);
+    for (PriorState& prior : journal.keptAside) prior.path = spelling.Respell(prior.path);
+}
+
 void InstallTestPoint(const std::string& point) {
     static const char* const wanted = std::getenv("SW_INSTALL_TEST_KILL_AT");
     if (wanted != nullptr && point == wanted) std::raise(SIGKILL);

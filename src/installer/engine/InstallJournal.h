@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "installer/engine/HomeFolders.h"
 #include "installer/engine/InstallCopy.h"
 #include "installer/engine/InstallManifest.h"
 
@@ -88,6 +89,12 @@ private:
     std::string m_path;
     std::ofstream m_out;
 };
+
+// Every path of a record and of a journal with the home as HOME spells it
+// now (HomeSpelling), so that names written under another spelling of the
+// same home are compared as the names they are.
+void RespellRecord(InstallManifest& record, const HomeSpelling& spelling);
+void RespellJournal(InstallJournalRecord& journal, const HomeSpelling& spelling);
 
 // The test hook of the interrupted installation: when SW_INSTALL_TEST_KILL_AT
 // names this point, the process kills itself there, as a user or the

@@ -144,7 +144,13 @@ bool MakeInstallFolder(const std::string& folder, std::vector<std::string>& made
 }
 
 InstallSession::InstallSession(InstallPlaces places, EmbeddedPayload payload)
-    : m_places(std::move(places)), m_payload(payload) {}
+    : m_places(std::move(places)), m_payload(payload), m_spelling(m_places.home) {
+    // Every folder with the home as HOME spells it.
+    for (std::string* place : {&m_places.dataHome, &m_places.configHome, &m_places.installDir, &m_places.dataDir,
+                               &m_places.cacheHome}) {
+        *place = m_spelling.Respell(*place);
+    }
+}
 
 InstallSession::~InstallSession() {
     if (m_locked) RollBack();
@@ -190,6 +196,7 @@ int InstallSession::Prepare() {
         for (const InstallerNote& failure : finished.failures) {
             Tell(InstallerNote("  {failure}").Part("failure", failure));
         }
+        if (!finished.keptPlan.empty()) Tell(InstallerNote("  {note}").Part("note", KeptPlanNote(finished.keptPlan)));
         if (finished.code != 0) {
             Tell(InstallerNote("nothing was installed."));
             m_homeLock.Release(false);
@@ -261,7 +268,10 @@ int InstallSession::Prepare() {
     // A record this installer cannot read is never replaced by one that
     // knows less: the installation it names could no longer be removed, and
     // what it kept aside of the person's would be lost.
-    if (ReadWholeFile(manifestPath, previousText) && !ManifestFromJson(previousText, m_previous, error)) {
+    const bool unreadable = ReadWholeFile(manifestPath, previousText) && !ManifestFromJson(previousText, m_previous, error);
+    // Written under another spelling of this home: the same names.
+    RespellRecord(m_previous, m_spelling);
+    if (unreadable) {
         Tell(InstallerNote("{error} ({path}); nothing was installed. Remove that installation with its own "
                            "uninstaller, or move the record away to install anew (what it names stays then).")
                  .Value("error", error)
@@ -328,6 +338,7 @@ bool InstallSession::OpenJournal(InstallerNote& error) {
         if (ReadInstallJournal(candidate, m_inherited)) {
             path = candidate;
             m_hasInherited = true;
+            RespellJournal(m_inherited, m_spelling);
             break;
         }
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/HomeFolders.h"
 #include "installer/engine/InstallCopy.h"
 #include "installer/engine/InstallFolderGuard.h"
 #include "installer/engine/InstallJournal.h"
@@ -153,6 +154,7 @@ private:
 
     InstallPlaces m_places;
     EmbeddedPayload m_payload;
+    HomeSpelling m_spelling;
     std::vector<std::string> m_candidates;
     std::vector<bool> m_existed;
     bool m_mimeappsExisted = false;

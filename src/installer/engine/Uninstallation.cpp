@@ -311,6 +311,13 @@ bool ReadUninstallJournal(const UninstallPlaces& places, UninstallPlan& plan) {
             continue;
         }
         read.journalPath = path;
+        // Written under another spelling of this home: the same names.
+        const HomeSpelling spelling(places.home);
+        RespellRecord(read.record, spelling);
+        std::set<std::string> folders;
+        for (const std::string& folder : read.emptyMimeFolders) folders.insert(spelling.Respell(folder));
+        read.emptyMimeFolders = folders;
+        for (UserFileEdit& write : read.inPlace) write.path = spelling.Respell(write.path);
         plan = std::move(read);
         return true;
     }
@@ -338,12 +345,15 @@ bool LoadRecord(const UninstallPlaces& places, InstallManifest& record, Uninstal
         outcome.notes.push_back(error + " (" + recordPath.string() + ").");
         return false;
     }
+    const HomeSpelling spelling(places.home);
+    RespellRecord(record, spelling);
     bool journalled = false;
     for (const fs::path& folder : {fs::path(places.dataHome), fs::path(places.home)}) {
         InstallJournalRecord journal;
         const std::string path = (folder / kInstallJournalName).string();
         if (folder.empty() || !ReadInstallJournal(path, journal)) continue;
         journalled = true;
+        RespellJournal(journal, spelling);
         // A first installation killed before it wrote its record: its
         // journal is all there is of it, and it is taken back from that.
         if (!recorded) {
@@ -629,9 +639,7 @@ void CarryOut(const UninstallPlaces& places, UninstallPlan& plan, UninstallJourn
     if (failures.empty()) {
         swplatform::RemoveFile(plan.journalPath);
     } else {
-        failures.push_back(InstallerNote("what could not be done is kept in {journal}; once the cause is gone, run "
-                                         "the uninstaller again (or the installer, which finishes it first).")
-                               .Value("journal", plan.journalPath));
+        outcome.keptPlan = plan.journalPath;
     }
     outcome.code = failures.empty() ? 0 : 1;
 }
@@ -651,7 +659,26 @@ UninstallPlaces UninstallPlacesFromEnvironment() {
     return places;
 }
 
-bool FinishInterruptedUninstall(const UninstallPlaces& places, UninstallOutcome& outcome) {
+namespace {
+
+// The folders with the home as HOME spells it.
+UninstallPlaces Respelled(const UninstallPlaces& given) {
+    UninstallPlaces places = given;
+    const HomeSpelling spelling(places.home);
+    for (std::string* place : {&places.dataHome, &places.configHome, &places.cacheHome}) *place = spelling.Respell(*place);
+    return places;
+}
+
+}  // namespace
+
+InstallerNote KeptPlanNote(const std::string& journal) {
+    return InstallerNote("what could not be done is kept in {journal}; once the cause is gone, run the "
+                         "uninstaller again (or the installer, which finishes it first).")
+        .Value("journal", journal);
+}
+
+bool FinishInterruptedUninstall(const UninstallPlaces& given, UninstallOutcome& outcome) {
+    const UninstallPlaces places = Respelled(given);
     UninstallPlan plan;
     if (!ReadUninstallJournal(places, plan)) return false;
     // The plan stays for a later run when this one cannot carry it out.
@@ -670,7 +697,8 @@ bool FinishInterruptedUninstall(const UninstallPlaces& places, UninstallOutcome&
     return true;
 }
 
-UninstallOutcome RunUninstall(const UninstallPlaces& places, int lockWaitMs) {
+UninstallOutcome RunUninstall(const UninstallPlaces& given, int lockWaitMs) {
+    const UninstallPlaces places = Respelled(given);
     UninstallOutcome outcome;
     if (places.dataHome.empty()) {
         outcome.notes.push_back("no per-user data folder is known.");

@@ -51,7 +51,13 @@ struct UninstallOutcome {
     std::vector<std::string> notes;
     // Refused before anything was removed (another run, a running editor).
     bool removedNothing = false;
+    // Something failed: the journal that keeps what is left for a later
+    // run (KeptPlanNote says so); empty otherwise.
+    std::string keptPlan;
 };
+
+// "what could not be done is kept in ...; ... run the uninstaller again".
+InstallerNote KeptPlanNote(const std::string& journal);
 
 // Removes the installation the record names, or finishes the one a killed
 // run left in its journal.

@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
     for (const auto& failure : outcome.failures) {
         std::fprintf(stderr, "UnInstall: %s\n", swinstall::EnglishNote(failure).c_str());
     }
+    if (!outcome.keptPlan.empty()) {
+        std::fprintf(stderr, "UnInstall: %s\n", swinstall::EnglishNote(swinstall::KeptPlanNote(outcome.keptPlan)).c_str());
+    }
     if (display) {
         // Nothing removed (no record, another run, a running editor): the
         // window says so, as the exit code does.
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
         if (outcome.code == 2) {
             for (const auto& note : outcome.notes) reasons.push_back(swinstall::InstallerNote(note));
         }
+        if (!outcome.keptPlan.empty()) reasons.push_back(swinstall::KeptPlanNote(outcome.keptPlan));
         swinstall::ShowUninstallResult(reasons, outcome.stays, removedNothing);
     }
     return outcome.code;
