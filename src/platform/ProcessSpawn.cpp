@@ -9,42 +9,35 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/UserFolders.h"
+
 extern char** environ;
 
 namespace swplatform {
 
 std::vector<std::string> EnvironmentWithFolders(const std::string& dataHome, const std::string& configHome,
-                                                const std::string& cacheHome) {
+                                                const std::string& cacheHome)
+{
     std::vector<std::string> environment;
-    const auto absoluteEntries = [](const std::string& list) {
-        std::string kept;
-        std::size_t at = 0;
-        while (at <= list.size()) {
-            std::size_t end = list.find(':', at);
-            if (end == std::string::npos) end = list.size();
-            const std::string entry = list.substr(at, end - at);
-            if (!entry.empty() && entry.front() == '/') kept += (kept.empty() ? "" : ":") + entry;
-            at = end + 1;
-        }
-        return kept;
-    };
     for (char** variable = environ; variable && *variable; ++variable) {
         const std::string text(*variable);
         const std::size_t equals = text.find('=');
         const std::string name = text.substr(0, equals);
         const std::string value = equals == std::string::npos ? std::string() : text.substr(equals + 1);
-        if (name == "XDG_DATA_HOME" || name == "XDG_CONFIG_HOME" || name == "XDG_CACHE_HOME") continue;
-        if ((name == "XDG_STATE_HOME" || name == "XDG_RUNTIME_DIR") && (value.empty() || value.front() != '/')) continue;
-        if (name == "XDG_DATA_DIRS" || name == "XDG_CONFIG_DIRS") {
-            const std::string kept = absoluteEntries(value);
-            if (!kept.empty()) environment.push_back(name + "=" + kept);
+        // The three homes are given as the caller resolved them.
+        if (name == "XDG_DATA_HOME" || name == "XDG_CONFIG_HOME" || name == "XDG_CACHE_HOME")
             continue;
-        }
-        environment.push_back(text);
+        const std::string kept = FolderVariableValue(name, value);
+        if (kept.empty() && !value.empty())
+            continue;
+        environment.push_back(kept == value ? text : name + "=" + kept);
     }
-    if (!dataHome.empty()) environment.push_back("XDG_DATA_HOME=" + dataHome);
-    if (!configHome.empty()) environment.push_back("XDG_CONFIG_HOME=" + configHome);
-    if (!cacheHome.empty()) environment.push_back("XDG_CACHE_HOME=" + cacheHome);
+    if (!dataHome.empty())
+        environment.push_back("XDG_DATA_HOME=" + dataHome);
+    if (!configHome.empty())
+        environment.push_back("XDG_CONFIG_HOME=" + configHome);
+    if (!cacheHome.empty())
+        environment.push_back("XDG_CACHE_HOME=" + cacheHome);
     return environment;
 }
 

@@ -28,34 +28,40 @@ std::string UserConfigHome()
     return home + "/.config";
 }
 
-void DropRelativeFolderVariables()
+std::string FolderVariableValue(const std::string& name, const std::string& value)
 {
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
-        const char* value = std::getenv(name);
-        if (value && value[0] != '/')
-            ::unsetenv(name);
-    }
-    for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
-        const char* value = std::getenv(name);
-        if (!value)
-            continue;
-        const std::string list(value);
+    if (name == "XDG_DATA_DIRS" || name == "XDG_CONFIG_DIRS") {
         std::string kept;
         std::size_t at = 0;
-        while (at <= list.size()) {
-            std::size_t end = list.find(':', at);
+        while (at <= value.size()) {
+            std::size_t end = value.find(':', at);
             if (end == std::string::npos)
-                end = list.size();
-            const std::string entry = list.substr(at, end - at);
+                end = value.size();
+            const std::string entry = value.substr(at, end - at);
             if (!entry.empty() && entry[0] == '/')
                 kept += (kept.empty() ? "" : ":") + entry;
             at = end + 1;
         }
-        if (kept == list)
+        return kept;
+    }
+    for (const char* folder : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        if (name == folder)
+            return !value.empty() && value[0] == '/' ? value : std::string();
+    }
+    return value;
+}
+
+void DropRelativeFolderVariables()
+{
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR",
+                             "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+        const char* value = std::getenv(name);
+        if (!value)
             continue;
+        const std::string kept = FolderVariableValue(name, value);
         if (kept.empty())
             ::unsetenv(name);
-        else
+        else if (kept != value)
             ::setenv(name, kept.c_str(), 1);
     }
 }

@@ -13,6 +13,12 @@ std::string UserDataHome();
 // when neither is known.
 std::string UserConfigHome();
 
+// The value the base-directory rules give one of the per-user folder
+// variables: the value itself when absolute, empty (ignored) when relative;
+// for XDG_DATA_DIRS and XDG_CONFIG_DIRS their absolute entries. Any other
+// variable's value is returned as it is.
+std::string FolderVariableValue(const std::string& name, const std::string& value);
+
 // Takes out of this process's environment the per-user folder variables the
 // base-directory rules ignore because they are relative (XDG_DATA_HOME,
 // XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR, and the
