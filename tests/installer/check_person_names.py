@@ -863,11 +863,21 @@ def part_failed_steps():
     its plan, and the uninstaller is still there; run again once the cause
     is gone (by itself, or by the next install), it finishes and the home
     is as before."""
-    for blocked, road in ((".config-target", "rerun"), (".local/bin", "rerun"), (".config-target", "install")):
+    steps = [(".config-target", "rerun"), (".local/bin", "rerun"), (".config-target", "install")]
+    # A full file system where the list's link leads: only where this test
+    # may mount one.
+    if AS_ROOT and shutil.which("mount"):
+        steps.append(("full", "rerun"))
+    for blocked, road in steps:
         label = "take-back blocked at %s, then %s" % (blocked, road)
         base = fresh()
         home = lived_in(base)
         os.makedirs(base + "/dotfiles")
+        mounted = blocked == "full" and subprocess.run(
+            ["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "tmpfs", base + "/dotfiles"]).returncode == 0
+        if blocked == "full" and not mounted:
+            done(base)
+            continue
         write(home + "/" + LIST, OTHERS)
         dotfiles_links(home, base + "/dotfiles", settings=False)
         persons(home, ".local/bin/Shapewright", "link")
@@ -875,11 +885,27 @@ def part_failed_steps():
         before = state(base)
         r = run([INSTALL, "/q"], home)
         check(r.returncode == 0, "%s: installs: %d %s" % (label, r.returncode, r.stderr))
-        folder = base + "/dotfiles" if blocked == ".config-target" else home + "/" + blocked
-        os.chmod(folder, 0o555)
+        filler = base + "/dotfiles/filler"
+        if mounted:
+            # Every block taken: the list's new text has nowhere to go.
+            fd = os.open(filler, os.O_WRONLY | os.O_CREAT, 0o600)
+            try:
+                while os.write(fd, b"\0" * 4096) > 0:
+                    pass
+            except OSError:
+                pass
+            os.close(fd)
+            error = "ENOSPC"
+        else:
+            folder = base + "/dotfiles" if blocked == ".config-target" else home + "/" + blocked
+            os.chmod(folder, 0o555)
+            error = "EACCES"
         u = run([installed_folder(home) + "/UnInstall", "--quiet"], home)
-        os.chmod(folder, 0o755)
-        check(u.returncode == 1 and "EACCES" in u.stderr and "run the uninstaller again" in u.stderr,
+        if mounted:
+            os.remove(filler)
+        else:
+            os.chmod(folder, 0o755)
+        check(u.returncode == 1 and error in u.stderr and "run the uninstaller again" in u.stderr,
               "%s: the uninstall exits 1 naming the failure and saying to run it again: %d %s" %
               (label, u.returncode, u.stderr))
         check(os.path.exists(home + "/.local/share/.shapewright-uninstall.journal"),
@@ -896,6 +922,8 @@ def part_failed_steps():
             check(again.returncode == 0, "%s: uninstalls: %d %s" % (label, again.returncode, again.stderr))
         after = state(base)
         check(after == before, "%s: the home as it was: %s" % (label, differences(after, before)))
+        if mounted:
+            subprocess.run(["umount", base + "/dotfiles"])
         done(base)
 
 
