@@ -882,6 +882,33 @@ def in_language(code):
         pass
     finally:
         run.close()
+    if code == "de":
+        # The finish page's Associate button pressed by keys in the language:
+        # the desktop's chooser opens, the person's linked list untouched.
+        run = Run("associate-" + code, vscode=(), lang=lang, extra_env={"XDG_CURRENT_DESKTOP": "XFCE"},
+                  prepare=linked_list)
+        try:
+            walk_to_extensions(run, next_key)
+            key(next_key)
+            run.wait("page=destination")
+            key("ctrl+a")
+            type_text(run.home + "/opt")
+            key(next_key)
+            run.wait("page=finish", timeout=120)
+            press_associate(run)
+            # The editor the finish starts is a stand-in that ends at once.
+            with open(run.home + "/opt/Shapewright", "w") as f:
+                f.write("#!/bin/sh\nexit 0\n")
+            give(run.home + "/opt/Shapewright")
+            key("Return")
+            code_ = run.finish()
+            check(code_ == 0, "%s: Finish after Associate exits 0, not %d" % (code, code_))
+            with open(run.home + "/dotfiles/mimeapps.list") as f:
+                check("image/svg+xml=inkpen.desktop" in f.read(), "%s: the person's SVG default stays" % code)
+        except RuntimeError:
+            pass
+        finally:
+            run.close()
     run = Run("abort-" + code, vscode=(), lang=lang, extra_env={"SHAPEWRIGHT_INSTALL_COPY_PAUSE_MS": "1000"})
     try:
         walk_to_extensions(run, next_key)
