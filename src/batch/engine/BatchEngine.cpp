@@ -21,6 +21,7 @@
 #include "svg/model/wxlunasvg.h"
 #include "svg/optimize/BatchOptimizer.h"
 #include "svg/optimize/OptimizerScan.h"
+#include "svg/optimize/SourceTextGate.h"
 
 namespace sw {
 
@@ -99,12 +100,25 @@ State TransformLoadedDocument(IconExplorerBatchOperation operation, const IconEx
     if (required >= 0 && static_cast<int>(options.index()) != required)
         throw std::invalid_argument(SW_TEXT("The batch options do not match the batch operation"));
 
+    // The file is read as the command line reads it: what check refuses is
+    // refused here by the same words, not carried into the new text.
+    std::string refusal;
+    const swsvg::KeptSourceVerdict gate = swsvg::JudgeSourceKeptAsRead(input, refusal);
+    auto refuse = [&] {
+        diagnostics.push_back(
+            MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported", path, std::move(refusal)));
+        return State::unsupported;
+    };
+    if (gate == swsvg::KeptSourceVerdict::Refused)
+        return refuse();
     qvSvgDocument document;
     if (!document.LoadFromUtf8(input, wxString(), true) || document.GetElementModel() == nullptr) {
         diagnostics.push_back(MakeBatchDiagnostic(Category::parse_failure, "batch.svg.parse_failed", path,
                                                   TextNote(SW_TEXT("Unable to parse SVG input"))));
         return State::failed;
     }
+    if (gate == swsvg::KeptSourceVerdict::Unreadable)
+        return refuse();
     InPlaceTransformResult result;
     switch (operation) {
     case IconExplorerBatchOperation::ApplyPalette:

@@ -17,6 +17,7 @@
 #include "svg/model/LayoutState.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
+#include "svg/optimize/SourceTextGate.h"
 #include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/PrologChecks.h"
@@ -253,6 +254,14 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
         message = SW_TEXT("SVG exceeds the 16 MiB paint-operation limit.");
         return false;
     }
+    // A paint edit writes the rest of the text back as read: it must be
+    // inert, and read by a page as XML reads it.
+    std::string refusal;
+    const swsvg::KeptSourceVerdict gate = swsvg::JudgeSourceKeptAsRead(source, refusal);
+    if (gate == swsvg::KeptSourceVerdict::Refused) {
+        message = std::move(refusal);
+        return false;
+    }
     // Filled only when the prolog check must change the text; otherwise the
     // source is read as it stands, not copied.
     std::string working;
@@ -275,6 +284,10 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
         !swsvg::BindElementRecords(model.xml.GetRoot(), model.records)) {
         parseFailure = true;
         message.clear();
+        return false;
+    }
+    if (gate == swsvg::KeptSourceVerdict::Unreadable) {
+        message = std::move(refusal);
         return false;
     }
     wxString numbers;

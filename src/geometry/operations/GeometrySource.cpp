@@ -10,6 +10,7 @@
 #include "geometry/operations/GeometryAllowList.h"
 #include "svg/model/LayoutState.h"
 #include "svg/model/StructureElements.h"
+#include "svg/optimize/SourceTextGate.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceHelpers.h"
@@ -37,6 +38,14 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
 {
     if (source.size() > kMaxGeometrySourceBytes) {
         message = SW_TEXT("SVG exceeds the 16 MiB geometry limit.");
+        return GeometryRefusal::Unsupported;
+    }
+    // A geometry edit writes the rest of the text back as read: it must be
+    // inert, and read by a page as XML reads it.
+    std::string refusal;
+    const swsvg::KeptSourceVerdict gate = swsvg::JudgeSourceKeptAsRead(source, refusal);
+    if (gate == swsvg::KeptSourceVerdict::Refused) {
+        message = std::move(refusal);
         return GeometryRefusal::Unsupported;
     }
     prepared.working.clear();
@@ -91,6 +100,11 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
             return GeometryRefusal::Unsupported;
         }
         prepared.canvas = {0, 0, width, height};
+    }
+    // Read here, yet not by the gate: its own refusal names why.
+    if (gate == swsvg::KeptSourceVerdict::Unreadable) {
+        message = std::move(refusal);
+        return GeometryRefusal::Unsupported;
     }
     // Nothing reads the tree after these checks. Its text is held four bytes
     // a character, tens of megabytes for a large drawing: freed here, the

@@ -7,6 +7,7 @@
 #include "svg/optimize/OptimizerScan.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PathDataOptimizer.h"
+#include "svg/optimize/SourceTextGate.h"
 
 namespace swsvg {
 
@@ -159,6 +160,12 @@ SvgBatchOptimizeResult OptimizeRun::Run()
         return RefuseOptimization(SvgBatchOptimizeStatus::Invalid, kCodeInvalidOptions,
                                   SW_TEXT("Enable at least one optimization and use a path precision from 0 to 5."));
 
+    // The optimiser edits ranges and writes everything else back as read.
+    std::string gateMessage;
+    const KeptSourceVerdict gate = JudgeSourceKeptAsRead(m_source, gateMessage);
+    if (gate == KeptSourceVerdict::Refused)
+        return RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, gateMessage);
+
     OptimizerScan scan;
     std::string message;
     bool invalidUtf8 = false;
@@ -170,6 +177,8 @@ SvgBatchOptimizeResult OptimizeRun::Run()
                                       SW_TEXT("Malformed SVG XML. Repair the source before optimizing."));
         return RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, message);
     }
+    if (gate == KeptSourceVerdict::Unreadable)
+        return RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, gateMessage);
     if (!CheckOptimizerContent(scan.tags, m_cssObserves, message))
         return RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, message);
 
