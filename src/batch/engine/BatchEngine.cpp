@@ -103,13 +103,15 @@ State TransformLoadedDocument(IconExplorerBatchOperation operation, const IconEx
     // The file is read as the command line reads it: what check refuses is
     // refused here by the same words, not carried into the new text.
     std::string refusal;
-    const swsvg::KeptSourceVerdict gate = swsvg::JudgeSourceKeptAsRead(input, refusal);
+    TextNote named;
     auto refuse = [&] {
-        diagnostics.push_back(
-            MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported", path, std::move(refusal)));
+        diagnostics.push_back(named.empty() ? MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported",
+                                                                  path, std::move(refusal))
+                                            : MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported",
+                                                                  path, named));
         return State::unsupported;
     };
-    if (gate == swsvg::KeptSourceVerdict::Refused)
+    if (swsvg::JudgePageReading(input, refusal, &named) == swsvg::KeptSourceVerdict::Refused)
         return refuse();
     qvSvgDocument document;
     if (!document.LoadFromUtf8(input, wxString(), true) || document.GetElementModel() == nullptr) {
@@ -117,7 +119,7 @@ State TransformLoadedDocument(IconExplorerBatchOperation operation, const IconEx
                                                   TextNote(SW_TEXT("Unable to parse SVG input"))));
         return State::failed;
     }
-    if (gate == swsvg::KeptSourceVerdict::Unreadable)
+    if (swsvg::JudgeExportSafety(input, refusal) != swsvg::KeptSourceVerdict::Passed)
         return refuse();
     InPlaceTransformResult result;
     switch (operation) {
@@ -162,7 +164,11 @@ State Optimize(const SvgBatchOptimizeOptions& options, const wxString& path, std
             category = Category::parse_failure;
         else if (result.status == swsvg::SvgBatchOptimizeStatus::Unsupported)
             category = Category::unsupported_svg;
-        diagnostics.push_back(MakeBatchDiagnostic(category, std::move(finding.code), path, std::move(finding.message)));
+        if (!finding.note.empty())
+            diagnostics.push_back(MakeBatchDiagnostic(category, std::move(finding.code), path, finding.note));
+        else
+            diagnostics.push_back(
+                MakeBatchDiagnostic(category, std::move(finding.code), path, std::move(finding.message)));
     }
     switch (result.status) {
     case swsvg::SvgBatchOptimizeStatus::Optimized:

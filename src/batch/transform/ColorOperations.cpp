@@ -1017,12 +1017,15 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
     // Only paint values change: whatever else the text holds is written back
     // as read, so it must be inert and read by a page as by XML. A
     // replacement by the same colour writes nothing.
+    const bool gated = output && !(shortcut && !targeted);
     std::string refusal;
-    const swsvg::KeptSourceVerdict gate = output && !(shortcut && !targeted)
-                                              ? swsvg::JudgeSourceKeptAsRead(source, refusal)
-                                              : swsvg::KeptSourceVerdict::Passed;
-    if (gate == swsvg::KeptSourceVerdict::Refused)
-        return AddColorDiagnostic(diagnostics, path, context.mode, State::unsupported, refusal, {});
+    TextNote refusalNote;
+    auto refuseByGate = [&] {
+        return AddDiagnostic(diagnostics, path, Category::unsupported_svg, codes.unsupported, refusal,
+                             State::unsupported, refusalNote);
+    };
+    if (gated && swsvg::JudgePageReading(source, refusal, &refusalNote) == swsvg::KeptSourceVerdict::Refused)
+        return refuseByGate();
 
     std::string parserText(source);
     std::string message;
@@ -1043,8 +1046,6 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
     if (!ParseSvgTree(parserText, document))
         return AddDiagnostic(diagnostics, path, Category::parse_failure, codes.parseFailed,
                              SW_TEXT("Invalid SVG/XML document."), State::failed);
-    if (gate == swsvg::KeptSourceVerdict::Unreadable)
-        return AddColorDiagnostic(diagnostics, path, context.mode, State::unsupported, refusal, {});
     if (shortcut && !targeted)
         return State::unchanged;
 
@@ -1070,6 +1071,8 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
                              State::unsupported, NoteOf(context));
     if (shortcut)
         return State::unchanged;
+    if (gated && swsvg::JudgeExportSafety(source, refusal) != swsvg::KeptSourceVerdict::Passed)
+        return refuseByGate();
     ValueSet initial;
     for (int i = 0; i < kPropertyTotal; ++i)
         initial[i] = kInitialValues[i];

@@ -590,7 +590,7 @@ bool CheckColorAdjustmentSourceImpl(const std::string& source, std::string& acce
         *parseFailed = false;
     // The recoloured text keeps everything else as written, so it must be
     // inert and read by a page as XML reads it before and after.
-    if (!swsvg::CheckSourceKeptAsRead(source, accepted, message, parseFailed))
+    if (!swsvg::CheckSourceKeptAsRead(source, accepted, message, parseFailed, nullptr, note))
         return false;
     std::vector<ColorInventoryEntry> inventory;
     std::vector<IconExplorerBatchDiagnostic> diagnostics;

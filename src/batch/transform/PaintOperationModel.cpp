@@ -257,11 +257,15 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
     // A paint edit writes the rest of the text back as read: it must be
     // inert, and read by a page as XML reads it.
     std::string refusal;
-    const swsvg::KeptSourceVerdict gate = swsvg::JudgeSourceKeptAsRead(source, refusal);
-    if (gate == swsvg::KeptSourceVerdict::Refused) {
+    TextNote refusalNote;
+    auto refuseByGate = [&] {
         message = std::move(refusal);
+        if (note)
+            *note = std::move(refusalNote);
         return false;
-    }
+    };
+    if (swsvg::JudgePageReading(source, refusal, &refusalNote) == swsvg::KeptSourceVerdict::Refused)
+        return refuseByGate();
     // Filled only when the prolog check must change the text; otherwise the
     // source is read as it stands, not copied.
     std::string working;
@@ -286,10 +290,6 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
         message.clear();
         return false;
     }
-    if (gate == swsvg::KeptSourceVerdict::Unreadable) {
-        message = std::move(refusal);
-        return false;
-    }
     wxString numbers;
     if (!swsvg::CheckTreeNumbers(model.xml.GetRoot(), &numbers, false)) {
         message = sw::ToUtf8(numbers);
@@ -308,6 +308,8 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
         return false;
     if (!CheckGeometryAllowList(model.records, message, note))
         return false;
+    if (swsvg::JudgeExportSafety(source, refusal) != swsvg::KeptSourceVerdict::Passed)
+        return refuseByGate();
 
     for (std::size_t i = 0; i < model.records.size(); ++i) {
         const auto& record = model.records[i];

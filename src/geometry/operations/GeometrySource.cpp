@@ -43,8 +43,7 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
     // A geometry edit writes the rest of the text back as read: it must be
     // inert, and read by a page as XML reads it.
     std::string refusal;
-    const swsvg::KeptSourceVerdict gate = swsvg::JudgeSourceKeptAsRead(source, refusal);
-    if (gate == swsvg::KeptSourceVerdict::Refused) {
+    if (swsvg::JudgePageReading(source, refusal, &prepared.note) == swsvg::KeptSourceVerdict::Refused) {
         message = std::move(refusal);
         return GeometryRefusal::Unsupported;
     }
@@ -101,8 +100,7 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
         }
         prepared.canvas = {0, 0, width, height};
     }
-    // Read here, yet not by the gate: its own refusal names why.
-    if (gate == swsvg::KeptSourceVerdict::Unreadable) {
+    if (swsvg::JudgeExportSafety(source, refusal) != swsvg::KeptSourceVerdict::Passed) {
         message = std::move(refusal);
         return GeometryRefusal::Unsupported;
     }

@@ -343,19 +343,14 @@ bool MapVerified(const ElementStyle& style, std::uint32_t mode, const std::vecto
     // Only style attributes change: the rest of the text is written back as
     // read, so it must be inert and read by a page as by XML.
     std::string refusal;
-    const swsvg::KeptSourceVerdict gate = swsvg::JudgeSourceKeptAsRead(source, refusal);
-    if (gate == swsvg::KeptSourceVerdict::Refused)
+    if (swsvg::JudgePageReading(source, refusal, &note) == swsvg::KeptSourceVerdict::Refused)
         return SourceFail(diagnostic, "styles.external_resource", std::move(refusal));
-    if (!model.Load(source, diagnostic)) {
+    if (!model.Load(source, diagnostic) || !model.PlanStyle(requestedIds, style, mode, plan, diagnostic)) {
         note = model.Note();
         return false;
     }
-    if (gate == swsvg::KeptSourceVerdict::Unreadable)
-        return SourceFail(diagnostic, "styles.invalid_svg", std::move(refusal));
-    if (!model.PlanStyle(requestedIds, style, mode, plan, diagnostic)) {
-        note = model.Note();
-        return false;
-    }
+    if (swsvg::JudgeExportSafety(source, refusal) != swsvg::KeptSourceVerdict::Passed)
+        return SourceFail(diagnostic, "styles.external_resource", std::move(refusal));
     targetCount = plan.targetCount;
     if (plan.assignments.empty())
         return true;

@@ -64,7 +64,7 @@ SvgBatchOptimizeResult OptimizeRun::RefuseOptimization(SvgBatchOptimizeStatus st
 {
     SvgBatchOptimizeResult result;
     result.status = status;
-    result.diagnostics.push_back({std::move(code), std::move(message)});
+    result.diagnostics.push_back({std::move(code), std::move(message), {}});
     return result;
 }
 
@@ -162,9 +162,15 @@ SvgBatchOptimizeResult OptimizeRun::Run()
 
     // The optimiser edits ranges and writes everything else back as read.
     std::string gateMessage;
-    const KeptSourceVerdict gate = JudgeSourceKeptAsRead(m_source, gateMessage);
-    if (gate == KeptSourceVerdict::Refused)
-        return RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, gateMessage);
+    sw::TextNote gateNote;
+    auto refuseByGate = [&] {
+        SvgBatchOptimizeResult result =
+            RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, gateMessage);
+        result.diagnostics.front().note = gateNote;
+        return result;
+    };
+    if (JudgePageReading(m_source, gateMessage, &gateNote) == KeptSourceVerdict::Refused)
+        return refuseByGate();
 
     OptimizerScan scan;
     std::string message;
@@ -177,10 +183,10 @@ SvgBatchOptimizeResult OptimizeRun::Run()
                                       SW_TEXT("Malformed SVG XML. Repair the source before optimizing."));
         return RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, message);
     }
-    if (gate == KeptSourceVerdict::Unreadable)
-        return RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, gateMessage);
     if (!CheckOptimizerContent(scan.tags, m_cssObserves, message))
         return RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, message);
+    if (JudgeExportSafety(m_source, gateMessage) != KeptSourceVerdict::Passed)
+        return refuseByGate();
 
     SvgBatchOptimizeResult refusal;
     for (const MarkupTag& tag : scan.tags) {
@@ -212,7 +218,8 @@ SvgBatchOptimizeResult OptimizeRun::Run()
         result.optimizedBytes = m_source.size();
         result.diagnostics.push_back({"batch.optimize.no-saving",
                                       SW_TEXT("The selected options do not produce a smaller SVG; original bytes are "
-                                              "retained.")});
+                                              "retained."),
+                                      {}});
         return result;
     }
     if (!CheckOptimizableSvg(output))
@@ -229,7 +236,7 @@ SvgBatchOptimizeResult OptimizeRun::Run()
         result.roundedCoordinates = true;
         result.diagnostics.push_back(
             {"batch.optimize.rounded-coordinates",
-             SW_TEXT("Path coordinates were rounded. Review the appearance before applying.")});
+             SW_TEXT("Path coordinates were rounded. Review the appearance before applying."), {}});
     }
     return result;
 }

@@ -7,20 +7,28 @@
 // keeps, so it refuses, in the words the command line's `check` uses, and
 // writes nothing.
 //
-// Callers may rely on:
+// The gate has two halves, and `check` asks them in this order:
 // - the page-reading half judges the whole document (prolog and epilogue
 //   too) by the rule of ActiveContent.h, and the text as written by
-//   sw::FindElementPageKeepsOpen (an HTML element a page keeps open);
-// - the full gate is that half and the batch export gate
-//   (sw::CheckBatchExportSvgSafety): a text either refuses is refused, and
-//   where both refuse, the page-reading finding names it, as `check` does;
-// - a text over the export gate's size or nesting bounds is never parsed
-//   here for the page-reading half.
+//   sw::FindElementPageKeepsOpen (an HTML element a page keeps open); its
+//   refusal names what it found ("…: the math element.");
+// - the export half is the batch export gate (sw::CheckBatchExportSvgSafety),
+//   which refuses by kind (references, declarations, images from files).
+// A writer with a reader of its own asks the page-reading half before that
+// reader, so that what a page would run is named as `check` names it, and
+// the export half once its reader has accepted the text, so that a kind the
+// writer names itself keeps its own words; a writer without one asks the
+// whole gate. Either way every text `check` refuses is refused.
+//
+// Callers may rely on: a text over the export gate's size (16 MiB) or
+// nesting (256) bounds is never parsed here unbounded.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "common/text/TextNote.h"
 
 namespace swsvg {
 
@@ -28,6 +36,9 @@ namespace swsvg {
 // active content and references outside the file are not supported: the
 // math element.").
 std::string PageReadingRefusal(std::string_view found);
+// The same sentence for a window to show in its language; the finding,
+// which names markup as written, goes in as it is.
+sw::TextNote PageReadingRefusalNote(std::string_view found);
 
 // The refusal sentence for the first thing in the text that is active or
 // that a page reads otherwise than XML does; empty when there is none or
@@ -35,20 +46,25 @@ std::string PageReadingRefusal(std::string_view found);
 // The caller bounds the text's size and nesting first.
 std::string FindPageReadingRefusal(std::string_view svgText, const std::function<bool()>* cancel = nullptr);
 
-// The full gate. `accepted` receives what the export gate accepts (the text
+// The whole gate. `accepted` receives what the export gate accepts (the text
 // without a leading byte order mark or the standard SVG 1.1 document type
 // declaration); `parseFailed`, when given, tells a text that is not SVG at
 // all from one that was refused. On refusal `accepted` is empty and
-// `message` names what was found.
+// `message` names what was found; `note`, when given, receives the
+// page-reading sentence as a note (empty for the export gate's own
+// sentences, which a window looks up whole). Where both halves refuse, the
+// page-reading finding names the text.
 bool CheckSourceKeptAsRead(const std::string& svgText, std::string& accepted, std::string& message,
-                           bool* parseFailed = nullptr, const std::function<bool()>* cancel = nullptr);
+                           bool* parseFailed = nullptr, const std::function<bool()>* cancel = nullptr,
+                           sw::TextNote* note = nullptr);
 
-// The gate as a writer with its own reader asks it, before that reader:
-// Refused, with `message` naming what was found, is refused at once;
-// Unreadable (the gate could not read the text as an SVG drawing within
-// its bounds) lets the writer name its own reading's failure first, and a
-// writer whose reader did read the text refuses it with `message` then.
+// The halves for a writer with its own reader. Refused: `message` (and
+// `note`, for the page-reading half) name what was found. Unreadable: the
+// half could not read the text within its bounds; the page-reading half
+// leaves that to the writer's reader and to the export half, the export
+// half gives its sentence in `message`, and the writer refuses the text.
 enum class KeptSourceVerdict { Passed, Refused, Unreadable };
-KeptSourceVerdict JudgeSourceKeptAsRead(std::string_view svgText, std::string& message);
+KeptSourceVerdict JudgePageReading(std::string_view svgText, std::string& message, sw::TextNote* note = nullptr);
+KeptSourceVerdict JudgeExportSafety(std::string_view svgText, std::string& message);
 
 }  // namespace swsvg

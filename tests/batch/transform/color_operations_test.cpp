@@ -281,10 +281,10 @@ TEST(ColorOperationsReplace, RefusalsLeaveTheFileAsItWas)
     };
     const std::vector<Case> cases = {
         {std::string("<svg>\0</svg>", 12), State::failed, "replace_colors_parse_failed", "Invalid SVG/XML source."},
-        // What the command line's check refuses is named in its words.
         {R"x(<!DOCTYPE svg [<!ENTITY a "b">]><svg/>)x", State::unsupported, "replace_colors_unsupported",
-         "Batch export requires valid SVG without external XML declarations."},
+         "External XML declarations and entity subsets are not supported."},
         {"<svg><!-- x</svg>", State::failed, "replace_colors_parse_failed", "Invalid SVG/XML source."},
+        // What the command line's check refuses is named in its words.
         {Svg(R"x(<path fill="red"/>)x", R"x( onload="x()")x"), State::unsupported, "replace_colors_unsupported",
          "Scripts, active content and references outside the file are not supported: the onload attribute of the svg element."},
         {Svg(R"x(<use href="#a"/>)x"), State::unsupported, "replace_colors_unsupported",

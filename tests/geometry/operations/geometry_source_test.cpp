@@ -109,9 +109,7 @@ TEST(GeometryAllowList, RefusalsNameTheirCause)
         // What check refuses is named in its words.
         {"<metadata><script/></metadata>", "Scripts, active content and references outside the file are not supported: the script element."},
         {"<metadata><SCRIPT/></metadata>", "Scripts, active content and references outside the file are not supported: the SCRIPT element."},
-        {"<foreignObject/>",
-         "Batch export does not support script or foreignObject elements, or images other than embedded PNG, JPEG, "
-         "GIF, BMP or WebP pictures."},
+        {"<foreignObject/>", "Active SVG content is not supported."},
         {"<metadata><anything at=\"all\"/></metadata>", "Scripts, active content and references outside the file are not supported: the at attribute of the anything element."},
         {"<text>a</text>", "Unsupported SVG element: text."},
         {"<use/>", "Unsupported SVG element: use."},
