@@ -29,6 +29,7 @@ failed check, 77 without a display or the engine.
 import http.server
 import json
 import os
+import subprocess
 import sys
 import tempfile
 import threading
@@ -173,7 +174,30 @@ HONEST = ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBo
           '<path d="M2 22H12" fill="none" stroke="#3366cc" stroke-width="1"/></svg>')
 
 
-def explorer_roads(editor, root, icons):
+# The page-reading shapes' names, each of which check refuses by what a page
+# reads otherwise than XML.
+PAGE_READING_NAMES = ("comment-ended-early", "comment-in-title", "leading-comment", "trailing-comment",
+                      "noscript-in-title", "style-in-desc", "xmp-in-title", "noframes-in-desc", "math-in-title",
+                      "other-title", "self-closed-before", "cdata-title", "instruction")
+
+
+def check_sentences(editor_program_path, paths):
+    """File name to the sentence the command line's check refuses it by,
+    for the refusals of what runs or what a page reads otherwise than XML."""
+    cli = os.path.join(os.path.dirname(editor_program_path), "ShapewrightCli")
+    arguments = [cli, "check", "--format", "json"]
+    for path in paths:
+        arguments += ["--input", path]
+    out = subprocess.run(arguments, capture_output=True, text=True, timeout=60).stdout
+    sentences = {}
+    for diagnostic in json.loads(out).get("diagnostics", []):
+        if diagnostic.get("code") == "cli.svg.unsupported_resource" and \
+                diagnostic.get("message", "").startswith("Scripts, active content and references outside the file"):
+            sentences[os.path.basename(diagnostic["path"])] = diagnostic["message"]
+    return sentences
+
+
+def explorer_roads(editor, program, root, icons):
     """Every icon through the Explorer's batches; the files they wrote. Each
     batch gets fresh copies in a folder of its own, opened in the Explorer,
     so that no earlier batch's rescan stands in its way."""
@@ -196,6 +220,10 @@ def explorer_roads(editor, root, icons):
         kept.check(kept.wait_until(lambda: opened(folder), 60), "the Explorer lists %s" % folder)
         return folder, paths
 
+    # What the command line's check says of each icon: every batch must name
+    # a file check refuses for what a page reads in check's own words.
+    named = check_sentences(program, fresh("check")[1])
+    kept.check(len(named) >= len(PAGE_READING_NAMES), "check names the page-reading shapes: %s" % sorted(named))
     for tool, options in IN_PLACE_BATCHES + TRANSFORM_BATCHES:
         folder, paths = fresh(tool)
         before = {path: kept.read(path) for path in paths}
@@ -208,6 +236,12 @@ def explorer_roads(editor, root, icons):
         kept.result(editor.port, tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
         for item in items:
             now = kept.read(item["path"])
+            sentence = named.get(os.path.basename(item["path"]))
+            if sentence:
+                kept.check(item.get("state") != "changed" and
+                           any(d.get("message") == sentence for d in item.get("diagnostics", [])),
+                           "%s names %s as check does (%s): %s" % (tool, os.path.basename(item["path"]), sentence,
+                                                                  json.dumps(item)[:300]))
             if item.get("state") == "changed":
                 name = "%s-%s" % (tool, os.path.basename(item["path"]))
                 written.append(kept.write_to(os.path.join(root, "out"), name, now))
@@ -221,10 +255,13 @@ def explorer_roads(editor, root, icons):
         planned = kept.call(editor.port, "explorer_batch_make_icon_versions",
                             {"paths": [path], "output_folder": versions, "versions": ["hot", "disabled", "dark"]})
         data = planned.get("result", planned.get("error", {})).get("data", {})
+        sentence = named.get(os.path.basename(path))
         if not data.get("can_apply"):
-            kept.check(any(d.get("path") == path and d.get("message") for d in data.get("diagnostics", [])),
-                       "icon versions name %s: %s" % (path, json.dumps(data)[:300]))
+            kept.check(any(d.get("path") == path and d.get("message") == (sentence or d.get("message"))
+                           for d in data.get("diagnostics", [])),
+                       "icon versions name %s as check does (%s): %s" % (path, sentence, json.dumps(data)[:300]))
             continue
+        kept.check(not sentence, "icon versions refuse %s, which check refuses: %s" % (path, sentence))
         kept.result(editor.port, "explorer_batch_make_icon_versions", {"mode": "apply", "plan_id": data["plan_id"]})
     made = sorted(os.listdir(versions))
     kept.check(any(name.startswith("honest") for name in made), "versions of the honest icon were made: %s" % made)
@@ -334,7 +371,7 @@ def main():
         if part == "explorer":
             # The Explorer's batches over the hostile icons, the page-reading
             # shapes and one honest icon that every batch changes.
-            outputs.extend(explorer_roads(editor, root, dict(icons, **page_reading_icons(port))))
+            outputs.extend(explorer_roads(editor, program, root, dict(icons, **page_reading_icons(port))))
             editor.shot("inert-outputs-explorer")
         for name, text in (icons.items() if part == "editor" else ()):
             source = kept.write_to(os.path.join(root, "in"), name + ".svg", text)
