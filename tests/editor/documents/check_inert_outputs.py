@@ -162,6 +162,7 @@ IN_PLACE_BATCHES = (
                                      "alignment": "center", "fit": "current_editor_default"}),
     ("explorer_batch_apply_strokes", {"stroke_width": 1.5, "line_cap": "round", "line_join": "round",
                                       "color": "#333333"}),
+    ("explorer_batch_apply_palette", {"palette_id": "current", "mapping_mode": "current_editor_default"}),
 )
 TRANSFORM_BATCHES = (
     ("explorer_batch_center_fit", {"fitMode": "fit", "margin": 1}),
@@ -220,6 +221,13 @@ def explorer_roads(editor, program, root, icons):
         kept.check(kept.wait_until(lambda: opened(folder), 60), "the Explorer lists %s" % folder)
         return folder, paths
 
+    # Apply Palette maps onto the editor's current palette: one of two reds.
+    palette = kept.write_to(root, "Reds.qvpal", '<?xml version="1.0" encoding="UTF-8"?>\n<QuorvelPalette>\n'
+                            '  <Name>Reds</Name>\n' + "".join(
+                                "  <Swatch>\n    <Name>%s</Name>\n    <Color>%s</Color>\n  </Swatch>\n" % (c, c)
+                                for c in ("#B71C1C", "#E57373")) + "</QuorvelPalette>\n")
+    kept.result(editor.port, "palette_import", {"path": palette})
+    kept.result(editor.port, "palette_setActive", {"palette": "Reds"})
     # What the command line's check says of each icon: every batch must name
     # a file check refuses for what a page reads in check's own words.
     named = check_sentences(program, fresh("check")[1])
