@@ -811,6 +811,13 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_inert_outputs.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(editor/inert-outputs PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The same icons through the Explorer's batches, planned and applied
+      # through the bridge.
+      add_test(NAME editor/inert-explorer-outputs COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+        --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/editor_inert_explorer_outputs" "${SW_SYSTEM_PYTHON}"
+        "${PROJECT_SOURCE_DIR}/tests/editor/documents/check_inert_outputs.py" $<TARGET_FILE:Shapewright> explorer)
+      set_tests_properties(editor/inert-explorer-outputs PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Twenty clients of hostile lines against an editor with an unsaved edit.
       add_test(NAME mcp/bridge-editor-hostile COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_bridge_hostile" python3

@@ -21,6 +21,7 @@
 #include "svg/model/wxlunasvg.h"
 #include "svg/optimize/BatchOptimizer.h"
 #include "svg/optimize/OptimizerScan.h"
+#include "svg/optimize/SourceTextGate.h"
 
 namespace sw {
 
@@ -99,12 +100,27 @@ State TransformLoadedDocument(IconExplorerBatchOperation operation, const IconEx
     if (required >= 0 && static_cast<int>(options.index()) != required)
         throw std::invalid_argument(SW_TEXT("The batch options do not match the batch operation"));
 
+    // The file is read as the command line reads it: what check refuses is
+    // refused here by the same words, not carried into the new text.
+    std::string refusal;
+    TextNote named;
+    auto refuse = [&] {
+        diagnostics.push_back(named.empty() ? MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported",
+                                                                  path, std::move(refusal))
+                                            : MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported",
+                                                                  path, named));
+        return State::unsupported;
+    };
+    if (swsvg::JudgePageReading(input, refusal, &named) == swsvg::KeptSourceVerdict::Refused)
+        return refuse();
     qvSvgDocument document;
     if (!document.LoadFromUtf8(input, wxString(), true) || document.GetElementModel() == nullptr) {
         diagnostics.push_back(MakeBatchDiagnostic(Category::parse_failure, "batch.svg.parse_failed", path,
                                                   TextNote(SW_TEXT("Unable to parse SVG input"))));
         return State::failed;
     }
+    if (swsvg::JudgeExportSafety(input, refusal) != swsvg::KeptSourceVerdict::Passed)
+        return refuse();
     InPlaceTransformResult result;
     switch (operation) {
     case IconExplorerBatchOperation::ApplyPalette:
@@ -148,7 +164,11 @@ State Optimize(const SvgBatchOptimizeOptions& options, const wxString& path, std
             category = Category::parse_failure;
         else if (result.status == swsvg::SvgBatchOptimizeStatus::Unsupported)
             category = Category::unsupported_svg;
-        diagnostics.push_back(MakeBatchDiagnostic(category, std::move(finding.code), path, std::move(finding.message)));
+        if (!finding.note.empty())
+            diagnostics.push_back(MakeBatchDiagnostic(category, std::move(finding.code), path, finding.note));
+        else
+            diagnostics.push_back(
+                MakeBatchDiagnostic(category, std::move(finding.code), path, std::move(finding.message)));
     }
     switch (result.status) {
     case swsvg::SvgBatchOptimizeStatus::Optimized:

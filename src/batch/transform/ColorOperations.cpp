@@ -20,6 +20,7 @@
 #include "common/text/TextConversion.h"
 #include "common/text/TextNote.h"
 #include "common/text/Utf8Validation.h"
+#include "svg/optimize/SourceTextGate.h"
 #include "svg/validation/SvgVocabulary.h"
 #include "svg/validation/XmlTreeLoader.h"
 
@@ -1008,6 +1009,24 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
         return AddDiagnostic(diagnostics, path, Category::parse_failure, codes.parseFailed,
                              SW_TEXT("Invalid Replace Colors options."), State::failed);
 
+    const bool shortcut = context.mode == Mode::Replace && !inventory && !options.sourceIsCurrentColor &&
+                          options.sourceColor.Red() == options.replacementColor.Red() &&
+                          options.sourceColor.Green() == options.replacementColor.Green() &&
+                          options.sourceColor.Blue() == options.replacementColor.Blue();
+    const bool targeted = targetIds && !targetIds->empty();
+    // Only paint values change: whatever else the text holds is written back
+    // as read, so it must be inert and read by a page as by XML. A
+    // replacement by the same colour writes nothing.
+    const bool gated = output && !(shortcut && !targeted);
+    std::string refusal;
+    TextNote refusalNote;
+    auto refuseByGate = [&] {
+        return AddDiagnostic(diagnostics, path, Category::unsupported_svg, codes.unsupported, refusal,
+                             State::unsupported, refusalNote);
+    };
+    if (gated && swsvg::JudgePageReading(source, refusal, &refusalNote) == swsvg::KeptSourceVerdict::Refused)
+        return refuseByGate();
+
     std::string parserText(source);
     std::string message;
     std::size_t nesting = 0;
@@ -1018,11 +1037,6 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
     }
     if (!ValidateUtf8(source, message))
         return AddDiagnostic(diagnostics, path, Category::parse_failure, codes.parseFailed, message, State::failed);
-    const bool shortcut = context.mode == Mode::Replace && !inventory && !options.sourceIsCurrentColor &&
-                          options.sourceColor.Red() == options.replacementColor.Red() &&
-                          options.sourceColor.Green() == options.replacementColor.Green() &&
-                          options.sourceColor.Blue() == options.replacementColor.Blue();
-    const bool targeted = targetIds && !targetIds->empty();
     // The XML reader stops at the same depth the walk allows, so a deeper
     // text is named here as a nesting refusal rather than as unreadable.
     if (nesting > static_cast<std::size_t>(kMaxWalkDepth))
@@ -1057,6 +1071,8 @@ State ApplyColorOperationImpl(const IconExplorerBatchReplaceColorsOptions& optio
                              State::unsupported, NoteOf(context));
     if (shortcut)
         return State::unchanged;
+    if (gated && swsvg::JudgeExportSafety(source, refusal) != swsvg::KeptSourceVerdict::Passed)
+        return refuseByGate();
     ValueSet initial;
     for (int i = 0; i < kPropertyTotal; ++i)
         initial[i] = kInitialValues[i];

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "batch/transform/PaintCss.h"
 #include "common/paint/ColourAdjustment.h"
 #include "svg/model/Element.h"
+#include "svg/model/ReferenceIndex.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -65,6 +69,9 @@ const std::array<std::uint8_t, 256>& ColourPropertySlots()
 }
 
 struct ColourWalk {
+    // What draws coverage rather than paint: masks, and the paint servers
+    // their content references. Their colours are left as they are.
+    const std::unordered_set<const SVGElement*>* coverage;
     int mode;
     double first;
     double second;
@@ -138,6 +145,8 @@ bool PaintsOwnFill(wxlunasvg::ElementID kind)
 void AdjustElementColours(ColourWalk& walk, SVGElement* element, bool fillStated, bool inDefinitions)
 {
     const wxlunasvg::ElementID kind = element->id();
+    if (kind == wxlunasvg::ElementID::Mask || walk.coverage->count(element))
+        return;
     inDefinitions = inDefinitions || wxlunasvg::isHiddenKind(kind);
     // Each colour property's first entry (the one getAttribute reads), found
     // in one pass over the attributes: a whole-icon adjustment visits every
@@ -198,6 +207,59 @@ void AdjustElementColours(ColourWalk& walk, SVGElement* element, bool fillStated
     }
 }
 
+// The elements whose colours a mask reads as coverage: every mask, and the
+// gradients and patterns its content paints with (through their href
+// chains), so that a version or an adjustment recolours what is painted and
+// leaves what is shown of it.
+std::unordered_set<const SVGElement*> CoverageElements(SVGElement* root)
+{
+    std::unordered_set<const SVGElement*> coverage;
+    std::vector<SVGElement*> masks;
+    std::unordered_map<std::string, SVGElement*> byId;
+    std::vector<SVGElement*> pending{root};
+    while (!pending.empty()) {
+        SVGElement* element = pending.back();
+        pending.pop_back();
+        if (element->id() == wxlunasvg::ElementID::Mask)
+            masks.push_back(element);
+        if (const wxlunasvg::AttributeEntry* id = element->findAttribute(PropertyID::Id))
+            byId.emplace(id->value, element);
+        for (wxlunasvg::SVGNode* child : element->children())
+            if (child->isElement())
+                pending.push_back(static_cast<SVGElement*>(child));
+    }
+    std::vector<SVGElement*> referenced;
+    auto reference = [&](std::string_view id) {
+        const auto found = byId.find(std::string(id));
+        if (found != byId.end() && coverage.insert(found->second).second)
+            referenced.push_back(found->second);
+    };
+    for (SVGElement* mask : masks) {
+        coverage.insert(mask);
+        pending.assign(1, mask);
+        while (!pending.empty()) {
+            SVGElement* element = pending.back();
+            pending.pop_back();
+            for (const PropertyID property : {PropertyID::Fill, PropertyID::Stroke})
+                if (const wxlunasvg::AttributeEntry* paint = element->findAttribute(property))
+                    wxlunasvg::forEachUrlReference(paint->value, reference);
+            for (wxlunasvg::SVGNode* child : element->children())
+                if (child->isElement())
+                    pending.push_back(static_cast<SVGElement*>(child));
+        }
+    }
+    // A gradient or pattern takes its stops or content from the one its
+    // href names.
+    while (!referenced.empty()) {
+        const SVGElement* server = referenced.back();
+        referenced.pop_back();
+        if (const wxlunasvg::AttributeEntry* href = server->findAttribute(PropertyID::Href);
+            href && href->value.size() > 1 && href->value.front() == '#')
+            reference(std::string_view(href->value).substr(1));
+    }
+    return coverage;
+}
+
 }  // namespace
 
 }  // namespace iconadjust
@@ -211,7 +273,9 @@ IconColorAdjustmentResult ApplyIconColorAdjustment(wxlunasvg::Document* document
     result.valid = check.valid;
     if (!check.valid || (check.neutral && skipNeutral) || !document || !document->rootElement())
         return result;
-    iconadjust::ColourWalk walk{mode, first, second, &palette, &beforeWrite, &result, {}, nullptr, nullptr};
+    const std::unordered_set<const wxlunasvg::SVGElement*> coverage =
+        iconadjust::CoverageElements(document->rootElement());
+    iconadjust::ColourWalk walk{&coverage, mode, first, second, &palette, &beforeWrite, &result, {}, nullptr, nullptr};
     iconadjust::AdjustElementColours(walk, document->rootElement(), false, false);
     document->updateLayout();
     result.changed = result.changes != 0;

@@ -34,7 +34,9 @@ using BeforeColourWrite =
 // lighting-color of the document (and, in the Disabled mode, a half
 // opacity on every element with a colour of its own that is otherwise
 // opaque); an invalid mode or value changes nothing. With `skipNeutral`
-// values that would change nothing leave the document untouched.
+// values that would change nothing leave the document untouched. A mask's
+// content, and the gradients and patterns it paints with, are coverage, not
+// paint: their colours and opacities stay as they are.
 IconColorAdjustmentResult ApplyIconColorAdjustment(wxlunasvg::Document* document, int mode, double first,
                                                    double second, const std::vector<Colour>& palette,
                                                    const BeforeColourWrite& beforeWrite, bool skipNeutral);

@@ -22,6 +22,7 @@
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/optimize/SourceTextGate.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SvgVocabulary.h"
@@ -587,7 +588,9 @@ bool CheckColorAdjustmentSourceImpl(const std::string& source, std::string& acce
         *note = {};
     if (parseFailed)
         *parseFailed = false;
-    if (!CheckBatchExportSvgSafety(source, accepted, message, parseFailed))
+    // The recoloured text keeps everything else as written, so it must be
+    // inert and read by a page as XML reads it before and after.
+    if (!swsvg::CheckSourceKeptAsRead(source, accepted, message, parseFailed, nullptr, note))
         return false;
     std::vector<ColorInventoryEntry> inventory;
     std::vector<IconExplorerBatchDiagnostic> diagnostics;

@@ -17,6 +17,7 @@
 #include "svg/model/LayoutState.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
+#include "svg/optimize/SourceTextGate.h"
 #include "svg/validation/XmlTreeLoader.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/PrologChecks.h"
@@ -253,6 +254,18 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
         message = SW_TEXT("SVG exceeds the 16 MiB paint-operation limit.");
         return false;
     }
+    // A paint edit writes the rest of the text back as read: it must be
+    // inert, and read by a page as XML reads it.
+    std::string refusal;
+    TextNote refusalNote;
+    auto refuseByGate = [&] {
+        message = std::move(refusal);
+        if (note)
+            *note = std::move(refusalNote);
+        return false;
+    };
+    if (swsvg::JudgePageReading(source, refusal, &refusalNote) == swsvg::KeptSourceVerdict::Refused)
+        return refuseByGate();
     // Filled only when the prolog check must change the text; otherwise the
     // source is read as it stands, not copied.
     std::string working;
@@ -295,6 +308,8 @@ bool ExtractPaintOperations(PaintOperationModel& model, std::string_view source,
         return false;
     if (!CheckGeometryAllowList(model.records, message, note))
         return false;
+    if (swsvg::JudgeExportSafety(source, refusal) != swsvg::KeptSourceVerdict::Passed)
+        return refuseByGate();
 
     for (std::size_t i = 0; i < model.records.size(); ++i) {
         const auto& record = model.records[i];

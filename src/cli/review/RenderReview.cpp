@@ -9,11 +9,10 @@
 
 #include "cli/review/InputReview.h"
 #include "common/raster/ExportGate.h"
-#include "common/text/XmlText.h"
 #include "common/text/InlineStyleText.h"
 #include "common/text/XmlDocumentLoad.h"
 #include "sprites/engine/SpriteSource.h"
-#include "svg/optimize/ActiveContent.h"
+#include "svg/optimize/SourceTextGate.h"
 
 namespace swcli {
 
@@ -541,22 +540,11 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
         // What runs script, loads a document or reaches outside the file is
         // refused on every road, the writing ones too, by the rule by which
         // the editor's sanitiser removes it: no transform writes it back.
-        std::string text = source.utf8;
-        sw::ScanXmlPrologForExport(text);
-        wxXmlDocument whole;
-        if (sw::LoadXmlDocument(text, whole, wxXMLDOC_NONE, &cancelRequested)) {
-            std::string found = swsvg::FindActiveContent(whole.GetDocumentNode());
-            if (found.empty()) {
-                // The text is written back as it was read: a page must read
-                // it as XML does.
-                found = sw::FindElementPageKeepsOpen(text);
-            }
-            if (!found.empty()) {
-                note("cli.svg.unsupported_resource",
-                     "Scripts, active content and references outside the file are not supported: " + found + ".",
-                     inspect);
-                valid = inspect;
-            }
+        // Every writer that keeps the source as read asks the same rule.
+        const std::string refusal = swsvg::FindPageReadingRefusal(source.utf8, &cancelRequested);
+        if (!refusal.empty()) {
+            note("cli.svg.unsupported_resource", refusal, inspect);
+            valid = inspect;
         }
     }
     interrupted();

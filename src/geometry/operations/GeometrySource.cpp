@@ -10,6 +10,7 @@
 #include "geometry/operations/GeometryAllowList.h"
 #include "svg/model/LayoutState.h"
 #include "svg/model/StructureElements.h"
+#include "svg/optimize/SourceTextGate.h"
 #include "svg/validation/NumericChecks.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceHelpers.h"
@@ -37,6 +38,13 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
 {
     if (source.size() > kMaxGeometrySourceBytes) {
         message = SW_TEXT("SVG exceeds the 16 MiB geometry limit.");
+        return GeometryRefusal::Unsupported;
+    }
+    // A geometry edit writes the rest of the text back as read: it must be
+    // inert, and read by a page as XML reads it.
+    std::string refusal;
+    if (swsvg::JudgePageReading(source, refusal, &prepared.note) == swsvg::KeptSourceVerdict::Refused) {
+        message = std::move(refusal);
         return GeometryRefusal::Unsupported;
     }
     prepared.working.clear();
@@ -91,6 +99,10 @@ GeometryRefusal PrepareGeometrySource(std::string_view source, PreparedGeometryS
             return GeometryRefusal::Unsupported;
         }
         prepared.canvas = {0, 0, width, height};
+    }
+    if (swsvg::JudgeExportSafety(source, refusal) != swsvg::KeptSourceVerdict::Passed) {
+        message = std::move(refusal);
+        return GeometryRefusal::Unsupported;
     }
     // Nothing reads the tree after these checks. Its text is held four bytes
     // a character, tens of megabytes for a large drawing: freed here, the

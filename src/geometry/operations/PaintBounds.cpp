@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <unordered_set>
+#include <vector>
 
 #include "common/text/TextNote.h"
 #include "graphics/Parsers.h"
@@ -89,6 +90,258 @@ double ResolvedStrokeWidth(const SVGElement* element, const wxlunasvg::Inherited
         .resolve(state.strokeWidth(), wxlunasvg::LengthAxis::Diagonal);
 }
 
+
+// How a stroke ends and turns, as the state gives it.
+struct StrokeShape {
+    double half = 0;  // half the width, in the mapped space
+    int cap = 0;      // 0 butt, 1 round, 2 square
+    int join = 0;     // 0 miter, 1 round, 2 bevel
+    double miterLimit = 4;
+    bool dashed = false;
+};
+
+struct Vec {
+    double x = 0, y = 0;
+};
+
+Vec Unit(double x, double y)
+{
+    const double length = std::hypot(x, y);
+    return length > 0 ? Vec{x / length, y / length} : Vec{};
+}
+
+bool IsZero(const Vec& v) { return v.x == 0 && v.y == 0; }
+
+// One drawn piece of a subpath: a line (two points) or a cubic (four).
+struct StrokePiece {
+    double p[4][2];
+    bool cubic = false;
+    Vec startTangent, endTangent;  // zero for a piece of no length
+};
+
+// The directions in which a round cap or join reaches as far as it goes:
+// the four axis directions, those inside the arc from `from` to `to`
+// (unit normals, turning the short way).
+template <typename Take>
+void ForAxisDirectionsInArc(const Vec& from, const Vec& to, Take take)
+{
+    const Vec axes[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const double span = from.x * to.y - from.y * to.x;
+    const Vec middle = Unit(from.x + to.x, from.y + to.y);
+    for (const Vec& d : axes) {
+        const double a = from.x * d.y - from.y * d.x, b = d.x * to.y - d.y * to.x;
+        const bool between = (span >= 0 ? a >= 0 && b >= 0 : a <= 0 && b <= 0) &&
+                             d.x * middle.x + d.y * middle.y >= 0;
+        if (between)
+            take(d);
+    }
+}
+
+// The box the stroke of one subpath covers: each piece swept by the normal
+// at every point (ends, and a cubic's axis extremes, where the normal lies
+// along the axis), each join as far as it reaches (a miter to its tip when
+// within the limit, a round join to its arc, a bevel no further than the
+// pieces) and each cap (square ones by half the width along the ends,
+// round ones to their half circles).
+bool IncludeSubpathStroke(const std::vector<StrokePiece>& pieces, bool closed, const StrokeShape& shape,
+                          PaintBounds& box)
+{
+    const double h = shape.half;
+    auto include = [&](double x, double y) { return box.IncludePoint(x, y); };
+    auto includeNormal = [&](double x, double y, const Vec& t) {
+        return include(x - t.y * h, y + t.x * h) && include(x + t.y * h, y - t.x * h);
+    };
+    auto includeRound = [&](double x, double y, const Vec& from, const Vec& to) {
+        bool ok = true;
+        ForAxisDirectionsInArc(from, to, [&](const Vec& d) { ok = ok && include(x + d.x * h, y + d.y * h); });
+        return ok;
+    };
+    std::vector<const StrokePiece*> drawn;
+    for (const StrokePiece& piece : pieces)
+        if (!IsZero(piece.startTangent))
+            drawn.push_back(&piece);
+    if (drawn.empty()) {
+        // A subpath of no length draws a dot or a square only with a cap.
+        if (pieces.empty() || shape.cap == 0)
+            return true;
+        const double x = pieces.front().p[0][0], y = pieces.front().p[0][1];
+        return include(x - h, y - h) && include(x + h, y + h);
+    }
+    for (const StrokePiece* piece : drawn) {
+        const int last = piece->cubic ? 3 : 1;
+        if (!includeNormal(piece->p[0][0], piece->p[0][1], piece->startTangent) ||
+            !includeNormal(piece->p[last][0], piece->p[last][1], piece->endTangent))
+            return false;
+        if (!piece->cubic)
+            continue;
+        for (int axis = 0; axis < 2; ++axis) {
+            const double a0 = piece->p[0][axis], a1 = piece->p[1][axis], a2 = piece->p[2][axis],
+                         a3 = piece->p[3][axis];
+            const double A = 3 * a1 - a0 - 3 * a2 + a3, B = 2 * (a0 - 2 * a1 + a2), C = a1 - a0;
+            double roots[2];
+            int count = 0;
+            if (A != 0) {
+                const double D = B * B - 4 * A * C;
+                if (D >= 0) {
+                    const double root = std::sqrt(D);
+                    const double q = -(B + (B < 0 ? -root : root)) / 2;
+                    roots[count++] = q / A;
+                    roots[count++] = q != 0 ? C / q : 0;
+                }
+            } else if (B != 0) {
+                roots[count++] = -C / B;
+            }
+            for (int i = 0; i < count; ++i) {
+                const double t = roots[i];
+                if (!(t > 0 && t < 1))
+                    continue;
+                const double u = 1 - t, w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+                const double x = w0 * piece->p[0][0] + w1 * piece->p[1][0] + w2 * piece->p[2][0] + w3 * piece->p[3][0];
+                const double y = w0 * piece->p[0][1] + w1 * piece->p[1][1] + w2 * piece->p[2][1] + w3 * piece->p[3][1];
+                // Along this axis the curve turns back: its normal lies on it.
+                if (!(axis == 0 ? include(x - h, y) && include(x + h, y) : include(x, y - h) && include(x, y + h)))
+                    return false;
+            }
+        }
+    }
+    auto join = [&](const StrokePiece& in, const StrokePiece& out) {
+        const double x = out.p[0][0], y = out.p[0][1];
+        const Vec a = in.endTangent, b = out.startTangent;
+        const double cross = a.x * b.y - a.y * b.x, dot = a.x * b.x + a.y * b.y;
+        if (cross == 0 && dot > 0)
+            return true;
+        if (cross == 0 && shape.join == 1)
+            return include(x - h, y - h) && include(x + h, y + h);  // turned right back: a half circle ahead
+        // A dash may end at the corner: its round cap reaches all round.
+        if (shape.dashed && shape.cap == 1 && !(include(x - h, y - h) && include(x + h, y + h)))
+            return false;
+        // The outer side of the turn: the normals away from it.
+        const double side = cross > 0 ? -1 : 1;
+        const Vec from{-a.y * side, a.x * side}, to{-b.y * side, b.x * side};
+        switch (shape.join) {
+        case 1:
+            return includeRound(x, y, from, to);
+        case 2:
+            return true;
+        default: {
+            const double cosHalf = std::sqrt(std::max(0.0, (1 + dot) / 2));
+            if (!(cosHalf > 0) || 1 / cosHalf > shape.miterLimit)
+                return true;  // past the limit the miter is a bevel
+            const Vec tip = Unit(a.x - b.x, a.y - b.y);
+            return include(x + tip.x * h / cosHalf, y + tip.y * h / cosHalf);
+        }
+        }
+    };
+    for (std::size_t i = 1; i < drawn.size(); ++i)
+        if (!join(*drawn[i - 1], *drawn[i]))
+            return false;
+    if (closed)
+        return join(*drawn.back(), *drawn.front());
+    const StrokePiece& first = *drawn.front();
+    const StrokePiece& lastPiece = *drawn.back();
+    const int end = lastPiece.cubic ? 3 : 1;
+    const double sx = first.p[0][0], sy = first.p[0][1], ex = lastPiece.p[end][0], ey = lastPiece.p[end][1];
+    const Vec s = first.startTangent, e = lastPiece.endTangent;
+    switch (shape.cap) {
+    case 1:
+        // Each half circle in two quarters, from one side through the end.
+        return includeRound(sx, sy, Vec{-s.y, s.x}, Vec{-s.x, -s.y}) &&
+               includeRound(sx, sy, Vec{-s.x, -s.y}, Vec{s.y, -s.x}) &&
+               includeRound(ex, ey, Vec{-e.y, e.x}, Vec{e.x, e.y}) && includeRound(ex, ey, Vec{e.x, e.y}, Vec{e.y, -e.x});
+    case 2:
+        return includeNormal(sx - s.x * h, sy - s.y * h, s) && includeNormal(ex + e.x * h, ey + e.y * h, e);
+    default:
+        return true;
+    }
+}
+
+// The tangent at a piece's start or end: toward the first control point
+// that differs from the end point.
+Vec PieceTangent(const double (*points)[2], int count, bool atStart)
+{
+    if (atStart) {
+        for (int i = 1; i < count; ++i)
+            if (points[i][0] != points[0][0] || points[i][1] != points[0][1])
+                return Unit(points[i][0] - points[0][0], points[i][1] - points[0][1]);
+    } else {
+        for (int i = count - 2; i >= 0; --i)
+            if (points[i][0] != points[count - 1][0] || points[i][1] != points[count - 1][1])
+                return Unit(points[count - 1][0] - points[i][0], points[count - 1][1] - points[i][1]);
+    }
+    return {};
+}
+
+// The box a path's stroke covers once mapped through `m`, a similarity, as
+// far as the stroke really reaches.
+bool IncludeStrokeReach(const wxlunasvg::Path* path, const GeometryTransform& m, const StrokeShape& shape,
+                        PaintBounds& box)
+{
+    std::vector<StrokePiece> pieces;
+    double curX = 0, curY = 0, startX = 0, startY = 0;
+    bool open = false;
+    auto add = [&](const double (*points)[2], int count) {
+        StrokePiece piece;
+        piece.cubic = count == 4;
+        for (int i = 0; i < count; ++i) {
+            piece.p[i][0] = points[i][0];
+            piece.p[i][1] = points[i][1];
+        }
+        piece.startTangent = PieceTangent(piece.p, count, true);
+        piece.endTangent = PieceTangent(piece.p, count, false);
+        pieces.push_back(piece);
+    };
+    auto finish = [&](bool closed) {
+        const bool ok = !open || IncludeSubpathStroke(pieces, closed, shape, box);
+        pieces.clear();
+        open = false;
+        return ok;
+    };
+    wxlunasvg::Point points[3];
+    for (wxlunasvg::PathIterator it(*path); !it.isDone(); it.next()) {
+        const wxlunasvg::SegmentKind kind = it.currentSegment(points);
+        const int count = kind == wxlunasvg::SegmentKind::CubicTo ? 3 : kind == wxlunasvg::SegmentKind::Close ? 0 : 1;
+        double mapped[3][2];
+        for (int i = 0; i < count; ++i)
+            if (!MapPoint(m, points[i].x, points[i].y, mapped[i][0], mapped[i][1]))
+                return false;
+        switch (kind) {
+        case wxlunasvg::SegmentKind::MoveTo:
+            if (!finish(false))
+                return false;
+            curX = startX = mapped[0][0];
+            curY = startY = mapped[0][1];
+            break;
+        case wxlunasvg::SegmentKind::LineTo: {
+            const double line[2][2] = {{curX, curY}, {mapped[0][0], mapped[0][1]}};
+            add(line, 2);
+            open = true;
+            curX = mapped[0][0];
+            curY = mapped[0][1];
+            break;
+        }
+        case wxlunasvg::SegmentKind::CubicTo: {
+            const double cubic[4][2] = {{curX, curY}, {mapped[0][0], mapped[0][1]}, {mapped[1][0], mapped[1][1]},
+                                        {mapped[2][0], mapped[2][1]}};
+            add(cubic, 4);
+            open = true;
+            curX = mapped[2][0];
+            curY = mapped[2][1];
+            break;
+        }
+        case wxlunasvg::SegmentKind::Close: {
+            const double line[2][2] = {{curX, curY}, {startX, startY}};
+            add(line, 2);
+            open = true;
+            if (!finish(true))
+                return false;
+            curX = startX;
+            curY = startY;
+            break;
+        }
+        }
+    }
+    return finish(false);
+}
 }  // namespace
 
 bool IsRendererSafeMatrix(const GeometryTransform& m)
@@ -417,7 +670,30 @@ bool MeasurePaintedBounds(const SVGElement* element, const wxlunasvg::InheritedS
         }
         fillCounts =
             IsPaintVisible(element, PropertyID::Fill, state.fillOpacity()) && area.valid && kind != ElementID::Line;
-        if (strokeCounts && hasSegments) {
+        const double scale = std::sqrt(std::fabs(full.a * full.d - full.b * full.c));
+        const bool similar = std::fabs(full.a * full.a + full.b * full.b - (full.c * full.c + full.d * full.d)) <=
+                                 (full.a * full.a + full.b * full.b) * kSimilarityTolerance &&
+                             std::fabs(full.a * full.c + full.b * full.d) <=
+                                 (full.a * full.a + full.b * full.b) * kSimilarityTolerance;
+        // A dash may end anywhere with a square cap, whose corners reach past
+        // the undashed stroke: that one is still widened on every side.
+        const bool dashed = !state.strokeDasharray().empty();
+        if (strokeCounts && hasSegments && similar && scale > 0 && !(dashed && state.strokeLinecap() == 2)) {
+            StrokeShape stroke;
+            stroke.half = strokeWidth * 0.5 * scale;
+            stroke.cap = state.strokeLinecap();
+            stroke.join = state.strokeLinejoin();
+            stroke.miterLimit = state.strokeMiterlimit();
+            stroke.dashed = dashed;
+            if (!IsRendererFinite(stroke.half))
+                return false;
+            PaintBounds reach;
+            if (!IncludeStrokeReach(&shape->path(), full, stroke, reach) || !IncludeBox(segments, reach))
+                return false;
+            widened = segments.valid;
+            if (!IncludeBox(geometry, segments))
+                return false;
+        } else if (strokeCounts && hasSegments) {
             const double join = state.strokeLinejoin() == 0 ? state.strokeMiterlimit() : 1.0;
             const double cap = state.strokeLinecap() == 2 ? kSqrt2 : 1.0;
             const double reach = strokeWidth * 0.5 * std::max(join, cap);

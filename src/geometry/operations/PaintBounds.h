@@ -8,8 +8,13 @@
 //   deeper than kMaxPaintBoundsDepth or a stroke transform cannot be kept;
 //   boxes may then be partly grown and must be discarded.
 // - Only the stroke-transform refusal writes a message, and only when asked.
-// - Stroke bounds are conservative (miter limit and square caps widen every
-//   side); the strokes flag says when they took part.
+// - Stroke bounds reach as far as the stroke does: each piece swept by its
+//   normal, a miter join to its tip only when within the limit (a circle
+//   has none), a round join or cap to its arc, a square cap by half the
+//   width along the end. A dashed stroke with square caps, and a stroke
+//   under a transform that is not a similarity, are still widened by the
+//   miter limit and square caps on every side. The strokes flag says when
+//   strokes took part.
 // - ResolveGradientCoordinate (and so IsPaintVisible and the walk) throws
 //   std::runtime_error for an unreadable or out-of-range gradient length.
 #pragma once

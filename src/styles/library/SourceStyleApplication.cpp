@@ -14,6 +14,7 @@
 #include "styles/library/SourceCss.h"
 #include "svg/model/Property.h"
 #include "svg/model/StructureElements.h"
+#include "svg/optimize/SourceTextGate.h"
 #include "svg/validation/ElementRecords.h"
 #include "svg/validation/PrologChecks.h"
 #include "svg/validation/SourceHelpers.h"
@@ -339,10 +340,17 @@ bool MapVerified(const ElementStyle& style, std::uint32_t mode, const std::vecto
         return false;
     SourceStyleModel model;
     ApplyStylePlan plan;
+    // Only style attributes change: the rest of the text is written back as
+    // read, so it must be inert and read by a page as by XML.
+    std::string refusal;
+    if (swsvg::JudgePageReading(source, refusal, &note) == swsvg::KeptSourceVerdict::Refused)
+        return SourceFail(diagnostic, "styles.external_resource", std::move(refusal));
     if (!model.Load(source, diagnostic) || !model.PlanStyle(requestedIds, style, mode, plan, diagnostic)) {
         note = model.Note();
         return false;
     }
+    if (swsvg::JudgeExportSafety(source, refusal) != swsvg::KeptSourceVerdict::Passed)
+        return SourceFail(diagnostic, "styles.external_resource", std::move(refusal));
     targetCount = plan.targetCount;
     if (plan.assignments.empty())
         return true;

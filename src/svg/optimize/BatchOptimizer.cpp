@@ -7,6 +7,7 @@
 #include "svg/optimize/OptimizerScan.h"
 #include "svg/optimize/OptimizerText.h"
 #include "svg/optimize/PathDataOptimizer.h"
+#include "svg/optimize/SourceTextGate.h"
 
 namespace swsvg {
 
@@ -63,7 +64,7 @@ SvgBatchOptimizeResult OptimizeRun::RefuseOptimization(SvgBatchOptimizeStatus st
 {
     SvgBatchOptimizeResult result;
     result.status = status;
-    result.diagnostics.push_back({std::move(code), std::move(message)});
+    result.diagnostics.push_back({std::move(code), std::move(message), {}});
     return result;
 }
 
@@ -159,6 +160,18 @@ SvgBatchOptimizeResult OptimizeRun::Run()
         return RefuseOptimization(SvgBatchOptimizeStatus::Invalid, kCodeInvalidOptions,
                                   SW_TEXT("Enable at least one optimization and use a path precision from 0 to 5."));
 
+    // The optimiser edits ranges and writes everything else back as read.
+    std::string gateMessage;
+    sw::TextNote gateNote;
+    auto refuseByGate = [&] {
+        SvgBatchOptimizeResult result =
+            RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, gateMessage);
+        result.diagnostics.front().note = gateNote;
+        return result;
+    };
+    if (JudgePageReading(m_source, gateMessage, &gateNote) == KeptSourceVerdict::Refused)
+        return refuseByGate();
+
     OptimizerScan scan;
     std::string message;
     bool invalidUtf8 = false;
@@ -172,6 +185,8 @@ SvgBatchOptimizeResult OptimizeRun::Run()
     }
     if (!CheckOptimizerContent(scan.tags, m_cssObserves, message))
         return RefuseOptimization(SvgBatchOptimizeStatus::Unsupported, kCodeUnsupported, message);
+    if (JudgeExportSafety(m_source, gateMessage) != KeptSourceVerdict::Passed)
+        return refuseByGate();
 
     SvgBatchOptimizeResult refusal;
     for (const MarkupTag& tag : scan.tags) {
@@ -203,7 +218,8 @@ SvgBatchOptimizeResult OptimizeRun::Run()
         result.optimizedBytes = m_source.size();
         result.diagnostics.push_back({"batch.optimize.no-saving",
                                       SW_TEXT("The selected options do not produce a smaller SVG; original bytes are "
-                                              "retained.")});
+                                              "retained."),
+                                      {}});
         return result;
     }
     if (!CheckOptimizableSvg(output))
@@ -220,7 +236,7 @@ SvgBatchOptimizeResult OptimizeRun::Run()
         result.roundedCoordinates = true;
         result.diagnostics.push_back(
             {"batch.optimize.rounded-coordinates",
-             SW_TEXT("Path coordinates were rounded. Review the appearance before applying.")});
+             SW_TEXT("Path coordinates were rounded. Review the appearance before applying."), {}});
     }
     return result;
 }

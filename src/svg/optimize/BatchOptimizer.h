@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text/TextNote.h"
 #include "svg/optimize/SvgBatchOptimizeOptions.h"
 
 namespace swsvg {
@@ -27,6 +28,7 @@ enum class SvgBatchOptimizeStatus : int {
 struct OptimizeDiagnostic {
     std::string code;     // "batch.optimize.…"
     std::string message;  // UTF-8
+    sw::TextNote note;    // the message for a window to translate, where it names part of the file
 };
 
 struct SvgBatchOptimizeResult {

@@ -235,7 +235,6 @@ TEST(ColorOperationsReplace, RewritesOnlyTheChangedValues)
          R"x(<style>rect{fill:blue}</style><rect  style="fill:#008000;"/>)x"},
         {R"x(<path style="fill:red;stroke:blue"/>)x", kRed, kGreen, R"x(<path style="fill:#008000;stroke:blue"/>)x"},
         {R"x(<path style="fill:red;fill:blue"/>)x", kBlue, kGreen, R"x(<path style="fill:#008000"/>)x"},
-        {R"x(<path style="fill:/* keep */ red"/>)x", kRed, kBlue, R"x(<path style="fill:/* keep */ #0000FF"/>)x"},
         {R"x(<path fill="rgba(255,0,0,50%)"/>)x", kRed, kBlue, R"x(<path fill="rgba(0,0,255,50%)"/>)x"},
         {R"x(<path fill="#ff000080"/>)x", kRed, kBlue, R"x(<path fill="#0000FF80"/>)x"},
         {R"x(<g style="fill:red"><path d="M0 0"/></g>)x", kRed, kBlue,
@@ -251,8 +250,6 @@ TEST(ColorOperationsReplace, RewritesOnlyTheChangedValues)
         {"<path style=\"stroke:blue;\r\n fill : red \"/>", kRed, kBlue,
          "<path style=\"stroke:blue;\r\n fill : #0000FF \"/>"},
         {R"x(<path style="fill:r&#101;d"/>)x", kRed, kBlue, R"x(<path style="fill:#0000FF"/>)x"},
-        {R"x(<style>rect{fill:blue}</style><rect style="opacity:1;/* c */"/>)x", kBlue, kGreen,
-         R"x(<style>rect{fill:blue}</style><rect style="opacity:1;/* c */fill:#008000;"/>)x"},
         {R"x(<style>#r{fill:blue} rect{fill:red}</style><rect id="r" fill='red'/>)x", kBlue, kGreen,
          R"x(<style>#r{fill:blue} rect{fill:red}</style><rect id="r"  style="fill:#008000;"/>)x"},
     };
@@ -287,12 +284,19 @@ TEST(ColorOperationsReplace, RefusalsLeaveTheFileAsItWas)
         {R"x(<!DOCTYPE svg [<!ENTITY a "b">]><svg/>)x", State::unsupported, "replace_colors_unsupported",
          "External XML declarations and entity subsets are not supported."},
         {"<svg><!-- x</svg>", State::failed, "replace_colors_parse_failed", "Invalid SVG/XML source."},
+        // What the command line's check refuses is named in its words.
         {Svg(R"x(<path fill="red"/>)x", R"x( onload="x()")x"), State::unsupported, "replace_colors_unsupported",
-         "SVG event scripts are not supported."},
+         "Scripts, active content and references outside the file are not supported: the onload attribute of the svg element."},
         {Svg(R"x(<use href="#a"/>)x"), State::unsupported, "replace_colors_unsupported",
          "Shared use instances, foreign content, scripts, animation and textPath are not supported."},
         {Svg(R"x(<a xlink:href="other.svg"><path/></a>)x", R"x( xmlns:xlink="http://www.w3.org/1999/xlink")x"),
-         State::unsupported, "replace_colors_unsupported", "External SVG/image resources are not supported."},
+         State::unsupported, "replace_colors_unsupported", "Scripts, active content and references outside the file are not supported: the xlink:href attribute of the a element."},
+        // CSS comments and escapes, which check refuses as it refuses them
+        // for an export.
+        {Svg(R"x(<path style="fill:/* keep */ red"/>)x"), State::unsupported, "replace_colors_unsupported",
+         "Batch export does not allow external or escaped resource references."},
+        {Svg(R"x(<style>rect{fill:blue}</style><rect style="opacity:1;/* c */"/>)x"), State::unsupported,
+         "replace_colors_unsupported", "Batch export does not allow external or escaped resource references."},
         {Svg("<style><!-- c -->path{fill:red}</style>"), State::unsupported, "replace_colors_unsupported",
          "XML comments or nested elements inside a stylesheet cannot be mapped consistently. Use plain CSS text or "
          "CDATA inside the style element."},
@@ -314,10 +318,13 @@ TEST(ColorOperationsReplace, RefusalsLeaveTheFileAsItWas)
             EXPECT_EQ(run.Message(), c.message) << c.text;
         }
     }
-    // The same content inside metadata is never rendered, so it is accepted.
-    const OpRun quiet = Replace(Svg(R"x(<metadata><use href="x.svg" onload="y"/></metadata><path fill="red"/>)x"), kRed,
-                              kBlue);
-    EXPECT_EQ(quiet.state, State::changed) << quiet.Message();
+    // Content inside metadata is never rendered, but the text is written
+    // back as read: what a page would run there is refused as check does.
+    const std::string quietText = Svg(R"x(<metadata><use href="x.svg" onload="y"/></metadata><path fill="red"/>)x");
+    const OpRun quiet = Replace(quietText, kRed, kBlue);
+    EXPECT_EQ(quiet.state, State::unsupported);
+    EXPECT_EQ(quiet.output, quietText);
+    EXPECT_EQ(quiet.Message(), "Scripts, active content and references outside the file are not supported: the href attribute of the use element.");
 }
 
 TEST(ColorOperationsReplace, EqualColoursChangeNothingWithoutReadingElements)

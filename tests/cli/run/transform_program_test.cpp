@@ -208,6 +208,38 @@ TEST_F(TransformProgram, TransformingOperationsWriteCheckedCopies)
     EXPECT_EQ(ReadBytes(Out("same.svg")), kStrokedIcon);
 }
 
+// An icon whose painted bounds are centred stays where it is under
+// `transform center`: its stroke, on one side only, counts as far as it
+// reaches (a circle has no corner; a sharp miter reaches its tip); one an
+// eighth of a unit off centre moves by exactly that.
+TEST_F(TransformProgram, CentringLeavesAnIconCentredByItsPaint)
+{
+    const std::string head =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">";
+    const std::string circle = Input("circle.svg", head +
+                                                       "<rect x=\"2\" y=\"2\" width=\"20\" height=\"2\"/>"
+                                                       "<rect x=\"2\" y=\"20\" width=\"20\" height=\"2\"/>"
+                                                       "<circle cx=\"16\" cy=\"12\" r=\"5\" fill=\"none\" "
+                                                       "stroke=\"#000\" stroke-width=\"2\"/></svg>");
+    const std::string corner = Input("corner.svg", head +
+                                                       "<rect x=\"2\" y=\"2\" width=\"8\" height=\"20\"/>"
+                                                       "<polyline points=\"14.585786437626904 6 20.585786437626904 "
+                                                       "12 14.585786437626904 18\" fill=\"none\" stroke=\"#000\" "
+                                                       "stroke-width=\"2\"/></svg>");
+    const std::string off = Input("off.svg", head +
+                                                 "<rect x=\"2.125\" y=\"2\" width=\"8\" height=\"20\"/>"
+                                                 "<rect x=\"14\" y=\"6\" width=\"7.875\" height=\"8\" "
+                                                 "fill=\"none\" stroke=\"#000\" stroke-width=\"0.5\"/></svg>");
+    const json envelope = Cli(
+        {"transform", "center", "--input", circle, "--input", corner, "--input", off, "--output-dir", Out("centred")},
+        0);
+    EXPECT_EQ(envelope["counts"]["unchanged"], 2) << envelope["counts"].dump();
+    EXPECT_EQ(ReadBytes(fs::path(Out("centred")) / "circle.svg"), ReadBytes(circle));
+    EXPECT_EQ(ReadBytes(fs::path(Out("centred")) / "corner.svg"), ReadBytes(corner));
+    const std::string moved = ReadBytes(fs::path(Out("centred")) / "off.svg");
+    EXPECT_NE(moved.find("matrix(1 0 0 1 -0.125 0)"), std::string::npos) << moved;
+}
+
 // A file in ISO-8859-1 that says so is the text it decodes to for every
 // command: check calls it valid, and the writing commands read it as check
 // does and write their copies as UTF-8.

@@ -9,7 +9,11 @@ reader or an HTML parser reading the icon inlined into a page (where xmlns
 means nothing and a foreign object holds HTML) would act on it. The first
 is opened as the editor starts (the interactive open); each goes into the
 running editor by document_setSvg and by document_open, and is saved with
-document_saveAs. Every saved file, the same text inlined into an HTML page,
+document_saveAs. In the second part, each, and shapes a page reads
+otherwise than XML, goes through the Explorer's batches as the bridge plans
+and applies them (the colour batches, optimising, resizing, strokes, the
+geometry and paint transforms, and icon versions) beside an honest icon
+that every batch changes: what they wrote is loaded. Every saved file, the same text inlined into an HTML page,
 and the minified SVG and Vue template code_get gives, inlined too, are
 loaded in WebKitGTK; the listener must count no request from them. One raw
 hostile icon is loaded last as the control: its requests prove that the
@@ -17,13 +21,15 @@ engine and the listener work, and since it loads after every output, the
 outputs' own requests would have arrived by then.
 
 Run under tests/gui-run.sh --window-manager. Needs gir1.2-webkit2-4.1 and
-python3-gi. Usage: check_inert_outputs.py EDITOR. Exit 0 on success, 1 on a
+python3-gi. Usage: check_inert_outputs.py EDITOR [explorer] (the Explorer's
+batches alone, else the editor's roads alone). Exit 0 on success, 1 on a
 failed check, 77 without a display or the engine.
 """
 
 import http.server
 import json
 import os
+import subprocess
 import sys
 import tempfile
 import threading
@@ -110,6 +116,170 @@ def hostile_icons(port):
     return icons
 
 
+def page_reading_icons(port):
+    """Shapes a page reads otherwise than XML, each carrying a vehicle that
+    reaches the listener once a page reads it as HTML, and none of which an
+    XML reader runs: comments a page ends early (in the drawing, in a title,
+    before and after the root), raw-text elements in a title or desc, MathML
+    and a title of another namespace, a CDATA section and a processing
+    instruction that a page ends at their first ">"."""
+    base = "http://127.0.0.1:%d" % port
+    icons = {}
+
+    def icon(name, body, before="", after=""):
+        ran = '<img src="%s/ran/%s">' % (base, name)
+        icons[name] = (before.replace("RAN", ran) +
+                       '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                       '<rect width="20" height="20" fill="#36c"/>%s</svg>' % body.replace("RAN", ran) +
+                       after.replace("RAN", ran))
+
+    icon("comment-ended-early", "<!--->RAN-->")
+    icon("comment-in-title", "<title>a<!--->RAN-->b</title>")
+    icon("leading-comment", "", before="<!-->RAN-->")
+    icon("trailing-comment", "", after="<!-->RAN-->")
+    for place, tag in (("title", "noscript"), ("desc", "style"), ("title", "xmp"), ("desc", "noframes")):
+        icon("%s-in-%s" % (tag, place),
+             '<%s><%s xmlns="%s"><!--</%s>RAN--></%s></%s>' % (place, tag, XHTML, tag, tag, place))
+    icon("math-in-title", '<title><math xmlns="http://www.w3.org/1998/Math/MathML"><mi><!--</mi>RAN--></mi>'
+         '</math></title>')
+    icon("other-title", '<t:title xmlns:t="urn:x-other"><noscript xmlns="%s"><!--</noscript>RAN--></noscript>'
+         '</t:title>' % XHTML)
+    icon("self-closed-before", '<title><b xmlns="%s"/><noscript xmlns="%s"><!--</noscript>RAN--></noscript>'
+         '</title>' % (XHTML, XHTML))
+    icon("cdata-title", "<title><![CDATA[>RAN]]></title>")
+    icon("instruction", "<?x RAN?>")
+    return icons
+
+
+# The Explorer's batches that write icons' text, as the bridge plans and
+# applies them: in place, over the originals, and as new files.
+IN_PLACE_BATCHES = (
+    ("explorer_batch_adjust_colors", {"adjustment": "invert"}),
+    ("explorer_batch_replace_colors", {"source_color": "#3366cc", "replacement_color": "#cc9933"}),
+    ("explorer_batch_convert_to_current_color", {"color_scope": "all_solid", "target": "fill"}),
+    ("explorer_batch_optimize_svg_files", {}),
+    ("explorer_batch_resize_icons", {"width": 32, "height": 32, "preserve_aspect_ratio": True,
+                                     "alignment": "center", "fit": "current_editor_default"}),
+    ("explorer_batch_apply_strokes", {"stroke_width": 1.5, "line_cap": "round", "line_join": "round",
+                                      "color": "#333333"}),
+    ("explorer_batch_apply_palette", {"palette_id": "current", "mapping_mode": "current_editor_default"}),
+)
+TRANSFORM_BATCHES = (
+    ("explorer_batch_center_fit", {"fitMode": "fit", "margin": 1}),
+    ("explorer_batch_rotate_flip", {"action": "rotate_left"}),
+    ("explorer_batch_auto_gradient", {}),
+    ("explorer_batch_outline_strokes", {}),
+)
+HONEST = ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+          '<title>Home</title><rect x="1" y="1" width="20" height="20" fill="#36c"/>'
+          '<path d="M2 22H12" fill="none" stroke="#3366cc" stroke-width="1"/></svg>')
+
+
+# The page-reading shapes' names, each of which check refuses by what a page
+# reads otherwise than XML.
+PAGE_READING_NAMES = ("comment-ended-early", "comment-in-title", "leading-comment", "trailing-comment",
+                      "noscript-in-title", "style-in-desc", "xmp-in-title", "noframes-in-desc", "math-in-title",
+                      "other-title", "self-closed-before", "cdata-title", "instruction")
+
+
+def check_sentences(editor_program_path, paths):
+    """File name to the sentence the command line's check refuses it by,
+    for the refusals of what runs or what a page reads otherwise than XML."""
+    cli = os.path.join(os.path.dirname(editor_program_path), "ShapewrightCli")
+    arguments = [cli, "check", "--format", "json"]
+    for path in paths:
+        arguments += ["--input", path]
+    out = subprocess.run(arguments, capture_output=True, text=True, timeout=60).stdout
+    sentences = {}
+    for diagnostic in json.loads(out).get("diagnostics", []):
+        if diagnostic.get("code") == "cli.svg.unsupported_resource" and \
+                diagnostic.get("message", "").startswith("Scripts, active content and references outside the file"):
+            sentences[os.path.basename(diagnostic["path"])] = diagnostic["message"]
+    return sentences
+
+
+def explorer_roads(editor, program, root, icons):
+    """Every icon through the Explorer's batches; the files they wrote. Each
+    batch gets fresh copies in a folder of its own, opened in the Explorer,
+    so that no earlier batch's rescan stands in its way."""
+    versions = os.path.join(root, "versions")
+    os.makedirs(versions)
+    written = []
+
+    def opened(folder):
+        data = kept.call(editor.port, "explorer_get_state").get("result", {}).get("data", {})
+        refresh = data.get("refresh", {})
+        return data.get("active_folder") == folder and refresh.get("state") == "completed" and \
+            not refresh.get("in_progress")
+
+    def fresh(tag):
+        folder = os.path.join(root, "explorer-" + tag)
+        os.makedirs(folder)
+        paths = [kept.write_to(folder, name + ".svg", text) for name, text in icons.items()]
+        paths.append(kept.write_to(folder, "honest.svg", HONEST))
+        kept.result(editor.port, "explorer_open_folder", {"path": folder})
+        kept.check(kept.wait_until(lambda: opened(folder), 60), "the Explorer lists %s" % folder)
+        return folder, paths
+
+    # Apply Palette maps onto the editor's current palette: one of two reds.
+    palette = kept.write_to(root, "Reds.qvpal", '<?xml version="1.0" encoding="UTF-8"?>\n<QuorvelPalette>\n'
+                            '  <Name>Reds</Name>\n' + "".join(
+                                "  <Swatch>\n    <Name>%s</Name>\n    <Color>%s</Color>\n  </Swatch>\n" % (c, c)
+                                for c in ("#B71C1C", "#E57373")) + "</QuorvelPalette>\n")
+    kept.result(editor.port, "palette_import", {"path": palette})
+    kept.result(editor.port, "palette_setActive", {"palette": "Reds"})
+    # What the command line's check says of each icon: every batch must name
+    # a file check refuses for what a page reads in check's own words.
+    named = check_sentences(program, fresh("check")[1])
+    kept.check(len(named) >= len(PAGE_READING_NAMES), "check names the page-reading shapes: %s" % sorted(named))
+    for tool, options in IN_PLACE_BATCHES + TRANSFORM_BATCHES:
+        folder, paths = fresh(tool)
+        before = {path: kept.read(path) for path in paths}
+        in_place = (tool, options) in IN_PLACE_BATCHES
+        planned = kept.result(editor.port, tool, dict(options, paths=paths, **({"mode": "plan"} if in_place else {})))
+        items = planned.get("items", [])
+        changed = [item["path"] for item in items if item.get("state") == "changed"]
+        kept.check(os.path.join(folder, "honest.svg") in changed, "%s changes the honest icon: %s"
+                   % (tool, json.dumps(planned)[:300]))
+        kept.result(editor.port, tool, {"mode": "apply", "plan_id": planned.get("plan_id", "")})
+        for item in items:
+            now = kept.read(item["path"])
+            sentence = named.get(os.path.basename(item["path"]))
+            if sentence:
+                kept.check(item.get("state") != "changed" and
+                           any(d.get("message") == sentence for d in item.get("diagnostics", [])),
+                           "%s names %s as check does (%s): %s" % (tool, os.path.basename(item["path"]), sentence,
+                                                                  json.dumps(item)[:300]))
+            if item.get("state") == "changed":
+                name = "%s-%s" % (tool, os.path.basename(item["path"]))
+                written.append(kept.write_to(os.path.join(root, "out"), name, now))
+                written.append(kept.write_to(os.path.join(root, "out"), name + ".html", inlined(now)))
+            else:
+                kept.check(now == before[item["path"]], "%s left %s as it was" % (tool, item["path"]))
+    # An export plan is refused whole when one file is refused: one icon
+    # a plan, each refused by name or its versions written.
+    folder, paths = fresh("versions")
+    for path in paths:
+        planned = kept.call(editor.port, "explorer_batch_make_icon_versions",
+                            {"paths": [path], "output_folder": versions, "versions": ["hot", "disabled", "dark"]})
+        data = planned.get("result", planned.get("error", {})).get("data", {})
+        sentence = named.get(os.path.basename(path))
+        if not data.get("can_apply"):
+            kept.check(any(d.get("path") == path and d.get("message") == (sentence or d.get("message"))
+                           for d in data.get("diagnostics", [])),
+                       "icon versions name %s as check does (%s): %s" % (path, sentence, json.dumps(data)[:300]))
+            continue
+        kept.check(not sentence, "icon versions refuse %s, which check refuses: %s" % (path, sentence))
+        kept.result(editor.port, "explorer_batch_make_icon_versions", {"mode": "apply", "plan_id": data["plan_id"]})
+    made = sorted(os.listdir(versions))
+    kept.check(any(name.startswith("honest") for name in made), "versions of the honest icon were made: %s" % made)
+    for name in made:
+        written.append(os.path.join(versions, name))
+        written.append(kept.write_to(os.path.join(root, "out"), "version-%s.html" % name,
+                                     inlined(kept.read(os.path.join(versions, name)))))
+    return written
+
+
 def inlined(svg):
     """The saved text as a page inlines it: without its XML declaration."""
     text = svg
@@ -179,6 +349,7 @@ def load_in_engine(files, listener, controls):
 
 
 def main():
+    part = sys.argv.pop() if len(sys.argv) == 3 else "editor"
     program = editor_program(__doc__)
     try:
         import gi
@@ -205,7 +376,12 @@ def main():
         kept.check(kept.wait_until(lambda: "<circle" in editor.svg(), 30), "the editor answers on its bridge")
         kept.check("script" not in editor.svg().lower(), "the interactive open removed the script: " + editor.svg())
         editor.shot("interactive-open-named")
-        for name, text in icons.items():
+        if part == "explorer":
+            # The Explorer's batches over the hostile icons, the page-reading
+            # shapes and one honest icon that every batch changes.
+            outputs.extend(explorer_roads(editor, program, root, dict(icons, **page_reading_icons(port))))
+            editor.shot("inert-outputs-explorer")
+        for name, text in (icons.items() if part == "editor" else ()):
             source = kept.write_to(os.path.join(root, "in"), name + ".svg", text)
             for road, call in (("set", ("document_setSvg", {"svg": text})),
                                ("open", ("document_open", {"path": source, "force": True}))):
@@ -237,7 +413,8 @@ def main():
         editor.shot("inert-outputs-last")
     finally:
         editor.close()
-    kept.check(len(outputs) >= len(icons), "the roads accepted the hostile icons: %d outputs" % len(outputs))
+    kept.check(part == "explorer" or len(outputs) >= len(icons),
+               "the roads accepted the hostile icons: %d outputs" % len(outputs))
     control = kept.write_to(root, "control.svg",
                             '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">'
                             '<image href="http://127.0.0.1:%d/control" width="4" height="4"/></svg>' % port)

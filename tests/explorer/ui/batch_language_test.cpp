@@ -210,8 +210,10 @@ TEST_F(BatchFindingsInGerman, TheServicesFindingsAboutAFileAreGerman)
          "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect width=\"2\" height=\"2\" "
          "onclick=\"go()\"/></svg>",
          {},
-         "SVG event scripts are not supported.",
-         "SVG-Ereignisskripte werden nicht unterstützt."},
+         "Scripts, active content and references outside the file are not supported: the onclick attribute of the "
+         "rect element.",
+         "Skripte, aktive Inhalte und Verweise außerhalb der Datei werden nicht unterstützt: the onclick attribute of "
+         "the rect element."},
         {"nesting past the limit",
          deep,
          {},
@@ -351,8 +353,8 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
     const Case cases[] = {
         {"an imported stylesheet", sw::IconExplorerBatchOperation::ReplaceColors, replace,
          "<style>@import url(a.css);</style><rect width=\"2\" height=\"2\"/>",
-         "CSS imports, at-rules and escaped selectors are not supported.",
-         "CSS-Importe, @-Regeln und maskierte Selektoren werden nicht unterstützt."},
+         "Scripts, active content and references outside the file are not supported: the style element.",
+         "Skripte, aktive Inhalte und Verweise außerhalb der Datei werden nicht unterstützt: the style element."},
         {"a pseudo-class selector", sw::IconExplorerBatchOperation::ReplaceColors, replace,
          "<style>rect:hover{fill:red}</style><rect width=\"2\" height=\"2\"/>",
          "Only simple type, class, ID and universal CSS selectors are supported.",
@@ -376,8 +378,9 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
         {"an element the colours cannot follow", sw::IconExplorerBatchOperation::ReplaceColors, replace,
          "<foo/>", "Unsupported graphical SVG element: foo", "Nicht unterstütztes grafisches SVG-Element: foo"},
         {"a fill it cannot read", sw::IconExplorerBatchOperation::ReplaceColors, replace,
-         "<rect width=\"2\" height=\"2\" fill=\"icc-color(x)\"/>", "Unsupported effective fill paint: icc-color(x)",
-         "Nicht unterstützte wirksame Farbe für fill: icc-color(x)"},
+         "<rect width=\"2\" height=\"2\" fill=\"icc-color(x)\"/>",
+         "Scripts, active content and references outside the file are not supported: the fill attribute of the rect element.",
+         "Skripte, aktive Inhalte und Verweise außerhalb der Datei werden nicht unterstützt: the fill attribute of the rect element."},
         {"an opacity it cannot read", sw::IconExplorerBatchOperation::ConvertToCurrentColor, current,
          "<rect width=\"2\" height=\"2\" fill=\"#ff0000\" fill-opacity=\"{half}\"/>",
          "Unsupported effective fill-opacity: {half}", "Nicht unterstützter wirksamer Wert für fill-opacity: {half}"},
@@ -646,8 +649,10 @@ TEST_F(BatchFindingsInGerman, TheSavedStyleRefusalsOfAFileAreGerman)
         {"an outside reference",
          svg + "<path href=\"http://x\" d=\"M0 0H2V2Z\"/></svg>",
          {},
-         "Styles accept only local SVG references.",
-         "Stile akzeptieren nur lokale SVG-Verweise."},
+         "Scripts, active content and references outside the file are not supported: the href attribute of the path "
+         "element.",
+         "Skripte, aktive Inhalte und Verweise außerhalb der Datei werden nicht unterstützt: the href attribute of "
+         "the path element."},
         {"a marker on the shape",
          svg + "<defs><marker id=\"m\"/></defs><path marker-end=\"url(#m)\" d=\"M0 0H2V2Z\"/></svg>",
          {},
@@ -663,8 +668,8 @@ TEST_F(BatchFindingsInGerman, TheSavedStyleRefusalsOfAFileAreGerman)
         {"a stylesheet with an at-rule",
          svg + "<style>@import url(x.css);</style><path d=\"M0 0H2V2Z\"/></svg>",
          {},
-         "CSS imports, at-rules and escaped selectors are not supported.",
-         "CSS-Importe, @-Regeln und maskierte Selektoren werden nicht unterstützt."},
+         "Scripts, active content and references outside the file are not supported: the style element.",
+         "Skripte, aktive Inhalte und Verweise außerhalb der Datei werden nicht unterstützt: the style element."},
     };
     // A converted element's own reason is translated inside the sentence
     // that carries it.

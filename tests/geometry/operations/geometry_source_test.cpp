@@ -76,8 +76,9 @@ TEST(GeometrySourceLoading, CanvasRules)
 
 TEST(GeometrySourceLoading, PrescanAndParseFailures)
 {
+    // What check refuses is named in its words.
     EXPECT_EQ(Refusal("<?xml-stylesheet href=\"a.css\"?>" + Icon("")),
-              "Processing instructions and external stylesheets are not supported.");
+              "Scripts, active content and references outside the file are not supported: the processing instruction xml-stylesheet.");
     EXPECT_EQ(Refusal(Icon("<g>")), "Invalid SVG XML.");
     EXPECT_EQ(Refusal(Icon("<!-- open")), "Invalid SVG XML.");
     EXPECT_EQ(Refusal(Icon("<desc>\xC0\xAF</desc>")).rfind("Invalid UTF-8 byte sequence at zero-based byte offset", 0),
@@ -105,9 +106,11 @@ TEST(GeometryAllowList, RefusalsNameTheirCause)
         const char* message;
     };
     const Case cases[] = {
-        {"<metadata><script/></metadata>", "Active SVG content is not supported."},
-        {"<metadata><SCRIPT/></metadata>", "Active SVG content is not supported."},
+        // What check refuses is named in its words.
+        {"<metadata><script/></metadata>", "Scripts, active content and references outside the file are not supported: the script element."},
+        {"<metadata><SCRIPT/></metadata>", "Scripts, active content and references outside the file are not supported: the SCRIPT element."},
         {"<foreignObject/>", "Active SVG content is not supported."},
+        {"<metadata><anything at=\"all\"/></metadata>", "Scripts, active content and references outside the file are not supported: the at attribute of the anything element."},
         {"<text>a</text>", "Unsupported SVG element: text."},
         {"<use/>", "Unsupported SVG element: use."},
         {"<style/>", "Unsupported SVG element: style."},
@@ -118,9 +121,9 @@ TEST(GeometryAllowList, RefusalsNameTheirCause)
         {"<linearGradient id=\"a\" href=\"#b\"/><linearGradient id=\"b\" href=\"#a\"/>",
          "Cyclic gradient references are not supported."},
         {"<linearGradient id=\"a\" href=\"#a\"/>", "Cyclic gradient references are not supported."},
-        {"<g xml:base=\"http://example.com/\"/>", "Event handlers and external base URLs are not supported."},
-        {"<metadata><x onload=\"1\"/></metadata>", "Event handlers and external base URLs are not supported."},
-        {"<g my:onclick=\"1\"/>", "Event handlers and external base URLs are not supported."},
+        {"<g xml:base=\"http://example.com/\"/>", "Scripts, active content and references outside the file are not supported: the xml:base attribute of the g element."},
+        {"<metadata><x onload=\"1\"/></metadata>", "Scripts, active content and references outside the file are not supported: the onload attribute of the x element."},
+        {"<g my:onclick=\"1\"/>", "Scripts, active content and references outside the file are not supported: the my:onclick attribute of the g element."},
         {"<g id=\"a\"/><metadata><x id=\"a\"/></metadata>", "Empty or duplicate SVG identifiers are not supported."},
         {"<g opacity=\"inherit\"/>",
          "Explicit inherited opacity on root artwork cannot be preserved by a transform group."},
@@ -138,7 +141,7 @@ TEST(GeometryAllowList, RefusalsNameTheirCause)
         {"<linearGradient spreadMethod=\"mirror\"/>", "Unsupported SVG geometry semantics."},
         {"<g style=\"font-size: 2px\"/>", "Unsupported inline CSS declaration."},
         {"<g filter=\"url(#f)\"/>", "Unsupported SVG attribute: filter."},
-        {"<linearGradient href=\"other.svg#a\"/>", "Only local gradient references are supported."},
+        {"<linearGradient href=\"other.svg#a\"/>", "Scripts, active content and references outside the file are not supported: the href attribute of the linearGradient element."},
         {"<g><g xmlns=\"http://www.w3.org/2000/svg\"/></g>", nullptr},  // repeats the root's namespace
     };
     for (const Case& c : cases)
@@ -158,7 +161,7 @@ TEST(GeometryAllowList, AdmittedVocabulary)
         "<g><g opacity=\"inherit\"><rect width=\"2\" height=\"2\"/></g></g>",
         "<linearGradient id=\"g\" x1=\"50%\"><stop offset=\"0\" stop-color=\"red\"/></linearGradient>"
         "<rect fill=\"url(#g)\" width=\"2\" height=\"2\" data-name=\"x\" inkscape:label=\"y\"/>",
-        "<title>t</title><desc>d</desc><metadata><anything at=\"all\"/></metadata>",
+        "<title>t</title><desc>d</desc><metadata><x:anything xmlns:x=\"urn:x\" at=\"all\"/></metadata>",
     };
     for (const char* body : accepted)
         EXPECT_EQ(Refusal(Icon(body, "viewBox=\"0 0 24 24\" xmlns:inkscape=\"urn:x\"")), "accepted") << body;

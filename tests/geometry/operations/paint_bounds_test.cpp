@@ -33,27 +33,52 @@ Measured Measure(const std::string& body)
     return m;
 }
 
+// A stroke widens the painted box as far as it reaches: a join only as far
+// as its miter tip when within the limit (an axis-aligned right angle
+// reaches half the width along each axis, a circle or ellipse has no
+// corner), caps by their shape, and a dashed stroke with square caps, whose
+// dash ends may fall anywhere, by the miter limit on every side.
 TEST(PaintedBounds, StrokeWidening)
 {
     struct Case {
-        const char* attributes;
-        double reach;
+        std::string body;
+        double minX, minY, maxX, maxY;
     };
-    const double sqrt2 = std::sqrt(2.0);
+    const std::string rect = "<rect x=\"4\" y=\"4\" width=\"10\" height=\"10\" fill=\"none\" stroke=\"red\" "
+                             "stroke-width=\"2\" ";
+    // The peak of 4,14 9,4 14,14 turns by 2 atan(1/2): its miter reaches
+    // 1/sin(atan(1/2)) = sqrt(5) half widths above it.
+    const double peak = 4 - std::sqrt(5.0);
+    const double nx = 2 / std::sqrt(5.0), ny = 1 / std::sqrt(5.0);  // the normal of the peak's sides
+    const std::string peakLine =
+        "<polyline points=\"4 14 9 4 14 14\" fill=\"none\" stroke=\"red\" stroke-width=\"2\" ";
+    const std::string line = "<line x1=\"4\" y1=\"12\" x2=\"20\" y2=\"12\" stroke=\"red\" stroke-width=\"2\" ";
     const Case cases[] = {
-        {"stroke-linejoin=\"round\"", 1},
-        {"stroke-linejoin=\"round\" stroke-linecap=\"square\"", sqrt2},
-        {"", 4},  // miter joins with the default limit of 4
-        {"stroke-linejoin=\"bevel\" stroke-miterlimit=\"10\"", 1},
+        {rect + "/>", 3, 3, 15, 15},  // miter joins, the default limit of 4
+        {rect + "stroke-linejoin=\"round\"/>", 3, 3, 15, 15},
+        {rect + "stroke-linejoin=\"bevel\" stroke-miterlimit=\"10\"/>", 3, 3, 15, 15},
+        {rect + "stroke-linecap=\"square\"/>", 3, 3, 15, 15},  // a closed shape has no caps
+        {"<circle cx=\"12\" cy=\"12\" r=\"5\" fill=\"none\" stroke=\"red\" stroke-width=\"2\"/>", 6, 6, 18, 18},
+        {"<ellipse cx=\"12\" cy=\"12\" rx=\"6\" ry=\"3\" fill=\"none\" stroke=\"red\" stroke-width=\"2\"/>", 5, 8,
+         19, 16},
+        {peakLine + "/>", 4 - nx, peak, 14 + nx, 14 + ny},
+        {peakLine + "stroke-miterlimit=\"2\"/>", 4 - nx, 4 - ny, 14 + nx, 14 + ny},  // past the limit: a bevel
+        {peakLine + "stroke-linejoin=\"round\"/>", 4 - nx, 3, 14 + nx, 14 + ny},
+        {line + "/>", 4, 11, 20, 13},
+        {line + "stroke-linecap=\"square\"/>", 3, 11, 21, 13},
+        {line + "stroke-linecap=\"round\"/>", 3, 11, 21, 13},
+        {line + "stroke-linecap=\"round\" stroke-dasharray=\"3 1\"/>", 3, 11, 21, 13},
+        {line + "stroke-linecap=\"square\" stroke-dasharray=\"3 1\"/>", 0, 8, 24, 16},
+        {"<path d=\"M6 6h12\" stroke=\"red\" stroke-width=\"2\" transform=\"rotate(90 12 12)\"/>", 17, 6, 19, 18},
     };
     for (const Case& c : cases) {
-        const Measured m = Measure(std::string("<rect x=\"4\" y=\"4\" width=\"10\" height=\"10\" fill=\"none\" "
-                                               "stroke=\"red\" stroke-width=\"2\" ") +
-                                   c.attributes + "/>");
-        ASSERT_TRUE(m.ok) << c.attributes;
-        EXPECT_NEAR(m.painted.minX, 4 - c.reach, 1e-6) << c.attributes;
-        EXPECT_NEAR(m.painted.maxY, 14 + c.reach, 1e-6) << c.attributes;
-        EXPECT_TRUE(m.strokes);
+        const Measured m = Measure(c.body);
+        ASSERT_TRUE(m.ok) << c.body;
+        EXPECT_NEAR(m.painted.minX, c.minX, 1e-5) << c.body;
+        EXPECT_NEAR(m.painted.minY, c.minY, 1e-5) << c.body;
+        EXPECT_NEAR(m.painted.maxX, c.maxX, 1e-5) << c.body;
+        EXPECT_NEAR(m.painted.maxY, c.maxY, 1e-5) << c.body;
+        EXPECT_TRUE(m.strokes) << c.body;
     }
 }
 

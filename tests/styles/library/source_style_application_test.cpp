@@ -107,14 +107,15 @@ TEST(SourceStyleApplication, RefusedSourcesStayUnchanged)
          "The SVG contains duplicate ID 'a'; make IDs unique before applying a style."},
         {"<unknown/><rect width=\"1\" height=\"1\"/>", "styles.unsupported_element",
          "The SVG element 'unknown' cannot be mapped faithfully for styles."},
+        // What the command line's check refuses is named in its words.
         {"<a href=\"other.svg\"><rect width=\"1\" height=\"1\"/></a>", "styles.external_resource",
-         "Styles accept only local SVG references."},
+         "Scripts, active content and references outside the file are not supported: the href attribute of the a element."},
         {"<rect style=\"fill:red;;stroke:blue\" width=\"1\" height=\"1\"/>", "styles.unsupported_css",
          "Empty CSS declarations are not supported by the SVG renderer."},
         {"<style media=\"print\">rect{fill:red}</style><rect width=\"1\" height=\"1\"/>", "styles.unsupported_css",
          "The SVG stylesheet cannot be mapped safely."},
         {"<rect onclick=\"x()\" width=\"1\" height=\"1\"/>", "styles.external_resource",
-         "XML base references and executable SVG event handlers are not supported."},
+         "Scripts, active content and references outside the file are not supported: the onclick attribute of the rect element."},
     };
     for (const Case& c : cases) {
         const std::string source = kHead + c.body + "</svg>";

@@ -155,11 +155,12 @@ TEST(BatchOptimizer, RefusesWholeFilesWithOneDiagnostic)
          "Invalid UTF-8 byte sequence at zero-based byte offset 47. Re-save or export the file as UTF-8; changing "
          "only its encoding declaration is not sufficient."},
         {"processing instruction", "<?xml-stylesheet href=\"a.css\"?>" + kOpen + "</svg>", Only(true, true, true),
-         Status::Unsupported, unsupported, "Processing instructions and external stylesheets are not supported."},
+         Status::Unsupported, unsupported, "Scripts, active content and references outside the file are not supported: the processing instruction xml-stylesheet."},
+        // What the command line's check refuses is named in its words.
         {"root namespace", "<svg xmlns=\"urn:x\"/>", Only(true, true, true), Status::Unsupported, unsupported,
-         "The root must be in the SVG namespace."},
+         "Scripts, active content and references outside the file are not supported: the svg element."},
         {"script", kOpen + "<script/></svg>", Only(true, true, true), Status::Unsupported, unsupported,
-         "Scripts, foreign content and animation are not supported."},
+         "Scripts, active content and references outside the file are not supported: the script element."},
         {"colour change while CSS observes", kOpen + sheet + "<path fill=\"#FFFFFF\"/></svg>", Only(false, true, false),
          Status::Unsupported, unsupported, observes},
         {"path change while CSS observes", kOpen + sheet + "<path d=\"M 1 2\"/></svg>", Only(false, false, true),
