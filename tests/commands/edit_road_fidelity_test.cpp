@@ -1,0 +1,244 @@
+// Edits whose drawn result is known must give exactly that result or refuse
+// by name: Convert to Path and a paste into a new document draw as the
+// source did, Resize Icon at 200 % (the editor's command and the Explorer's
+// in-place batch) draws as the source drawn at twice the size, and a refusal
+// names the content in the command line's resize words and leaves the
+// document as it was. Each result is drawn beside its source by the element
+// model and by resvg.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+
+#include "batch/options/BatchOptionRecords.h"
+#include "commands/CanvasResizeCommands.h"
+#include "commands/ConvertToPathCommands.h"
+#include "commands/InPlaceTransforms.h"
+#include "commands/PasteCommand.h"
+#include "commands/support/StructureCommandTestSupport.h"
+#include "geometry/operations/ResizeCanvas.h"
+#include "graphics/support/PixelCompare.h"
+#include "svg/sanitize/support/GeneratedIcons.h"
+#include "svg/sanitize/support/ResvgRender.h"
+
+using structure_test::LoadedIcon;
+using namespace pixel_test;
+
+namespace {
+
+constexpr int kPictureSize = 96;
+
+swgfx::Surface Draw(const std::string& svg)
+{
+    auto document = wxlunasvg::Document::loadFromData(svg);
+    if (!document)
+        return swgfx::Surface();
+    document->updateLayout();
+    return document->renderToBitmap(kPictureSize, kPictureSize).surface();
+}
+
+struct Drawn {
+    std::string name;
+    std::string source;
+    std::string result;
+};
+
+// The named rows and a generated set.
+std::vector<generated_icons::NamedIcon> RoadIcons()
+{
+    std::vector<generated_icons::NamedIcon> icons = generated_icons::EditRoadIcons();
+    generated_icons::IconGenerator generator(189u);
+    for (int i = 0; i < 60; ++i) {
+        const generated_icons::GeneratedIcon icon = generator.Next();
+        icons.push_back({icon.name + " (" + icon.families + ")", icon.text});
+    }
+    return icons;
+}
+
+std::vector<wxlunasvg::SVGElement*> Shapes(wxlunasvg::SVGElement* root)
+{
+    std::vector<wxlunasvg::SVGElement*> shapes;
+    sw::CollectShapeElements(root, shapes, false);
+    return shapes;
+}
+
+// What the command line's resize says of the text at 48 by 48, or empty.
+std::string CommandLineRefusal(const std::string& text)
+{
+    sw::IconExplorerBatchResizeOptions options;
+    options.width = 48;
+    options.height = 48;
+    std::string output;
+    std::vector<sw::IconExplorerBatchDiagnostic> diagnostics;
+    const sw::IconExplorerBatchItemState state = sw::ResizeSvgCanvas(options, "icon.svg", text, output, diagnostics);
+    if (state == sw::IconExplorerBatchItemState::changed || state == sw::IconExplorerBatchItemState::unchanged)
+        return {};
+    return diagnostics.empty() ? std::string("refused") : diagnostics.front().message;
+}
+
+void CompareByResvg(const std::vector<Drawn>& drawn, const char* road)
+{
+    const std::string modules = resvg_test::ResvgModules();
+    if (modules.empty()) {
+        std::printf("%s: resvg for node not installed (scripts/fetch-resvg.sh); compared by the element model only\n",
+                    road);
+        return;
+    }
+    std::vector<std::string> texts;
+    for (const Drawn& d : drawn) {
+        texts.push_back(d.source);
+        texts.push_back(d.result);
+    }
+    std::vector<swgfx::Surface> pictures;
+    ASSERT_TRUE(resvg_test::RenderWithResvg(modules, texts, kPictureSize, pictures));
+    ASSERT_EQ(pictures.size(), texts.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (!pictures[2 * i])
+            continue;  // resvg does not draw the source either
+        EXPECT_LE(DifferingShare(pictures[2 * i], pictures[2 * i + 1]), kMaxDifferingShare)
+            << road << ": " << drawn[i].name << " draws differently by resvg\n"
+            << drawn[i].source << "\n"
+            << drawn[i].result;
+    }
+}
+
+void CompareByModel(const Drawn& d, const char* road)
+{
+    EXPECT_LE(DifferingShare(Draw(d.source), Draw(d.result)), kMaxDifferingShare)
+        << road << ": " << d.name << " draws differently\n"
+        << d.source << "\n"
+        << d.result;
+}
+
+}  // namespace
+
+TEST(EditRoadFidelity, ConvertToPathDrawsAsTheSource)
+{
+    wxLogNull quiet;
+    std::vector<Drawn> drawn;
+    for (const generated_icons::NamedIcon& icon : RoadIcons()) {
+        LoadedIcon loaded(icon.text);
+        ASSERT_TRUE(loaded.loaded) << icon.name;
+        const std::vector<wxlunasvg::SVGElement*> shapes = Shapes(loaded.root());
+        if (shapes.empty())
+            continue;
+        const std::string before = loaded.Text();
+        sw::ConvertToPathCommand command(loaded.model(), shapes);
+        try {
+            command.execute();
+        } catch (const std::exception& refusal) {
+            // Only a length the path data cannot hold is refused, by name.
+            EXPECT_EQ(std::string(refusal.what()), "Unsupported SVG coordinate or length: width.") << icon.name;
+            EXPECT_EQ(loaded.Text(), before) << icon.name;
+            continue;
+        }
+        const Drawn d{icon.name, icon.text, loaded.Text()};
+        CompareByModel(d, "convert to path");
+        drawn.push_back(d);
+    }
+    std::printf("convert to path: %zu icons\n", drawn.size());
+    CompareByResvg(drawn, "convert to path");
+}
+
+TEST(EditRoadFidelity, PasteIntoANewDocumentDrawsAsTheSource)
+{
+    wxLogNull quiet;
+    std::vector<Drawn> drawn;
+    for (const generated_icons::NamedIcon& icon : RoadIcons()) {
+        // A new document of the source's canvas.
+        const std::size_t close = icon.text.find('>');
+        LoadedIcon target(icon.text.substr(0, close + 1) + "</svg>");
+        ASSERT_TRUE(target.loaded) << icon.name;
+        sw::PasteCommand command(wxString::FromUTF8(icon.text), target.model(), nullptr, false, false);
+        command.execute();
+        const Drawn d{icon.name, icon.text, target.Text()};
+        CompareByModel(d, "paste");
+        drawn.push_back(d);
+
+        // Undo leaves the new document as it was; redo pastes it again.
+        command.undo();
+        EXPECT_EQ(target.Text(), LoadedIcon(icon.text.substr(0, close + 1) + "</svg>").Text()) << icon.name;
+        command.execute();
+        EXPECT_EQ(target.Text(), d.result) << icon.name;
+    }
+    std::printf("paste: %zu icons\n", drawn.size());
+    CompareByResvg(drawn, "paste");
+}
+
+TEST(EditRoadFidelity, PasteRefusesAReferenceItCannotCarry)
+{
+    LoadedIcon target(generated_icons::EditRoadSvg(""));
+    const std::string before = target.Text();
+    sw::PasteCommand command(wxString::FromUTF8(generated_icons::EditRoadSvg(
+                                 "<rect width=\"8\" height=\"8\" fill=\"#d02020\" clip-path=\"url(#gone)\"/>")),
+                             target.model(), nullptr, false, false);
+    try {
+        command.execute();
+        ADD_FAILURE() << "a paste pointing at nothing went through";
+    } catch (const std::exception& refusal) {
+        EXPECT_NE(std::string(refusal.what()).find("#gone"), std::string::npos) << refusal.what();
+    }
+    EXPECT_EQ(target.Text(), before);
+}
+
+// The editor's Resize Icon and the Explorer's in-place batch admit what the
+// command line's resize admits, draw it at twice the size, and refuse the
+// rest in the command line's words without changing the icon.
+TEST(EditRoadFidelity, ResizeIconAtTwiceTheSizeOrRefusesByName)
+{
+    wxLogNull quiet;
+    std::vector<Drawn> drawn;
+    int refused = 0;
+    for (const generated_icons::NamedIcon& icon : RoadIcons()) {
+        const std::string refusal = CommandLineRefusal(icon.text);
+        for (const bool batch : {false, true}) {
+            const std::string road = std::string(batch ? "in-place batch" : "editor") + ": " + icon.name;
+            std::string result;
+            std::string message;
+            if (batch) {
+                qvSvgDocument document;
+                ASSERT_TRUE(document.LoadFromUtf8(icon.text, wxString(), true)) << road;
+                const std::string before = document.GetSvgTextUtf8();
+                const sw::InPlaceTransformResult done = sw::ResizeIconInPlace(document.GetElementModel(), 48, 48);
+                if (!done.applied) {
+                    message = done.refusal;
+                    EXPECT_EQ(document.GetSvgTextUtf8(), before) << road;
+                } else {
+                    result = document.GetSvgTextUtf8();
+                }
+            } else {
+                LoadedIcon loaded(icon.text);
+                ASSERT_TRUE(loaded.loaded) << road;
+                const std::string before = loaded.Text();
+                try {
+                    sw::ResizeIconCommand command(loaded.model(), Shapes(loaded.root()), 48, 48, &loaded.document);
+                    command.execute();
+                    result = loaded.Text();
+                    command.undo();
+                    EXPECT_EQ(loaded.Text(), before) << road;
+                    command.execute();
+                    EXPECT_EQ(loaded.Text(), result) << road;
+                } catch (const std::exception& error) {
+                    message = error.what();
+                    EXPECT_EQ(loaded.Text(), before) << road;
+                }
+            }
+            if (!refusal.empty()) {
+                EXPECT_EQ(message, refusal) << road << "\n" << icon.text;
+                ++refused;
+                continue;
+            }
+            EXPECT_TRUE(message.empty()) << road << " refused: " << message << "\n" << icon.text;
+            if (result.empty())
+                continue;
+            const Drawn d{road, icon.text, result};
+            CompareByModel(d, "resize icon");
+            drawn.push_back(d);
+        }
+    }
+    std::printf("resize icon: %zu drawn, %d refused\n", drawn.size(), refused);
+    CompareByResvg(drawn, "resize icon");
+}
