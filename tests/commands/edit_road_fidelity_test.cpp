@@ -7,7 +7,11 @@
 // model and by resvg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,11 +119,11 @@ void CompareByModel(const Drawn& d, const char* road)
 
 }  // namespace
 
-TEST(EditRoadFidelity, ConvertToPathDrawsAsTheSource)
+static void ConvertEach(const std::vector<generated_icons::NamedIcon>& icons, bool againstSaved = false)
 {
     wxLogNull quiet;
     std::vector<Drawn> drawn;
-    for (const generated_icons::NamedIcon& icon : RoadIcons()) {
+    for (const generated_icons::NamedIcon& icon : icons) {
         LoadedIcon loaded(icon.text);
         ASSERT_TRUE(loaded.loaded) << icon.name;
         const std::vector<wxlunasvg::SVGElement*> shapes = Shapes(loaded.root());
@@ -135,7 +139,7 @@ TEST(EditRoadFidelity, ConvertToPathDrawsAsTheSource)
             EXPECT_EQ(loaded.Text(), before) << icon.name;
             continue;
         }
-        const Drawn d{icon.name, icon.text, loaded.Text()};
+        const Drawn d{icon.name, againstSaved ? before : icon.text, loaded.Text()};
         CompareByModel(d, "convert to path");
         drawn.push_back(d);
     }
@@ -143,17 +147,20 @@ TEST(EditRoadFidelity, ConvertToPathDrawsAsTheSource)
     CompareByResvg(drawn, "convert to path");
 }
 
-TEST(EditRoadFidelity, PasteIntoANewDocumentDrawsAsTheSource)
+TEST(EditRoadFidelity, ConvertToPathDrawsAsTheSource) { ConvertEach(RoadIcons()); }
+
+static void PasteEach(const std::vector<generated_icons::NamedIcon>& icons)
 {
     wxLogNull quiet;
     std::vector<Drawn> drawn;
-    for (const generated_icons::NamedIcon& icon : RoadIcons()) {
+    for (const generated_icons::NamedIcon& icon : icons) {
         // A new document of the source's canvas.
-        const std::size_t close = icon.text.find('>');
+        const std::size_t close = icon.text.find('>', icon.text.find("<svg"));
         LoadedIcon target(icon.text.substr(0, close + 1) + "</svg>");
         ASSERT_TRUE(target.loaded) << icon.name;
         sw::PasteCommand command(wxString::FromUTF8(icon.text), target.model(), nullptr, false, false);
         command.execute();
+        // The paste reads the text as it stands: beside the source itself.
         const Drawn d{icon.name, icon.text, target.Text()};
         CompareByModel(d, "paste");
         drawn.push_back(d);
@@ -167,6 +174,8 @@ TEST(EditRoadFidelity, PasteIntoANewDocumentDrawsAsTheSource)
     std::printf("paste: %zu icons\n", drawn.size());
     CompareByResvg(drawn, "paste");
 }
+
+TEST(EditRoadFidelity, PasteIntoANewDocumentDrawsAsTheSource) { PasteEach(RoadIcons()); }
 
 TEST(EditRoadFidelity, PasteRefusesAReferenceItCannotCarry)
 {
@@ -187,21 +196,23 @@ TEST(EditRoadFidelity, PasteRefusesAReferenceItCannotCarry)
 // The editor's Resize Icon and the Explorer's in-place batch admit what the
 // command line's resize admits, draw it at twice the size, and refuse the
 // rest in the command line's words without changing the icon.
-TEST(EditRoadFidelity, ResizeIconAtTwiceTheSizeOrRefusesByName)
+static void ResizeEach(const std::vector<generated_icons::NamedIcon>& icons, bool againstSaved = false)
 {
     wxLogNull quiet;
     std::vector<Drawn> drawn;
     int refused = 0;
-    for (const generated_icons::NamedIcon& icon : RoadIcons()) {
+    for (const generated_icons::NamedIcon& icon : icons) {
         const std::string refusal = CommandLineRefusal(icon.text);
         for (const bool batch : {false, true}) {
             const std::string road = std::string(batch ? "in-place batch" : "editor") + ": " + icon.name;
             std::string result;
             std::string message;
+            std::string saved;
             if (batch) {
                 qvSvgDocument document;
                 ASSERT_TRUE(document.LoadFromUtf8(icon.text, wxString(), true)) << road;
                 const std::string before = document.GetSvgTextUtf8();
+                saved = before;
                 const sw::InPlaceTransformResult done = sw::ResizeIconInPlace(document.GetElementModel(), 48, 48);
                 if (!done.applied) {
                     message = done.refusal;
@@ -213,6 +224,7 @@ TEST(EditRoadFidelity, ResizeIconAtTwiceTheSizeOrRefusesByName)
                 LoadedIcon loaded(icon.text);
                 ASSERT_TRUE(loaded.loaded) << road;
                 const std::string before = loaded.Text();
+                saved = before;
                 try {
                     sw::ResizeIconCommand command(loaded.model(), Shapes(loaded.root()), 48, 48, &loaded.document);
                     command.execute();
@@ -234,11 +246,44 @@ TEST(EditRoadFidelity, ResizeIconAtTwiceTheSizeOrRefusesByName)
             EXPECT_TRUE(message.empty()) << road << " refused: " << message << "\n" << icon.text;
             if (result.empty())
                 continue;
-            const Drawn d{road, icon.text, result};
+            const Drawn d{road, againstSaved ? saved : icon.text, result};
             CompareByModel(d, "resize icon");
             drawn.push_back(d);
         }
     }
     std::printf("resize icon: %zu drawn, %d refused\n", drawn.size(), refused);
     CompareByResvg(drawn, "resize icon");
+}
+
+TEST(EditRoadFidelity, ResizeIconAtTwiceTheSizeOrRefusesByName) { ResizeEach(RoadIcons()); }
+
+// Published icons (a root that gives its artwork stroke and fill, inherited
+// stroke widths, arcs) through every road. Opening one already rewrites its
+// arcs as the editor's curves: each road is drawn beside the icon as the
+// editor saves it unedited (a paste, which reads the text as it stands,
+// beside the source), so that only the edit is judged.
+TEST(EditRoadFidelity, RealIconsThroughEveryRoad)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::path(SW_SOURCE_DIR) / ".cache" / "icons" / "lucide-static" / "node_modules" / "lucide-static" / "icons";
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".svg")
+            files.push_back(entry.path());
+    if (files.empty())
+        GTEST_SKIP() << "no icon set under .cache/icons; run scripts/fetch-icons.sh lucide-static";
+    std::sort(files.begin(), files.end());
+    std::vector<generated_icons::NamedIcon> icons;
+    // Twenty spread over the set.
+    const std::size_t step = std::max<std::size_t>(1, files.size() / 20);
+    for (std::size_t i = 0; i < files.size() && icons.size() < 20; i += step) {
+        std::ifstream in(files[i], std::ios::binary);
+        icons.push_back({"lucide " + files[i].filename().string(),
+                         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+    }
+    ConvertEach(icons, true);
+    PasteEach(icons);
+    ResizeEach(icons, true);
 }
