@@ -21,6 +21,7 @@
 #include "commands/TreeIndex.h"
 #include "common/paint/GradientData.h"
 #include "common/paint/PaintColors.h"
+#include "common/text/NumberText.h"
 #include "common/text/SvgMarkupText.h"
 #include "common/text/TextConversion.h"
 #include "styles/library/TextDefaults.h"
@@ -33,6 +34,7 @@
 #include "svg/model/wxlunasvg.h"
 #include "svg/normalize/ConvertCirclesToEllipses.h"
 #include "svg/writer/SvgNumericError.h"
+#include "svg/writer/ValueText.h"
 #include "svg/document/DocumentServices.h"
 
 using wxlunasvg::ElementID;
@@ -228,6 +230,27 @@ bool GradientDataKeeps(const SVGElement* gradient, const wxString& text, const s
                same(data.x1 * vx + data.y1 * vy, written.x1 * wx + written.y1 * wy);
     }
     return same(data.cx, written.cx) && same(data.cy, written.cy) && same(data.r, written.r);
+}
+
+// What the pasted text's root does to its artwork as a whole (an opacity,
+// a filter, a clip or a mask) cannot be handed to each element: refused by
+// name before anything changes.
+void RefuseRootWholeEffects(const wxlunasvg::Document* pasted)
+{
+    const SVGElement* root = pasted->rootElement();
+    static const std::pair<PropertyID, const char*> kWhole[] = {
+        {PropertyID::Opacity, "opacity"},
+        {PropertyID::Filter, "filter"},
+        {PropertyID::Clip_Path, "clip-path"},
+        {PropertyID::Mask, "mask"},
+    };
+    for (const auto& [id, name] : kWhole) {
+        const std::string value(TrimClassicSpace(root->getAttribute(id)));
+        if (value.empty() || value == "none" || (id == PropertyID::Opacity && swsvg::AtofClassic(value) >= 1.0))
+            continue;
+        throw swsvg::PreservationError(std::string("The pasted SVG root's ") + name +
+                                       " cannot be kept by the pasted elements; nothing was pasted.");
+    }
 }
 
 // The inherited properties the pasted text's root gives its artwork (a
@@ -521,6 +544,7 @@ bool PasteCommand::BuildDetached(const std::string& wrappedText, float, float)
         return false;
     }
 
+    RefuseRootWholeEffects(pasted.get());
     wxlunasvg::Document* model = active ? active->GetElementModel() : m_document;
     // Every definition a pasted element draws with comes along (gradients
     // and their href chains, filters, clip paths and masks with what their

@@ -177,20 +177,38 @@ static void PasteEach(const std::vector<generated_icons::NamedIcon>& icons)
 
 TEST(EditRoadFidelity, PasteIntoANewDocumentDrawsAsTheSource) { PasteEach(RoadIcons()); }
 
-TEST(EditRoadFidelity, PasteRefusesAReferenceItCannotCarry)
+// What a paste cannot carry is refused by name, and the document (with a
+// gradient of its own, which the merge would otherwise touch) stays as it was.
+TEST(EditRoadFidelity, PasteRefusesWhatItCannotCarry)
 {
-    LoadedIcon target(generated_icons::EditRoadSvg(""));
-    const std::string before = target.Text();
-    sw::PasteCommand command(wxString::FromUTF8(generated_icons::EditRoadSvg(
-                                 "<rect width=\"8\" height=\"8\" fill=\"#d02020\" clip-path=\"url(#gone)\"/>")),
-                             target.model(), nullptr, false, false);
-    try {
-        command.execute();
-        ADD_FAILURE() << "a paste pointing at nothing went through";
-    } catch (const std::exception& refusal) {
-        EXPECT_NE(std::string(refusal.what()).find("#gone"), std::string::npos) << refusal.what();
+    const struct {
+        const char* pasted;
+        const char* named;
+    } cases[] = {
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"8\" height=\"8\" clip-path=\"url(#gone)\"/></svg>",
+         "\"#gone\""},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" opacity=\"0.5\"><defs><linearGradient id=\"n\"><stop offset=\"0\" "
+         "stop-color=\"#0000FF\"/></linearGradient></defs><rect width=\"8\" height=\"8\" fill=\"url(#n)\"/>"
+         "<rect x=\"4\" width=\"8\" height=\"8\"/></svg>",
+         "root's opacity"},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" filter=\"url(#f)\"><filter id=\"f\"><feFlood/></filter>"
+         "<rect width=\"8\" height=\"8\"/></svg>",
+         "root's filter"},
+    };
+    for (const auto& c : cases) {
+        LoadedIcon target(generated_icons::EditRoadSvg(
+            "<defs><linearGradient id=\"own\"><stop offset=\"0\" stop-color=\"#FF0000\"/></linearGradient></defs>"
+            "<rect width=\"4\" height=\"4\" fill=\"url(#own)\"/>"));
+        const std::string before = target.Text();
+        sw::PasteCommand command(wxString::FromUTF8(c.pasted), target.model(), nullptr, false, false);
+        try {
+            command.execute();
+            ADD_FAILURE() << c.pasted << " went through";
+        } catch (const std::exception& refusal) {
+            EXPECT_NE(std::string(refusal.what()).find(c.named), std::string::npos) << refusal.what();
+        }
+        EXPECT_EQ(target.Text(), before) << c.pasted;
     }
-    EXPECT_EQ(target.Text(), before);
 }
 
 // The editor's Resize Icon and the Explorer's in-place batch admit what the
