@@ -256,7 +256,7 @@ void RefuseRootWholeEffects(const wxlunasvg::Document* pasted)
 // The inherited properties the pasted text's root gives its artwork (a
 // colour that currentColor names, a fill, a stroke) are lost with the root:
 // each top-level element takes them itself, unless it sets its own.
-void PassRootPropertiesDown(wxlunasvg::Document* pasted)
+void PassRootPropertiesDown(wxlunasvg::Document* pasted, const std::vector<SVGElement*>& carried)
 {
     static const PropertyID kInherited[] = {
         PropertyID::Color,          PropertyID::Fill,           PropertyID::Fill_Opacity,
@@ -273,10 +273,18 @@ void PassRootPropertiesDown(wxlunasvg::Document* pasted)
         const wxlunasvg::AttributeEntry* given = root->findAttribute(id);
         if (!given || given->value.empty() || given->value == "inherit")
             continue;
-        for (SVGNode* node = root->firstChild(); node; node = node->nextSibling()) {
-            if (!node->isElement() || static_cast<SVGElement*>(node)->id() == ElementID::Defs)
-                continue;
-            auto* e = static_cast<SVGElement*>(node);
+        std::vector<SVGElement*> takers;
+        for (SVGNode* node = root->firstChild(); node; node = node->nextSibling())
+            if (node->isElement() && static_cast<SVGElement*>(node)->id() != ElementID::Defs)
+                takers.push_back(static_cast<SVGElement*>(node));
+        // Definitions whose content inherits from where they stand (a
+        // pattern's, a marker's, a mask's, a gradient's stops) take them too;
+        // what a use shows inherits from the use instead.
+        for (SVGElement* e : carried)
+            if (e->id() == ElementID::Pattern || e->id() == ElementID::Marker || e->id() == ElementID::Mask ||
+                e->id() == ElementID::ClipPath || IsGradientElement(e))
+                takers.push_back(e);
+        for (SVGElement* e : takers) {
             const std::string& own = e->getAttribute(id);
             if (own.empty() || own == "inherit")
                 e->setAttribute(wxlunasvg::kSpecificityProgram, id, given->value);
@@ -629,7 +637,7 @@ bool PasteCommand::BuildDetached(const std::string& wrappedText, float, float)
             if (e->parentElement())
                 carried.push_back(e);
     }
-    PassRootPropertiesDown(pasted.get());
+    PassRootPropertiesDown(pasted.get(), carried);
     // A pasted element keeps its id unless the document already has it (a
     // second paste of the same copy): then it gets a fresh one.
     GiveTakenPastedIdsFreshOnes(pasted.get(), model, carried);

@@ -62,6 +62,25 @@ std::vector<generated_icons::NamedIcon> RoadIcons()
     return icons;
 }
 
+// An empty icon with the source root's width, height and viewBox.
+std::string CanvasOnly(const std::string& source)
+{
+    const std::size_t start = source.find("<svg");
+    const std::string tag = source.substr(start, source.find('>', start) - start);
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    for (const char* name : {"width", "height", "viewBox"}) {
+        const std::string key = std::string(name) + "=\"";
+        for (std::size_t at = tag.find(key); at != std::string::npos; at = tag.find(key, at + 1)) {
+            if (at == 0 || std::string(" \t\r\n").find(tag[at - 1]) == std::string::npos)
+                continue;
+            const std::size_t begin = at + key.size();
+            out += " " + key + tag.substr(begin, tag.find('"', begin) - begin) + "\"";
+            break;
+        }
+    }
+    return out + "/>";
+}
+
 std::vector<wxlunasvg::SVGElement*> Shapes(wxlunasvg::SVGElement* root)
 {
     std::vector<wxlunasvg::SVGElement*> shapes;
@@ -154,9 +173,9 @@ static void PasteEach(const std::vector<generated_icons::NamedIcon>& icons)
     wxLogNull quiet;
     std::vector<Drawn> drawn;
     for (const generated_icons::NamedIcon& icon : icons) {
-        // A new document of the source's canvas.
-        const std::size_t close = icon.text.find('>', icon.text.find("<svg"));
-        LoadedIcon target(icon.text.substr(0, close + 1) + "</svg>");
+        // A new document of the source's canvas, and nothing else of its root.
+        const std::string empty = CanvasOnly(icon.text);
+        LoadedIcon target(empty);
         ASSERT_TRUE(target.loaded) << icon.name;
         sw::PasteCommand command(wxString::FromUTF8(icon.text), target.model(), nullptr, false, false);
         command.execute();
@@ -167,7 +186,7 @@ static void PasteEach(const std::vector<generated_icons::NamedIcon>& icons)
 
         // Undo leaves the new document as it was; redo pastes it again.
         command.undo();
-        EXPECT_EQ(target.Text(), LoadedIcon(icon.text.substr(0, close + 1) + "</svg>").Text()) << icon.name;
+        EXPECT_EQ(target.Text(), LoadedIcon(empty).Text()) << icon.name;
         command.execute();
         EXPECT_EQ(target.Text(), d.result) << icon.name;
     }

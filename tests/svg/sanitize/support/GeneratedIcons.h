@@ -302,6 +302,12 @@ inline std::vector<NamedIcon> EditRoadIcons()
          EditRoadSvg("<defs><pattern id=\"p\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
                      "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern></defs>"
                      "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"url(#p)\"/>")},
+        {"root colour in a pattern and a shape",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" "
+         "color=\"#d02020\" fill=\"#2040e0\"><defs><pattern id=\"q\" width=\"6\" height=\"6\" "
+         "patternUnits=\"userSpaceOnUse\"><rect width=\"3\" height=\"6\" fill=\"currentColor\"/></pattern></defs>"
+         "<rect x=\"2\" y=\"2\" width=\"20\" height=\"10\" fill=\"url(#q)\"/>"
+         "<circle cx=\"12\" cy=\"18\" r=\"4\" stroke=\"currentColor\"/></svg>"},
     };
 }
 
