@@ -44,15 +44,24 @@ const char* OutlineAttributeName(ElementID kind, PropertyID id)
         PropertyID id;
         const char* name;
     } kOutline[] = {
-        {ElementID::Rect, PropertyID::X, "x"},          {ElementID::Rect, PropertyID::Y, "y"},
-        {ElementID::Rect, PropertyID::Width, "width"},  {ElementID::Rect, PropertyID::Height, "height"},
-        {ElementID::Rect, PropertyID::Rx, "rx"},        {ElementID::Rect, PropertyID::Ry, "ry"},
-        {ElementID::Circle, PropertyID::Cx, "cx"},      {ElementID::Circle, PropertyID::Cy, "cy"},
-        {ElementID::Circle, PropertyID::R, "r"},        {ElementID::Ellipse, PropertyID::Cx, "cx"},
-        {ElementID::Ellipse, PropertyID::Cy, "cy"},     {ElementID::Ellipse, PropertyID::Rx, "rx"},
-        {ElementID::Ellipse, PropertyID::Ry, "ry"},     {ElementID::Line, PropertyID::X1, "x1"},
-        {ElementID::Line, PropertyID::Y1, "y1"},        {ElementID::Line, PropertyID::X2, "x2"},
-        {ElementID::Line, PropertyID::Y2, "y2"},        {ElementID::Polyline, PropertyID::Points, "points"},
+        {ElementID::Rect, PropertyID::X, "x"},
+        {ElementID::Rect, PropertyID::Y, "y"},
+        {ElementID::Rect, PropertyID::Width, "width"},
+        {ElementID::Rect, PropertyID::Height, "height"},
+        {ElementID::Rect, PropertyID::Rx, "rx"},
+        {ElementID::Rect, PropertyID::Ry, "ry"},
+        {ElementID::Circle, PropertyID::Cx, "cx"},
+        {ElementID::Circle, PropertyID::Cy, "cy"},
+        {ElementID::Circle, PropertyID::R, "r"},
+        {ElementID::Ellipse, PropertyID::Cx, "cx"},
+        {ElementID::Ellipse, PropertyID::Cy, "cy"},
+        {ElementID::Ellipse, PropertyID::Rx, "rx"},
+        {ElementID::Ellipse, PropertyID::Ry, "ry"},
+        {ElementID::Line, PropertyID::X1, "x1"},
+        {ElementID::Line, PropertyID::Y1, "y1"},
+        {ElementID::Line, PropertyID::X2, "x2"},
+        {ElementID::Line, PropertyID::Y2, "y2"},
+        {ElementID::Polyline, PropertyID::Points, "points"},
         {ElementID::Polygon, PropertyID::Points, "points"},
     };
     for (const auto& row : kOutline)
@@ -82,8 +91,8 @@ void RefuseOutlineUnits(const SVGElement* shape)
                    c == '\t' || c == '\n' || c == '\r';
         });
         if (!plain)
-            throw swsvg::SvgNumericError(wxString::FromUTF8("Unsupported SVG coordinate or length: " +
-                                                            std::string(name) + "."));
+            throw swsvg::SvgNumericError(
+                wxString::FromUTF8("Unsupported SVG coordinate or length: " + std::string(name) + "."));
     }
 }
 

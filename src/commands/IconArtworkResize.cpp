@@ -43,7 +43,8 @@ bool IsGradient(const SVGElement* element)
 
 std::string_view Trimmed(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
         text.remove_suffix(1);
@@ -301,8 +302,8 @@ bool QualifyIconResize(const wxlunasvg::Document* document, float width, float h
     if (!document || !document->rootElement())
         return true;
     try {
-        const std::string text = swsvg::SvgDomSerializer(document, wxlunasvg::Element(document->rootElement()),
-                                                         nullptr, false, sw::CurrentSettings().decimalPrecision);
+        const std::string text = swsvg::SvgDomSerializer(document, wxlunasvg::Element(document->rootElement()), nullptr,
+                                                         false, sw::CurrentSettings().decimalPrecision);
         // The command line's resize itself judges the text; only its
         // refusals count here (the size it is asked for is kept within its
         // range, which the editor's sizes need not be).
@@ -324,8 +325,8 @@ bool QualifyIconResize(const wxlunasvg::Document* document, float width, float h
                     break;
                 }
             if (message.empty())
-                message = diagnostics.empty() ? SW_TEXT("Unsupported SVG geometry semantics.")
-                                              : diagnostics.front().message;
+                message =
+                    diagnostics.empty() ? SW_TEXT("Unsupported SVG geometry semantics.") : diagnostics.front().message;
             return false;
         }
     } catch (const std::exception&) {

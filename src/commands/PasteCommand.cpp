@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -26,6 +26,7 @@
 #include "common/text/TextConversion.h"
 #include "styles/library/TextDefaults.h"
 #include "svg/document/DocumentGradients.h"
+#include "svg/document/DocumentServices.h"
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
@@ -35,7 +36,6 @@
 #include "svg/normalize/ConvertCirclesToEllipses.h"
 #include "svg/writer/SvgNumericError.h"
 #include "svg/writer/ValueText.h"
-#include "svg/document/DocumentServices.h"
 
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
@@ -226,8 +226,7 @@ bool GradientDataKeeps(const SVGElement* gradient, const wxString& text, const s
         // its end points and where along it the first one lies.
         const double vx = data.x2 - data.x1, vy = data.y2 - data.y1;
         const double wx = written.x2 - written.x1, wy = written.y2 - written.y1;
-        return same(vx, wx) && same(vy, wy) &&
-               same(data.x1 * vx + data.y1 * vy, written.x1 * wx + written.y1 * wy);
+        return same(vx, wx) && same(vy, wy) && same(data.x1 * vx + data.y1 * vy, written.x1 * wx + written.y1 * wy);
     }
     return same(data.cx, written.cx) && same(data.cy, written.cy) && same(data.r, written.r);
 }
@@ -259,14 +258,30 @@ void RefuseRootWholeEffects(const wxlunasvg::Document* pasted)
 void PassRootPropertiesDown(wxlunasvg::Document* pasted, const std::vector<SVGElement*>& carried)
 {
     static const PropertyID kInherited[] = {
-        PropertyID::Color,          PropertyID::Fill,           PropertyID::Fill_Opacity,
-        PropertyID::Fill_Rule,      PropertyID::Clip_Rule,      PropertyID::Stroke,
-        PropertyID::Stroke_Width,   PropertyID::Stroke_Opacity, PropertyID::Stroke_Linecap,
-        PropertyID::Stroke_Linejoin, PropertyID::Stroke_Miterlimit, PropertyID::Stroke_Dasharray,
-        PropertyID::Stroke_Dashoffset, PropertyID::Marker_Start, PropertyID::Marker_Mid,
-        PropertyID::Marker_End,     PropertyID::Visibility,     PropertyID::Font_Family,
-        PropertyID::Font_Size,      PropertyID::Font_Style,     PropertyID::Font_Weight,
-        PropertyID::Text_Anchor,    PropertyID::Direction,      PropertyID::White_Space,
+        PropertyID::Color,
+        PropertyID::Fill,
+        PropertyID::Fill_Opacity,
+        PropertyID::Fill_Rule,
+        PropertyID::Clip_Rule,
+        PropertyID::Stroke,
+        PropertyID::Stroke_Width,
+        PropertyID::Stroke_Opacity,
+        PropertyID::Stroke_Linecap,
+        PropertyID::Stroke_Linejoin,
+        PropertyID::Stroke_Miterlimit,
+        PropertyID::Stroke_Dasharray,
+        PropertyID::Stroke_Dashoffset,
+        PropertyID::Marker_Start,
+        PropertyID::Marker_Mid,
+        PropertyID::Marker_End,
+        PropertyID::Visibility,
+        PropertyID::Font_Family,
+        PropertyID::Font_Size,
+        PropertyID::Font_Style,
+        PropertyID::Font_Weight,
+        PropertyID::Text_Anchor,
+        PropertyID::Direction,
+        PropertyID::White_Space,
     };
     SVGElement* root = pasted->rootElement();
     for (PropertyID id : kInherited) {
@@ -575,8 +590,8 @@ bool PasteCommand::BuildDetached(const std::string& wrappedText, float, float)
     // Content held as markup keeps the id it was written with: one the
     // document already uses cannot be given to it.
     for (const SVGElement* definition : reached)
-        if (const std::string held = HeldMarkupId(definition); !held.empty() && model &&
-                                                               model->getElementById(held).element())
+        if (const std::string held = HeldMarkupId(definition);
+            !held.empty() && model && model->getElementById(held).element())
             throw swsvg::PreservationError("The pasted content needs its definition \"#" + held +
                                            "\", whose id the document already uses; nothing was pasted.");
     std::vector<SVGElement*> carried;

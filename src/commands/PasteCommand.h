@@ -28,7 +28,6 @@ class SVGNode;
 
 namespace sw {
 
-
 // The gradient texts the document ends with when the pasted gradients join
 // `targetGradients`: an equal gradient with an id is reused, any other takes
 // the lowest free "SVGID_n_" id; references in the pasted document follow.
@@ -49,7 +48,6 @@ std::size_t GiveTakenPastedIdsFreshOnes(wxlunasvg::Document* pasted, const wxlun
 // content); tops only, in the order met. `missing` receives the first id
 // named that the pasted text does not define, or stays empty.
 std::vector<wxlunasvg::SVGElement*> CollectReachedDefinitions(wxlunasvg::Document* pasted, std::string& missing);
-
 
 std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const std::vector<wxString>& targetGradients,
                                            const std::vector<wxString>& pastedGradients);

@@ -231,11 +231,10 @@ wxString ShapeOutlinePathData(const wxlunasvg::SVGElement* element)
             EllipseOutlinePath(ReadNumberAttribute(element, "cx"), ReadNumberAttribute(element, "cy"), r, r).c_str());
     }
     if (element->id() == ElementID::Ellipse)
-        return wxString::FromUTF8(EllipseOutlinePath(ReadNumberAttribute(element, "cx"),
-                                                     ReadNumberAttribute(element, "cy"),
-                                                     ReadNumberAttribute(element, "rx"),
-                                                     ReadNumberAttribute(element, "ry"))
-                                      .c_str());
+        return wxString::FromUTF8(
+            EllipseOutlinePath(ReadNumberAttribute(element, "cx"), ReadNumberAttribute(element, "cy"),
+                               ReadNumberAttribute(element, "rx"), ReadNumberAttribute(element, "ry"))
+                .c_str());
     return BasicShapeToPathData(element);
 }
 

@@ -126,9 +126,9 @@ State TransformLoadedDocument(IconExplorerBatchOperation operation, const IconEx
     }
     if (!result.applied && !result.refusal.empty()) {
         // Refused by name, as the command line's resize refuses it.
-        diagnostics.push_back(MakeBatchDiagnostic(
-            Category::unsupported_svg, "resize_unsupported", path,
-            result.refusalNote.text.empty() ? TextNote(result.refusal) : result.refusalNote));
+        diagnostics.push_back(
+            MakeBatchDiagnostic(Category::unsupported_svg, "resize_unsupported", path,
+                                result.refusalNote.text.empty() ? TextNote(result.refusal) : result.refusalNote));
         return State::unsupported;
     }
     if (!result.applied) {

@@ -280,15 +280,15 @@ inline std::vector<NamedIcon> EditRoadIcons()
         {"nested svg with content",
          EditRoadSvg("<svg x=\"4\" y=\"4\" width=\"16\" height=\"16\" viewBox=\"0 0 8 8\">"
                      "<rect x=\"1\" y=\"1\" width=\"6\" height=\"3\" fill=\"#d02020\"/></svg>")},
-        {"use with x and y",
-         EditRoadSvg("<defs><rect id=\"u\" width=\"6\" height=\"6\" fill=\"#2040e0\"/></defs>"
-                     "<use href=\"#u\" x=\"3\" y=\"4\"/><use href=\"#u\" x=\"14\" y=\"12\"/>")},
+        {"use with x and y", EditRoadSvg("<defs><rect id=\"u\" width=\"6\" height=\"6\" fill=\"#2040e0\"/></defs>"
+                                         "<use href=\"#u\" x=\"3\" y=\"4\"/><use href=\"#u\" x=\"14\" y=\"12\"/>")},
         {"dashed stroke",
          EditRoadSvg("<circle cx=\"12\" cy=\"12\" r=\"8\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\" "
                      "stroke-dasharray=\"4 3\" stroke-dashoffset=\"1\"/>"
                      "<path d=\"M3 21H21\" stroke=\"#d02020\" style=\"stroke-dasharray:2 2\"/>")},
         {"text",
-         EditRoadSvg("<text x=\"4\" y=\"16\" font-family=\"Liberation Sans\" font-size=\"10\" fill=\"#000000\">Ab</text>")},
+         EditRoadSvg(
+             "<text x=\"4\" y=\"16\" font-family=\"Liberation Sans\" font-size=\"10\" fill=\"#000000\">Ab</text>")},
         {"width 40%", EditRoadSvg("<rect x=\"2\" y=\"2\" width=\"40%\" height=\"10\" fill=\"#d02020\"/>")},
         {"three nested group transforms",
          EditRoadSvg("<g transform=\"translate(2 1)\"><g transform=\"rotate(20 12 12)\"><g transform=\"scale(0.8)\">"
@@ -298,10 +298,9 @@ inline std::vector<NamedIcon> EditRoadIcons()
                      "y2=\"0\"><stop offset=\"0\" stop-color=\"#d02020\"/><stop offset=\"1\" stop-color=\"#2040e0\"/>"
                      "</linearGradient></defs><g transform=\"translate(3 3)\" stroke=\"#000000\" stroke-width=\"1.5\">"
                      "<rect width=\"14\" height=\"14\" rx=\"3\" fill=\"url(#ug)\"/></g>")},
-        {"pattern fill",
-         EditRoadSvg("<defs><pattern id=\"p\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
-                     "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern></defs>"
-                     "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"url(#p)\"/>")},
+        {"pattern fill", EditRoadSvg("<defs><pattern id=\"p\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+                                     "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern></defs>"
+                                     "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"url(#p)\"/>")},
         {"root colour in a pattern and a shape",
          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" "
          "color=\"#d02020\" fill=\"#2040e0\"><defs><pattern id=\"q\" width=\"6\" height=\"6\" "
