@@ -96,41 +96,22 @@ void RefuseOutlineUnits(const SVGElement* shape)
     }
 }
 
-bool IsMarkerProperty(PropertyID id)
-{
-    return id == PropertyID::Marker_Start || id == PropertyID::Marker_Mid || id == PropertyID::Marker_End;
-}
-
 // Everything the shape carries that draws (paint, clip, mask, filter,
 // markers, id, class, transform, opacity, the style attribute and any other
 // property) goes over to the path as stored, at the specificity it was
-// stored with; only the outline attributes stay behind. A rect, circle or
-// ellipse draws no markers, while a path does: markers it holds or inherits
-// are switched off on the path, so that it draws what the shape drew.
+// stored with; only the outline attributes stay behind.
 void CarryDrawingAttributes(const SVGElement* shape, SVGElement* path)
 {
     const ElementID kind = shape->id();
-    const bool markable = kind == ElementID::Line || kind == ElementID::Polyline || kind == ElementID::Polygon;
     for (const wxlunasvg::AttributeEntry& entry : shape->attributes()) {
         if (entry.id == PropertyID::Unknown || entry.id == PropertyID::D || IsOutlineAttribute(kind, entry.id))
-            continue;
-        if (!markable && IsMarkerProperty(entry.id))
             continue;
         path->setAttribute(entry.specificity, entry.id, entry.value);
     }
     // Circles and ellipses are drawn from their rightmost point: the path
-    // starts there too, so that dashes stay where they were.
+    // starts there too, so that dashes and markers stay where they were.
     if (kind == ElementID::Circle || kind == ElementID::Ellipse)
         path->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D, ShapeOutlinePathData(shape).utf8_string());
-    if (markable)
-        return;
-    for (const PropertyID marker : {PropertyID::Marker_Start, PropertyID::Marker_Mid, PropertyID::Marker_End}) {
-        bool inherited = false;
-        for (const SVGElement* e = shape; e && !inherited; e = e->parentElement())
-            inherited = !e->getAttribute(marker).empty() && e->getAttribute(marker) != "none";
-        if (inherited || !shape->getAttribute(marker).empty())
-            path->setAttribute(wxlunasvg::kSpecificityProgram, marker, "none");
-    }
 }
 
 }  // namespace
@@ -191,8 +172,6 @@ void ConvertToPathCommand::ConvertFirstTime()
         SVGElement* parent = target->parentElement();
         SVGElement* anchor = PreviousElementSibling(target);
         std::unique_ptr<SVGElement> path = std::move(made[i]);
-        // Read while the shape still stands in the tree, for the markers its
-        // ancestors pass down.
         CarryDrawingAttributes(target, path.get());
 
         m_anchors.push_back(anchor);

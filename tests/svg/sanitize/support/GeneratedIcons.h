@@ -301,6 +301,12 @@ inline std::vector<NamedIcon> EditRoadIcons()
         {"pattern fill", EditRoadSvg("<defs><pattern id=\"p\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
                                      "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern></defs>"
                                      "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"url(#p)\"/>")},
+        {"rect and circle naming markers",
+         EditRoadSvg("<defs><marker id=\"b\" markerWidth=\"4\" markerHeight=\"4\" refX=\"2\" refY=\"2\" "
+                     "markerUnits=\"userSpaceOnUse\"><circle cx=\"2\" cy=\"2\" r=\"2\" fill=\"#d02020\"/></marker>"
+                     "</defs><rect x=\"3\" y=\"3\" width=\"8\" height=\"8\" rx=\"2\" fill=\"#2040e0\" "
+                     "style=\"marker-end:url(#b)\"/><circle cx=\"16\" cy=\"16\" r=\"4\" fill=\"#808000\" "
+                     "marker-start=\"url(#b)\" marker-mid=\"url(#b)\"/>")},
         {"root colour in a pattern and a shape",
          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" "
          "color=\"#d02020\" fill=\"#2040e0\"><defs><pattern id=\"q\" width=\"6\" height=\"6\" "
