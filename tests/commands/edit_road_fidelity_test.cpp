@@ -62,6 +62,22 @@ std::vector<generated_icons::NamedIcon> RoadIcons()
     return icons;
 }
 
+// The ids a text names through url(#id) and href="#id".
+std::vector<std::string> NamedIds(const std::string& text)
+{
+    std::vector<std::string> ids;
+    for (const std::string open : {"url(#", "href=\"#"}) {
+        const char close = open[0] == 'u' ? ')' : '"';
+        for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+            const std::size_t begin = at + open.size();
+            const std::size_t end = text.find(close, begin);
+            if (end != std::string::npos)
+                ids.push_back(text.substr(begin, end - begin));
+        }
+    }
+    return ids;
+}
+
 // An empty icon with the source root's width, height and viewBox.
 std::string CanvasOnly(const std::string& source)
 {
@@ -189,6 +205,16 @@ static void PasteEach(const std::vector<generated_icons::NamedIcon>& icons)
         EXPECT_EQ(target.Text(), LoadedIcon(empty).Text()) << icon.name;
         command.execute();
         EXPECT_EQ(target.Text(), d.result) << icon.name;
+
+        // A second paste of the same text finds its ids taken: what it
+        // carries is renamed, and every reference still names an element.
+        sw::PasteCommand again(wxString::FromUTF8(icon.text), target.model(), nullptr, false, false);
+        again.execute();
+        const std::string twice = target.Text();
+        for (const std::string& id : NamedIds(twice))
+            EXPECT_NE(twice.find("id=\"" + id + "\""), std::string::npos)
+                << icon.name << ": #" << id << " names nothing after a second paste\n"
+                << twice;
     }
     std::printf("paste: %zu icons\n", drawn.size());
     CompareByResvg(drawn, "paste");
