@@ -21,6 +21,7 @@
 #include "commands/TreeIndex.h"
 #include "common/paint/GradientData.h"
 #include "common/paint/PaintColors.h"
+#include "common/settings/Settings.h"
 #include "common/text/NumberText.h"
 #include "common/text/SvgMarkupText.h"
 #include "common/text/TextConversion.h"
@@ -34,6 +35,7 @@
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/normalize/ConvertCirclesToEllipses.h"
+#include "svg/writer/SvgDomSerializer.h"
 #include "svg/writer/SvgNumericError.h"
 #include "svg/writer/ValueText.h"
 
@@ -174,8 +176,8 @@ std::string HeldMarkupId(const SVGElement* e)
     return {};
 }
 
-// The element of the pasted text an id names, markup-held content included.
-SVGElement* FindPastedDefinition(wxlunasvg::Document* pasted, const std::string& id)
+// The element of a document an id names, markup-held content included.
+SVGElement* FindPastedDefinition(const wxlunasvg::Document* pasted, const std::string& id)
 {
     if (SVGElement* found = pasted->getElementById(id).element())
         return found;
@@ -250,6 +252,61 @@ void RefuseRootWholeEffects(const wxlunasvg::Document* pasted)
         throw swsvg::PreservationError(std::string("The pasted SVG root's ") + name +
                                        " cannot be kept by the pasted elements; nothing was pasted.");
     }
+}
+
+// A carried definition the document already holds under the same id, as
+// the same markup, is not pasted again: the references keep naming the
+// document's own (a copy pasted back into its document, say). One that names
+// a definition which is pasted after all stays, and so goes under a fresh id
+// with what it names.
+void DropDefinitionsTheDocumentHolds(const wxlunasvg::Document* pasted, const wxlunasvg::Document* model,
+                                     std::vector<SVGElement*>& carried)
+{
+    if (!model || !model->rootElement() || carried.empty())
+        return;
+    const int precision = sw::CurrentSettings().decimalPrecision;
+    const auto idOf = [](const SVGElement* e) {
+        const std::string& id = e->getAttribute(PropertyID::Id);
+        return id.empty() ? HeldMarkupId(e) : id;
+    };
+    std::set<const SVGElement*> equal;
+    for (const SVGElement* e : carried) {
+        const std::string id = idOf(e);
+        const SVGElement* own = id.empty() ? nullptr : FindPastedDefinition(model, id);
+        if (own && swsvg::SvgDomSerializer(pasted, wxlunasvg::Element(const_cast<SVGElement*>(e)), nullptr, false,
+                                           precision) ==
+                       swsvg::SvgDomSerializer(model, wxlunasvg::Element(const_cast<SVGElement*>(own)), nullptr, false,
+                                               precision))
+            equal.insert(e);
+    }
+    // Keep out of the drop any definition whose subtree names one that is
+    // pasted, until nothing changes.
+    for (bool changed = true; changed;) {
+        changed = false;
+        std::set<std::string> pastedIds;
+        for (const SVGElement* e : carried)
+            if (!equal.count(e))
+                pastedIds.insert(idOf(e));
+        for (auto it = equal.begin(); it != equal.end();) {
+            bool namesPasted = false;
+            for (std::vector<const SVGElement*> stack{*it}; !stack.empty() && !namesPasted;) {
+                const SVGElement* e = stack.back();
+                stack.pop_back();
+                ForEachNamedId(e, [&](const std::string& id) { namesPasted |= pastedIds.count(id) > 0; });
+                for (SVGNode* c = e->lastChild(); c; c = c->previousSibling())
+                    if (c->isElement())
+                        stack.push_back(static_cast<SVGElement*>(c));
+            }
+            if (namesPasted) {
+                it = equal.erase(it);
+                changed = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    carried.erase(std::remove_if(carried.begin(), carried.end(), [&](SVGElement* e) { return equal.count(e) > 0; }),
+                  carried.end());
 }
 
 // The inherited properties the pasted text's root gives its artwork (a
@@ -588,12 +645,14 @@ bool PasteCommand::BuildDetached(const std::string& wrappedText, float, float)
             throw std::runtime_error(refused.message);
     }
     // Content held as markup keeps the id it was written with: one the
-    // document already uses cannot be given to it.
+    // document already uses (for other markup) cannot be given to it.
     for (const SVGElement* definition : reached)
-        if (const std::string held = HeldMarkupId(definition);
-            !held.empty() && model && model->getElementById(held).element())
-            throw swsvg::PreservationError("The pasted content needs its definition \"#" + held +
-                                           "\", whose id the document already uses; nothing was pasted.");
+        if (const std::string held = HeldMarkupId(definition); !held.empty() && model)
+            if (const SVGElement* own = FindPastedDefinition(model, held);
+                own &&
+                own->getAttribute(PropertyID::Opaque_Markup) != definition->getAttribute(PropertyID::Opaque_Markup))
+                throw swsvg::PreservationError("The pasted content needs its definition \"#" + held +
+                                               "\", whose id the document already uses; nothing was pasted.");
     std::vector<SVGElement*> carried;
     if (!m_paintResourceMode) {
         // Gradients the editor's gradient value writes back as they draw
@@ -652,6 +711,7 @@ bool PasteCommand::BuildDetached(const std::string& wrappedText, float, float)
             if (e->parentElement())
                 carried.push_back(e);
     }
+    DropDefinitionsTheDocumentHolds(pasted.get(), model, carried);
     PassRootPropertiesDown(pasted.get(), carried);
     // A pasted element keeps its id unless the document already has it (a
     // second paste of the same copy): then it gets a fresh one.

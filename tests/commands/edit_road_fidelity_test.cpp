@@ -206,15 +206,21 @@ static void PasteEach(const std::vector<generated_icons::NamedIcon>& icons)
         command.execute();
         EXPECT_EQ(target.Text(), d.result) << icon.name;
 
-        // A second paste of the same text finds its ids taken: what it
-        // carries is renamed, and every reference still names an element.
+        // A second paste of the same text finds the definitions it needs in
+        // the document already: it adds none, and every reference still
+        // names one element.
         sw::PasteCommand again(wxString::FromUTF8(icon.text), target.model(), nullptr, false, false);
         again.execute();
         const std::string twice = target.Text();
-        for (const std::string& id : NamedIds(twice))
-            EXPECT_NE(twice.find("id=\"" + id + "\""), std::string::npos)
-                << icon.name << ": #" << id << " names nothing after a second paste\n"
+        for (const std::string& id : NamedIds(twice)) {
+            const std::string key = "id=\"" + id + "\"";
+            const std::size_t first = twice.find(key);
+            EXPECT_NE(first, std::string::npos) << icon.name << ": #" << id << " names nothing after a second paste\n"
+                                                << twice;
+            EXPECT_EQ(twice.find(key, first + 1), std::string::npos)
+                << icon.name << ": #" << id << " defined twice after a second paste\n"
                 << twice;
+        }
     }
     std::printf("paste: %zu icons\n", drawn.size());
     CompareByResvg(drawn, "paste");
