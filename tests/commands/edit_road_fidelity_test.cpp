@@ -356,3 +356,23 @@ TEST(EditRoadFidelity, RealIconsThroughEveryRoad)
     PasteEach(icons);
     ResizeEach(icons, true);
 }
+
+// A definition whose id the document uses for something else goes under a
+// fresh id, the pasted reference following it; the document's own stays.
+TEST(EditRoadFidelity, PasteRenamesADefinitionWhoseIdTheDocumentUsesOtherwise)
+{
+    LoadedIcon target(generated_icons::EditRoadSvg(
+        "<defs><clipPath id=\"k\"><rect width=\"2\" height=\"2\"/></clipPath></defs>"
+        "<rect id=\"own\" width=\"24\" height=\"24\" fill=\"#808000\" clip-path=\"url(#k)\"/>"));
+    const std::string clipped = generated_icons::EditRoadIcons().front().text;  // the rect with clip-path
+    sw::PasteCommand command(wxString::FromUTF8(clipped), target.model(), nullptr, false, false);
+    command.execute();
+    const std::string text = target.Text();
+    EXPECT_NE(text.find("<clipPath id=\"k-2\""), std::string::npos) << text;
+    EXPECT_NE(text.find("clip-path=\"url(#k-2)\""), std::string::npos) << text;
+    wxlunasvg::SVGElement* own = target.byId("own");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getAttribute(wxlunasvg::PropertyID::Clip_Path), "url(#k)");
+    command.undo();
+    EXPECT_EQ(target.Text().find("k-2"), std::string::npos) << target.Text();
+}
