@@ -4,14 +4,14 @@
 
 #include <wx/string.h>
 
-#include "commands/GeometryEdits.h"
 #include "commands/GeometryRefresh.h"
-#include "commands/ResizeCommands.h"
+#include "commands/IconArtworkResize.h"
 #include "commands/TreeIndex.h"
 #include "svg/document/OutputSerialization.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/writer/SvgNumericError.h"
 
 namespace sw {
 
@@ -139,31 +139,39 @@ void ResizeIconCommand::execute()
     if (!m_document)
         return;
     if (!m_captured) {
+        // Content the mapping cannot carry whole is refused before anything
+        // changes, in the words the command line's resize uses.
+        std::string refusal;
+        if (!QualifyIconResize(m_document, m_newWidth, m_newHeight, refusal))
+            throw swsvg::SvgNumericError(wxString::FromUTF8(refusal));
+        IconCanvasMap map;
+        const bool mapped = ReadIconCanvasMap(m_document, m_newWidth, m_newHeight, map);
         CaptureCanvasSizeTexts(m_document, m_oldWidth, m_oldHeight, m_before);
         if (m_owner)
             m_ownerBefore = m_owner->GetRootTexts();
-        m_captured = true;
-    }
-    if (!m_elements.empty() && !m_resize) {
-        // Taken once, so a redo scales from the same starting geometry.
-        m_resize = std::make_unique<ResizeCommand>(
-            m_elements, CaptureBeforeStates(m_elements), MeasureGeometryBoxes(m_elements),
-            GeometryBox{0.f, 0.f, m_oldWidth, m_oldHeight}, GeometryBox{0.f, 0.f, m_newWidth, m_newHeight}, true);
-        // Circles open as ellipses the document remembers: those that are
-        // still round resize as circles and are written back as circles.
-        if (m_owner) {
-            std::vector<bool> circular;
-            circular.reserve(m_elements.size());
-            for (wxlunasvg::SVGElement* element : m_elements) {
+        // The whole tree is mapped, not only the shapes the caller listed:
+        // a transform, an inherited stroke width or a user-space gradient
+        // left as it was would draw the artwork elsewhere. Recorded, so that
+        // undo and redo give back exactly the trees they found.
+        if (mapped) {
+            const qvSvgDocument* owner = m_owner;
+            const auto circular = [owner](const wxlunasvg::SVGElement* element) {
                 float radius = 0.f;
-                circular.push_back(element && m_owner->GetCircleOrigins().ResolveCircleRadius(element, radius));
+                return owner && owner->GetCircleOrigins().ResolveCircleRadius(element, radius);
+            };
+            m_changes.Begin(m_document);
+            try {
+                MapIconArtwork(m_document, map, circular);
+            } catch (...) {
+                m_changes.End();
+                throw;
             }
-            m_resize->KeepCircular(std::move(circular));
+            m_changes.End();
         }
+        m_captured = true;
+    } else {
+        m_changes.Redo();
     }
-    // The artwork first: a scale it cannot write leaves the canvas as well.
-    if (m_resize)
-        m_resize->execute();
     SetCanvasSize(m_document, m_owner, m_rootHasWidth, m_newWidth, m_newHeight);
     m_document->updateLayout();
 }
@@ -175,8 +183,7 @@ void ResizeIconCommand::undo()
     RestoreCanvasSizeTexts(m_document, m_before);
     if (m_owner)
         m_owner->SetRootTexts(m_ownerBefore);
-    if (m_resize)
-        m_resize->undo();
+    m_changes.Undo();
     m_document->updateLayout();
 }
 

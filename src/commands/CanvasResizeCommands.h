@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/core/ChangeSet.h"
 #include "commands/core/Command.h"
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "svg/document/qvSvgDocument.h"
@@ -15,8 +16,6 @@ class SVGElement;
 }  // namespace wxlunasvg
 
 namespace sw {
-
-class ResizeCommand;
 
 // The root's size attributes as stored, taken once before the first run and
 // written back exactly by undo: a width of "24.5" comes back as "24.5", and
@@ -53,10 +52,15 @@ private:
     qvSvgDocument::RootTexts m_ownerBefore;
 };
 
+// Scales the whole artwork with the canvas: geometry, the translations of
+// transforms, stroke widths and dashes, and user-space gradients. An icon
+// holding what this cannot carry whole (clip paths, masks, patterns, uses,
+// text, nested viewports, percentages and the rest the command line's resize
+// refuses) is refused by the first run with swsvg::SvgNumericError, whose
+// message names it as the command line does; nothing changes then.
 class ResizeIconCommand : public sw::Command {
 public:
-    // `elements` are scaled from the old canvas onto the new one, strokes
-    // with them.
+    // `elements` are the caller's shapes; the style sheet guard judges them.
     ResizeIconCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> elements, float width,
                       float height, qvSvgDocument* owner = nullptr);
     ~ResizeIconCommand() override;
@@ -77,7 +81,7 @@ private:
     qvSvgDocument* m_owner;
     qvSvgDocument::RootTexts m_ownerBefore;
     std::vector<wxlunasvg::SVGElement*> m_elements;
-    std::unique_ptr<ResizeCommand> m_resize;
+    ChangeSet m_changes;
 };
 
 std::unique_ptr<ResizeCanvasCommand> MakeResizeCanvasCommand(wxlunasvg::Document* document, float width, float height,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "commands/CommandRefresh.h"
 #include "commands/CopiedSubtrees.h"
@@ -17,6 +18,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
+#include "svg/writer/SvgNumericError.h"
 
 using wxlunasvg::ElementID;
 using wxlunasvg::PropertyID;
@@ -33,6 +35,84 @@ bool ConvertKeepsAsIs(const SVGElement* element)
 }
 
 bool ConvertIsLive(const SVGElement* element) { return element && element->parentElement(); }
+
+// The attributes that hold a shape's outline; the path's data replaces them.
+const char* OutlineAttributeName(ElementID kind, PropertyID id)
+{
+    static const struct {
+        ElementID kind;
+        PropertyID id;
+        const char* name;
+    } kOutline[] = {
+        {ElementID::Rect, PropertyID::X, "x"},
+        {ElementID::Rect, PropertyID::Y, "y"},
+        {ElementID::Rect, PropertyID::Width, "width"},
+        {ElementID::Rect, PropertyID::Height, "height"},
+        {ElementID::Rect, PropertyID::Rx, "rx"},
+        {ElementID::Rect, PropertyID::Ry, "ry"},
+        {ElementID::Circle, PropertyID::Cx, "cx"},
+        {ElementID::Circle, PropertyID::Cy, "cy"},
+        {ElementID::Circle, PropertyID::R, "r"},
+        {ElementID::Ellipse, PropertyID::Cx, "cx"},
+        {ElementID::Ellipse, PropertyID::Cy, "cy"},
+        {ElementID::Ellipse, PropertyID::Rx, "rx"},
+        {ElementID::Ellipse, PropertyID::Ry, "ry"},
+        {ElementID::Line, PropertyID::X1, "x1"},
+        {ElementID::Line, PropertyID::Y1, "y1"},
+        {ElementID::Line, PropertyID::X2, "x2"},
+        {ElementID::Line, PropertyID::Y2, "y2"},
+        {ElementID::Polyline, PropertyID::Points, "points"},
+        {ElementID::Polygon, PropertyID::Points, "points"},
+    };
+    for (const auto& row : kOutline)
+        if (row.kind == kind && row.id == id)
+            return row.name;
+    return nullptr;
+}
+
+bool IsOutlineAttribute(ElementID kind, PropertyID id) { return OutlineAttributeName(kind, id) != nullptr; }
+
+// The path data is written from the outline's plain numbers: a length in
+// another unit or a percentage of the viewport would come out as a number
+// of user units and draw elsewhere.
+void RefuseOutlineUnits(const SVGElement* shape)
+{
+    for (const wxlunasvg::AttributeEntry& entry : shape->attributes()) {
+        const char* name = OutlineAttributeName(shape->id(), entry.id);
+        if (!name || entry.id == PropertyID::Points)
+            continue;
+        std::string_view value = entry.value;
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\n'))
+            value.remove_suffix(1);
+        if (value.size() > 2 && value.substr(value.size() - 2) == "px")
+            value.remove_suffix(2);
+        const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E' || c == ' ' ||
+                   c == '\t' || c == '\n' || c == '\r';
+        });
+        if (!plain)
+            throw swsvg::SvgNumericError(
+                wxString::FromUTF8("Unsupported SVG coordinate or length: " + std::string(name) + "."));
+    }
+}
+
+// Everything the shape carries that draws (paint, clip, mask, filter,
+// markers, id, class, transform, opacity, the style attribute and any other
+// property) goes over to the path as stored, at the specificity it was
+// stored with; only the outline attributes stay behind.
+void CarryDrawingAttributes(const SVGElement* shape, SVGElement* path)
+{
+    const ElementID kind = shape->id();
+    for (const wxlunasvg::AttributeEntry& entry : shape->attributes()) {
+        if (entry.id == PropertyID::Unknown || entry.id == PropertyID::D || IsOutlineAttribute(kind, entry.id))
+            continue;
+        path->setAttribute(entry.specificity, entry.id, entry.value);
+    }
+    // Circles and ellipses are drawn from their rightmost point: the path
+    // starts there too, so that dashes and markers stay where they were.
+    if (kind == ElementID::Circle || kind == ElementID::Ellipse)
+        path->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::D, ShapeOutlinePathData(shape).utf8_string());
+}
 
 }  // namespace
 
@@ -62,6 +142,9 @@ void ConvertToPathCommand::ConvertFirstTime()
     m_selectionSerials.clear();
     m_keptSerials.clear();
 
+    for (const SVGElement* target : m_targets)
+        if (ConvertIsLive(target) && !ConvertKeepsAsIs(target))
+            RefuseOutlineUnits(target);
     // Every conversion is made before anything changes, so one shape that
     // cannot become a path leaves the whole selection as it was.
     std::vector<std::unique_ptr<SVGElement>> made(m_targets.size());
@@ -88,26 +171,15 @@ void ConvertToPathCommand::ConvertFirstTime()
         }
         SVGElement* parent = target->parentElement();
         SVGElement* anchor = PreviousElementSibling(target);
-        ElementAttributeSnapshot paint;
-        paint.CapturePaint(target);
-        const std::string id = target->getAttribute(PropertyID::Id);
-        const bool hadTransform = target->hasAttribute(PropertyID::Transform);
-        const std::string transform = target->getAttribute(PropertyID::Transform);
-        const std::string className = target->getAttribute(PropertyID::Class);
+        std::unique_ptr<SVGElement> path = std::move(made[i]);
+        CarryDrawingAttributes(target, path.get());
 
         m_anchors.push_back(anchor);
         m_replacedShapes.push_back(target);
         m_removedShapes.push_back(parent->removeChild(target));
 
-        std::unique_ptr<SVGElement> path = std::move(made[i]);
-        paint.ApplyPaint(path.get());
-        path->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Id, id);
-        if (hadTransform)
-            path->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Transform, transform);
-        if (active) {
-            path->setAttribute(wxlunasvg::kSpecificityProgram, PropertyID::Class, className);
+        if (active)
             swsvg::CurrentDocumentServices().TransferPreservedStyle(*active, target, path.get());
-        }
         m_selectionSerials.push_back(static_cast<std::uint32_t>(path->serial()));
         auto* placed = static_cast<SVGElement*>(InsertAfterAnchor(parent, anchor, std::move(path)));
         RegisterSubtreeIds(placed);

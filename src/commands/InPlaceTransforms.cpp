@@ -5,6 +5,7 @@
 
 #include "commands/CanvasResizeCommands.h"
 #include "commands/ColorizeCommand.h"
+#include "commands/IconArtworkResize.h"
 #include "commands/PaintCommands.h"
 #include "commands/StrokeStyleCommands.h"
 #include "common/paint/ColourAdjustment.h"
@@ -14,6 +15,7 @@
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/SvgDomSerializer.h"
+#include "svg/writer/SvgNumericError.h"
 
 namespace sw {
 
@@ -83,12 +85,21 @@ InPlaceTransformResult ResizeIconInPlace(wxlunasvg::Document* document, float wi
     InPlaceTransformResult result;
     if (!std::isfinite(width) || !std::isfinite(height) || width <= 0.f || height <= 0.f || !document)
         return result;
+    // The same qualification as the editor's Resize Icon and the command
+    // line's resize: a refused icon is left as it was, and the refusal says
+    // what it holds.
+    if (!QualifyIconResize(document, width, height, result.refusal, &result.refusalNote))
+        return result;
     std::vector<SVGElement*> shapes;
     CollectShapeElements(document->rootElement(), shapes, false);
     const std::string before = InPlaceDocumentText(document);
-    {
+    try {
         ResizeIconCommand command(document, shapes, width, height);
         command.execute();
+    } catch (const swsvg::SvgNumericError& error) {
+        result.refusal = error.what();
+        result.refusalNote = TextNote();
+        return result;
     }
     result.applied = true;
     result.changed = InPlaceDocumentText(document) != before;

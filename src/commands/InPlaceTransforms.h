@@ -9,6 +9,7 @@
 
 #include "batch/options/BatchOptionRecords.h"
 #include "common/paint/ColorText.h"
+#include "common/text/TextNote.h"
 
 namespace wxlunasvg {
 class Document;
@@ -21,6 +22,10 @@ struct InPlaceTransformResult {
     bool applied = false;
     bool changed = false;
     std::int64_t count = 0;
+    // Why the icon was refused, in the command line's words; empty when it
+    // was not.
+    std::string refusal;
+    TextNote refusalNote;
 };
 
 // The stroke the element draws with through its ancestors' `stroke`

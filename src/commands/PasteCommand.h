@@ -28,7 +28,6 @@ class SVGNode;
 
 namespace sw {
 
-
 // The gradient texts the document ends with when the pasted gradients join
 // `targetGradients`: an equal gradient with an id is reused, any other takes
 // the lowest free "SVGID_n_" id; references in the pasted document follow.
@@ -38,7 +37,17 @@ namespace sw {
 // and points the references inside the paste (url(#id), "#id" links) at
 // the renamed elements; references to the document's own elements stay.
 // Returns how many ids were renamed.
-std::size_t GiveTakenPastedIdsFreshOnes(wxlunasvg::Document* pasted, const wxlunasvg::Document* target);
+// `carried` are the definitions the paste takes along (see
+// CollectReachedDefinitions): they and their subtrees count as inserted.
+std::size_t GiveTakenPastedIdsFreshOnes(wxlunasvg::Document* pasted, const wxlunasvg::Document* target,
+                                        const std::vector<wxlunasvg::SVGElement*>& carried = {});
+
+// The definitions outside the pasted elements that they reach through
+// url(#id) and "#id" references, followed on through what those
+// definitions reach in turn (an href chain, a clip path's use, a pattern's
+// content); tops only, in the order met. `missing` receives the first id
+// named that the pasted text does not define, or stays empty.
+std::vector<wxlunasvg::SVGElement*> CollectReachedDefinitions(wxlunasvg::Document* pasted, std::string& missing);
 
 std::vector<wxString> MergePastedGradients(wxlunasvg::Document* pasted, const std::vector<wxString>& targetGradients,
                                            const std::vector<wxString>& pastedGradients);
@@ -71,6 +80,8 @@ public:
 
 private:
     bool BuildDetached(const std::string& wrapped, float canvasWidth, float canvasHeight);
+    void PlaceCarriedDefinitions();
+    void RemoveCarriedDefinitions();
     void Fit(float canvasWidth, float canvasHeight);
 
     wxlunasvg::Document* m_document;
@@ -79,6 +90,12 @@ private:
     std::string m_text;
     std::vector<std::unique_ptr<wxlunasvg::SVGNode>> m_detached;
     std::vector<wxlunasvg::SVGElement*> m_inserted;
+    // Definitions the pasted elements draw with, while out of the document
+    // and once placed; the definitions element made to hold them.
+    std::vector<std::unique_ptr<wxlunasvg::SVGNode>> m_carried;
+    std::vector<wxlunasvg::SVGElement*> m_placedCarried;
+    std::unique_ptr<wxlunasvg::SVGElement> m_madeDefs;
+    wxlunasvg::SVGElement* m_placedDefs = nullptr;
     ElementSerials m_selectionSerials;
     std::vector<wxString> m_targetGradients;
     std::vector<wxString> m_pastedGradients;

@@ -41,6 +41,20 @@ std::string CirclePath(double cx, double cy, double rx, double ry)
            Pair(cx - a, cy + ry) + "," + Pair(cx - rx, cy + b) + "," + Pair(cx - rx, cy) + "z";
 }
 
+// The outline an ellipse draws its stroke along: from its rightmost point
+// towards increasing y, so that dashes and markers fall where they fall on
+// the shape itself.
+std::string EllipseOutlinePath(double cx, double cy, double rx, double ry)
+{
+    constexpr double k = 0.5522847498;
+    const double a = rx * k;
+    const double b = ry * k;
+    return "M" + Pair(cx + rx, cy) + " C" + Pair(cx + rx, cy + b) + "," + Pair(cx + a, cy + ry) + "," +
+           Pair(cx, cy + ry) + " C" + Pair(cx - a, cy + ry) + "," + Pair(cx - rx, cy + b) + "," + Pair(cx - rx, cy) +
+           " C" + Pair(cx - rx, cy - b) + "," + Pair(cx - a, cy - ry) + "," + Pair(cx, cy - ry) + " C" +
+           Pair(cx + a, cy - ry) + "," + Pair(cx + rx, cy - b) + "," + Pair(cx + rx, cy) + "z";
+}
+
 std::string RectPath(const wxlunasvg::SVGElement* element)
 {
     const double x = ReadNumberAttribute(element, "x");
@@ -204,6 +218,24 @@ std::unique_ptr<wxlunasvg::SVGElement> createPathElementFromBasicElement(wxlunas
     path->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::propertyIdFromName("d"),
                        std::string(data.utf8_str()));
     return path;
+}
+
+wxString ShapeOutlinePathData(const wxlunasvg::SVGElement* element)
+{
+    if (!element)
+        return wxString();
+    using wxlunasvg::ElementID;
+    if (element->id() == ElementID::Circle) {
+        const double r = ReadNumberAttribute(element, "r");
+        return wxString::FromUTF8(
+            EllipseOutlinePath(ReadNumberAttribute(element, "cx"), ReadNumberAttribute(element, "cy"), r, r).c_str());
+    }
+    if (element->id() == ElementID::Ellipse)
+        return wxString::FromUTF8(
+            EllipseOutlinePath(ReadNumberAttribute(element, "cx"), ReadNumberAttribute(element, "cy"),
+                               ReadNumberAttribute(element, "rx"), ReadNumberAttribute(element, "ry"))
+                .c_str());
+    return BasicShapeToPathData(element);
 }
 
 std::string TranslatePointsAttribute(const std::string& points, float dx, float dy)

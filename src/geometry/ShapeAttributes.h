@@ -20,6 +20,11 @@ namespace sw {
 // polylines or polygons with fewer than two coordinates.
 wxString BasicShapeToPathData(const wxlunasvg::SVGElement* element);
 
+// The same path data, with circles and ellipses starting where their own
+// outline starts (the rightmost point, running towards increasing y), so
+// that a stroke's dashes fall where they fell on the shape.
+wxString ShapeOutlinePathData(const wxlunasvg::SVGElement* element);
+
 // A new <path> of `document` whose only attribute is the shape's `d`; not
 // inserted anywhere. Null for a missing element, and null with a logged
 // warning when the shape has no path data.

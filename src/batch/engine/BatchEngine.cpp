@@ -140,6 +140,13 @@ State TransformLoadedDocument(IconExplorerBatchOperation operation, const IconEx
         // all the default transform can say about it.
         return State::unchanged;
     }
+    if (!result.applied && !result.refusal.empty()) {
+        // Refused by name, as the command line's resize refuses it.
+        diagnostics.push_back(
+            MakeBatchDiagnostic(Category::unsupported_svg, "resize_unsupported", path,
+                                result.refusalNote.text.empty() ? TextNote(result.refusal) : result.refusalNote));
+        return State::unsupported;
+    }
     if (!result.applied) {
         diagnostics.push_back(
             MakeBatchDiagnostic(Category::unsupported_svg, "batch.svg.unsupported", path,

@@ -207,6 +207,41 @@ TEST(BatchDefaultTransform, DispatchesEachOperation)
     }
 }
 
+// Resize Icons in place admits what the command line's resize admits: an
+// icon it cannot map whole is refused in the command line's own words and
+// left as it was.
+TEST(BatchDefaultTransform, ResizeIconsRefusesByNameWhatItCannotMapWhole)
+{
+    const struct {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"<defs><clipPath id='k'><rect width='8' height='8'/></clipPath></defs>"
+         "<rect width='20' height='20' clip-path='url(#k)'/>",
+         "Unsupported SVG element: clipPath."},
+        {"<defs><rect id='u' width='6' height='6'/></defs><use href='#u' x='3' y='4'/>",
+         "Unsupported SVG element: use."},
+        {"<rect x='2' y='2' width='40%' height='10'/>", "Unsupported SVG coordinate or length: width."},
+    };
+    for (const auto& c : cases) {
+        const std::string input = std::string("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' "
+                                              "viewBox='0 0 24 24'>") +
+                                  c.body + "</svg>";
+        SCOPED_TRACE(input);
+        std::string output;
+        std::vector<IconExplorerBatchDiagnostic> diagnostics;
+        EXPECT_EQ(DefaultBatchTransform(Operation::ResizeIcons, IconExplorerBatchResizeOptions{48, 48, true, true},
+                                        "/icons/a.svg", input, output, diagnostics),
+                  State::unsupported);
+        EXPECT_TRUE(output.empty() || output == input);
+        ASSERT_FALSE(diagnostics.empty());
+        EXPECT_EQ(diagnostics.back().code, "resize_unsupported");
+        EXPECT_EQ(diagnostics.back().category, IconExplorerBatchDiagnosticCategory::unsupported_svg);
+        EXPECT_EQ(diagnostics.back().message, c.message);
+        EXPECT_EQ(diagnostics.back().path, "/icons/a.svg");
+    }
+}
+
 TEST(BatchDefaultTransform, UnparseableInputFailsAndWrongOptionsThrow)
 {
     for (Operation operation : {Operation::ApplyPalette, Operation::ResizeIcons, Operation::ApplyStyle}) {

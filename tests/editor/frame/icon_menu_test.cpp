@@ -183,6 +183,31 @@ TEST_F(IconMenuTest, SizeDialogsOpenWithTheTruncatedAndRoundedCanvas)
     EXPECT_FALSE(History().CanUndo());
 }
 
+// Resize Icon admits what the command line's resize admits: an icon with a
+// clip path is refused in its words, and neither the icon nor the history
+// changes.
+TEST_F(IconMenuTest, ResizeIconRefusesByNameWhatItCannotMapWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "
+                                 "viewBox=\"0 0 16 16\"><defs><clipPath id=\"k\"><circle cx=\"8\" cy=\"8\" "
+                                 "r=\"5\"/></clipPath></defs><rect id=\"r\" width=\"16\" height=\"16\" "
+                                 "clip-path=\"url(#k)\"/></svg>"));
+    const std::string before = frame->ActiveDocument()->GetSvgTextUtf8();
+    Menu().SetDialogRunner([](wxDialog& dialog) {
+        auto& square = dynamic_cast<sw::SquareSizeDialog&>(dialog);
+        square.GetWidthField()->SetValue(32);
+        square.GetHeightField()->SetValue(32);
+        return int(wxID_OK);
+    });
+    messages.clear();
+    Command(sw::kCommandResizeIcon);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, wxS("Unsupported SVG element: clipPath."));
+    EXPECT_EQ(messages[0].caption, wxS("Resize Icon"));
+    EXPECT_EQ(frame->ActiveDocument()->GetSvgTextUtf8(), before);
+    EXPECT_FALSE(History().CanUndo());
+}
+
 TEST_F(IconMenuTest, ResizeScalesShapesInGroupsAndResizesAnEmptyIcon)
 {
     ASSERT_NO_FATAL_FAILURE(Open("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "

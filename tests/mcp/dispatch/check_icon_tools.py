@@ -449,6 +449,14 @@ def group_icon(bridge, scratch):
             ("icon_badge_cutout", {"spaceWidth": "1"}, "Missing spaceWidth."),
             ("icon_badge_shadow", {}, "Missing enlargement.")):
         bridge.error(tool, params, -32602, message)
+    # Resize Icon refuses what it cannot map whole, in the command line's
+    # words, and leaves the icon as it was.
+    load(bridge, '<defs><clipPath id="k"><circle cx="12" cy="12" r="6"/></clipPath></defs>'
+                 '<rect id="r" width="24" height="24" fill="#336699" clip-path="url(#k)"/>')
+    clipped = svg_text(bridge)
+    bridge.error("icon_resize", {"width": 48, "height": 48}, -32000, "Unsupported SVG element: clipPath.")
+    check(svg_text(bridge) == clipped, "the refused resize left the icon as it was")
+    load(bridge, '<rect id="r" width="24" height="24" fill="#336699"/>')
     # A refused call records nothing: the one undo after it takes back the
     # step before it.
     original = svg_text(bridge)
@@ -528,8 +536,18 @@ def icons_icon(bridge, icons, scratch):
         bridge.ok("document_open", {"path": path, "force": True})
         before = svg_text(bridge)
         bridge.ok("icon_colors_hueSaturation", {"hue": 90, "saturation": 20})
-        check(svg_text(bridge) != before, "the hue turned in " + path)
-        bridge.ok("icon_resize", {"width": 48, "height": 48})
+        turned = svg_text(bridge)
+        check(turned != before, "the hue turned in " + path)
+        reply = bridge.call("icon_resize", {"width": 48, "height": 48})
+        if "error" in reply:
+            # Content Resize Icon cannot map whole (a clip path, a use, a
+            # stroke under a stretching transform) is refused in the command
+            # line's resize words, and the icon stays as it was.
+            error = reply["error"]
+            check(error.get("code") == -32000 and error.get("message", "").endswith("."),
+                  "%s: a refusal says why: %r" % (path, error))
+            check(svg_text(bridge) == turned, "the refused resize left %s as it was" % path)
+            continue
         out = os.path.join(scratch, "icon-out-%03d.svg" % index)
         bridge.ok("document_saveAs", {"path": out})
         check(xmllint_ok(out), "xmllint accepts " + out)

@@ -10,6 +10,7 @@
 #include "commands/CanvasResizeCommands.h"
 #include "commands/CommandBatch.h"
 #include "commands/GeometryEdits.h"
+#include "commands/IconArtworkResize.h"
 #include "commands/ResizeCommands.h"
 #include "commands/core/ElementAttributeSnapshot.h"
 #include "commands/history/CommandHistory.h"
@@ -21,6 +22,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/ShownNote.h"
 #include "ui/ThemedEntries.h"
 #include "ui/ThemedItemControls.h"
 
@@ -115,10 +117,19 @@ void IconMenuController::ResizeIcon(bool artwork)
         return;
     const float newWidth = static_cast<float>(std::trunc(dialog->GetWidthField()->GetValue()));
     const float newHeight = static_cast<float>(std::trunc(dialog->GetHeightField()->GetValue()));
-    if (artwork)
+    if (artwork) {
+        // Refused before the step, in the command line's words, so that the
+        // person reads what the icon holds rather than a failed edit.
+        std::string refusal;
+        TextNote note;
+        if (!QualifyIconResize(model, newWidth, newHeight, refusal, &note)) {
+            ShowMessage(ShownMessage(note, refusal), wxOK | wxICON_INFORMATION, _("Resize Icon"));
+            return;
+        }
         m_host.submit(MakeResizeIconCommand(model, ListedShapes(), newWidth, newHeight, document));
-    else
+    } else {
         m_host.submit(MakeResizeCanvasCommand(model, newWidth, newHeight, document));
+    }
 }
 
 void IconMenuController::OnIconResize(wxCommandEvent&) { ResizeIcon(true); }

@@ -233,3 +233,87 @@ private:
 };
 
 }  // namespace generated_icons
+
+// Icons for the edit roads (Convert to Path, paste, Resize Icon): each row
+// holds one thing an edit must carry along whole, or refuse by name.
+namespace generated_icons {
+
+struct NamedIcon {
+    std::string name;
+    std::string text;
+};
+
+inline std::string EditRoadSvg(const std::string& body)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"24\" "
+           "height=\"24\" viewBox=\"0 0 24 24\">" +
+           body + "</svg>";
+}
+
+inline std::vector<NamedIcon> EditRoadIcons()
+{
+    return {
+        {"rect with clip-path",
+         EditRoadSvg("<defs><clipPath id=\"k\"><circle cx=\"12\" cy=\"12\" r=\"7\"/></clipPath></defs>"
+                     "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#d02020\" clip-path=\"url(#k)\"/>")},
+        {"masked rect",
+         EditRoadSvg("<defs><mask id=\"m\"><rect width=\"24\" height=\"12\" fill=\"#ffffff\"/></mask></defs>"
+                     "<rect x=\"3\" y=\"3\" width=\"18\" height=\"18\" fill=\"#2040e0\" mask=\"url(#m)\"/>")},
+        {"polyline with markers",
+         EditRoadSvg("<defs><marker id=\"a\" markerWidth=\"4\" markerHeight=\"4\" refX=\"2\" refY=\"2\" "
+                     "markerUnits=\"userSpaceOnUse\"><rect width=\"4\" height=\"4\" fill=\"#d02020\"/></marker></defs>"
+                     "<polyline points=\"4,4 12,18 20,6\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\" "
+                     "marker-start=\"url(#a)\" marker-mid=\"url(#a)\" marker-end=\"url(#a)\"/>")},
+        {"gradient through an href chain",
+         EditRoadSvg("<defs><linearGradient id=\"base\"><stop offset=\"0\" stop-color=\"#d02020\"/>"
+                     "<stop offset=\"1\" stop-color=\"#2040e0\"/></linearGradient>"
+                     "<linearGradient id=\"g\" href=\"#base\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"/></defs>"
+                     "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"url(#g)\"/>")},
+        {"group with a filter",
+         EditRoadSvg("<defs><filter id=\"f\"><feColorMatrix type=\"matrix\" values=\"0 0 0 0 0  0 1 0 0 0  "
+                     "0 0 0 0 0  0 0 0 1 0\"/></filter></defs>"
+                     "<g filter=\"url(#f)\"><rect x=\"4\" y=\"4\" width=\"16\" height=\"16\" fill=\"#ffffff\"/></g>")},
+        {"clip path using a rect in defs",
+         EditRoadSvg("<defs><rect id=\"r\" x=\"6\" y=\"6\" width=\"12\" height=\"12\"/>"
+                     "<clipPath id=\"k\"><use href=\"#r\"/></clipPath></defs>"
+                     "<circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"#808000\" clip-path=\"url(#k)\"/>")},
+        {"nested svg with content",
+         EditRoadSvg("<svg x=\"4\" y=\"4\" width=\"16\" height=\"16\" viewBox=\"0 0 8 8\">"
+                     "<rect x=\"1\" y=\"1\" width=\"6\" height=\"3\" fill=\"#d02020\"/></svg>")},
+        {"use with x and y", EditRoadSvg("<defs><rect id=\"u\" width=\"6\" height=\"6\" fill=\"#2040e0\"/></defs>"
+                                         "<use href=\"#u\" x=\"3\" y=\"4\"/><use href=\"#u\" x=\"14\" y=\"12\"/>")},
+        {"dashed stroke",
+         EditRoadSvg("<circle cx=\"12\" cy=\"12\" r=\"8\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\" "
+                     "stroke-dasharray=\"4 3\" stroke-dashoffset=\"1\"/>"
+                     "<path d=\"M3 21H21\" stroke=\"#d02020\" style=\"stroke-dasharray:2 2\"/>")},
+        {"text",
+         EditRoadSvg(
+             "<text x=\"4\" y=\"16\" font-family=\"Liberation Sans\" font-size=\"10\" fill=\"#000000\">Ab</text>")},
+        {"width 40%", EditRoadSvg("<rect x=\"2\" y=\"2\" width=\"40%\" height=\"10\" fill=\"#d02020\"/>")},
+        {"three nested group transforms",
+         EditRoadSvg("<g transform=\"translate(2 1)\"><g transform=\"rotate(20 12 12)\"><g transform=\"scale(0.8)\">"
+                     "<circle cx=\"12\" cy=\"12\" r=\"5\" fill=\"#2040e0\" stroke=\"#000000\"/></g></g></g>")},
+        {"user-space gradient in a moved group",
+         EditRoadSvg("<defs><linearGradient id=\"ug\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" x2=\"12\" "
+                     "y2=\"0\"><stop offset=\"0\" stop-color=\"#d02020\"/><stop offset=\"1\" stop-color=\"#2040e0\"/>"
+                     "</linearGradient></defs><g transform=\"translate(3 3)\" stroke=\"#000000\" stroke-width=\"1.5\">"
+                     "<rect width=\"14\" height=\"14\" rx=\"3\" fill=\"url(#ug)\"/></g>")},
+        {"pattern fill", EditRoadSvg("<defs><pattern id=\"p\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+                                     "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern></defs>"
+                                     "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"url(#p)\"/>")},
+        {"rect and circle naming markers",
+         EditRoadSvg("<defs><marker id=\"b\" markerWidth=\"4\" markerHeight=\"4\" refX=\"2\" refY=\"2\" "
+                     "markerUnits=\"userSpaceOnUse\"><circle cx=\"2\" cy=\"2\" r=\"2\" fill=\"#d02020\"/></marker>"
+                     "</defs><rect x=\"3\" y=\"3\" width=\"8\" height=\"8\" rx=\"2\" fill=\"#2040e0\" "
+                     "style=\"marker-end:url(#b)\"/><circle cx=\"16\" cy=\"16\" r=\"4\" fill=\"#808000\" "
+                     "marker-start=\"url(#b)\" marker-mid=\"url(#b)\"/>")},
+        {"root colour in a pattern and a shape",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" "
+         "color=\"#d02020\" fill=\"#2040e0\"><defs><pattern id=\"q\" width=\"6\" height=\"6\" "
+         "patternUnits=\"userSpaceOnUse\"><rect width=\"3\" height=\"6\" fill=\"currentColor\"/></pattern></defs>"
+         "<rect x=\"2\" y=\"2\" width=\"20\" height=\"10\" fill=\"url(#q)\"/>"
+         "<circle cx=\"12\" cy=\"18\" r=\"4\" stroke=\"currentColor\"/></svg>"},
+    };
+}
+
+}  // namespace generated_icons
