@@ -666,6 +666,33 @@ bool readComponent(std::string_view& s, float& v, bool& percent)
     return true;
 }
 
+// The angle unit after a hue, in any letter case, turning the hue into
+// degrees; a plain number is degrees already. False for a unit that is no
+// angle.
+bool readHueUnit(std::string_view& s, float& hue)
+{
+    std::size_t length = 0;
+    char unit[5] = {};
+    while (length < s.size() && ((s[length] >= 'a' && s[length] <= 'z') || (s[length] >= 'A' && s[length] <= 'Z'))) {
+        if (length < 4)
+            unit[length] = char(s[length] | 0x20);
+        ++length;
+    }
+    const std::string_view name(unit, std::min<std::size_t>(length, 4));
+    if (length == 0 || (length == 3 && name == "deg")) {
+    } else if (length == 4 && name == "grad") {
+        hue *= 0.9f;
+    } else if (length == 3 && name == "rad") {
+        hue *= 57.29577951308232f;
+    } else if (length == 4 && name == "turn") {
+        hue *= 360.f;
+    } else {
+        return false;
+    }
+    s.remove_prefix(length);
+    return true;
+}
+
 float hueToRgb(float t1, float t2, float h)
 {
     if (h < 0)
@@ -750,10 +777,8 @@ int parseColor(Color& out, std::string_view text)
                         return 0;
                 }
                 if (hsl && i == 0) {
-                    if (!parseNumber(s, v[0]))
+                    if (!parseNumber(s, v[0]) || !readHueUnit(s, v[0]))
                         return 0;
-                    if (s.size() >= 3 && s.compare(0, 3, "deg") == 0)
-                        s.remove_prefix(3);
                 } else if (!readComponent(s, v[i], pct[i])) {
                     return 0;
                 }

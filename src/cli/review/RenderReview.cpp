@@ -14,6 +14,7 @@
 #include "common/text/XmlDocumentLoad.h"
 #include "sprites/engine/SpriteSource.h"
 #include "svg/optimize/ActiveContent.h"
+#include "svg/optimize/PassiveCss.h"
 
 namespace swcli {
 
@@ -545,15 +546,23 @@ InputReview ReviewInput(const InputFile& input, const ReviewRequest& request,
         sw::ScanXmlPrologForExport(text);
         wxXmlDocument whole;
         if (sw::LoadXmlDocument(text, whole, wxXMLDOC_NONE, &cancelRequested)) {
-            std::string found = swsvg::FindActiveContent(whole.GetDocumentNode());
-            if (found.empty()) {
+            swsvg::ActiveContentFinding found = swsvg::FindActiveContentFinding(whole.GetDocumentNode());
+            if (found.what.empty()) {
                 // The text is written back as it was read: a page must read
                 // it as XML does.
-                found = sw::FindElementPageKeepsOpen(text);
+                found.what = sw::FindElementPageKeepsOpen(text);
             }
-            if (!found.empty()) {
+            // CSS that only computes (a variable, calc()) is named for what
+            // it is, not as a script; a url() that leaves the file is a
+            // reference outside it.
+            if (!found.css.empty() && found.css != swsvg::kCssUrlLeavingFile) {
+                note("cli.svg.unsupported_resource", "Unsupported CSS: " + found.css + " in " + found.what + ".",
+                     inspect);
+                valid = inspect;
+            } else if (!found.what.empty()) {
                 note("cli.svg.unsupported_resource",
-                     "Scripts, active content and references outside the file are not supported: " + found + ".",
+                     "Scripts, active content and references outside the file are not supported: " + found.what +
+                         ".",
                      inspect);
                 valid = inspect;
             }
