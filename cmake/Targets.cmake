@@ -857,6 +857,13 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_path_tools.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(mcp/path-tools-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The path tools on targets their commands cannot convert: the reply
+      # the tool's table gives, the command's warning in the log, no box.
+      add_test(NAME mcp/quiet-failures-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_quiet_failures" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_quiet_failures.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(mcp/quiet-failures-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Long texts of every kind replaced into the icon come back exact
       # from getSvg and Save.
       add_test(NAME mcp/long-texts-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
