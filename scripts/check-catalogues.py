@@ -168,6 +168,7 @@ class Entry:
         self.fuzzy = False
         self.files = set()
         self.obsolete = False
+        self.comments = []
 
     def key(self):
         return (self.context, self.msgid)
@@ -198,6 +199,9 @@ def read_catalogue(path):
                 continue
         elif line.startswith("#,"):
             current.fuzzy = "fuzzy" in line
+            continue
+        elif line.startswith("#."):
+            current.comments.append(line[2:].strip())
             continue
         elif line.startswith("#:"):
             for ref in line[2:].split():
@@ -585,6 +589,51 @@ def check_plurals(language, path, entries, problems):
                                 (language, entry.msgid, name, index, ", ".join("[%d]" % i for i in same), forms[index]))
 
 
+# Commands a catalogue once named by an adjective or a noun alone ("Minified
+# export", "Stroke outline"): the template tells the translator what each
+# does, and every catalogue names what is exported or copied (the SVG) and
+# what the stroke becomes, by the words each language accepts for it.
+OBJECT_COMMANDS = {
+    "Export &Minified...": "svg",
+    "Copy &Minified": "svg",
+    "Outline Stroke": "outline",
+    "Outline Strokes...": "outline",
+}
+OUTLINE_WORDS = {
+    "ar": ("مخطط",), "bg": ("контур",), "cz": ("obrys",), "da": ("omrids",), "de": ("pfad",), "el": ("σχήμα",),
+    "es": ("contorno",), "et": ("kontuur",), "fa": ("شکل",), "fi": ("ääriviiv",), "fr": ("vectoris",),
+    "he": ("צורה", "צורות"), "hi": ("रूपरेखा",), "hr": ("obris",), "hu": ("alakzat",), "it": ("tracciat",),
+    "ja": ("アウトライン",), "ko": ("윤곽선",), "lt": ("kontūr",), "lv": ("kontūr",), "nl": ("contour",),
+    "no": ("omriss",), "pl": ("kontur",), "pt": ("contorno",), "ro": ("trase",), "ru": ("контур",),
+    "sk": ("obrys",), "sl": ("obris",), "sr": ("обрис",), "sr@latin": ("obris",), "sv": ("kontur",),
+    "tr": ("ana hat",), "uk": ("контур",), "zh": ("轮廓",),
+}
+
+
+def check_object_commands_in_template(template, problems):
+    for entry in template:
+        if entry.msgid in OBJECT_COMMANDS and not any(c.startswith("Translators:") for c in entry.comments):
+            problems.append("the template's %r has no translator comment saying what it does" % entry.msgid)
+
+
+def check_object_commands(language, translated, problems):
+    for (context, msgid), entry in translated.items():
+        kind = OBJECT_COMMANDS.get(msgid)
+        if kind is None or context is not None:
+            continue
+        shown = entry.msgstr.get(0, "").replace("&", "").lower()
+        if kind == "svg":
+            if "svg" not in shown:
+                problems.append("%s: %r does not name the SVG it exports or copies: %r" % (language, msgid, shown))
+            continue
+        words = OUTLINE_WORDS.get(language)
+        if words is None:
+            problems.append("%s: no accepted word for what %r makes is listed" % (language, msgid))
+        elif not any(word in shown for word in words):
+            problems.append("%s: %r does not name what the stroke becomes (%s): %r" %
+                            (language, msgid, " or ".join(words), shown))
+
+
 def check_catalogue(pot_entries, path, menus=None):
     language = os.path.basename(path)[:-3]
     problems = []
@@ -605,6 +654,7 @@ def check_catalogue(pot_entries, path, menus=None):
         if key not in wanted:
             problems.append("%s: %r is no longer in the template" % (language, key[1]))
     check_accelerator_clashes(language, pot_entries, translated, problems, menus)
+    check_object_commands(language, translated, problems)
     return problems
 
 
@@ -655,6 +705,7 @@ def main():
     menus = menu_groups(args.menus) if args.menus else None
     problems = []
     check_counts_in_template(template, problems)
+    check_object_commands_in_template(template, problems)
     if args.source_rules:
         check_sources(args.tree or ".", args.source_rules, problems)
     if args.current:

@@ -380,6 +380,33 @@ with tempfile.TemporaryDirectory() as scratch:
     if done.returncode == 0 or "'Marked since' is marked" not in done.stdout or "'x' is marked" in done.stdout:
         failures.append("a stale template: expected 'Marked since' reported, got:\n" + done.stdout)
 
+# The commands named by what they make: a template entry without its
+# translator comment, and a catalogue that names no SVG or no outline word.
+OBJECT_CASES = [
+    # (language, Export Minified, Outline Stroke, commented, what the check says or None)
+    ("de", "&Minimiertes SVG exportieren...", "Kontur in Pfad umwandeln", True, None),
+    ("de", "&Minimiert exportieren...", "Kontur in Pfad umwandeln", True, "does not name the SVG"),
+    ("de", "&Minimiertes SVG exportieren...", "Kontur umwandeln", True, "does not name what the stroke becomes"),
+    ("sv", "Exportera m&inifierad SVG...", "Konvertera linje till kontur", True, None),
+    ("sv", "Exportera m&inifierad SVG...", "Linjen", True, "does not name what the stroke becomes"),
+    ("de", "&Minimiertes SVG exportieren...", "Kontur in Pfad umwandeln", False, "no translator comment"),
+    ("xx", "&Minified SVG export...", "Stroke outline", True, "no accepted word"),
+]
+with tempfile.TemporaryDirectory() as scratch:
+    for language, export, outline, commented, said in OBJECT_CASES:
+        pot = os.path.join(scratch, "object.pot")
+        with open(pot, "w", encoding="utf-8") as f:
+            f.write(HEADER)
+            for msgid in ("Export &Minified...", "Outline Stroke"):
+                if commented:
+                    f.write("#. Translators: what %s does.\n" % msgid)
+                f.write('#: actions.cpp\nmsgid "%s"\nmsgstr ""\n\n' % msgid)
+        po = os.path.join(scratch, language + ".po")
+        write(po, [("actions.cpp", "Export &Minified...", export), ("actions.cpp", "Outline Stroke", outline)])
+        code, out = run(pot, po)
+        if (said is None and code != 0) or (said is not None and (code == 0 or said not in out)):
+            failures.append("%s %r / %r: expected %r, got:\n%s" % (language, export, outline, said, out))
+
 for failure in failures:
     print("FAIL:", failure)
 print("%d failures" % len(failures))
