@@ -40,7 +40,8 @@ import sys
 KEEP = {
     "*": {"OK", "&OK", "SVG", "px", "PNG", "ICO", "ICNS", "BMP", "JPEG", "GIF", "XAML", "WPF Geometry", "VueTS", "ReactTS",
           "C++", "SwiftUI", "VectorDrawable", "VS Code", "Shapewright", "Quorvel Shapewright", "ID", "URL", "MCP",
-          "CSS", "HTML", "RGB", "HSB", "HSL", "HEX", "%s", "%d", "%d%%", "%s: %s", "%zu", "%d px", "%s px", "x", "X",
+          "CSS", "HTML", "RGB", "HSB", "HSL", "HEX", "%s", "%d", "%d%%", "%s: %s", "%zu", "%d px", "%s px", "%gx%g px",
+          "x", "X",
           "Y", "Shift", "Ctrl", "Alt", "Tab", "Esc", "Enter", "Del", "%", "#", "{AppName}", "{ProductName}",
           "Visual Studio Code", "Visual Studio 2022 / 2026", "Quorvel Shapewright 2.30", "currentColor", "inherit",
           "Visual Studio Code (Insiders)", "Visual Studio Code (Stable)", "X:", "Y:", "H:", "HEX", "HSL", "RGB",
@@ -395,11 +396,13 @@ def check_appended_punctuation(path, text, markers, problems):
 
 
 # Calls that show texts, with the places of the arguments they show:
-# labels, titles, tips, status lines, column headings, pages, messages and
-# the labels of controls.
+# labels, titles, tips, status lines, column headings, pages, messages, the
+# labels of controls, the texts a window draws itself and the captions of
+# boxes.
 SHOWN_ARGUMENTS = {
     "SetLabel": {0}, "SetLabelText": {0}, "SetStatusText": {0}, "SetToolTip": {0}, "SetTitle": {0}, "SetHint": {0},
-    "AppendColumn": {0}, "ShowCanvasInfoMessage": {0}, "AddText": {0}, "wxMessageBox": {0, 1},
+    "AppendColumn": {0}, "ShowCanvasInfoMessage": {0}, "ShowCanvasWarningMessage": {0}, "AddText": {0},
+    "DrawText": {0}, "DrawLabel": {0}, "DrawRotatedText": {0}, "qvMessageBox": {0, 2}, "wxMessageBox": {0, 1},
     "wxMessageDialog": {1, 2}, "SetPageText": {1}, "AddPage": {1}, "SetItemText": {1},
     "wxStaticText": {2}, "wxButton": {2}, "wxCheckBox": {2}, "wxRadioButton": {2}, "wxStaticBox": {2},
     "wxToggleButton": {2},
@@ -445,7 +448,8 @@ def check_shown_literals(path, text, markers, problems):
                 argument += 1
             elif t.startswith('"') and argument in wanted and not any(m in markers for m in inside):
                 shown = mk.literal_text(t)
-                if WORDS.search(CONVERSION.sub("", shown)):
+                # Names that read the same in every language (a format's).
+                if WORDS.search(CONVERSION.sub("", shown)) and shown not in KEEP["*"]:
                     problems.append("%s:%d: %r is %s without a mark (_(), wxTRANSLATE() or a marked helper)"
                                     % (path, line, shown, said))
 

@@ -318,6 +318,13 @@ SOURCE_CASES = [
     ('list->SetItemText(row, wxS("Waiting for files"));', "shown without a mark"),
     ('list->SetItemText(row, wxString::FromUTF8(path));', None),
     ('auto* t = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, -1), 0, "nameOnly");', None),
+    # What a window draws itself and the captions of its boxes.
+    ('gc->DrawText(wxS("Preview unavailable"), x, y);', "shown without a mark"),
+    ('dc.DrawLabel(wxS("No icons here"), rect, wxALIGN_CENTER);', "shown without a mark"),
+    ('gc->DrawText(_("Preview unavailable"), x, y);', None),
+    ('gc->DrawText(wxS("SVG"), x, y);', None),
+    ('qvMessageBox(_("Nothing was saved."), wxOK, wxS("Save Icon"));', "shown without a mark"),
+    ('ShowCanvasWarningMessage(wxS("Nothing was placed"));', "shown without a mark"),
 ]
 # Names and descriptions a screen reader speaks: every call that gives one,
 # each English text in each wrapper refused, a marked text or a code value

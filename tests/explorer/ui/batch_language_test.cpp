@@ -1406,3 +1406,31 @@ TEST(BatchCountsInSentences, EachCountOfASentenceTakesTheFormOfItsOwnNumber)
         sw::ReleaseInterfaceLanguage();
     }
 }
+
+// The thumbnails' size caption (the labels, the tooltip and the accessible
+// description all take it) comes from the catalogue: Russian and Ukrainian
+// write their own unit, and no language turns the numbers' decimal point
+// into its own mark.
+TEST(ExplorerSizeTextLanguages, TheUnitComesFromTheCatalogue)
+{
+    const struct {
+        long language;
+        const char* text;
+    } cases[] = {
+        {wxLANGUAGE_UNKNOWN, "24x24.5 px"},
+        {wxLANGUAGE_RUSSIAN, "24x24.5 пикс."},
+        {wxLANGUAGE_UKRAINIAN, "24x24.5 пікс."},
+        {wxLANGUAGE_GERMAN, "24x24.5 px"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        long language = c.language;
+        const bool translated =
+            language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN);
+        EXPECT_EQ(sw::ExplorerDocumentSizeText(24, 24.5).utf8_string(), c.text);
+        EXPECT_EQ(sw::ExplorerDocumentSizeText(0, 24), wxString());
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
+    }
+}
