@@ -550,6 +550,9 @@ function(sw_add_test_programs)
     --source-rules src/installer/ui --source-rules src/installer/engine)
   add_test(NAME app/catalogue-check COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/check_catalogues_test.py"
     "${PROJECT_SOURCE_DIR}")
+  # Each What's New page names the commands as its catalogue and menus do.
+  add_test(NAME app/whats-new-commands COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/check_whats_new.py"
+    "${PROJECT_SOURCE_DIR}")
   # The plural entries of the shipped catalogues at the counts each form
   # serves, read through gettext's own plural lookup.
   add_test(NAME app/plural-wording COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/plural_wording_test.py"

@@ -146,6 +146,23 @@ TYPOGRAPHY = {
     "fr": [(ASCII_QUOTES, "quotes with ASCII marks where French uses « »"),
            (re.compile(r"(?<![\s.])\.\.\.(?![.\s])"), "ends with three full stops where French writes …")],
 }
+# Each language's quotation marks, as its translators write them: a name is
+# quoted in these and never in ASCII marks or in another language's (the
+# apostrophe, a letter in some languages, is not among the marks looked at).
+QUOTE_MARKS = {
+    "de": "„“", "cz": "„“", "cs": "„“", "sk": "„“", "hr": "„“", "sr": "„“»«", "sr@latin": "„“»«", "sl": "»«„“",
+    "uk": "«»„“", "ru": "«»„“", "pl": "„”«»", "fr": "«»", "ja": "「」『』",
+}
+TYPOGRAPHIC_QUOTES = "„“”«»「」『』"
+for _language, _marks in QUOTE_MARKS.items():
+    _rules = TYPOGRAPHY.setdefault(_language, [])
+    if not any(pattern is ASCII_QUOTES for pattern, _ in _rules):
+        _rules.append((ASCII_QUOTES, "quotes with ASCII marks where the language uses %s" % _marks))
+    _others = "".join(c for c in TYPOGRAPHIC_QUOTES if c not in _marks)
+    _rules.append((re.compile("[%s]" % _others), "quotes with marks its language does not use (it uses %s)" % _marks))
+# A Japanese sentence asks with the full-width mark.
+TYPOGRAPHY["ja"].append((re.compile(r"(?<=[\u3040-\u30ff\u3400-\u9fff」）)])\?"),
+                         "ends a Japanese question with an ASCII question mark where Japanese writes ？"))
 # Every catalogue but the French (and the English, which is the original):
 # no space before a colon.
 SPACE_BEFORE_COLON = (re.compile(r"(?<=\w) :(?=\s|\\n|$)"), "puts a space before a colon")
@@ -601,7 +618,9 @@ OBJECT_COMMANDS = {
     "Export &Minified...": "svg",
     "Copy &Minified": "svg",
     "Outline Stroke": "outline",
+    "&Outline Stroke": "outline",
     "Outline Strokes...": "outline",
+    "Outline Strokes": "outline",
 }
 OUTLINE_WORDS = {
     "ar": ("مخطط",), "bg": ("контур",), "cz": ("obrys",), "da": ("omrids",), "de": ("pfad",), "el": ("σχήμα",),

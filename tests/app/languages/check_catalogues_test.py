@@ -87,6 +87,26 @@ TYPOGRAPHY_CASES = [
     ("ru", "%s сохранён, сдвиг %d пикс.\\nГотово.", None),
     ("ru", "%s: ширина в px, %d.\\nГотово.", None),
     ("fr", "Fichier : %s enregistré en %d ms.\\nTerminé.", None),
+    # Each language's own quotation marks: never ASCII ones, never another
+    # language's.
+    ("de", "„%s“ in %d ms gespeichert.\\nFertig.", None),
+    ("de", "\\\"%s\\\" in %d ms gespeichert.\\nFertig.", "ASCII marks"),
+    ("de", "'%s' in %d ms gespeichert.\\nFertig.", "ASCII marks"),
+    ("de", "«%s» in %d ms gespeichert.\\nFertig.", "does not use"),
+    ("cz", "„%s“ uloženo za %d ms.\\nHotovo.", None),
+    ("sk", "'%s' uložené za %d ms.\\nHotovo.", "ASCII marks"),
+    ("hr", "„%s” spremljeno za %d ms.\\nGotovo.", "does not use"),
+    ("sr", "„%s“ сачувано за %d ms.\\nГотово.", None),
+    ("sr@latin", "»%s« sačuvano za %d ms.\\nGotovo.", None),
+    ("sl", "»%s« shranjeno v %d ms.\\nKončano.", None),
+    ("sl", "\\\"%s\\\" shranjeno v %d ms.\\nKončano.", "ASCII marks"),
+    ("uk", "«%s» збережено за %d мс.\\nГотово.", None),
+    ("uk", "\\\"%s\\\" збережено за %d мс.\\nГотово.", "ASCII marks"),
+    ("uk", "Об’єкт %s збережено за %d мс.\\nГотово.", None),
+    # A Japanese question ends with the full-width mark.
+    ("ja", "%s を %d ミリ秒で保存しますか？\\n完了。", None),
+    ("ja", "%s を %d ミリ秒で保存しますか?\\n完了。", "ASCII question mark"),
+    ("ja", "%s を %d ミリ秒 (既定)?\\n完了。", "ASCII question mark"),
 ]
 # Rules that hold in every catalogue: a "(s)"-style count ending and a
 # literal "&" from "&&", in each shipped language, in several spellings.
