@@ -150,7 +150,7 @@ TYPOGRAPHY = {
 # quoted in these and never in ASCII marks or in another language's (the
 # apostrophe, a letter in some languages, is not among the marks looked at).
 QUOTE_MARKS = {
-    "de": "„“", "cz": "„“", "cs": "„“", "sk": "„“", "hr": "„“", "sr": "„“»«", "sr@latin": "„“»«", "sl": "»«„“",
+    "de": "„“", "cz": "„“", "cs": "„“", "sk": "„“", "hr": "„“", "sr": "„“»«", "sr@latin": "„“»«", "sl": "„“",
     "uk": "«»„“", "ru": "«»„“", "pl": "„”«»", "fr": "«»", "ja": "「」『』",
 }
 TYPOGRAPHIC_QUOTES = "„“”«»「」『』"
