@@ -550,6 +550,9 @@ function(sw_add_test_programs)
     --source-rules src/installer/ui --source-rules src/installer/engine)
   add_test(NAME app/catalogue-check COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/check_catalogues_test.py"
     "${PROJECT_SOURCE_DIR}")
+  # Each What's New page names the commands as its catalogue and menus do.
+  add_test(NAME app/whats-new-commands COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/check_whats_new.py"
+    "${PROJECT_SOURCE_DIR}")
   # The plural entries of the shipped catalogues at the counts each form
   # serves, read through gettext's own plural lookup.
   add_test(NAME app/plural-wording COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/app/languages/plural_wording_test.py"
@@ -863,6 +866,13 @@ function(sw_add_test_programs)
         "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_path_tools" python3
         "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_path_tools.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(mcp/path-tools-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # The path tools on targets their commands cannot convert: the reply
+      # the tool's table gives, the command's warning in the log, no box.
+      add_test(NAME mcp/quiet-failures-editor COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+        "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/mcp_quiet_failures" python3
+        "${PROJECT_SOURCE_DIR}/tests/mcp/dispatch/check_quiet_failures.py" $<TARGET_FILE:Shapewright>)
+      set_tests_properties(mcp/quiet-failures-editor PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Long texts of every kind replaced into the icon come back exact
       # from getSvg and Save.

@@ -40,7 +40,8 @@ import sys
 KEEP = {
     "*": {"OK", "&OK", "SVG", "px", "PNG", "ICO", "ICNS", "BMP", "JPEG", "GIF", "XAML", "WPF Geometry", "VueTS", "ReactTS",
           "C++", "SwiftUI", "VectorDrawable", "VS Code", "Shapewright", "Quorvel Shapewright", "ID", "URL", "MCP",
-          "CSS", "HTML", "RGB", "HSB", "HSL", "HEX", "%s", "%d", "%d%%", "%s: %s", "%zu", "%d px", "%s px", "x", "X",
+          "CSS", "HTML", "RGB", "HSB", "HSL", "HEX", "%s", "%d", "%d%%", "%s: %s", "%zu", "%d px", "%s px", "%gx%g px",
+          "x", "X",
           "Y", "Shift", "Ctrl", "Alt", "Tab", "Esc", "Enter", "Del", "%", "#", "{AppName}", "{ProductName}",
           "Visual Studio Code", "Visual Studio 2022 / 2026", "Quorvel Shapewright 2.30", "currentColor", "inherit",
           "Visual Studio Code (Insiders)", "Visual Studio Code (Stable)", "X:", "Y:", "H:", "HEX", "HSL", "RGB",
@@ -145,6 +146,23 @@ TYPOGRAPHY = {
     "fr": [(ASCII_QUOTES, "quotes with ASCII marks where French uses « »"),
            (re.compile(r"(?<![\s.])\.\.\.(?![.\s])"), "ends with three full stops where French writes …")],
 }
+# Each language's quotation marks, as its translators write them: a name is
+# quoted in these and never in ASCII marks or in another language's (the
+# apostrophe, a letter in some languages, is not among the marks looked at).
+QUOTE_MARKS = {
+    "de": "„“", "cz": "„“", "cs": "„“", "sk": "„“", "hr": "„“", "sr": "„“»«", "sr@latin": "„“»«", "sl": "„“",
+    "uk": "«»„“", "ru": "«»„“", "pl": "„”«»", "fr": "«»", "ja": "「」『』",
+}
+TYPOGRAPHIC_QUOTES = "„“”«»「」『』"
+for _language, _marks in QUOTE_MARKS.items():
+    _rules = TYPOGRAPHY.setdefault(_language, [])
+    if not any(pattern is ASCII_QUOTES for pattern, _ in _rules):
+        _rules.append((ASCII_QUOTES, "quotes with ASCII marks where the language uses %s" % _marks))
+    _others = "".join(c for c in TYPOGRAPHIC_QUOTES if c not in _marks)
+    _rules.append((re.compile("[%s]" % _others), "quotes with marks its language does not use (it uses %s)" % _marks))
+# A Japanese sentence asks with the full-width mark.
+TYPOGRAPHY["ja"].append((re.compile(r"(?<=[\u3040-\u30ff\u3400-\u9fff」）)])\?"),
+                         "ends a Japanese question with an ASCII question mark where Japanese writes ？"))
 # Every catalogue but the French (and the English, which is the original):
 # no space before a colon.
 SPACE_BEFORE_COLON = (re.compile(r"(?<=\w) :(?=\s|\\n|$)"), "puts a space before a colon")
@@ -168,6 +186,7 @@ class Entry:
         self.fuzzy = False
         self.files = set()
         self.obsolete = False
+        self.comments = []
 
     def key(self):
         return (self.context, self.msgid)
@@ -198,6 +217,9 @@ def read_catalogue(path):
                 continue
         elif line.startswith("#,"):
             current.fuzzy = "fuzzy" in line
+            continue
+        elif line.startswith("#."):
+            current.comments.append(line[2:].strip())
             continue
         elif line.startswith("#:"):
             for ref in line[2:].split():
@@ -391,11 +413,13 @@ def check_appended_punctuation(path, text, markers, problems):
 
 
 # Calls that show texts, with the places of the arguments they show:
-# labels, titles, tips, status lines, column headings, pages, messages and
-# the labels of controls.
+# labels, titles, tips, status lines, column headings, pages, messages, the
+# labels of controls, the texts a window draws itself and the captions of
+# boxes.
 SHOWN_ARGUMENTS = {
     "SetLabel": {0}, "SetLabelText": {0}, "SetStatusText": {0}, "SetToolTip": {0}, "SetTitle": {0}, "SetHint": {0},
-    "AppendColumn": {0}, "ShowCanvasInfoMessage": {0}, "AddText": {0}, "wxMessageBox": {0, 1},
+    "AppendColumn": {0}, "ShowCanvasInfoMessage": {0}, "ShowCanvasWarningMessage": {0}, "AddText": {0},
+    "DrawText": {0}, "DrawLabel": {0}, "DrawRotatedText": {0}, "qvMessageBox": {0, 2}, "wxMessageBox": {0, 1},
     "wxMessageDialog": {1, 2}, "SetPageText": {1}, "AddPage": {1}, "SetItemText": {1},
     "wxStaticText": {2}, "wxButton": {2}, "wxCheckBox": {2}, "wxRadioButton": {2}, "wxStaticBox": {2},
     "wxToggleButton": {2},
@@ -441,7 +465,8 @@ def check_shown_literals(path, text, markers, problems):
                 argument += 1
             elif t.startswith('"') and argument in wanted and not any(m in markers for m in inside):
                 shown = mk.literal_text(t)
-                if WORDS.search(CONVERSION.sub("", shown)):
+                # Names that read the same in every language (a format's).
+                if WORDS.search(CONVERSION.sub("", shown)) and shown not in KEEP["*"]:
                     problems.append("%s:%d: %r is %s without a mark (_(), wxTRANSLATE() or a marked helper)"
                                     % (path, line, shown, said))
 
@@ -585,6 +610,53 @@ def check_plurals(language, path, entries, problems):
                                 (language, entry.msgid, name, index, ", ".join("[%d]" % i for i in same), forms[index]))
 
 
+# Commands a catalogue once named by an adjective or a noun alone ("Minified
+# export", "Stroke outline"): the template tells the translator what each
+# does, and every catalogue names what is exported or copied (the SVG) and
+# what the stroke becomes, by the words each language accepts for it.
+OBJECT_COMMANDS = {
+    "Export &Minified...": "svg",
+    "Copy &Minified": "svg",
+    "Outline Stroke": "outline",
+    "&Outline Stroke": "outline",
+    "Outline Strokes...": "outline",
+    "Outline Strokes": "outline",
+}
+OUTLINE_WORDS = {
+    "ar": ("مخطط",), "bg": ("контур",), "cz": ("obrys",), "da": ("omrids",), "de": ("pfad",), "el": ("σχήμα",),
+    "es": ("contorno",), "et": ("kontuur",), "fa": ("شکل",), "fi": ("ääriviiv",), "fr": ("vectoris",),
+    "he": ("צורה", "צורות"), "hi": ("रूपरेखा",), "hr": ("obris",), "hu": ("alakzat",), "it": ("tracciat",),
+    "ja": ("アウトライン",), "ko": ("윤곽선",), "lt": ("kontūr",), "lv": ("kontūr",), "nl": ("contour",),
+    "no": ("omriss",), "pl": ("kontur",), "pt": ("contorno",), "ro": ("trase",), "ru": ("контур",),
+    "sk": ("obrys",), "sl": ("obris",), "sr": ("обрис",), "sr@latin": ("obris",), "sv": ("kontur",),
+    "tr": ("ana hat",), "uk": ("контур",), "zh": ("轮廓",),
+}
+
+
+def check_object_commands_in_template(template, problems):
+    for entry in template:
+        if entry.msgid in OBJECT_COMMANDS and not any(c.startswith("Translators:") for c in entry.comments):
+            problems.append("the template's %r has no translator comment saying what it does" % entry.msgid)
+
+
+def check_object_commands(language, translated, problems):
+    for (context, msgid), entry in translated.items():
+        kind = OBJECT_COMMANDS.get(msgid)
+        if kind is None or context is not None:
+            continue
+        shown = entry.msgstr.get(0, "").replace("&", "").lower()
+        if kind == "svg":
+            if "svg" not in shown:
+                problems.append("%s: %r does not name the SVG it exports or copies: %r" % (language, msgid, shown))
+            continue
+        words = OUTLINE_WORDS.get(language)
+        if words is None:
+            problems.append("%s: no accepted word for what %r makes is listed" % (language, msgid))
+        elif not any(word in shown for word in words):
+            problems.append("%s: %r does not name what the stroke becomes (%s): %r" %
+                            (language, msgid, " or ".join(words), shown))
+
+
 def check_catalogue(pot_entries, path, menus=None):
     language = os.path.basename(path)[:-3]
     problems = []
@@ -605,6 +677,7 @@ def check_catalogue(pot_entries, path, menus=None):
         if key not in wanted:
             problems.append("%s: %r is no longer in the template" % (language, key[1]))
     check_accelerator_clashes(language, pot_entries, translated, problems, menus)
+    check_object_commands(language, translated, problems)
     return problems
 
 
@@ -655,6 +728,7 @@ def main():
     menus = menu_groups(args.menus) if args.menus else None
     problems = []
     check_counts_in_template(template, problems)
+    check_object_commands_in_template(template, problems)
     if args.source_rules:
         check_sources(args.tree or ".", args.source_rules, problems)
     if args.current:

@@ -666,6 +666,50 @@ bool readComponent(std::string_view& s, float& v, bool& percent)
     return true;
 }
 
+// The keyword "none" for a missing component (the space form only), in any
+// letter case: it counts as zero.
+bool readNone(std::string_view& s, float& v)
+{
+    if (s.size() < 4)
+        return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (char(s[i] | 0x20) != "none"[i])
+            return false;
+    }
+    if (s.size() > 4 && ((s[4] >= 'a' && s[4] <= 'z') || (s[4] >= 'A' && s[4] <= 'Z')))
+        return false;
+    s.remove_prefix(4);
+    v = 0;
+    return true;
+}
+
+// The angle unit after a hue, in any letter case, turning the hue into
+// degrees; a plain number is degrees already. False for a unit that is no
+// angle.
+bool readHueUnit(std::string_view& s, float& hue)
+{
+    std::size_t length = 0;
+    char unit[5] = {};
+    while (length < s.size() && ((s[length] >= 'a' && s[length] <= 'z') || (s[length] >= 'A' && s[length] <= 'Z'))) {
+        if (length < 4)
+            unit[length] = char(s[length] | 0x20);
+        ++length;
+    }
+    const std::string_view name(unit, std::min<std::size_t>(length, 4));
+    if (length == 0 || (length == 3 && name == "deg")) {
+    } else if (length == 4 && name == "grad") {
+        hue *= 0.9f;
+    } else if (length == 3 && name == "rad") {
+        hue *= 57.29577951308232f;
+    } else if (length == 4 && name == "turn") {
+        hue *= 360.f;
+    } else {
+        return false;
+    }
+    s.remove_prefix(length);
+    return true;
+}
+
 float hueToRgb(float t1, float t2, float h)
 {
     if (h < 0)
@@ -733,6 +777,7 @@ int parseColor(Color& out, std::string_view text)
             float v[4] = {0, 0, 0, 1};
             bool pct[4] = {false, false, false, false};
             bool commas = false;
+            bool none = false;
             for (int i = 0; i < 3; ++i) {
                 if (i > 0) {
                     const std::size_t before = s.size();
@@ -749,11 +794,11 @@ int parseColor(Color& out, std::string_view text)
                     if (!comma && s.size() == before)
                         return 0;
                 }
-                if (hsl && i == 0) {
-                    if (!parseNumber(s, v[0]))
+                if (readNone(s, v[i])) {
+                    none = true;
+                } else if (hsl && i == 0) {
+                    if (!parseNumber(s, v[0]) || !readHueUnit(s, v[0]))
                         return 0;
-                    if (s.size() >= 3 && s.compare(0, 3, "deg") == 0)
-                        s.remove_prefix(3);
                 } else if (!readComponent(s, v[i], pct[i])) {
                     return 0;
                 }
@@ -764,19 +809,24 @@ int parseColor(Color& out, std::string_view text)
                     return 0;
                 s.remove_prefix(1);
                 skipWs(s);
-                if (!readComponent(s, v[3], pct[3]))
+                if (readNone(s, v[3]))
+                    none = true;
+                else if (!readComponent(s, v[3], pct[3]))
                     return 0;
                 skipWs(s);
             }
             if (s.empty() || s.front() != ')')
                 return 0;
             s.remove_prefix(1);
-            // CSS: red, green and blue are all numbers or all percentages.
-            if (!hsl && (pct[0] != pct[1] || pct[1] != pct[2]))
+            // The comma form keeps the older rules: no "none", red, green and
+            // blue all numbers or all percentages, saturation and lightness
+            // percentages. The space form mixes them freely and takes a plain
+            // saturation or lightness as a percentage.
+            if (commas && (none || (!hsl && (pct[0] != pct[1] || pct[1] != pct[2]))))
                 return 0;
             const float alpha = clampFraction(pct[3] ? v[3] / 100.f : v[3]);
             if (hsl) {
-                if (!pct[1] || !pct[2])
+                if (commas && (!pct[1] || !pct[2]))
                     return 0;
                 float h = std::fmod(v[0], 360.f);
                 if (h < 0)

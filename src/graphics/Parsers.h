@@ -42,7 +42,12 @@ bool parseTransform(Matrix& out, std::string_view text);
 // "#" with 3, 4, 6 or 8 hex digits; rgb() and rgba() with numbers
 // (0..255) or percentages and an optional alpha (number 0..1 or
 // percentage), separated by commas or white space (also "/" before the
-// alpha); hsl() and hsla(); "transparent"; or one of the 148 CSS named
+// alpha); hsl() and hsla(), the hue a number of degrees or an angle in
+// deg, grad, rad or turn. The comma form keeps the older rules (channels
+// all numbers or all percentages, saturation and lightness percentages); the
+// space form mixes numbers and percentages, reads a plain saturation or
+// lightness as a percentage and takes "none" for a zero component;
+// "transparent"; or one of the 148 CSS named
 // colours, in any letter case. Trailing white space is consumed too.
 // Returns the number of characters consumed (0 when nothing could be read;
 // `out` is then unchanged). Channels are clamped to 0..1.

@@ -5,11 +5,19 @@
 
 namespace sw {
 
-void ShowCanvasInfoMessage(const wxString& text)
+namespace {
+
+void Show(const wxString& text, CanvasMessageKind kind)
 {
     const wxString message = StripLongPathPrefixes(text);
     if (const CanvasInfoMessageSink& sink = GetCanvasInfoMessageSink())
-        sink(message);
+        sink(message, kind);
 }
+
+}  // namespace
+
+void ShowCanvasInfoMessage(const wxString& text) { Show(text, CanvasMessageKind::Confirmation); }
+
+void ShowCanvasWarningMessage(const wxString& text) { Show(text, CanvasMessageKind::Warning); }
 
 }  // namespace sw

@@ -133,6 +133,16 @@ void AddDialogButtonRow(wxDialog* dialog, wxSizer* mainSizer)
     mainSizer->Add(row, 0, wxALL | wxALIGN_RIGHT, 10);
 }
 
+void EnableHandingFocus(wxWindow* control, bool enable, wxWindow* heir)
+{
+    if (!control)
+        return;
+    if (!enable && wxWindow::FindFocus() == control && heir && heir != control && heir->IsEnabled() &&
+        heir->IsShownOnScreen())
+        heir->SetFocus();
+    control->Enable(enable);
+}
+
 void PostDialogFrameEnd(wxDialog* dialog, int buttonId)
 {
     // Queued on the dialog itself: the toolkit drops the call with the

@@ -54,6 +54,12 @@ void HandleDialogFrameClose(wxDialog* dialog, wxCloseEvent& event);
 // Queues the end of the dialog with the button identifier as described above.
 void PostDialogFrameEnd(wxDialog* dialog, int buttonId);
 
+// Enables or disables `control`. One that holds the focus when it is
+// disabled (a Select None button that leaves nothing to clear) hands it to
+// `heir` first: a window whose focus sits on a disabled control takes no
+// key at all, Escape included, until Tab moves the focus.
+void EnableHandingFocus(wxWindow* control, bool enable, wxWindow* heir);
+
 // Gives the dialog's stock buttons the interface language's labels, then
 // re-labels its OK and Cancel push buttons as two spaces, the trimmed label
 // and two spaces, so repeated calls do not widen them further.

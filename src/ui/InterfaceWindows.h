@@ -22,9 +22,11 @@ bool IsInsideWindow(const wxWindow* window, const wxWindow* container);
 wxWindow* InterfaceMainWindow();
 void SetInterfaceMainWindow(wxWindow* window);
 
-// Shows a message in the canvas's information pop-up. The main window
+// Shows a message in the canvas's information pop-up, as a confirmation (a
+// tick) or as a warning that something did not go as asked. The main window
 // installs one once it has a canvas; until then messages go nowhere.
-using CanvasInfoMessageSink = std::function<void(const wxString&)>;
+enum class CanvasMessageKind { Confirmation, Warning };
+using CanvasInfoMessageSink = std::function<void(const wxString&, CanvasMessageKind)>;
 void SetCanvasInfoMessageSink(CanvasInfoMessageSink sink);
 const CanvasInfoMessageSink& GetCanvasInfoMessageSink();
 

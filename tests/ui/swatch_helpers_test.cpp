@@ -232,7 +232,7 @@ TEST(CanvasInfoMessage, GoesToTheCanvasWithoutPrefixes)
 {
     ShowCanvasInfoMessage("nobody listens");
     std::vector<wxString> shown;
-    SetCanvasInfoMessageSink([&](const wxString& text) { shown.push_back(text); });
+    SetCanvasInfoMessageSink([&](const wxString& text, CanvasMessageKind) { shown.push_back(text); });
     ShowCanvasInfoMessage(R"(Saved \\?\C:\a.svg)");
     SetCanvasInfoMessageSink(nullptr);
     ShowCanvasInfoMessage("gone again");

@@ -21,6 +21,7 @@
 #include "platform/ui/AccessibleWindow.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/DialogFrame.h"
 #include "ui/FocusRing.h"
 
 namespace sw {
@@ -286,7 +287,7 @@ void AnalyzeCleanupSvgDialog::UpdateDetails()
         return;
     if (IsSpriteDocumentActive()) {
         for (wxButton* button : {m_select, m_fix, m_lowRisk, m_fixAll})
-            button->Disable();
+            EnableHandingFocus(button, false, m_list);
         SetDetails(DialogTr("SVG sprite document"),
                    DialogTr("Analyze/Clean Up is unavailable for SVG sprite documents in this test build."));
         return;
@@ -297,10 +298,12 @@ void AnalyzeCleanupSvgDialog::UpdateDetails()
         anyAction = anyAction || issue.action != kCleanupNone;
         anyLowRisk = anyLowRisk || (issue.lowRisk && issue.action != kCleanupNone);
     }
-    m_select->Enable(index >= 0 && !m_issues[index].serials.empty());
-    m_fix->Enable(index >= 0 && m_issues[index].action != kCleanupNone);
-    m_lowRisk->Enable(anyLowRisk);
-    m_fixAll->Enable(anyAction);
+    // A fix that leaves nothing more to fix disables its own button: the
+    // focus goes back to the list of issues.
+    EnableHandingFocus(m_select, index >= 0 && !m_issues[index].serials.empty(), m_list);
+    EnableHandingFocus(m_fix, index >= 0 && m_issues[index].action != kCleanupNone, m_list);
+    EnableHandingFocus(m_lowRisk, anyLowRisk, m_list);
+    EnableHandingFocus(m_fixAll, anyAction, m_list);
     if (index >= 0) {
         const CleanupIssue& issue = m_issues[index];
         wxString body = issue.shownDetails;

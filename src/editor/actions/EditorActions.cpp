@@ -105,6 +105,9 @@ std::vector<EditorAction> MakeActions()
         {.id = kCommandPlaceFiles, .name = "file.place_files", .label = wxTRANSLATE("&Place Files..."),
          .accelerator = "Shift-Ctrl-P"},
         {.id = kCommandPlaceTrace, .name = "file.place_trace_bitmap", .label = wxTRANSLATE("Place && &Trace Bitmap...")},
+        // Translators: writes the icon to a file as SVG text with its white
+        // space and number digits reduced; name what is exported (the SVG),
+        // not only the adjective.
         {.id = kCommandExportMinified, .name = "file.export_minified", .label = wxTRANSLATE("Export &Minified..."),
          .accelerator = "Shift-Ctrl-M"},
         {.id = kCommandExportXaml, .name = "file.export_xaml", .label = wxTRANSLATE("Export to &XAML..."),
@@ -126,6 +129,9 @@ std::vector<EditorAction> MakeActions()
         {.id = kCommandCut, .name = "edit.cut", .label = wxTRANSLATE("&Cut"), .accelerator = "Ctrl-X"},
         {.id = kCommandCopy, .name = "edit.copy", .label = wxTRANSLATE("&Copy"), .accelerator = "Ctrl-C",
          .enable = &EditorSelection},
+        // Translators: puts the selected elements on the clipboard as SVG text
+        // with its white space and number digits reduced; name what is copied
+        // (the SVG), not only the adjective.
         {.id = kCommandCopyMinified, .name = "edit.copy_minified", .label = wxTRANSLATE("Copy &Minified"),
          .accelerator = "Shift+Ctrl+C"},
         {.id = kCommandPaste, .name = "edit.paste", .label = wxTRANSLATE("&Paste"), .accelerator = "Ctrl-V"},
@@ -135,8 +141,11 @@ std::vector<EditorAction> MakeActions()
          .enable = &EditorOrExplorerSelection},
         {.id = kCommandSelectAll, .name = "edit.select_all", .label = wxTRANSLATE("Select &All"), .accelerator = "Ctrl-A"},
 
+        // Translators: scales the icon's artwork and strokes to a new size.
         {.id = kCommandResizeIcon, .name = "icon.resize", .label = wxTRANSLATE("Resize &Icon..."), .accelerator = "Ctrl-Y",
          .traits = kEdit | kEditor},
+        // Translators: changes the size of the canvas without scaling the
+        // artwork (that is Resize Icon); artwork outside may be cropped.
         {.id = kCommandResizeCanvas, .name = "icon.resize_canvas", .label = wxTRANSLATE("Re&size Canvas..."),
          .accelerator = "Shift-Ctrl-Y", .traits = kEdit | kEditor},
         {.id = kCommandFitToCanvas, .name = "icon.fit_to_canvas", .label = wxTRANSLATE("Fit Icon to C&anvas..."),
@@ -232,6 +241,9 @@ std::vector<EditorAction> MakeActions()
          .traits = kEdit | kEditor, .enable = &FillRuleTargets, .check = &FillRuleChecked},
         {.id = kCommandReleaseCompoundPath, .name = "path.release_compound", .label = wxTRANSLATE("Re&lease Compound Path"),
          .accelerator = "Shift-Ctrl-Q", .traits = kEdit | kEditor, .enable = &CompoundSelected},
+        // Translators: converts the stroke of each selected path into a filled
+        // path of the stroke's outline; name the conversion (a verb, or a
+        // noun of action), not only a noun.
         {.id = kCommandOutlineStroke, .name = "path.outline_stroke", .label = wxTRANSLATE("Outline Stroke"),
          .accelerator = "Ctrl-J", .traits = kEdit | kEditor, .enable = &Outlinable},
         {.id = kCommandSimplifyPath, .name = "path.simplify", .label = wxTRANSLATE("Simplify Path..."), .traits = kEdit | kEditor, .enable = &Simplifiable},
@@ -239,12 +251,19 @@ std::vector<EditorAction> MakeActions()
          .traits = kEdit | kEditor, .enable = &Simplifiable},
         {.id = kCommandRoundCorners, .name = "path.round_corners", .label = wxTRANSLATE("Round Corners..."),
          .accelerator = "Ctrl-Alt-R", .traits = kEdit | kEditor, .enable = &Roundable},
+        // Translators: the four path combinations. Union joins the selected
+        // paths' areas into one path, Subtract cuts the top paths out of the
+        // bottom one, Intersect keeps only the area all of them cover, and
+        // Exclude keeps what only one of them covers.
         {.id = kCommandPathUnion, .name = "path.union", .label = wxTRANSLATE("Union Path"), .accelerator = "Ctrl-U",
          .traits = kEdit | kEditor, .enable = &Combinable},
+        // Translators: cuts the top paths out of the bottom one.
         {.id = kCommandPathSubtract, .name = "path.subtract", .label = wxTRANSLATE("Subtract Path"), .accelerator = "Ctrl-I",
          .traits = kEdit | kEditor, .enable = &Combinable},
+        // Translators: keeps only the area every selected path covers (not a cut).
         {.id = kCommandPathIntersect, .name = "path.intersect", .label = wxTRANSLATE("Intersect Path"),
          .accelerator = "Shift-Ctrl-U", .traits = kEdit | kEditor, .enable = &Combinable},
+        // Translators: keeps the areas that only one of the selected paths covers.
         {.id = kCommandPathExclude, .name = "path.exclude", .label = wxTRANSLATE("Exclude Path"), .accelerator = "Shift-Ctrl-I",
          .traits = kEdit | kEditor, .enable = &Combinable},
 
@@ -356,6 +375,9 @@ std::vector<EditorAction> MakeActions()
         {.id = kCommandBatchCurrentColor, .name = "batch.current_color", .label = wxTRANSLATE("Convert to currentColor...")},
         {.id = kCommandBatchCenterAndFit, .name = "batch.center_and_fit", .label = wxTRANSLATE("Center and Fit...")},
         {.id = kCommandBatchRotateFlip, .name = "batch.rotate_flip", .label = wxTRANSLATE("Rotate / Flip...")},
+        // Translators: converts the strokes of the selected icon files into
+        // filled paths of their outlines; name the conversion, not only a
+        // noun.
         {.id = kCommandBatchOutlineStrokes, .name = "batch.outline_strokes", .label = wxTRANSLATE("Outline Strokes...")},
         {.id = kCommandBatchAutoGradient, .name = "batch.auto_gradient", .label = wxTRANSLATE("Apply Auto Gradient...")},
         {.id = kCommandOpenElementLibraryFolder, .name = "help.open_element_library_folder",

@@ -215,7 +215,8 @@ public:
     floatPoint GetContextPoint() const { return m_contextPoint; }
 
     void SetHelpMessage(const wxString& text);
-    void SetInfoMessage(const wxString& text);
+    // A warning shows a warning mark where a confirmation shows a tick.
+    void SetInfoMessage(const wxString& text, bool warning = false);
     // "0.00 x 0.00" counts as empty; the label sits 8 pixels right of and 35
     // pixels below the point.
     void SetCursorMessage(const wxString& text, const floatPoint& at);
@@ -228,6 +229,8 @@ public:
     // What the pop-ups currently show (empty when hidden or never made).
     wxString ShownHelpPopupText() const;
     wxString ShownInfoPopupText() const;
+    // Whether the shown info pop-up carries the warning mark.
+    bool ShownInfoPopupIsWarning() const;
     // The clock the info message expires by; tests move it.
     void SetInfoClockForTesting(std::function<wxLongLong()> clock) { m_infoClock = std::move(clock); }
 
@@ -506,6 +509,7 @@ private:
     wxString m_helpMessage;
     wxString m_infoMessage;
     wxLongLong m_infoTime = -1;
+    bool m_infoWarning = false;
     wxString m_cursorMessage;
     floatPoint m_cursorAnchor;
     HelpMessagePopupWindow* m_helpPopup = nullptr;

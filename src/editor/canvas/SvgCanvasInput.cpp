@@ -874,6 +874,8 @@ std::unique_ptr<wxMenu> SvgCanvas::BuildContextMenu()
     fillRule->AppendCheckItem(kCommandFillRuleEvenOdd, _("Even-Odd"));
     menu->AppendSubMenu(fillRule, _("Fill &Rule"));
     menu->Append(kCommandReleaseCompoundPath, _("Re&lease Compound Path"));
+    // Translators: converts the stroke of each selected path into a filled
+    // path of the stroke's outline; name the conversion, not only a noun.
     menu->Append(kCommandOutlineStroke, _("&Outline Stroke"));
     menu->AppendSeparator();
     menu->Append(kCommandAddAllColorsToPalette, _("Add All Icon Colors to Palette"));

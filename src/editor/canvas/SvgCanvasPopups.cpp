@@ -96,10 +96,12 @@ private:
     }
 };
 
-// Shows a short confirmation near the top of the canvas, with a check mark.
+// Shows a short message near the top of the canvas: a confirmation with a
+// check mark, a warning with an exclamation mark.
 class InfoMessagePopupWindow : public CanvasMessagePopup {
 public:
     using CanvasMessagePopup::CanvasMessagePopup;
+    bool warning = false;
 
 private:
     void PaintMessage(wxGraphicsContext* gc) override
@@ -118,8 +120,18 @@ private:
         gc->SetBrush(wxBrush(dark ? wxColour(10, 10, 10) : wxColour(255, 255, 255)));
         gc->DrawRoundedRectangle(0, 0, w, h, 6);
         const bool rtl = GetLayoutDirection() == wxLayout_RightToLeft;
-        // The check-mark disc: a green gradient with a white tick.
         const double ix = rtl ? w - s6 - s16 : s6, iy = s5;
+        if (warning) {
+            // An amber disc with a white exclamation mark.
+            gc->SetBrush(wxBrush(wxColour(0xE0, 0x8A, 0x00)));
+            gc->DrawEllipse(ix, iy, s16, s16);
+            gc->SetPen(wxPen(*wxWHITE, std::max(1, s16 / 7)));
+            gc->StrokeLine(ix + s16 * 0.5, iy + s16 * 0.22, ix + s16 * 0.5, iy + s16 * 0.58);
+            gc->StrokeLine(ix + s16 * 0.5, iy + s16 * 0.74, ix + s16 * 0.5, iy + s16 * 0.78);
+            gc->DrawText(text, rtl ? w - s28 - tw : s28, s6);
+            return;
+        }
+        // The check-mark disc: a green gradient with a white tick.
         gc->SetBrush(gc->CreateLinearGradientBrush(ix + s16 * 0.28, iy + s16 * 0.12, ix + s16 * 0.72, iy + s16 * 0.88,
                                                    wxColour(0x33, 0xC4, 0x81), wxColour(0x11, 0x7D, 0x43)));
         gc->DrawEllipse(ix, iy, s16, s16);
@@ -141,11 +153,12 @@ void SvgCanvas::SetHelpMessage(const wxString& text)
     UpdateHelpMessagePopup();
 }
 
-void SvgCanvas::SetInfoMessage(const wxString& text)
+void SvgCanvas::SetInfoMessage(const wxString& text, bool warning)
 {
-    if (text == m_infoMessage)
+    if (text == m_infoMessage && warning == m_infoWarning)
         return;
     m_infoMessage = text;
+    m_infoWarning = warning;
     m_infoTime = InfoClockNow();
     UpdateInfoMessagePopup();
 }
@@ -215,12 +228,14 @@ void SvgCanvas::UpdateInfoMessagePopup()
         return;
     }
     // A newer message replaces the one on show; the same one stays as it is.
-    if (m_infoPopup && m_infoPopup->IsShown() && m_infoPopup->text == m_infoMessage)
+    if (m_infoPopup && m_infoPopup->IsShown() && m_infoPopup->text == m_infoMessage &&
+        m_infoPopup->warning == m_infoWarning)
         return;
     if (!m_infoPopup)
         m_infoPopup = new InfoMessagePopupWindow(this);
     m_infoPopup->SetLayoutDirection(GetLayoutDirection());
     m_infoPopup->text = m_infoMessage;
+    m_infoPopup->warning = m_infoWarning;
     m_infoPopup->Refresh();
     const wxSize text = MeasureLabel(this, m_infoMessage);
     if (text.GetWidth() > 0 || text.GetHeight() > 0)
@@ -245,6 +260,8 @@ wxString SvgCanvas::ShownInfoPopupText() const
 {
     return m_infoPopup && m_infoPopup->IsShown() ? m_infoPopup->text : wxString();
 }
+
+bool SvgCanvas::ShownInfoPopupIsWarning() const { return m_infoPopup && m_infoPopup->IsShown() && m_infoPopup->warning; }
 
 bool SvgCanvas::SelectionBox(float& x, float& y, float& width, float& height) const
 {

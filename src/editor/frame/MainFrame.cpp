@@ -538,10 +538,10 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     // Dialogs, message boxes, themed controls and helpers of the lower
     // layers find the window, its palette and its canvas's pop-up here.
     SetInterfaceMainWindow(this);
-    SetCanvasInfoMessageSink([this](const wxString& text) {
+    SetCanvasInfoMessageSink([this](const wxString& text, CanvasMessageKind kind) {
         if (!m_canvas)
             return;
-        m_canvas->SetInfoMessage(text);
+        m_canvas->SetInfoMessage(text, kind == CanvasMessageKind::Warning);
         m_canvas->UpdateInfoMessagePopup();
     });
     {

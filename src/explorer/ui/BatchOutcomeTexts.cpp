@@ -93,6 +93,9 @@ wxString ExplorerBatchOperationTitle(std::int32_t operation)
     case 8:
         return _("Rotate / Flip");
     case 9:
+        // Translators: the batch that converts the strokes of icon files into
+        // filled paths of their outlines; name the conversion, not only a
+        // noun.
         return _("Outline Strokes");
     case 10:
         return _("Apply Auto Gradient");

@@ -18,6 +18,7 @@
 #include "common/text/TextConversion.h"
 #include "common/text/TextNote.h"
 #include "explorer/ui/SmallExplorerDialogs.h"
+#include "ui/DialogFrame.h"
 #include "ui/LongPathPrefixes.h"
 #include "ui/ShownNote.h"
 #include "ui/ThemedItemControls.h"
@@ -299,9 +300,11 @@ void FavoritesManager::Reload(const std::string& wantedId)
 void FavoritesManager::UpdateSelection()
 {
     const IconExplorerFavorite* selected = Selected();
-    m_open->Enable(selected != nullptr);
-    m_rename->Enable(selected != nullptr);
-    m_remove->Enable(selected != nullptr);
+    // Remove leaves no row chosen and so disables itself: the list takes the
+    // focus.
+    EnableHandingFocus(m_open, selected != nullptr, m_list);
+    EnableHandingFocus(m_rename, selected != nullptr, m_list);
+    EnableHandingFocus(m_remove, selected != nullptr, m_list);
     const wxString path = selected ? FavoritePathText(selected->path) : wxString();
     m_pathBox->ChangeValue(path);
     m_pathBox->SetToolTip(path);

@@ -243,8 +243,24 @@ wxString ExplorerDocumentSizeText(double width, double height)
 {
     if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0)
         return wxString();
-    // "%g" through the C library would follow the locale's decimal mark.
-    wxString text = wxString::FromCDouble(width, -1) + wxS("x") + wxString::FromCDouble(height, -1) + wxS(" px");
+    // Translators: an icon's width and height in pixels, under its
+    // thumbnail and in its tooltip; give the unit as your language writes
+    // it. The numbers come in the order of the two %g (or as %1$g, %2$g).
+    wxString text = _("%gx%g px");
+    // "%g" through the C library would follow the locale's decimal mark: the
+    // numbers are written here, locale-free, in the format's places.
+    const wxString numbers[] = {wxString::FromCDouble(width, -1), wxString::FromCDouble(height, -1)};
+    if (text.Contains(wxS("%1$g")) && text.Contains(wxS("%2$g"))) {
+        text.Replace(wxS("%1$g"), numbers[0]);
+        text.Replace(wxS("%2$g"), numbers[1]);
+        return text;
+    }
+    for (const wxString& number : numbers) {
+        const int at = text.Find(wxS("%g"));
+        if (at == wxNOT_FOUND)
+            break;
+        text = text.Left(static_cast<std::size_t>(at)) + number + text.Mid(static_cast<std::size_t>(at) + 2);
+    }
     return text;
 }
 

@@ -349,8 +349,10 @@ void IconExplorerOverlayDialog::RefreshOverlayList()
 void IconExplorerOverlayDialog::ShowSelectedOverlay()
 {
     const bool valid = m_selected >= 0 && static_cast<std::size_t>(m_selected) < m_overlays.size();
-    m_suffix->Enable(valid);
-    m_remove->Enable(valid);
+    // Removing the last overlay disables Remove under the focus: the list
+    // takes it.
+    sw::EnableHandingFocus(m_suffix, valid, m_list);
+    sw::EnableHandingFocus(m_remove, valid, m_list);
     m_suffix->ChangeValue(valid ? wxString::FromUTF8(m_overlays[static_cast<std::size_t>(m_selected)].suffix)
                                 : wxString());
     std::string png;

@@ -16,6 +16,7 @@
 #include "editor/controllers/dispatch/CommandDispatchController.h"
 #include "editor/controllers/window/InteractionGuard.h"
 #include "editor/frame/MainFrame.h"
+#include "mcp/dispatch/BridgeLog.h"
 #include "mcp/protocol/BoundedJson.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/PathText.h"
@@ -221,6 +222,7 @@ nlohmann::json ToolDispatcher::Dispatch(const nlohmann::json& id, const std::str
 
 nlohmann::json ToolDispatcher::FinishDeferred(ToolCall& call, const std::exception_ptr& failure)
 {
+    const BridgeLogScope log;
     try {
         if (failure)
             std::rethrow_exception(failure);
@@ -266,6 +268,8 @@ nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed) { return Answer(parse
 
 nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed, std::unique_ptr<ToolCall>* later)
 {
+    // Nothing a call logs may open a window that waits for a person.
+    const BridgeLogScope log;
     // The line was measured before anything was built from it: the copies
     // of `id` and `params`, every tool's reading and the reply's writing
     // recurse as deep as the value nests.
@@ -358,6 +362,7 @@ void ToolDispatcher::HandleRequest(McpTcpServer& server, wxSocketBase* client, R
     call->work = nullptr;
     server.RunOffThread(
         [work = std::move(work), failure] {
+            const BridgeLogScope log;
             try {
                 if (work)
                     work();

@@ -124,10 +124,10 @@ void PathConvertToPath(ToolCall& call)
     std::vector<std::uint32_t> results;
     std::string message;
     if (!ConvertTargetsToPaths(call.Document(), PathHistory(call), targets, &results, message)) {
-        // The command changes nothing when it cannot convert a target; that
-        // is a failure, not a conversion of nothing.
-        call.Fail(kJsonRpcRefused, "Conversion to path failed; no elements were changed.");
-        return;
+        // A target that cannot become a path leaves the document as it was;
+        // the command put that in the log, and the reply says it by
+        // converting nothing.
+        results.clear();
     }
     RefreshAfterDomChange(call.frame, call.Document());
     const std::size_t count = results.size();

@@ -19,6 +19,7 @@
 #include "styles/library/StylePreview.h"
 #include "styles/ui/StyleEditorControls.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/DialogFrame.h"
 #include "ui/DialogPlacement.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfacePalette.h"
@@ -526,9 +527,11 @@ void StyleCaptureDialog::Impl::UpdateSummary()
     m_summary->SetLabel(m_summaryText);
     swstyles::Diagnostic diagnostic;
     const bool ok = Validate(diagnostic);
-    m_add->Enable(ok);
-    m_selectAll->Enable(PresentCount() < m_rows.size());
-    m_selectNone->Enable(SelectedCount() > 0);
+    // A button pressed to its own end (Select None with nothing left to
+    // clear) gives the focus to the list, where the keys still work.
+    sw::EnableHandingFocus(m_add, ok, m_list);
+    sw::EnableHandingFocus(m_selectAll, PresentCount() < m_rows.size(), m_list);
+    sw::EnableHandingFocus(m_selectNone, SelectedCount() > 0, m_list);
     ShowValidation(ok ? _("Only the selected new styles will be saved. Library changes are not part of Editor Undo.")
                       : ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message));
     RewrapTexts();
@@ -587,7 +590,7 @@ void StyleCaptureDialog::Impl::OnAddSelected()
         m_dialog.EndModal(wxID_OK);
         return;
     }
-    m_add->Enable(false);
+    sw::EnableHandingFocus(m_add, false, m_list);
     ShowValidation(ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message));
     m_details->AppendText(wxS("\n") + ShownMessage(swstyles::FindingNote(diagnostic.message), diagnostic.message) +
                           wxS(" [") + wxString::FromUTF8(diagnostic.code) + wxS("]"));

@@ -287,6 +287,10 @@ std::string qvSvgDocument::GetClipboardSvgUtf8(const Selection* selection, bool 
                             std::string_view(description), singleLine);
     WriteRootPresentationAttributesUtf8(text, root);
     text = RestoreNestedViewportsUtf8(text, root, selection == nullptr, GetSpriteSession() == nullptr);
+    // A copy of some elements carries the definitions they use, no more; a
+    // sprite's symbols are its entries and stay.
+    if (selection && !GetSpriteSession())
+        text = PruneUnreferencedResourcesUtf8(text);
     if (!embeddedStyles)
         (void)WriteRootColorUtf8(text, rootColorText);
     text = RestoreGradientResourcesUtf8(text, root, GradientResourcesClipboardText);

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/log.h>
@@ -367,6 +368,174 @@ std::string RestoreGradientResourcesUtf8(const std::string& svgText, wxlunasvg::
         throw SvgNumericError("The SVG root is missing after gradient serialization.");
     if (svgText.size() <= kMaxRememberedRestoreBytes && result.size() <= kMaxRememberedRestoreBytes)
         last = RestoredGradients{svgText, result, root, changes, mode, true};
+    return result;
+}
+
+namespace {
+
+bool IsDefinitionName(const wxString& qualified)
+{
+    const wxString name = qualified.AfterLast(':');
+    return name == "clipPath" || name == "mask" || name == "marker" || name == "pattern" ||
+           name == "linearGradient" || name == "radialGradient" || name == "symbol";
+}
+
+bool IsNameSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The ids a text names by url(#id), quoted or not.
+void CollectUrlReferences(std::string_view text, std::set<std::string>& ids)
+{
+    for (std::size_t at = text.find("url("); at != std::string_view::npos; at = text.find("url(", at + 4)) {
+        std::size_t p = at + 4;
+        while (p < text.size() && IsNameSpace(text[p]))
+            ++p;
+        if (p < text.size() && (text[p] == '"' || text[p] == '\''))
+            ++p;
+        if (p >= text.size() || text[p] != '#')
+            continue;
+        const std::size_t start = ++p;
+        while (p < text.size() && text[p] != ')' && text[p] != '"' && text[p] != '\'' && !IsNameSpace(text[p]))
+            ++p;
+        if (p > start)
+            ids.emplace(text.substr(start, p - start));
+    }
+}
+
+// What one element names: url(#id) in any attribute, "#id" in an href, and
+// url(#id) in the text of a style element.
+void CollectElementReferences(const wxXmlNode* node, std::set<std::string>& ids)
+{
+    for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext()) {
+        const std::string value = a->GetValue().utf8_string();
+        const wxString name = a->GetName().AfterLast(':');
+        if (name == "href") {
+            const std::size_t first = value.find_first_not_of(" \t\r\n");
+            if (first != std::string::npos && value[first] == '#') {
+                const std::size_t last = value.find_last_not_of(" \t\r\n");
+                ids.insert(value.substr(first + 1, last - first));
+            }
+            continue;
+        }
+        if (value.find("url(") != std::string::npos)
+            CollectUrlReferences(value, ids);
+    }
+    if (node->GetName().AfterLast(':') == "style") {
+        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+            if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
+                CollectUrlReferences(child->GetContent().utf8_string(), ids);
+        }
+    }
+}
+
+bool IsWhiteSpaceText(const wxXmlNode* node)
+{
+    if (!node || node->GetType() != wxXML_TEXT_NODE)
+        return false;
+    for (const wxUniChar c : node->GetContent()) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+// Takes `node` out of its parent with the blank text before it (its line).
+void RemoveWithItsLine(wxXmlNode* node)
+{
+    wxXmlNode* parent = node->GetParent();
+    wxXmlNode* before = nullptr;
+    for (wxXmlNode* child = parent->GetChildren(); child && child != node; child = child->GetNext())
+        before = child;
+    if (IsWhiteSpaceText(before)) {
+        parent->RemoveChild(before);
+        delete before;
+    }
+    parent->RemoveChild(node);
+    delete node;
+}
+
+}  // namespace
+
+std::string PruneUnreferencedResourcesUtf8(const std::string& svgText)
+{
+    bool mayHold = false;
+    for (const char* tag : {"<clipPath", "<mask", "<marker", "<pattern", "<linearGradient", "<radialGradient",
+                            "<symbol", ":clipPath", ":mask", ":marker", ":pattern", ":linearGradient",
+                            ":radialGradient", ":symbol"})
+        mayHold = mayHold || svgText.find(tag) != std::string::npos;
+    if (!mayHold)
+        return svgText;
+    wxXmlDocument document;
+    if (!ParseKeepingWhiteSpace(svgText, document))
+        throw SvgNumericError("The copied SVG could not be read to leave out unused definitions.");
+
+    // What lies outside every definition is what the copy draws; it names
+    // the definitions it uses, and those name further ones.
+    std::map<std::string, wxXmlNode*> definitions;
+    std::set<std::string> named;
+    CollectElementReferences(document.GetRoot(), named);
+    WalkXml(document.GetRoot(), [&](wxXmlNode* node) {
+        bool inside = false;
+        for (const wxXmlNode* up = node; up && up != document.GetRoot() && !inside; up = up->GetParent())
+            inside = IsDefinitionName(up->GetName());
+        if (IsDefinitionName(node->GetName())) {
+            const std::string id = node->GetAttribute("id", wxString()).utf8_string();
+            if (!id.empty())
+                definitions.emplace(id, node);
+        }
+        if (!inside)
+            CollectElementReferences(node, named);
+        return true;
+    });
+    std::set<const wxXmlNode*> kept;
+    std::vector<std::string> pending(named.begin(), named.end());
+    while (!pending.empty()) {
+        const std::string id = pending.back();
+        pending.pop_back();
+        const auto found = definitions.find(id);
+        if (found == definitions.end() || !kept.insert(found->second).second)
+            continue;
+        std::set<std::string> further;
+        CollectElementReferences(found->second, further);
+        WalkXml(found->second, [&](wxXmlNode* node) {
+            CollectElementReferences(node, further);
+            return true;
+        });
+        pending.insert(pending.end(), further.begin(), further.end());
+    }
+
+    // The outermost unused definitions: what they hold goes with them.
+    std::vector<wxXmlNode*> unused;
+    std::set<const wxXmlNode*> going;
+    WalkXml(document.GetRoot(), [&](wxXmlNode* node) {
+        if (IsDefinitionName(node->GetName()) && !kept.count(node) && !going.count(node->GetParent())) {
+            unused.push_back(node);
+            going.insert(node);
+        } else if (going.count(node->GetParent())) {
+            going.insert(node);
+        }
+        return true;
+    });
+    if (unused.empty())
+        return svgText;
+    std::set<wxXmlNode*> emptied;
+    for (wxXmlNode* node : unused) {
+        wxXmlNode* parent = node->GetParent();
+        RemoveWithItsLine(node);
+        if (parent->GetName().AfterLast(':') == "defs")
+            emptied.insert(parent);
+    }
+    for (wxXmlNode* defs : emptied) {
+        bool holds = false;
+        for (const wxXmlNode* child = defs->GetChildren(); child && !holds; child = child->GetNext())
+            holds = !IsWhiteSpaceText(child);
+        if (!holds && defs->GetParent() && defs->GetAttribute("id", wxString()).empty())
+            RemoveWithItsLine(defs);
+    }
+    bool written = false;
+    bool hasRoot = false;
+    std::string result = WriteFromSvg(document, written, hasRoot);
+    if (!written || !hasRoot)
+        throw SvgNumericError("The copied SVG could not be written without its unused definitions.");
     return result;
 }
 

@@ -30,4 +30,14 @@ enum GradientResourceMode { GradientResourcesFileText = 0, GradientResourcesClip
 wxString RestoreGradientResources(const wxString& svgText, wxlunasvg::Element root, int mode);
 std::string RestoreGradientResourcesUtf8(const std::string& svgText, wxlunasvg::Element root, int mode);
 
+// A copy's text (the clipboard's): leaves out every definition (clip path,
+// mask, marker, pattern, gradient, symbol) that nothing written references,
+// directly or through another kept definition, by url(#id) in an attribute
+// or a style sheet or by an href. The writer puts every definition of the
+// document into a selection's text, so a copied shape would otherwise carry
+// a clip path of a group it was taken out of, and each paste would add it
+// once more. A defs element left empty goes too. The text is returned as it
+// was when nothing goes; an unreadable text throws SvgNumericError.
+std::string PruneUnreferencedResourcesUtf8(const std::string& svgText);
+
 }  // namespace swsvg

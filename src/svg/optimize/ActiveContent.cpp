@@ -295,7 +295,22 @@ bool IsPageMarkup(const wxXmlNode* element)
     return element && element->GetType() == wxXML_ELEMENT_NODE && ReadingInside(element) != ContentReading::Drawing;
 }
 
-bool IsActiveElement(const wxXmlNode* element)
+namespace {
+
+// Whether a style element's sheet is refused, with what in it refuses it in
+// `css`.
+bool RefusesSheet(const wxXmlNode* element, std::string* css)
+{
+    std::string found = FindActiveCss(StyleSheetText(element), CssText::Sheet);
+    if (found.empty())
+        return false;
+    if (css)
+        *css = std::move(found);
+    return true;
+}
+
+// What the two rules below decide by CSS alone names the CSS in `css`.
+bool IsActiveElementFor(const wxXmlNode* element, std::string* css)
 {
     if (!element || element->GetType() != wxXML_ELEMENT_NODE)
         return false;
@@ -318,7 +333,7 @@ bool IsActiveElement(const wxXmlNode* element)
     if (!prefixed && LeavesDrawingInHtml(name.local, element))
         return true;
     if (name.uri == kSvgNamespaceUri) {
-        if (name.local == "style" && !FindActiveCss(StyleSheetText(element), CssText::Sheet).empty())
+        if (name.local == "style" && RefusesSheet(element, css))
             return true;
         return IsAnimation(name.local) && AnimatesLinkOutside(element);
     }
@@ -329,10 +344,21 @@ bool IsActiveElement(const wxXmlNode* element)
         return true;
     if (xhtml)
         return !IsPassiveXhtml(LocalPart(qualified)) || (name.local == "img" && !HasRasterSource(element));
-    return name.local == "style" && !FindActiveCss(StyleSheetText(element), CssText::Sheet).empty();
+    return name.local == "style" && RefusesSheet(element, css);
 }
 
-bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute)
+// Whether CSS in an attribute is refused, with what refuses it in `css`.
+bool RefusesCss(std::string_view value, CssText kind, std::string* css)
+{
+    std::string found = FindActiveCss(value, kind);
+    if (found.empty())
+        return false;
+    if (css)
+        *css = std::move(found);
+    return true;
+}
+
+bool IsActiveAttributeFor(const wxXmlNode* element, const wxXmlAttribute& attribute, std::string* css)
 {
     const std::string qualified = sw::ToUtf8(attribute.GetName());
     if (qualified == "xmlns" || qualified.rfind("xmlns:", 0) == 0)
@@ -349,7 +375,7 @@ bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute
             return LowerAsciiCopy(LocalPart(sw::ToUtf8(element->GetName()))) != "img" ||
                    !IsRasterDataUrl(AttributeValue(attribute));
         if (local == "style")
-            return !FindActiveCss(AttributeValue(attribute), CssText::Declarations).empty();
+            return RefusesCss(AttributeValue(attribute), CssText::Declarations, css);
         return !IsPassiveXhtmlAttribute(local);
     }
     // What a page may read as HTML carries no more than passive XHTML; a
@@ -379,10 +405,33 @@ bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute
         return !(image && local != "srcset" && IsRasterDataUrl(value));
     }
     return HoldsPresentationUrl(local) &&
-           !FindActiveCss(value, local == "style" ? CssText::Declarations : CssText::Value).empty();
+           RefusesCss(value, local == "style" ? CssText::Declarations : CssText::Value, css);
 }
 
-std::string FindActiveContent(const wxXmlNode* root)
+}  // namespace
+
+bool IsActiveElement(const wxXmlNode* element) { return IsActiveElementFor(element, nullptr); }
+
+bool IsActiveAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute)
+{
+    return IsActiveAttributeFor(element, attribute, nullptr);
+}
+
+std::string RefusedCssOfElement(const wxXmlNode* element)
+{
+    std::string css;
+    return IsActiveElementFor(element, &css) ? css : std::string();
+}
+
+std::string RefusedCssOfAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute)
+{
+    std::string css;
+    return IsActiveAttributeFor(element, attribute, &css) ? css : std::string();
+}
+
+std::string FindActiveContent(const wxXmlNode* root) { return FindActiveContentFinding(root).what; }
+
+ActiveContentFinding FindActiveContentFinding(const wxXmlNode* root)
 {
     std::vector<const wxXmlNode*> stack;
     if (root)
@@ -397,9 +446,9 @@ std::string FindActiveContent(const wxXmlNode* root)
             continue;
         }
         if (node->GetType() == wxXML_PI_NODE)
-            return "the processing instruction " + sw::ToUtf8(node->GetName());
+            return {"the processing instruction " + sw::ToUtf8(node->GetName()), {}};
         if (node->GetType() == wxXML_COMMENT_NODE && PageEndsCommentEarly(sw::ToUtf8(node->GetContent())))
-            return "a comment that a page ends early";
+            return {"a comment that a page ends early", {}};
         // A page ends the section at its first ">" and reads what follows
         // as markup; without one inside, it ends at the section's own end.
         // Anywhere, since text written back as read keeps the section: a
@@ -415,20 +464,21 @@ std::string FindActiveContent(const wxXmlNode* root)
             (sw::CdataLetsMarkupOut(*section) ||
              (section->find('>') != std::string::npos &&
               (ContentReadingOf(node->GetParent()) != ContentReading::Drawing || IsPageMarkup(node->GetParent())))))
-            return "a CDATA section in the " + sw::ToUtf8(node->GetParent()->GetName()) + " element";
+            return {"a CDATA section in the " + sw::ToUtf8(node->GetParent()->GetName()) + " element", {}};
         if (node->GetType() != wxXML_ELEMENT_NODE)
             continue;
         const std::string name = sw::ToUtf8(node->GetName());
-        if (IsActiveElement(node))
-            return "the " + name + " element";
+        std::string css;
+        if (IsActiveElementFor(node, &css))
+            return {"the " + name + " element", css};
         for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext()) {
-            if (IsActiveAttribute(node, *a))
-                return "the " + sw::ToUtf8(a->GetName()) + " attribute of the " + name + " element";
+            if (IsActiveAttributeFor(node, *a, &css))
+                return {"the " + sw::ToUtf8(a->GetName()) + " attribute of the " + name + " element", css};
         }
         for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
             stack.push_back(child);
     }
-    return std::string();
+    return {};
 }
 
 }  // namespace swsvg

@@ -80,4 +80,19 @@ bool PageEndsCommentEarly(std::string_view text);
 // element"); empty when the whole tree is inert.
 std::string FindActiveContent(const wxXmlNode* root);
 
+// The first thing the rule removes, as above, and, when only its CSS
+// refuses it, what in that CSS does (the phrase of FindActiveCss: "the var()
+// function", "a url() that leaves the file", "an escape"); `css` is empty
+// for markup, scripts and links refused for what they are.
+struct ActiveContentFinding {
+    std::string what;
+    std::string css;
+};
+ActiveContentFinding FindActiveContentFinding(const wxXmlNode* root);
+
+// What in the CSS of an element (a style sheet) or of an attribute makes the
+// rule remove it; empty when it is kept or removed for something else.
+std::string RefusedCssOfElement(const wxXmlNode* element);
+std::string RefusedCssOfAttribute(const wxXmlNode* element, const wxXmlAttribute& attribute);
+
 }  // namespace swsvg

@@ -73,6 +73,14 @@ bool IsLocalFragment(std::string_view argument)
     return true;
 }
 
+// The colour functions the value checks call valid in either syntax: they
+// compute a colour from numbers and fetch nothing. Their arguments are held
+// to the same grammar as the rest of the value, so nothing nests inside.
+bool IsColourFunction(std::string_view name)
+{
+    return name == "rgb" || name == "rgba" || name == "hsl" || name == "hsla";
+}
+
 std::string CheckValue(std::string_view value)
 {
     char quote = 0;
@@ -123,8 +131,8 @@ std::string CheckValue(std::string_view value)
             if (!foreign && name == "url") {
                 const std::size_t close = value.find(')', i + 1);
                 if (close == std::string_view::npos || !IsLocalFragment(value.substr(i + 1, close - i - 1)))
-                    return "a url() that leaves the file";
-            } else if (foreign || (name != "rgb" && name != "rgba")) {
+                    return kCssUrlLeavingFile;
+            } else if (foreign || !IsColourFunction(name)) {
                 return name.empty() || foreign ? std::string("a parenthesis that is no known function")
                                                : "the " + name + "() function";
             }

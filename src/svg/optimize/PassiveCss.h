@@ -7,8 +7,9 @@
 // - a value passes when it holds no backslash (no escape), no control
 //   character, none of ! ; < > @ { } outside quotes, balanced quotes and
 //   parentheses at most 8 deep, and no function but url() with a local
-//   fragment, rgb() and rgba() (so no image-set, cross-fade, image, var,
-//   expression or any prefixed spelling of them);
+//   fragment and the colour functions rgb(), rgba(), hsl() and hsla(), in
+//   the comma and the space form (so no hwb, image-set, cross-fade, image,
+//   var, calc, expression or any prefixed spelling of them);
 // - a declaration list passes when each declaration, split as a CSS
 //   tokenizer splits it, is a property name of lower-case letters, digits
 //   and "-" (no custom property, and none of all, behavior, -moz-binding,
@@ -35,6 +36,10 @@ enum class CssText {
 // thing that does not ("the image-set() function", "the @import rule", "an
 // escape").
 std::string FindActiveCss(std::string_view css, CssText kind);
+
+// The phrase FindActiveCss gives for a url() that names something outside
+// the file (a reference, not a CSS feature).
+inline constexpr const char* kCssUrlLeavingFile = "a url() that leaves the file";
 
 // The at-rule a sheet begins one of its statements with, lower-cased and
 // with its "@" ("@import"), or empty.

@@ -8,6 +8,7 @@
 #include "common/text/XmlDocumentLoad.h"
 #include "common/text/XmlText.h"
 #include "svg/optimize/ActiveContent.h"
+#include "svg/optimize/PassiveCss.h"
 #include "svg/validation/XmlTreeLoader.h"
 
 namespace swsvg {
@@ -16,6 +17,9 @@ namespace {
 
 constexpr const char* kPageReadingRefusal =
     SW_TEXT("Scripts, active content and references outside the file are not supported: {finding}.");
+// CSS that only computes (a variable, calc()) or asks for a feature the
+// editor does not keep is named for what it is, not as a script.
+constexpr const char* kUnsupportedCssRefusal = SW_TEXT("Unsupported CSS: {css} in {finding}.");
 
 std::string_view WithoutByteOrderMark(std::string_view text)
 {
@@ -24,26 +28,45 @@ std::string_view WithoutByteOrderMark(std::string_view text)
     return text;
 }
 
-// What the page-reading half finds first, as a phrase (empty when nothing);
+// What the page-reading half finds first (`what` empty when nothing);
 // nothing when the text is not well-formed XML.
-std::optional<std::string> FindPageReadingContent(std::string_view svgText, const std::function<bool()>* cancel)
+std::optional<ActiveContentFinding> FindPageReadingContent(std::string_view svgText,
+                                                           const std::function<bool()>* cancel)
 {
     std::string text(svgText);
     sw::ScanXmlPrologForExport(text);
     wxXmlDocument whole;
     if (!sw::LoadXmlDocument(text, whole, wxXMLDOC_NONE, cancel))
         return std::nullopt;
-    std::string found = FindActiveContent(whole.GetDocumentNode());
+    ActiveContentFinding found = FindActiveContentFinding(whole.GetDocumentNode());
     // The text is written back as it was read: a page must read it as XML
     // does.
-    if (found.empty())
-        found = sw::FindElementPageKeepsOpen(text);
+    if (found.what.empty())
+        found.what = sw::FindElementPageKeepsOpen(text);
     return found;
+}
+
+// A url() that leaves the file is a reference outside it, so only other CSS
+// findings take the CSS sentence.
+bool IsUnsupportedCss(const ActiveContentFinding& found)
+{
+    return !found.css.empty() && found.css != kCssUrlLeavingFile;
+}
+
+sw::TextNote RefusalNote(const ActiveContentFinding& found)
+{
+    if (!IsUnsupportedCss(found))
+        return PageReadingRefusalNote(found.what);
+    sw::TextNote note(kUnsupportedCssRefusal);
+    note.Value("css", found.css);
+    note.Value("finding", found.what);
+    return note;
 }
 
 // The same within the export gate's bounds, proven by the bounded reader
 // before the finding's tree is built.
-std::optional<std::string> FindBoundedPageReadingContent(std::string_view text, const std::function<bool()>* cancel)
+std::optional<ActiveContentFinding> FindBoundedPageReadingContent(std::string_view text,
+                                                                  const std::function<bool()>* cancel)
 {
     if (text.size() > sw::kMaxBatchExportSvgBytes)
         return std::nullopt;
@@ -67,8 +90,8 @@ std::string PageReadingRefusal(std::string_view found) { return sw::EnglishNote(
 
 std::string FindPageReadingRefusal(std::string_view svgText, const std::function<bool()>* cancel)
 {
-    const std::optional<std::string> found = FindPageReadingContent(svgText, cancel);
-    return !found || found->empty() ? std::string() : PageReadingRefusal(*found);
+    const std::optional<ActiveContentFinding> found = FindPageReadingContent(svgText, cancel);
+    return !found || found->what.empty() ? std::string() : sw::EnglishNote(RefusalNote(*found));
 }
 
 bool CheckSourceKeptAsRead(const std::string& svgText, std::string& accepted, std::string& message, bool* parseFailed,
@@ -88,20 +111,21 @@ bool CheckSourceKeptAsRead(const std::string& svgText, std::string& accepted, st
     // A declaration is refused before the export gate bounds the nesting:
     // the bounded reader proves it then.
     const std::string_view text = WithoutByteOrderMark(svgText);
-    const std::optional<std::string> found =
+    const std::optional<ActiveContentFinding> found =
         passed ? FindPageReadingContent(text, cancel) : FindBoundedPageReadingContent(text, cancel);
     if (cancelled()) {
         accepted.clear();
         message = sw::kBatchExportCheckCancelled;
         return false;
     }
-    if (found && !found->empty()) {
+    if (found && !found->what.empty()) {
         // The export gate refuses by kind; `check` names the first finding
         // of the page-reading rule where there is one.
         accepted.clear();
-        message = PageReadingRefusal(*found);
+        const sw::TextNote refusal = RefusalNote(*found);
+        message = sw::EnglishNote(refusal);
         if (note)
-            *note = PageReadingRefusalNote(*found);
+            *note = refusal;
         return false;
     }
     if (!passed)
@@ -114,14 +138,16 @@ KeptSourceVerdict JudgePageReading(std::string_view svgText, std::string& messag
     message.clear();
     if (note)
         *note = {};
-    const std::optional<std::string> found = FindBoundedPageReadingContent(WithoutByteOrderMark(svgText), nullptr);
+    const std::optional<ActiveContentFinding> found =
+        FindBoundedPageReadingContent(WithoutByteOrderMark(svgText), nullptr);
     if (!found)
         return KeptSourceVerdict::Unreadable;
-    if (found->empty())
+    if (found->what.empty())
         return KeptSourceVerdict::Passed;
-    message = PageReadingRefusal(*found);
+    const sw::TextNote refusal = RefusalNote(*found);
+    message = sw::EnglishNote(refusal);
     if (note)
-        *note = PageReadingRefusalNote(*found);
+        *note = refusal;
     return KeptSourceVerdict::Refused;
 }
 

@@ -74,17 +74,26 @@ void WarnOutside(const wxXmlNode* element, const std::string& name, const std::s
 
 // CSS the kept-CSS grammar does not let through: what holds a url() that
 // leaves the file (escaped or not) is named as such, anything else (a
-// function that fetches, an escape, a variable) as CSS that kept content
-// may not hold.
-void WarnCss(const wxXmlNode* element, const std::string& name, const std::string& value)
+// function that fetches or computes, an escape, a variable) as the CSS the
+// editor does not support, by what in it the grammar refused: none of it is
+// a script.
+void WarnCss(const wxXmlNode* element, const std::string& name, const std::string& value, CssText kind)
 {
     if (CssReachesOutside(value)) {
         WarnOutside(element, name, value);
         return;
     }
+    const std::string refused = FindActiveCss(value, kind);
+    if (refused.empty()) {
+        // Passive CSS on an element that a page reads as its own markup.
+        NoteImportWarning("svg.import.active_content",
+                          wxTRANSLATE("Removed the %s attribute of the %s element, which kept markup may not carry."),
+                          {Wide(name), element->GetName()});
+        return;
+    }
     NoteImportWarning("svg.import.active_css",
-                      wxTRANSLATE("Removed CSS that kept content may not hold: %s=\"%s\" on the %s element."),
-                      {Wide(name), Quoted(value), element->GetName()});
+                      wxTRANSLATE("Removed unsupported CSS (%s): %s=\"%s\" on the %s element."),
+                      {Wide(refused), Wide(name), Quoted(value), element->GetName()});
 }
 
 // Takes the declarations that reach outside out of a style attribute.
@@ -126,7 +135,7 @@ void CleanActiveStyle(wxXmlNode* element, const wxString& style)
     std::string kept;
     for (std::string_view declaration : SplitDeclarations(text)) {
         if (!FindActiveCss(declaration, CssText::Declarations).empty()) {
-            WarnCss(element, "style", Trimmed(declaration));
+            WarnCss(element, "style", Trimmed(declaration), CssText::Declarations);
             continue;
         }
         if (!kept.empty())
@@ -172,7 +181,7 @@ void CleanActiveAttributes(wxXmlNode* element)
                        wxTRANSLATE("Removed the %s attribute of the %s element, which kept markup may not carry."),
                        {name, element->GetName()});
         else if (IsPresentationCss(local))
-            WarnCss(element, Utf8(name), text);
+            WarnCss(element, Utf8(name), text, CssText::Value);
         else
             WarnOutside(element, Utf8(name), text);
     }
@@ -201,10 +210,17 @@ void RemoveActiveBelow(wxXmlNode* root, std::vector<DroppedElement>& removed)
                 CollectIds(child, entry.ids);
                 if (!entry.ids.empty())
                     removed.push_back(std::move(entry));
-                WarnActive("svg.import.active_content",
-                           wxTRANSLATE("Removed the %s element, which could run script or load a document, "
-                                       "with everything inside it."),
-                           {child->GetName()});
+                // A sheet refused for its CSS alone is named by that CSS.
+                const std::string css = RefusedCssOfElement(child);
+                if (!css.empty() && css != kCssUrlLeavingFile)
+                    WarnActive("svg.import.active_css",
+                               wxTRANSLATE("Removed the %s element, whose unsupported CSS (%s) the editor does not keep."),
+                               {child->GetName(), Wide(css)});
+                else
+                    WarnActive("svg.import.active_content",
+                               wxTRANSLATE("Removed the %s element, which could run script or load a document, "
+                                           "with everything inside it."),
+                               {child->GetName()});
             } else if (IsElement(child)) {
                 stack.push_back(child);
             }

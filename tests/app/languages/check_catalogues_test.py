@@ -87,6 +87,27 @@ TYPOGRAPHY_CASES = [
     ("ru", "%s сохранён, сдвиг %d пикс.\\nГотово.", None),
     ("ru", "%s: ширина в px, %d.\\nГотово.", None),
     ("fr", "Fichier : %s enregistré en %d ms.\\nTerminé.", None),
+    # Each language's own quotation marks: never ASCII ones, never another
+    # language's.
+    ("de", "„%s“ in %d ms gespeichert.\\nFertig.", None),
+    ("de", "\\\"%s\\\" in %d ms gespeichert.\\nFertig.", "ASCII marks"),
+    ("de", "'%s' in %d ms gespeichert.\\nFertig.", "ASCII marks"),
+    ("de", "«%s» in %d ms gespeichert.\\nFertig.", "does not use"),
+    ("cz", "„%s“ uloženo za %d ms.\\nHotovo.", None),
+    ("sk", "'%s' uložené za %d ms.\\nHotovo.", "ASCII marks"),
+    ("hr", "„%s” spremljeno za %d ms.\\nGotovo.", "does not use"),
+    ("sr", "„%s“ сачувано за %d ms.\\nГотово.", None),
+    ("sr@latin", "»%s« sačuvano za %d ms.\\nGotovo.", None),
+    ("sl", "„%s“ shranjeno v %d ms.\\nKončano.", None),
+    ("sl", "»%s« shranjeno v %d ms.\\nKončano.", "does not use"),
+    ("sl", "\\\"%s\\\" shranjeno v %d ms.\\nKončano.", "ASCII marks"),
+    ("uk", "«%s» збережено за %d мс.\\nГотово.", None),
+    ("uk", "\\\"%s\\\" збережено за %d мс.\\nГотово.", "ASCII marks"),
+    ("uk", "Об’єкт %s збережено за %d мс.\\nГотово.", None),
+    # A Japanese question ends with the full-width mark.
+    ("ja", "%s を %d ミリ秒で保存しますか？\\n完了。", None),
+    ("ja", "%s を %d ミリ秒で保存しますか?\\n完了。", "ASCII question mark"),
+    ("ja", "%s を %d ミリ秒 (既定)?\\n完了。", "ASCII question mark"),
 ]
 # Rules that hold in every catalogue: a "(s)"-style count ending and a
 # literal "&" from "&&", in each shipped language, in several spellings.
@@ -318,6 +339,13 @@ SOURCE_CASES = [
     ('list->SetItemText(row, wxS("Waiting for files"));', "shown without a mark"),
     ('list->SetItemText(row, wxString::FromUTF8(path));', None),
     ('auto* t = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(-1, -1), 0, "nameOnly");', None),
+    # What a window draws itself and the captions of its boxes.
+    ('gc->DrawText(wxS("Preview unavailable"), x, y);', "shown without a mark"),
+    ('dc.DrawLabel(wxS("No icons here"), rect, wxALIGN_CENTER);', "shown without a mark"),
+    ('gc->DrawText(_("Preview unavailable"), x, y);', None),
+    ('gc->DrawText(wxS("SVG"), x, y);', None),
+    ('qvMessageBox(_("Nothing was saved."), wxOK, wxS("Save Icon"));', "shown without a mark"),
+    ('ShowCanvasWarningMessage(wxS("Nothing was placed"));', "shown without a mark"),
 ]
 # Names and descriptions a screen reader speaks: every call that gives one,
 # each English text in each wrapper refused, a marked text or a code value
@@ -379,6 +407,33 @@ with tempfile.TemporaryDirectory() as scratch:
                           capture_output=True, text=True)
     if done.returncode == 0 or "'Marked since' is marked" not in done.stdout or "'x' is marked" in done.stdout:
         failures.append("a stale template: expected 'Marked since' reported, got:\n" + done.stdout)
+
+# The commands named by what they make: a template entry without its
+# translator comment, and a catalogue that names no SVG or no outline word.
+OBJECT_CASES = [
+    # (language, Export Minified, Outline Stroke, commented, what the check says or None)
+    ("de", "&Minimiertes SVG exportieren...", "Kontur in Pfad umwandeln", True, None),
+    ("de", "&Minimiert exportieren...", "Kontur in Pfad umwandeln", True, "does not name the SVG"),
+    ("de", "&Minimiertes SVG exportieren...", "Kontur umwandeln", True, "does not name what the stroke becomes"),
+    ("sv", "Exportera m&inifierad SVG...", "Konvertera linje till kontur", True, None),
+    ("sv", "Exportera m&inifierad SVG...", "Linjen", True, "does not name what the stroke becomes"),
+    ("de", "&Minimiertes SVG exportieren...", "Kontur in Pfad umwandeln", False, "no translator comment"),
+    ("xx", "&Minified SVG export...", "Stroke outline", True, "no accepted word"),
+]
+with tempfile.TemporaryDirectory() as scratch:
+    for language, export, outline, commented, said in OBJECT_CASES:
+        pot = os.path.join(scratch, "object.pot")
+        with open(pot, "w", encoding="utf-8") as f:
+            f.write(HEADER)
+            for msgid in ("Export &Minified...", "Outline Stroke"):
+                if commented:
+                    f.write("#. Translators: what %s does.\n" % msgid)
+                f.write('#: actions.cpp\nmsgid "%s"\nmsgstr ""\n\n' % msgid)
+        po = os.path.join(scratch, language + ".po")
+        write(po, [("actions.cpp", "Export &Minified...", export), ("actions.cpp", "Outline Stroke", outline)])
+        code, out = run(pot, po)
+        if (said is None and code != 0) or (said is not None and (code == 0 or said not in out)):
+            failures.append("%s %r / %r: expected %r, got:\n%s" % (language, export, outline, said, out))
 
 for failure in failures:
     print("FAIL:", failure)

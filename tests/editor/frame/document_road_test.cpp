@@ -307,6 +307,26 @@ TEST_F(DocumentRoadTest, ReopeningTheActiveFileKeepsItsZoom)
     EXPECT_FLOAT_EQ(frame->GetCanvas()->GetZoom(), 7.f);
 }
 
+// What the open removed is said on the canvas with a warning mark, never
+// with the tick of a confirmation; an icon that keeps everything (an hsl()
+// fill among them) opens without a word.
+TEST_F(DocumentRoadTest, ARemovalAtOpenIsShownAsAWarning)
+{
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">";
+    ASSERT_EQ(Open(Write("kept.svg", head + "<rect width=\"12\" height=\"24\" fill=\"hsl(0,100%,50%)\"/></svg>")),
+              Result::Opened);
+    EXPECT_TRUE(frame->GetCanvas()->GetInfoMessage().empty()) << frame->GetCanvas()->GetInfoMessage();
+    // The strict checks warn of the variable first: the icon opens as is.
+    services->answers = {{wxS("SVG Source Warnings"), wxNO}};
+    ASSERT_EQ(Open(Write("removed.svg", head + "<rect width=\"12\" height=\"24\" fill=\"var(--a)\"/></svg>")),
+              Result::Opened);
+    const wxString said = frame->GetCanvas()->GetInfoMessage();
+    EXPECT_TRUE(said.Contains(wxS("the var() function"))) << said;
+    ASSERT_TRUE(real_input::PumpUntil([&] { return !frame->GetCanvas()->ShownInfoPopupText().empty(); }));
+    EXPECT_TRUE(frame->GetCanvas()->ShownInfoPopupIsWarning());
+    Shot("removal-at-open-warning");
+}
+
 TEST_F(DocumentRoadTest, AnOpenFromWithinAnOpensBoxIsRefused)
 {
     const wxString other = Write("other.svg", Svg("viewBox=\"0 0 24 24\""));

@@ -1143,7 +1143,7 @@ TEST_F(PathRefusalsInGermanTest, BooleanAndOutlineRefusalsReadInGerman)
     Select({"sq", "far"});
     Command(sw::kCommandPathIntersect);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].second, wxS("Pfade schneiden"));
+    EXPECT_EQ(messages[0].second, wxS("Schnittmenge der Pfade"));
     EXPECT_EQ(messages[0].first,
               wxString::FromUTF8("Die Pfadoperation lässt nichts zum Zeichnen übrig; die Pfade bleiben unverändert."));
 
@@ -1151,7 +1151,7 @@ TEST_F(PathRefusalsInGermanTest, BooleanAndOutlineRefusalsReadInGerman)
     Select({"dashed"});
     Command(sw::kCommandOutlineStroke);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].second, wxS("Kontur umwandeln"));
+    EXPECT_EQ(messages[0].second, wxS("Kontur in Pfad umwandeln"));
     EXPECT_EQ(messages[0].first, wxString::FromUTF8("Die Kontur ist zu komplex zum Umwandeln: das Ergebnis bräuchte "
                                                     "mehr als 200000 Striche; der Pfad bleibt unverändert."));
     EXPECT_EQ(frame->ActiveDocument()->GetSvgText(nullptr, false), before);

@@ -133,9 +133,9 @@ TEST_F(SourceFindingsInGerman, TheOpensBoxesShowFindingsInGermanWhileTheBridgeKe
         const char* bridgeSuggestion;
     } cases[] = {
         {"a misspelt attribute", kHead + "<rect width=\"2\" height=\"2\" fil=\"red\"/></svg>",
-         "Unbekanntes SVG-Attribut 'fil'. Vorschlag: fill", "Unknown SVG attribute 'fil'.", "fill"},
+         "Unbekanntes SVG-Attribut „fil“. Vorschlag: fill", "Unknown SVG attribute 'fil'.", "fill"},
         {"an unknown CSS property", kHead + "<rect width=\"2\" height=\"2\" style=\"colr:red\"/></svg>",
-         "Unbekannte CSS-Eigenschaft 'colr'. Vorschlag: color", "Unknown CSS property 'colr'.", "color"},
+         "Unbekannte CSS-Eigenschaft „colr“. Vorschlag: color", "Unknown CSS property 'colr'.", "color"},
         {"another root", "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>",
          "Das Wurzelelement des Dokuments muss ein SVG-Element <svg> sein.",
          "The document root must be an SVG <svg> element.", ""},
@@ -334,8 +334,8 @@ TEST_F(SourceFindingsInGerman, TheRepairWindowListsFindingsInGerman)
     std::vector<wxString> rows;
     for (int row = 0; row < list->GetItemCount(); ++row)
         rows.push_back(list->GetItemText(row, 2));
-    EXPECT_EQ(rows, (std::vector<wxString>{wxString::FromUTF8("Unbekanntes SVG-Attribut 'fil'. Vorschlag: fill"),
-                                           wxString::FromUTF8("Unbekanntes SVG-Element 'rectt'. Vorschlag: rect")}));
+    EXPECT_EQ(rows, (std::vector<wxString>{wxString::FromUTF8("Unbekanntes SVG-Attribut „fil“. Vorschlag: fill"),
+                                           wxString::FromUTF8("Unbekanntes SVG-Element „rectt“. Vorschlag: rect")}));
     EXPECT_TRUE(headline->GetLabel().StartsWith(wxS("Zeile 2, Spalte "))) << headline->GetLabel();
     dialog->Refresh();
     dialog->Update();

@@ -521,7 +521,7 @@ TEST_F(SpriteRefusalInGerman, EachProtectionReasonIsShownInGerman)
     const Case cases[] = {
         {"<path pathLength=\"10\" d=\"M0 0L9 9\"/>",
          "Unsupported attribute 'pathLength' on <path> is preserved in protected mode.",
-         "Das nicht unterstützte Attribut 'pathLength' an <path> bleibt im geschützten Modus erhalten."},
+         "Das nicht unterstützte Attribut „pathLength“ an <path> bleibt im geschützten Modus erhalten."},
         {"<path d=\"M0 0L9 9\"><animate attributeName=\"opacity\" to=\"0\"/></path>",
          "This sprite contains active content, animation or shared styles that are preserved in protected mode.",
          "Dieses Sprite enthält aktive Inhalte, Animationen oder gemeinsame Stile, die im geschützten Modus erhalten "

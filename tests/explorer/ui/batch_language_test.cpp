@@ -387,7 +387,7 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
         {"a gradient stroke to outline", sw::IconExplorerBatchOperation::OutlineStrokes, outline,
          "<defs><linearGradient id=\"g\"/></defs><rect width=\"2\" height=\"2\" stroke=\"url(#g)\"/>",
          "Gradient or pattern strokes are not supported by Outline Strokes; this file remains unchanged.",
-         "„Konturen umwandeln“ unterstützt keine Konturen mit Verlauf oder Muster; diese Datei bleibt unverändert."},
+         "„Konturen in Pfade umwandeln“ unterstützt keine Konturen mit Verlauf oder Muster; diese Datei bleibt unverändert."},
         {"a gradient without stops", sw::IconExplorerBatchOperation::ApplyAutoGradient, gradient,
          "<defs><linearGradient id=\"g\"/></defs><rect width=\"2\" height=\"2\" fill=\"url(#g)\"/>",
          "The existing local gradient cannot supply a supported base color.",
@@ -533,13 +533,13 @@ TEST_F(BatchFindingsInGerman, TheBadgeOverlaysRefusalsAndRepairsAreGerman)
          svg("<linearGradient id=\"g\"/><linearGradient id=\"g\"/><rect width=\"8\" height=\"8\"/>"), plain,
          "Base SVG: Duplicate SVG ID 'g' is on a root, resource or non-artwork element; automatic repair is "
          "ambiguous.",
-         "Basis-SVG: Die doppelte SVG-ID 'g' liegt auf einem Wurzel-, Ressourcen- oder Nicht-Grafikelement; eine "
+         "Basis-SVG: Die doppelte SVG-ID „g“ liegt auf einem Wurzel-, Ressourcen- oder Nicht-Grafikelement; eine "
          "automatische Reparatur ist mehrdeutig."},
         {"a referenced duplicate in the badge", fits, plain,
          svg("<rect id=\"{reason}\" width=\"8\" height=\"8\"/><rect id=\"{reason}\" width=\"4\" height=\"4\"/>"
              "<use href=\"#{reason}\"/>"),
          "Overlay SVG: Duplicate SVG ID '{reason}' is referenced; automatic repair would be ambiguous.",
-         "Overlay-SVG: Auf die doppelte SVG-ID '{reason}' wird verwiesen; eine automatische Reparatur wäre "
+         "Overlay-SVG: Auf die doppelte SVG-ID „{reason}“ wird verwiesen; eine automatische Reparatur wäre "
          "mehrdeutig."},
         {"a badge of broken XML", fits, plain, "<svg xmlns=\"http://www.w3.org/2000/svg\"><g></svg>",
          "Overlay SVG: Invalid SVG XML.", "Overlay-SVG: Ungültiges SVG-XML."},
@@ -586,7 +586,7 @@ TEST_F(BatchFindingsInGerman, TheBadgeOverlaysRefusalsAndRepairsAreGerman)
     EXPECT_EQ(found[0].message,
               "Private overlay input: duplicate SVG ID 'a' occurrence 2 renamed to 'a-2'; the source file is unchanged.");
     EXPECT_EQ(sw::ShownDiagnosticMessage(found[0]),
-              wxString::FromUTF8("Private Overlay-Eingabe: Vorkommen 2 der doppelten SVG-ID 'a' wurde in 'a-2' "
+              wxString::FromUTF8("Private Overlay-Eingabe: Vorkommen 2 der doppelten SVG-ID „a“ wurde in „a-2“ "
                                  "umbenannt; die Quelldatei bleibt unverändert."));
 
     // Outline Strokes refuses a dash list longer than it outlines: a fixed
@@ -635,17 +635,17 @@ TEST_F(BatchFindingsInGerman, TheSavedStyleRefusalsOfAFileAreGerman)
          svg + "<path id=\"a{b}\" d=\"M0 0H2V2Z\"/><rect id=\"a{b}\" width=\"2\" height=\"2\"/></svg>",
          {},
          "The SVG contains duplicate ID 'a{b}'; make IDs unique before applying a style.",
-         "Das SVG enthält die doppelte ID 'a{b}'; machen Sie die IDs eindeutig, bevor Sie einen Stil anwenden."},
+         "Das SVG enthält die doppelte ID „a{b}“; machen Sie die IDs eindeutig, bevor Sie einen Stil anwenden."},
         {"an element of no known kind",
          svg + "<blob/><path d=\"M0 0H2V2Z\"/></svg>",
          {},
          "The SVG element 'blob' cannot be mapped faithfully for styles.",
-         "Das SVG-Element 'blob' kann für Stile nicht originalgetreu zugeordnet werden."},
+         "Das SVG-Element „blob“ kann für Stile nicht originalgetreu zugeordnet werden."},
         {"an identifier the file lacks",
          svg + "<path id=\"p\" d=\"M0 0H2V2Z\"/></svg>",
          {"q"},
          "The SVG does not contain requested artwork ID 'q'.",
-         "Das SVG enthält die angeforderte Grafik-ID 'q' nicht."},
+         "Das SVG enthält die angeforderte Grafik-ID „q“ nicht."},
         {"an outside reference",
          svg + "<path href=\"http://x\" d=\"M0 0H2V2Z\"/></svg>",
          {},
@@ -663,7 +663,7 @@ TEST_F(BatchFindingsInGerman, TheSavedStyleRefusalsOfAFileAreGerman)
          {},
          "The original SVG uses unsupported appearance property 'paint-order'. It cannot be captured or replaced "
          "faithfully by a style.",
-         "Das ursprüngliche SVG verwendet die nicht unterstützte Erscheinungsbildeigenschaft 'paint-order'. Sie kann "
+         "Das ursprüngliche SVG verwendet die nicht unterstützte Erscheinungsbildeigenschaft „paint-order“. Sie kann "
          "von einem Stil nicht originalgetreu erfasst oder ersetzt werden."},
         {"a stylesheet with an at-rule",
          svg + "<style>@import url(x.css);</style><path d=\"M0 0H2V2Z\"/></svg>",
@@ -682,7 +682,7 @@ TEST_F(BatchFindingsInGerman, TheSavedStyleRefusalsOfAFileAreGerman)
                                  "verbleibendes Erscheinungsbild kann nicht sicher zugeordnet werden. Öffnen Sie "
                                  "erneut eine SVG-Quelle, deren verbleibendes Erscheinungsbild unterstützt wird, bevor "
                                  "Sie Stile verwenden. Diese Anforderung hat das Dokument nicht geändert. Das "
-                                 "ursprüngliche SVG enthält das nicht unterstützte untergeordnete Element 'x:y'."));
+                                 "ursprüngliche SVG enthält das nicht unterstützte untergeordnete Element „x:y“."));
     EXPECT_EQ(ShownNote(swstyles::SourceFindingNote("An unsupported source element was converted or removed; its "
                                                     "appearance cannot be mapped safely. Styles cannot faithfully "
                                                     "copy or replace mask. Remove the effect first.")),
@@ -1409,5 +1409,33 @@ TEST(BatchCountsInSentences, EachCountOfASentenceTakesTheFormOfItsOwnNumber)
         EXPECT_EQ(russian.substr(0, expected.size()), expected);
         EXPECT_EQ(sw::FormatByteCount(n).utf8_string(), fill(bytes[russianForm(n)], n));
         sw::ReleaseInterfaceLanguage();
+    }
+}
+
+// The thumbnails' size caption (the labels, the tooltip and the accessible
+// description all take it) comes from the catalogue: Russian and Ukrainian
+// write their own unit, and no language turns the numbers' decimal point
+// into its own mark.
+TEST(ExplorerSizeTextLanguages, TheUnitComesFromTheCatalogue)
+{
+    const struct {
+        long language;
+        const char* text;
+    } cases[] = {
+        {wxLANGUAGE_UNKNOWN, "24x24.5 px"},
+        {wxLANGUAGE_RUSSIAN, "24x24.5 пикс."},
+        {wxLANGUAGE_UKRAINIAN, "24x24.5 пікс."},
+        {wxLANGUAGE_GERMAN, "24x24.5 px"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        long language = c.language;
+        const bool translated =
+            language != wxLANGUAGE_UNKNOWN && sw::InitInterfaceLanguage(language, sw::TranslationsFolder());
+        ASSERT_EQ(translated, c.language != wxLANGUAGE_UNKNOWN);
+        EXPECT_EQ(sw::ExplorerDocumentSizeText(24, 24.5).utf8_string(), c.text);
+        EXPECT_EQ(sw::ExplorerDocumentSizeText(0, 24), wxString());
+        if (translated)
+            sw::ReleaseInterfaceLanguage();
     }
 }

@@ -325,6 +325,33 @@ TEST_F(ExplorerWindowTest, IconSetAtEverySizeAndBackgroundWithFilter)
     }
 }
 
+// In Russian the thumbnails' size caption, drawn under each icon and given
+// in its tooltip, writes the catalogue's unit, not the English "px".
+TEST_F(ExplorerWindowTest, TheSizeCaptionWritesTheLanguagesUnit)
+{
+    long language = wxLANGUAGE_RUSSIAN;
+    ASSERT_TRUE(sw::InitInterfaceLanguage(language, sw::TranslationsFolder()));
+    const fs::path folder = root / "sized";
+    fs::create_directories(folder);
+    WriteFile(folder / "a.svg", kSquareSvg);
+    OpenWindow(folder);
+    if (!HasFatalFailure()) {
+        EXPECT_TRUE(WaitThumbnails());
+        const std::uint64_t a = PositionOfName("a.svg").value_or(0);
+        const wxString size = Grid().EntrySizeText(a);
+        EXPECT_TRUE(size.EndsWith(wxString::FromUTF8(" пикс."))) << size.utf8_string();
+        EXPECT_FALSE(size.Contains(wxS("px"))) << size.utf8_string();
+        EXPECT_TRUE(Grid().BuildTooltipText(a).Contains(size)) << Grid().BuildTooltipText(a).utf8_string();
+        Page().SelectThumbnailSize(128);
+        EXPECT_TRUE(WaitThumbnails());
+        Grid().Refresh();
+        Grid().Update();
+        Shot(wxS("explorer-size-caption-russian"));
+    }
+    CloseWindow();
+    sw::ReleaseInterfaceLanguage();
+}
+
 TEST_F(ExplorerWindowTest, UnreadableFileOpenIconMarkerAndAdjacentIcons)
 {
     const fs::path folder = root / "set";

@@ -200,4 +200,28 @@ TEST_F(CaptureDialog, AddSelectedHandsBackTheAddition)
     EXPECT_EQ(outcome.presentRowCount, 0u);
 }
 
+// Select None clears every row and so disables itself while it holds the
+// focus: the focus goes to the style list, and Escape then ends the dialog
+// without a result.
+TEST_F(CaptureDialog, SelectNoneHandsTheFocusToTheListAndEscapeEndsTheDialog)
+{
+    StyleCaptureDialog dialog(frame, Captured(3, 0x100), store, {}, "");
+    wxWindow* focusAfter = nullptr;
+    const int result = modal_test::RunModal(dialog, [&](wxDialog& shown) {
+        wxWindow* button = wxWindow::FindWindowByName(wxS("capture.select-none"), &shown);
+        ASSERT_NE(button, nullptr);
+        modal_test::ClickWindow(button);
+        ASSERT_TRUE(real_input::PumpUntil([&] { return !button->IsEnabled(); }));
+        focusAfter = wxWindow::FindFocus();
+        modal_test::PressKey(WXK_ESCAPE);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    // The list or the window inside it that takes its keys.
+    bool onList = false;
+    for (wxWindow* w = focusAfter; w && !onList; w = w->GetParent())
+        onList = dynamic_cast<wxListCtrl*>(w) != nullptr;
+    EXPECT_TRUE(onList) << "the focus is not on the style list";
+    EXPECT_EQ(dialog.GetResult().addition.addedCount, 0u);
+}
+
 }  // namespace

@@ -400,7 +400,10 @@ TEST(OptimizerCss, KeptCssPassesByTheGrammarAlone)
     } cases[] = {
         {CssText::Value, "url(#a)", ""},
         {CssText::Value, "url( '#a' ) rgb(1, 2, 3) rgba(0,0,0,.5)", ""},
-        {CssText::Value, "hsl(1, 2%, 3%)", "the hsl() function"},
+        {CssText::Value, "hsl(1, 2%, 3%) HSLA(1deg 2% 3% / .5)", ""},
+        {CssText::Value, "hwb(1 2% 3%)", "the hwb() function"},
+        {CssText::Value, "hsl(var(--h) 2% 3%)", "the var() function"},
+        {CssText::Value, "calc(1px)", "the calc() function"},
         {CssText::Value, "image-set('a.png' 1x)", "the image-set() function"},
         {CssText::Value, "\\69mage-set('a.png' 1x)", "an escape"},
         {CssText::Value, "(1)", "a parenthesis that is no known function"},

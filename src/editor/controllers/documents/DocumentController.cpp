@@ -395,7 +395,7 @@ void DocumentController::AdoptInlineSvgSessionOwner(std::unique_ptr<InlineSessio
             }
             if (!published) {
                 wxLogDebug("Inline SVG lifecycle attachment unavailable: %s", failure);
-                ShowCanvasInfoMessage(failure);
+                ShowCanvasWarningMessage(failure);
             }
         }
     } else {
@@ -403,7 +403,7 @@ void DocumentController::AdoptInlineSvgSessionOwner(std::unique_ptr<InlineSessio
     }
     if (!error.empty()) {
         wxLogDebug("Inline SVG owner preparation: %s", error);
-        ShowCanvasInfoMessage(error);
+        ShowCanvasWarningMessage(error);
     }
 }
 

@@ -454,7 +454,8 @@ DocumentController::OpenDocumentPathInteractively(const wxString& path, const st
         if (legacyImported)
             ShowCanvasInfoMessage(_("Legacy SVG sprite imported. Save to create the new symbol sprite."));
         else if (!removed.empty())
-            ShowCanvasInfoMessage(removed.size() == 1
+            // What the open gave up is no success: it shows as a warning.
+            ShowCanvasWarningMessage(removed.size() == 1
                                       ? removed.front().message
                                       : wxString::Format(wxPLURAL("%zu things removed on opening. %s",
                                                                                   "%zu things removed on opening. %s",

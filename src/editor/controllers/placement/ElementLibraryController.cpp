@@ -214,7 +214,7 @@ bool ElementLibraryController::InsertElementLibraryItem(const std::string& id, i
     std::string error;
     if (!BuildPredefinedElementSvg(element, variant, placement, svg, error)) {
         if (!error.empty())
-            ShowCanvasInfoMessage(wxString::FromUTF8(error));
+            ShowCanvasWarningMessage(wxString::FromUTF8(error));
         return false;
     }
     wxlunasvg::SVGElement* anchor = selection.empty() ? nullptr : selection.front();

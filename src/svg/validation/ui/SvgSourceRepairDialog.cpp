@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 
 #include "common/text/TextConversion.h"
+#include "ui/DialogFrame.h"
 #include "ui/InterfaceState.h"
 #include "ui/SourceTextView.h"
 #include "ui/SvgBitmaps.h"
@@ -1021,7 +1022,7 @@ void SvgSourceRepairDialog::Impl::PollCheckResult()
         SetReadyStatus();
     else
         SetStatus(_("Correct the errors listed above, then check the source again."));
-    loadButton->Enable(loadable && lastRequestId == shownRequestId);
+    sw::EnableHandingFocus(loadButton, loadable && lastRequestId == shownRequestId, editor);
 }
 
 bool SvgSourceRepairDialog::Impl::CanApplySuggestion() const
@@ -1033,7 +1034,9 @@ bool SvgSourceRepairDialog::Impl::CanApplySuggestion() const
 void SvgSourceRepairDialog::Impl::UpdateSuggestionButton()
 {
     const bool applicable = CanApplySuggestion();
-    applySuggestionButton->Enable(applicable);
+    // Applying a suggestion changes the source and so disables the button
+    // under the focus: the source takes it.
+    sw::EnableHandingFocus(applySuggestionButton, applicable, editor);
     wxString tip;
     if (applicable) {
         const SvgSourceEdit& edit = selected.edits.front();
