@@ -812,10 +812,17 @@ void ElementListPanel::EndRename()
         box->Unbind(wxEVT_KILL_FOCUS, &ElementListPanel::OnRenameFocusLost, this);
         // The box may be inside one of its own events (Enter): it goes out
         // of sight and out of the focus now, and away once that is over.
+        // When it held the keys (asked before it hides, which hands them to
+        // no window) they come back to the list, on the row renamed, once
+        // the box is gone: while the list holds a child that takes the
+        // keys, the toolkit passes its own focus on to that child.
+        const bool heldKeys = wxWindow::FindFocus() == box;
         box->Hide();
-        if (wxWindow::FindFocus() == box)
-            SetFocus();
-        CallAfter([box] { box->Destroy(); });
+        CallAfter([this, box, heldKeys] {
+            box->Destroy();
+            if (heldKeys && !m_renaming)
+                SetFocus();
+        });
     }
     Refresh();
     m_renaming = false;
