@@ -173,6 +173,8 @@ AtkRole RoleOf(swplatform::AccessibleRole role)
         return ATK_ROLE_CANVAS;
     case swplatform::AccessibleRole::Text:
         return ATK_ROLE_TEXT;
+    case swplatform::AccessibleRole::StatusBar:
+        return ATK_ROLE_STATUSBAR;
     case swplatform::AccessibleRole::Link:
         return ATK_ROLE_LINK;
     case swplatform::AccessibleRole::Slider:
@@ -1427,7 +1429,8 @@ AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleA
     WrapLookUp(widget);
     const AccessibleRole role = m_answers->Role(0);
     m_native->role = RoleOf(role);
-    const GType type = role == AccessibleRole::Text ? sw_accessible_text_get_type()
+    const GType type = role == AccessibleRole::Text || role == AccessibleRole::StatusBar
+                           ? sw_accessible_text_get_type()
                        : role == AccessibleRole::Slider || role == AccessibleRole::ProgressBar
                            ? sw_accessible_valued_get_type()
                            : sw_accessible_list_get_type();
