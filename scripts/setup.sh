@@ -69,6 +69,18 @@ install_mcp_sdk() {
   fi
 }
 
+# The code templates' tests read the generated components with their hosts'
+# own tools (Babel, Vue's compiler, both renderers), pinned by the lock file
+# beside the test; without them those tests say so and skip.
+install_code_template_hosts() {
+  local hosts
+  hosts="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/svg/export/hosts"
+  if [[ -f "$hosts/package-lock.json" ]] && command -v npm >/dev/null 2>&1; then
+    (cd "$hosts" && npm ci --no-audit --no-fund --loglevel=error) ||
+      echo "setup: the code templates' host tools could not be installed" >&2
+  fi
+}
+
 missing=()
 # The npm client fetches real icon sets for tests and benchmarks; a machine
 # that already has one keeps it.
@@ -83,6 +95,7 @@ if ((${#missing[@]} == 0)); then
   echo "setup: all packages present"
   ensure_test_locales
   install_mcp_sdk
+  install_code_template_hosts
   exit 0
 fi
 
@@ -92,3 +105,4 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 ensure_test_locales
 install_mcp_sdk
+install_code_template_hosts

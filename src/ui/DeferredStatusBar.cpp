@@ -22,7 +22,7 @@ public:
     void Describe(std::vector<swplatform::AccessibleItem>& items) override
     {
         swplatform::AccessibleItem& self = items.emplace_back();
-        self.role = swplatform::AccessibleRole::Text;
+        self.role = swplatform::AccessibleRole::StatusBar;
         self.name = _("Status bar").utf8_string();
         self.description = Text();
         self.state.readOnly = true;

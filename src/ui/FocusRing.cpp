@@ -6,6 +6,8 @@
 #include <wx/dc.h>
 #include <wx/event.h>
 #include <wx/pen.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "platform/ui/KeyboardFocus.h"
@@ -65,6 +67,17 @@ void RepaintWhenFocusMoves(wxWindow& window)
     };
     window.Bind(wxEVT_SET_FOCUS, repaint);
     window.Bind(wxEVT_KILL_FOCUS, repaint);
+    // The ring follows the keys (HoldsKeyboardFocus), which also go when
+    // the window's top-level window loses the keyboard without the window
+    // hearing of it (a dialog opened from a pop-up menu).
+    if (wxWindow* top = wxGetTopLevelParent(&window)) {
+        wxWeakRef<wxWindow> weak(&window);
+        top->Bind(wxEVT_ACTIVATE, [weak](wxActivateEvent& event) {
+            event.Skip();
+            if (weak)
+                weak->Refresh(false);
+        });
+    }
 }
 
 }  // namespace sw

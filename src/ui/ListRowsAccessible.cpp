@@ -11,6 +11,7 @@
 #include <wx/window.h>
 
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/FocusRing.h"
 
 namespace sw {
 
@@ -61,7 +62,7 @@ public:
         const long row = child - 1;
         state.selectable = true;
         state.selected = m_list.GetItemState(row, wxLIST_STATE_SELECTED) != 0;
-        state.focused = m_rows.HasFocus() && m_list.GetItemState(row, wxLIST_STATE_FOCUSED) != 0;
+        state.focused = sw::HoldsKeyboardFocus(m_rows) && m_list.GetItemState(row, wxLIST_STATE_FOCUSED) != 0;
         const long top = m_list.GetTopItem();
         state.offScreen = row < top || row > top + m_list.GetCountPerPage();
         return state;

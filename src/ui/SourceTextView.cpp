@@ -49,7 +49,7 @@ public:
         item.role = swplatform::AccessibleRole::Text;
         item.name = _("Source code").utf8_string();
         item.state.focusable = true;
-        item.state.focused = m_view.HasFocus();
+        item.state.focused = sw::HoldsKeyboardFocus(m_view);
         item.state.readOnly = true;
     }
     bool Act(int, int) override { return false; }

@@ -1,6 +1,7 @@
 #include "ui/ThemedIndicators.h"
 
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/FocusRing.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/InterfaceWindows.h"
 #include "ui/SvgBitmaps.h"
@@ -148,7 +149,7 @@ public:
         self.state.pressed = m_button.IsOn();
         self.state.unavailable = !m_button.IsEnabled();
         self.state.focusable = true;
-        self.state.focused = m_button.HasFocus();
+        self.state.focused = sw::HoldsKeyboardFocus(m_button);
         items.push_back(self);
     }
 
@@ -234,7 +235,7 @@ void qvToggleButton::DrawSwitch(wxDC& dc, const wxSize& size)
         dc.DrawBitmap(glyph, m_labelIndent + gap + lw, (size.y - gh) / 2, true);
     if (rw > 0)
         dc.DrawLabel(m_rightLabel, wxRect(m_labelIndent + 2 * gap + gw + lw, -lift, rw, size.y), wxALIGN_CENTER);
-    if (HasFocus()) {
+    if (sw::HoldsKeyboardFocus(*this)) {
         // The focus mark of an owner-drawn control: dotted, 2 pixels inside
         // its edge.
         const int inset = sw::ScaleForDpi(2);

@@ -166,7 +166,7 @@ public:
         self.state.multiSelectable = m_list.HasMultipleSelection();
         self.state.unavailable = !m_list.IsEnabled();
         items.push_back(self);
-        const bool focused = m_list.HasFocus();
+        const bool focused = sw::HoldsKeyboardFocus(m_list);
         for (unsigned int i = 0; i < m_list.GetCount(); ++i) {
             swplatform::AccessibleItem item;
             item.role = swplatform::AccessibleRole::ListItem;
@@ -820,7 +820,7 @@ unsigned qvThemedListBox::ItemState(size_t n) const
     unsigned state = 0;
     if (IsSelected(n))
         state |= sw::kItemSelected;
-    if (HasFocus() && IsCurrent(n))
+    if (sw::HoldsKeyboardFocus(*this) && IsCurrent(n))
         state |= sw::kItemFocused;
     return state;
 }

@@ -246,9 +246,11 @@ void SvgCanvas::UpdateInfoMessagePopup()
     if (GetLayoutDirection() == wxLayout_RightToLeft)
         x = client.GetWidth() - x;
     m_infoPopup->Move(ClientToScreen(wxPoint(x, CanvasScaleForDpi(this, 10))));
-    m_infoPopup->Show();
-    // The pop-up takes no focus: a screen reader hears it as a notification.
+    // The pop-up takes no focus: a screen reader hears it as a notification,
+    // as it shows. It is named first, so that what is heard then is its own
+    // text and not the one it showed before.
     swplatform::AnnounceNotification(*m_infoPopup, m_infoMessage.utf8_string());
+    m_infoPopup->Show();
 }
 
 wxString SvgCanvas::ShownHelpPopupText() const

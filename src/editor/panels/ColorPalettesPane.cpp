@@ -15,6 +15,7 @@
 #include "editor/panels/ColorPalettesPanel.h"
 #include "editor/panels/ColorsPanel.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/FocusRing.h"
 #include "ui/InterfacePalette.h"
 #include "ui/PanelColours.h"
 #include "ui/SvgBitmaps.h"
@@ -128,7 +129,7 @@ void ColorPalettesPane::TabButton::OnPaint(wxPaintEvent&)
         dc.SetPen(wxPen(wxColour(47, 128, 237), std::max(1, ScaleForDpi(2))));
         dc.DrawLine(rect.x, rect.y + rect.height - 2, rect.x + rect.width - 1, rect.y + rect.height - 2);
     }
-    if (HasFocus()) {
+    if (sw::HoldsKeyboardFocus(*this)) {
         const int inset = ScaleForDpi(2);
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.SetPen(wxPen(ThemeTextColour(), 1, wxPENSTYLE_DOT));

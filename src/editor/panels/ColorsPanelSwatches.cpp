@@ -9,6 +9,7 @@
 #include "editor/panels/ColorsPanel.h"
 #include "editor/panels/SidePanelHost.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/FocusRing.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/PaintSwatches.h"
@@ -54,7 +55,7 @@ public:
     {
         swplatform::AccessibleState state;
         state.focusable = true;
-        state.focused = m_strip.HasFocus() && (child == 0 ? m_strip.FocusIndex() < 0 : child - 1 == m_strip.FocusIndex());
+        state.focused = sw::HoldsKeyboardFocus(m_strip) && (child == 0 ? m_strip.FocusIndex() < 0 : child - 1 == m_strip.FocusIndex());
         state.unavailable = !m_strip.IsEnabled();
         return state;
     }
@@ -190,7 +191,7 @@ void ColorsPanel::RecentControl::OnPaint(wxPaintEvent&)
     dc.Clear();
     const int s = SwatchSize();
     const int count = VisibleCount();
-    const bool focused = HasFocus();
+    const bool focused = sw::HoldsKeyboardFocus(*this);
     for (int i = 0; i < count; ++i) {
         const wxRect rect(i * (s + Gap()), 0, s, s);
         dc.SetPen(wxPen(ThemeBorderColour(), 1, wxPENSTYLE_SOLID));
@@ -424,7 +425,7 @@ void ColorsPanel::PaintTargetControl::OnPaint(wxPaintEvent&)
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetPen(wxPen(ThemeBorderColour(), std::max(1, ScaleForDpi(1))));
     dc.DrawRectangle(client);
-    if (HasFocus())
+    if (sw::HoldsKeyboardFocus(*this))
         DrawFocusMark(dc, inner);
 }
 

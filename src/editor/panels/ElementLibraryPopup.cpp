@@ -22,6 +22,7 @@
 
 #include "platform/ui/AccessibleToolBar.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/FocusRing.h"
 #include "ui/InterfaceFonts.h"
 #include "ui/InterfacePalette.h"
 #include "ui/PanelColours.h"
@@ -267,7 +268,7 @@ PaletteIconButton::PaletteIconButton(wxWindow* parent, const wxString& iconSvg, 
         const wxBitmap icon = RenderSvgToBitmap(InkSvg(m_icon), side, side, 0);
         if (icon.IsOk())
             dc.DrawBitmap(icon, (rect.width - side) / 2, (rect.height - side) / 2, true);
-        if (HasFocus()) {
+        if (sw::HoldsKeyboardFocus(*this)) {
             dc.SetBrush(*wxTRANSPARENT_BRUSH);
             dc.SetPen(wxPen(ThemeTextColour(), 1, wxPENSTYLE_DOT));
             dc.DrawRectangle(wxRect(rect).Deflate(ScaleForDpi(1)));
@@ -333,7 +334,7 @@ InsertVectorElementPalette::ElementTile::ElementTile(InsertVectorElementPalette*
             const wxSize extent = dc.GetTextExtent(wxS("?"));
             dc.DrawText(wxS("?"), (rect.width - extent.x) / 2, (rect.height - extent.y) / 2);
         }
-        if (HasFocus()) {
+        if (sw::HoldsKeyboardFocus(*this)) {
             dc.SetBrush(*wxTRANSPARENT_BRUSH);
             dc.SetPen(wxPen(ThemeTextColour(), 1, wxPENSTYLE_DOT));
             dc.DrawRectangle(wxRect(rect).Deflate(ScaleForDpi(2)));

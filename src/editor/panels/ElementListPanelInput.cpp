@@ -23,6 +23,7 @@
 #include "platform/ui/AccessibleWindow.h"
 #include "svg/model/Element.h"
 #include "svg/model/Property.h"
+#include "ui/FocusRing.h"
 #include "ui/InterfaceArtwork.h"
 #include "ui/SvgBitmaps.h"
 
@@ -123,7 +124,7 @@ public:
         item.state.checked = row.visible;
         item.state.readOnly = locked;
         item.state.focusable = true;
-        item.state.focused = m_list.HasFocus() && m_list.IsCurrent(static_cast<std::size_t>(i));
+        item.state.focused = sw::HoldsKeyboardFocus(m_list) && m_list.IsCurrent(static_cast<std::size_t>(i));
         item.state.offScreen = !m_list.IsShownOnScreen() || !m_list.IsRowVisible(static_cast<std::size_t>(i));
         const wxRect r = m_list.GetItemRect(static_cast<std::size_t>(i));
         item.rect = ScreenRectOf(r.x, r.y, r.width, r.height);
@@ -369,12 +370,13 @@ void ElementListPanel::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
     // The focused list marks its current row, or the first row shown when
     // none is current yet, so that the focus is seen before any move.
     bool marked = IsCurrent(n);
-    if (!marked && n == GetVisibleRowsBegin() && HasFocus()) {
+    const bool focused = sw::HoldsKeyboardFocus(*this);
+    if (!marked && n == GetVisibleRowsBegin() && focused) {
         marked = true;
         for (std::size_t r = GetVisibleRowsBegin(); r < GetVisibleRowsEnd() && marked; ++r)
             marked = !IsCurrent(r);
     }
-    if (HasFocus() && marked) {
+    if (focused && marked) {
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.SetPen(wxPen(selected && !dropGroup ? *wxWHITE : ink, 1, wxPENSTYLE_DOT));
         dc.DrawRectangle(wxRect(x, y, w, h - 2).Deflate(S(2)));
@@ -812,10 +814,17 @@ void ElementListPanel::EndRename()
         box->Unbind(wxEVT_KILL_FOCUS, &ElementListPanel::OnRenameFocusLost, this);
         // The box may be inside one of its own events (Enter): it goes out
         // of sight and out of the focus now, and away once that is over.
+        // When it held the keys (asked before it hides, which hands them to
+        // no window) they come back to the list, on the row renamed, once
+        // the box is gone: while the list holds a child that takes the
+        // keys, the toolkit passes its own focus on to that child.
+        const bool heldKeys = wxWindow::FindFocus() == box;
         box->Hide();
-        if (wxWindow::FindFocus() == box)
-            SetFocus();
-        CallAfter([box] { box->Destroy(); });
+        CallAfter([this, box, heldKeys] {
+            box->Destroy();
+            if (heldKeys && !m_renaming)
+                SetFocus();
+        });
     }
     Refresh();
     m_renaming = false;

@@ -7,6 +7,8 @@
 #include <wx/aui/auibar.h>
 #include <wx/dc.h>
 
+#include "ui/FocusRing.h"
+
 namespace sw {
 
 wxAuiToolBarArt* EyedropperToolBarArt::Clone() { return new EyedropperToolBarArt(*this); }
@@ -73,7 +75,7 @@ EyedropperAccessible::Answer EyedropperAccessible::GetState(int child, std::uint
     if (child != 0 || !state)
         return Answer::InvalidArgument;
     std::uint32_t flags = kStateFocusable;
-    if (wxWindow::FindFocus() == m_toolBar)
+    if (sw::HoldsKeyboardFocus(*m_toolBar))
         flags |= kStateFocused;
     if (!m_toolBar->IsEnabled())
         flags |= kStateUnavailable;

@@ -1,5 +1,7 @@
 #include "explorer/ui/IconExplorerHistoryButton.h"
 
+#include "ui/FocusRing.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -143,7 +145,7 @@ ExplorerHistoryButtonAccessibleState IconExplorerHistoryButton::AccessibleState(
 {
     ExplorerHistoryButtonAccessibleState state;
     state.unavailable = !IsEnabled();
-    state.focused = HasFocus();
+    state.focused = sw::HoldsKeyboardFocus(*this);
     state.hotTracked = m_hover;
     state.pressed = (m_mousePressed && m_hover) || m_keyPressed;
     state.invisible = !IsShownOnScreen();
@@ -185,7 +187,7 @@ void IconExplorerHistoryButton::OnPaint(wxPaintEvent&)
     const bool enabled = IsEnabled();
     const bool pressed = enabled && ((m_mousePressed && m_hover) || m_keyPressed);
     const bool hover = enabled && m_hover;
-    const bool focused = enabled && HasFocus();
+    const bool focused = enabled && sw::HoldsKeyboardFocus(*this);
     const wxSize client = GetClientSize();
     const wxRect inner = wxRect(client).Deflate(std::max(2, pen));
     if (!inner.IsEmpty() && (hover || pressed || focused)) {

@@ -18,8 +18,10 @@
 #include <wx/toplevel.h>
 #include <wx/translation.h>
 #include <wx/treectrl.h>
+#include <wx/weakref.h>
 
 #include "platform/ui/AccessibleWindow.h"
+#include "platform/ui/KeyboardFocus.h"
 
 namespace swplatform {
 
@@ -435,6 +437,16 @@ void TakeToolBarKeys(wxAuiToolBar& bar)
     };
     bar.Bind(wxEVT_SET_FOCUS, repaint);
     bar.Bind(wxEVT_KILL_FOCUS, repaint);
+    // A dialog opened from a pop-up menu takes the keys without the bar
+    // hearing of it: the mark comes and goes with its window's keyboard.
+    if (wxWindow* top = wxGetTopLevelParent(&bar)) {
+        wxWeakRef<wxAuiToolBar> weak(&bar);
+        top->Bind(wxEVT_ACTIVATE, [weak](wxActivateEvent& event) {
+            event.Skip();
+            if (weak)
+                weak->Refresh(false);
+        });
+    }
     bar.Bind(wxEVT_KEY_DOWN, [&bar](wxKeyEvent& event) { OnToolBarKey(bar, event); });
     bar.Bind(wxEVT_LEFT_DOWN, [&bar](wxMouseEvent& event) {
         event.Skip();
@@ -465,7 +477,7 @@ void MarkToolBarTool(wxAuiToolBar& bar, int toolId)
 int KeyboardMarkedTool(const wxAuiToolBar& bar)
 {
     const auto found = MarkedTools().find(&bar);
-    if (found == MarkedTools().end() || !bar.HasFocus())
+    if (found == MarkedTools().end() || !HoldsKeyboardFocus(bar))
         return wxID_NONE;
     const int index = MarkIndex(bar, found->second);
     if (index < 0)
@@ -529,7 +541,7 @@ private:
         item.state.selectable = true;
         item.state.selected = m_tree.IsSelected(row);
         item.state.focusable = true;
-        item.state.focused = m_tree.HasFocus() && m_tree.GetFocusedItem() == row;
+        item.state.focused = HoldsKeyboardFocus(m_tree) && m_tree.GetFocusedItem() == row;
         item.state.expandable = parent;
         item.state.expanded = parent && m_tree.IsExpanded(row);
         item.state.unavailable = !m_tree.IsEnabled();

@@ -173,6 +173,8 @@ AtkRole RoleOf(swplatform::AccessibleRole role)
         return ATK_ROLE_CANVAS;
     case swplatform::AccessibleRole::Text:
         return ATK_ROLE_TEXT;
+    case swplatform::AccessibleRole::StatusBar:
+        return ATK_ROLE_STATUSBAR;
     case swplatform::AccessibleRole::Link:
         return ATK_ROLE_LINK;
     case swplatform::AccessibleRole::Slider:
@@ -1427,7 +1429,8 @@ AccessibleWindow::AccessibleWindow(wxWindow& window, std::unique_ptr<AccessibleA
     WrapLookUp(widget);
     const AccessibleRole role = m_answers->Role(0);
     m_native->role = RoleOf(role);
-    const GType type = role == AccessibleRole::Text ? sw_accessible_text_get_type()
+    const GType type = role == AccessibleRole::Text || role == AccessibleRole::StatusBar
+                           ? sw_accessible_text_get_type()
                        : role == AccessibleRole::Slider || role == AccessibleRole::ProgressBar
                            ? sw_accessible_valued_get_type()
                            : sw_accessible_list_get_type();
@@ -2276,6 +2279,19 @@ GtkWidget* EntryOf(wxWindow& field)
 
 namespace swplatform {
 
+namespace {
+
+// The id the next signal handler connected in the process would get, less
+// one: a handler connected and at once let go.
+gulong HandlerIdNow(GtkWidget* widget)
+{
+    const gulong id = g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {}), nullptr);
+    g_signal_handler_disconnect(widget, id);
+    return id;
+}
+
+}  // namespace
+
 void MakeSpinButton(wxWindow& field, std::weak_ptr<NumberAnswers> answers)
 {
     GtkWidget* widget = EntryOf(field);
@@ -2288,7 +2304,18 @@ void MakeSpinButton(wxWindow& field, std::weak_ptr<NumberAnswers> answers)
     const std::string name = before != nullptr && before->name != nullptr ? before->name : "";
     auto* entry = AsSpinEntry(g_object_new(sw_spin_entry_get_type(), "widget", widget, nullptr));
     entry->answers = new std::weak_ptr<NumberAnswers>(std::move(answers));
+    // The toolkit's object made above already listens to the entry, and
+    // tells each change on the object the entry's look-up gives, which is
+    // this one from now on. The listeners this one's set-up adds would tell
+    // every change and caret move a second time: they go. Handler ids count
+    // up across the process, so they are the entry's above the last id
+    // handed out before.
+    const gulong beforeSetup = HandlerIdNow(widget);
     atk_object_initialize(ATK_OBJECT(entry), widget);
+    const gulong afterSetup = HandlerIdNow(widget);
+    for (gulong id = beforeSetup + 1; id < afterSetup; ++id)
+        if (g_signal_handler_is_connected(widget, id))
+            g_signal_handler_disconnect(widget, id);
     if (!name.empty())
         atk_object_set_name(ATK_OBJECT(entry), name.c_str());
     g_object_set_qdata_full(G_OBJECT(widget), AccessibleQuark(), entry, g_object_unref);

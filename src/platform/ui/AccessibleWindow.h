@@ -46,6 +46,9 @@ enum class AccessibleRole : std::uint8_t {
     Canvas,
     // Read-only text: the control's Text() is its content.
     Text,
+    // A window's status bar: read-only text as Text is, by the role a
+    // reader's status-bar command looks for.
+    StatusBar,
     Link,
     // A control with a value: the control's Value() answers it.
     Slider,

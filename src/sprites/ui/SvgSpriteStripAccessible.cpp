@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include "sprites/ui/SvgSpriteStrip.h"
+#include "ui/FocusRing.h"
 
 namespace sw {
 
@@ -96,7 +97,7 @@ StripAccessResult SvgSpriteStripAccessible::GetState(int child, unsigned* state)
         bits |= kStripStateUnavailable;
     if (!m_strip.IsShownOnScreen())
         bits |= kStripStateInvisible;
-    const bool focused = wxWindow::FindFocus() == &m_strip;
+    const bool focused = sw::HoldsKeyboardFocus(m_strip);
     if (child == 0) {
         if (focused)
             bits |= kStripStateFocused;

@@ -11,6 +11,7 @@
 #include "styles/library/StylePreview.h"
 #include "styles/ui/StylesPanel.h"
 #include "svg/model/wxlunasvg.h"
+#include "ui/FocusRing.h"
 #include "ui/InterfacePalette.h"
 #include "ui/InterfaceState.h"
 #include "ui/PanelColours.h"
@@ -163,7 +164,7 @@ void StylesPanel::OnGalleryPaint(wxPaintEvent&)
     dc.SetFont(m_gallery->GetFont());
     dc.SetTextForeground(text);
     const swstyles::StyleLibrary* library = CurrentLibrary();
-    const bool focused = wxWindow::FindFocus() == m_gallery;
+    const bool focused = sw::HoldsKeyboardFocus(*m_gallery);
     if (!library || library->styles.empty()) {
         dc.DrawText(_("No saved styles"), FromDIP(8), FromDIP(12));
         // Nothing to mark but the grid itself.

@@ -9,6 +9,8 @@
 
 #include "styles/ui/StylesPanel.h"
 
+#include "ui/FocusRing.h"
+
 namespace swstylesui {
 
 class StylesPanel::GalleryAccessible final : public swplatform::AccessibleAnswers {
@@ -45,7 +47,7 @@ public:
     {
         swplatform::AccessibleState state;
         state.focusable = true;
-        const bool focused = m_panel.m_gallery->HasFocus();
+        const bool focused = sw::HoldsKeyboardFocus(*m_panel.m_gallery);
         if (child == 0) {
             state.focused = focused;
             return state;

@@ -222,6 +222,23 @@ void AppendXmlAttribute(std::string& out, std::string_view name, std::string_vie
     out += '"';
 }
 
+std::string XamlLiteralValue(std::string_view value)
+{
+    std::size_t first = 0;
+    while (first < value.size() && sw::IsXmlSpace(value[first]))
+        ++first;
+    if (first == value.size() || value[first] != '{')
+        return std::string(value);
+    std::string out = "{}";
+    out.append(value);
+    return out;
+}
+
+void AppendXamlValue(std::string& out, std::string_view name, std::string_view value)
+{
+    AppendXmlAttribute(out, name, XamlLiteralValue(value));
+}
+
 std::string ToLowerAscii(std::string_view text)
 {
     std::string out(text);

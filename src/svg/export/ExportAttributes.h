@@ -85,6 +85,15 @@ std::string CurrentColourText(const wxlunasvg::SVGElement* element);
 bool Selected(const wxlunasvg::SVGElement* e, const std::vector<std::uint32_t>* selection);
 void AppendXmlAttribute(std::string& out, std::string_view name, std::string_view value);
 
+// A value as a XAML reader takes it as plain text: one whose first
+// character (after white space) is "{" would be read as a markup extension
+// (a binding, a static member, a resource), so it gets the escape "{}"
+// before it, which the reader drops. Every value the XAML writers take from
+// the icon is written through AppendXamlValue; only the references they
+// make themselves ({StaticResource id}) are written as they are.
+std::string XamlLiteralValue(std::string_view value);
+void AppendXamlValue(std::string& out, std::string_view name, std::string_view value);
+
 std::string TrimWhitespace(std::string_view text);
 
 // Empty when the text can be written into XML or source code as it stands;

@@ -55,10 +55,12 @@ constexpr std::array<NamePair, 4> kTextNames{{
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+// Every value of this writer but a paint goes through here: it comes from
+// the icon, or is a number or keyword made from it.
 void AttrIfAny(std::string& out, std::string_view name, std::string_view value)
 {
     if (!value.empty())
-        AppendXmlAttribute(out, name, value);
+        AppendXamlValue(out, name, value);
 }
 
 std::string_view KindName(const SVGElement* e)
@@ -146,7 +148,9 @@ bool IsColourFunction(std::string_view text)
            ((lower.rfind("rgb", 0) == 0 || lower.rfind("hsl", 0) == 0) && lower.find('(') != std::string::npos);
 }
 
-// A paint for a shape or text: XAML has no opacity of its own on a brush
+// A paint for a shape or text, as the attribute value is written: a
+// reference to a brush resource, or the icon's paint as plain text
+// (XamlLiteralValue). XAML has no opacity of its own on a brush
 // attribute, so a paint opacity is folded into the colour's alpha. Colour
 // functions and currentColor are resolved, since XAML reads neither. The
 // opacity is left in `opacity` when it could not be folded (a brush
@@ -173,7 +177,15 @@ std::string PaintValue(const SVGElement* e, const std::string& text, std::option
         v = ShortenHexColor(v);
     if (v == "none")
         v = "Transparent";
-    return ToXamlStaticResource(v);
+    std::string reference = ToXamlStaticResource(v);
+    return reference != v ? reference : XamlLiteralValue(v);
+}
+
+// A paint value from PaintValue, already in its written form.
+void PaintIfAny(std::string& out, std::string_view name, std::string_view value)
+{
+    if (!value.empty())
+        AppendXmlAttribute(out, name, value);
 }
 
 std::string MapLineCap(const std::string& text)
@@ -248,12 +260,12 @@ Paints ReadPaints(const SVGElement* e, bool compact, bool withStroke, bool inher
     std::optional<double> strokeOpacity =
         withStroke ? PaintOpacityValue(read(PropertyID::Stroke_Opacity)) : std::nullopt;
     if (fill) {
-        AttrIfAny(paints.fill, "fill", PaintValue(e, *fill, fillOpacity, compact));
+        PaintIfAny(paints.fill, "fill", PaintValue(e, *fill, fillOpacity, compact));
         if (fillOpacity && !painted(stroke))
             paints.factor *= *fillOpacity;
     }
     if (stroke) {
-        AttrIfAny(paints.stroke, "stroke", PaintValue(e, *stroke, strokeOpacity, compact));
+        PaintIfAny(paints.stroke, "stroke", PaintValue(e, *stroke, strokeOpacity, compact));
         if (strokeOpacity && !painted(fill))
             paints.factor *= *strokeOpacity;
     }
@@ -384,8 +396,8 @@ void CanvasWriter::Stops(std::string& out, const SVGElement* gradient)
             ThrowBadNumber(stop, "offset", offset, true);
         }
         out += "<GradientStop";
-        AppendXmlAttribute(out, "Offset", text);
-        AppendXmlAttribute(out, "Color", colour);
+        AppendXamlValue(out, "Offset", text);
+        AppendXamlValue(out, "Color", colour);
         out += " />\n";
     }
 }
@@ -405,10 +417,10 @@ void CanvasWriter::ResourceBody(std::string& out, const SVGElement* e, int depth
     switch (e->id()) {
     case ElementID::LinearGradient:
         out += "<LinearGradientBrush";
-        AppendXmlAttribute(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
-        AppendXmlAttribute(out, "StartPoint",
+        AppendXamlValue(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
+        AppendXamlValue(out, "StartPoint",
                            Fraction(e, PropertyID::X1, "x1", "0%") + "," + Fraction(e, PropertyID::Y1, "y1", "0%"));
-        AppendXmlAttribute(out, "EndPoint",
+        AppendXamlValue(out, "EndPoint",
                            Fraction(e, PropertyID::X2, "x2", "100%") + "," + Fraction(e, PropertyID::Y2, "y2", "0%"));
         out += ">\n";
         Stops(out, e);
@@ -417,11 +429,11 @@ void CanvasWriter::ResourceBody(std::string& out, const SVGElement* e, int depth
     case ElementID::RadialGradient: {
         const std::string r = Fraction(e, PropertyID::R, "r", "50%");
         out += "<RadialGradientBrush";
-        AppendXmlAttribute(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
-        AppendXmlAttribute(out, "Center",
+        AppendXamlValue(out, "x:Key", ValueOr(e, PropertyID::Id, "Gradient"));
+        AppendXamlValue(out, "Center",
                            Fraction(e, PropertyID::Cx, "cx", "50%") + "," + Fraction(e, PropertyID::Cy, "cy", "50%"));
-        AppendXmlAttribute(out, "RadiusX", r);
-        AppendXmlAttribute(out, "RadiusY", r);
+        AppendXamlValue(out, "RadiusX", r);
+        AppendXamlValue(out, "RadiusY", r);
         out += ">\n";
         Stops(out, e);
         out += "</RadialGradientBrush>\n";
@@ -438,15 +450,15 @@ void CanvasWriter::ResourceBody(std::string& out, const SVGElement* e, int depth
             }
         }
         out += "<PathGeometry";
-        AppendXmlAttribute(out, "x:Key", ValueOr(e, PropertyID::Id, "ClipPath"));
-        AppendXmlAttribute(out, "Figures", figures);
+        AppendXamlValue(out, "x:Key", ValueOr(e, PropertyID::Id, "ClipPath"));
+        AppendXamlValue(out, "Figures", figures);
         out += "/>\n";
         return;
     }
     case ElementID::Mask:
     case ElementID::Pattern:
         out += "<VisualBrush";
-        AppendXmlAttribute(out, "x:Key", ValueOr(e, PropertyID::Id, e->id() == ElementID::Mask ? "Mask" : "Pattern"));
+        AppendXamlValue(out, "x:Key", ValueOr(e, PropertyID::Id, e->id() == ElementID::Mask ? "Mask" : "Pattern"));
         out += ">\n  <VisualBrush.Visual>\n";
         // The visual is one element: the children go into a Canvas.
         out += "<Canvas>\n";
@@ -475,9 +487,9 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
         std::string open = "<Canvas xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
                            "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\"";
         if (const std::string* w = FindAttribute(e, PropertyID::Width))
-            AppendXmlAttribute(open, "Width", *w);
+            AppendXamlValue(open, "Width", *w);
         if (const std::string* h = FindAttribute(e, PropertyID::Height))
-            AppendXmlAttribute(open, "Height", *h);
+            AppendXamlValue(open, "Height", *h);
         AppendXamlAttributes(open, WriteXamlGroupAttributes(handle, c, p), false);
         open += ">\n";
         CanvasElement(out, e, nullptr, depth, open);
@@ -504,14 +516,14 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
         const std::string rx = Coordinate(e, PropertyID::Rx, c, p);
         const std::string ry = Coordinate(e, PropertyID::Ry, c, p);
         out += "<Rectangle";
-        AppendXmlAttribute(out, "Canvas.Left", Coordinate(e, PropertyID::X, c, p));
-        AppendXmlAttribute(out, "Canvas.Top", Coordinate(e, PropertyID::Y, c, p));
-        AppendXmlAttribute(out, "Width", Coordinate(e, PropertyID::Width, c, p));
-        AppendXmlAttribute(out, "Height", Coordinate(e, PropertyID::Height, c, p));
+        AppendXamlValue(out, "Canvas.Left", Coordinate(e, PropertyID::X, c, p));
+        AppendXamlValue(out, "Canvas.Top", Coordinate(e, PropertyID::Y, c, p));
+        AppendXamlValue(out, "Width", Coordinate(e, PropertyID::Width, c, p));
+        AppendXamlValue(out, "Height", Coordinate(e, PropertyID::Height, c, p));
         if (rx != "0")
-            AppendXmlAttribute(out, "RadiusX", rx);
+            AppendXamlValue(out, "RadiusX", rx);
         if (ry != "0")
-            AppendXmlAttribute(out, "RadiusY", ry);
+            AppendXamlValue(out, "RadiusY", ry);
         AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
         out += "/>\n";
         return;
@@ -531,20 +543,20 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
         const float rx = number(PropertyID::Rx, "rx", PropertyID::R, "r");
         const float ry = number(PropertyID::Ry, "ry", PropertyID::R, "r");
         out += "<Ellipse";
-        AppendXmlAttribute(out, "Width", FormatTrimmedNumber(2.f * rx, p));
-        AppendXmlAttribute(out, "Height", FormatTrimmedNumber(2.f * ry, p));
-        AppendXmlAttribute(out, "Canvas.Left", FormatTrimmedNumber(cx - rx, p));
-        AppendXmlAttribute(out, "Canvas.Top", FormatTrimmedNumber(cy - ry, p));
+        AppendXamlValue(out, "Width", FormatTrimmedNumber(2.f * rx, p));
+        AppendXamlValue(out, "Height", FormatTrimmedNumber(2.f * ry, p));
+        AppendXamlValue(out, "Canvas.Left", FormatTrimmedNumber(cx - rx, p));
+        AppendXamlValue(out, "Canvas.Top", FormatTrimmedNumber(cy - ry, p));
         AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
         out += "/>\n";
         return;
     }
     case ElementID::Line:
         out += "<Line";
-        AppendXmlAttribute(out, "X1", Coordinate(e, PropertyID::X1, c, p));
-        AppendXmlAttribute(out, "Y1", Coordinate(e, PropertyID::Y1, c, p));
-        AppendXmlAttribute(out, "X2", Coordinate(e, PropertyID::X2, c, p));
-        AppendXmlAttribute(out, "Y2", Coordinate(e, PropertyID::Y2, c, p));
+        AppendXamlValue(out, "X1", Coordinate(e, PropertyID::X1, c, p));
+        AppendXamlValue(out, "Y1", Coordinate(e, PropertyID::Y1, c, p));
+        AppendXamlValue(out, "X2", Coordinate(e, PropertyID::X2, c, p));
+        AppendXamlValue(out, "Y2", Coordinate(e, PropertyID::Y2, c, p));
         AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
         out += "/>\n";
         return;
@@ -554,7 +566,7 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
         if (c)
             points = CollapseWhitespaceRuns(points);
         out += e->id() == ElementID::Polygon ? "<Polygon" : "<Polyline";
-        AppendXmlAttribute(out, "Points", points);
+        AppendXamlValue(out, "Points", points);
         AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p), false);
         out += "/>\n";
         return;
@@ -572,7 +584,7 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
                 d = (mapped == "EvenOdd" ? "F0 " : "F1 ") + d;
         }
         out += "<Path";
-        AppendXmlAttribute(out, "Data", d);
+        AppendXamlValue(out, "Data", d);
         AppendXamlAttributes(out, WriteXamlShapeAttributes(handle, c, p, false), false);
         out += "/>\n";
         return;
@@ -586,11 +598,11 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
         return;
     case ElementID::Image:
         out += "<Image";
-        AppendXmlAttribute(out, "Source", ValueOr(e, PropertyID::Href, {}));
-        AppendXmlAttribute(out, "Canvas.Left", ValueOr(e, PropertyID::X, "0"));
-        AppendXmlAttribute(out, "Canvas.Top", ValueOr(e, PropertyID::Y, "0"));
-        AppendXmlAttribute(out, "Width", ValueOr(e, PropertyID::Width, "0"));
-        AppendXmlAttribute(out, "Height", ValueOr(e, PropertyID::Height, "0"));
+        AppendXamlValue(out, "Source", ValueOr(e, PropertyID::Href, {}));
+        AppendXamlValue(out, "Canvas.Left", ValueOr(e, PropertyID::X, "0"));
+        AppendXamlValue(out, "Canvas.Top", ValueOr(e, PropertyID::Y, "0"));
+        AppendXamlValue(out, "Width", ValueOr(e, PropertyID::Width, "0"));
+        AppendXamlValue(out, "Height", ValueOr(e, PropertyID::Height, "0"));
         AppendXamlAttributes(out, WriteXamlGroupAttributes(handle, c, p), false);
         out += "/>\n";
         return;
@@ -608,7 +620,7 @@ void CanvasWriter::Element(std::string& out, const SVGElement* e, const Selectio
                 text += static_cast<const wxlunasvg::SVGTextNode*>(node)->data();
         out += "<Run";
         AppendXamlAttributes(out, WriteXamlRunAttributes(handle, c, p), true);
-        AppendXmlAttribute(out, "Text", text);
+        AppendXamlValue(out, "Text", text);
         out += "/>";
         return;
     }
@@ -786,6 +798,10 @@ std::string ToXamlStaticResource(std::string_view paint)
     if (i == idStart)
         return unchanged();
     const std::string_view id = t.substr(idStart, i - idStart);
+    // Inside the reference these would end it, or open a markup extension
+    // of the icon's own.
+    if (id.find_first_of("{}\\,=") != std::string_view::npos)
+        return unchanged();
     skip();
     if (quote) {
         if (i >= n || t[i] != quote)

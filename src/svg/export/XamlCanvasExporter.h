@@ -4,7 +4,8 @@
 //
 // Callers may rely on:
 // - no XML declaration, comment or indentation is written; every attribute
-//   value and text copied from the document is escaped;
+//   value and text copied from the document is escaped, and no value
+//   copied from it is read as a markup extension (XamlLiteralValue);
 // - transforms, clip paths, masks, dash offsets, miter limits, stop
 //   opacities, fonts and text positions are not exported;
 // - a geometry value that is not a number (a circle's radius, a gradient's
@@ -57,7 +58,9 @@ void AppendXamlAttributes(std::string& out, std::string_view attributeText, bool
 std::string ToXamlVisibility(wxlunasvg::Element element);
 
 // "{StaticResource id}" for a paint that is a local url reference (quotes
-// and white space allowed), else the paint unchanged.
+// and white space allowed), else the paint unchanged; unchanged too when
+// the id holds a brace, backslash, comma or "=", which would end the
+// reference or open a markup extension inside it.
 std::string ToXamlStaticResource(std::string_view paint);
 
 // A gradient coordinate or stop offset as a fraction with at most three

@@ -125,7 +125,7 @@ void DrawingWriter::Element(std::string& out, const SVGElement* e, int depth)
         const std::string opacity = XamlOpacityAttribute(ElementHandle(e), "opacity", m_minify, m_precision);
         out += "<DrawingGroup";
         if (IsNotUnitOpacity(opacity))
-            AppendXmlAttribute(out, "Opacity", opacity);
+            AppendXamlValue(out, "Opacity", opacity);
         out += ">\n<DrawingGroup.Children>\n";
         out += children;
         out += "</DrawingGroup.Children>\n</DrawingGroup>\n";
@@ -163,29 +163,29 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
         const std::string rx = ValueOrZero(e, PropertyID::Rx, minify, p);
         const std::string ry = ValueOrZero(e, PropertyID::Ry, minify, p);
         geometry = "<RectangleGeometry";
-        AppendXmlAttribute(geometry, "Rect",
+        AppendXamlValue(geometry, "Rect",
                            ValueOrZero(e, PropertyID::X, minify, p) + "," + ValueOrZero(e, PropertyID::Y, minify, p) +
                                "," + ValueOrZero(e, PropertyID::Width, minify, p) + "," +
                                ValueOrZero(e, PropertyID::Height, minify, p));
         if (rx != "0")
-            AppendXmlAttribute(geometry, "RadiusX", rx);
+            AppendXamlValue(geometry, "RadiusX", rx);
         if (ry != "0")
-            AppendXmlAttribute(geometry, "RadiusY", ry);
+            AppendXamlValue(geometry, "RadiusY", ry);
         break;
     }
     case ElementID::Circle:
     case ElementID::Ellipse:
         geometry = "<EllipseGeometry";
-        AppendXmlAttribute(geometry, "Center",
+        AppendXamlValue(geometry, "Center",
                            ValueOrZero(e, PropertyID::Cx, minify, p) + "," + ValueOrZero(e, PropertyID::Cy, minify, p));
-        AppendXmlAttribute(geometry, "RadiusX", RadiusValue(e, PropertyID::Rx, minify, p));
-        AppendXmlAttribute(geometry, "RadiusY", RadiusValue(e, PropertyID::Ry, minify, p));
+        AppendXamlValue(geometry, "RadiusX", RadiusValue(e, PropertyID::Rx, minify, p));
+        AppendXamlValue(geometry, "RadiusY", RadiusValue(e, PropertyID::Ry, minify, p));
         break;
     case ElementID::Line:
         geometry = "<LineGeometry";
-        AppendXmlAttribute(geometry, "StartPoint",
+        AppendXamlValue(geometry, "StartPoint",
                            ValueOrZero(e, PropertyID::X1, minify, p) + "," + ValueOrZero(e, PropertyID::Y1, minify, p));
-        AppendXmlAttribute(geometry, "EndPoint",
+        AppendXamlValue(geometry, "EndPoint",
                            ValueOrZero(e, PropertyID::X2, minify, p) + "," + ValueOrZero(e, PropertyID::Y2, minify, p));
         break;
     case ElementID::Polygon:
@@ -196,8 +196,8 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
         if (figures.empty())
             return;
         geometry = "<PathGeometry";
-        AppendXmlAttribute(geometry, "Figures", figures);
-        AppendXmlAttribute(geometry, "FillRule", XamlFillRule(handle));
+        AppendXamlValue(geometry, "Figures", figures);
+        AppendXamlValue(geometry, "FillRule", XamlFillRule(handle));
         break;
     }
     case ElementID::Path: {
@@ -205,8 +205,8 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
         if (!d || d->empty())
             return;
         geometry = "<PathGeometry";
-        AppendXmlAttribute(geometry, "Figures", minify ? wxlunasvg::minifyPathData(*d, p) : *d);
-        AppendXmlAttribute(geometry, "FillRule", XamlFillRule(handle));
+        AppendXamlValue(geometry, "Figures", minify ? wxlunasvg::minifyPathData(*d, p) : *d);
+        AppendXamlValue(geometry, "FillRule", XamlFillRule(handle));
         break;
     }
     default:
@@ -270,7 +270,7 @@ void DrawingWriter::Shape(std::string& out, const SVGElement* e)
     const bool group = IsNotUnitOpacity(opacity);
     if (group) {
         out += "<DrawingGroup";
-        AppendXmlAttribute(out, "Opacity", opacity);
+        AppendXamlValue(out, "Opacity", opacity);
         out += ">\n<DrawingGroup.Children>\n";
     }
     out += "<GeometryDrawing";
@@ -315,21 +315,21 @@ void WriteXamlPen(std::string& out, std::string_view strokeBrush, std::string_vi
         return;
     out += "<GeometryDrawing.Pen>\n<Pen";
     AppendXmlAttribute(out, "Brush", strokeBrush);
-    AppendXmlAttribute(out, "Thickness", width);
+    AppendXamlValue(out, "Thickness", width);
     if (!lineCap.empty()) {
-        AppendXmlAttribute(out, "StartLineCap", lineCap);
-        AppendXmlAttribute(out, "EndLineCap", lineCap);
+        AppendXamlValue(out, "StartLineCap", lineCap);
+        AppendXamlValue(out, "EndLineCap", lineCap);
     }
     if (!lineJoin.empty())
-        AppendXmlAttribute(out, "LineJoin", lineJoin);
+        AppendXamlValue(out, "LineJoin", lineJoin);
     if (dashes.empty()) {
         out += "/>\n</GeometryDrawing.Pen>\n";
         return;
     }
     out += ">\n<Pen.DashStyle><DashStyle";
-    AppendXmlAttribute(out, "Dashes", dashes);
+    AppendXamlValue(out, "Dashes", dashes);
     if (!dashOffset.empty())
-        AppendXmlAttribute(out, "Offset", dashOffset);
+        AppendXamlValue(out, "Offset", dashOffset);
     out += "/></Pen.DashStyle>\n</Pen>\n</GeometryDrawing.Pen>\n";
 }
 
@@ -360,7 +360,8 @@ std::string XamlBrushColor(std::string_view paint, bool minify)
     std::string text(paint);
     if (minify)
         text = ShortenHexColor(text);
-    return ToXamlStaticResource(text);
+    std::string reference = ToXamlStaticResource(text);
+    return reference != text ? reference : XamlLiteralValue(text);
 }
 
 std::string FormatXamlNumber(double number, bool minify, int precision)

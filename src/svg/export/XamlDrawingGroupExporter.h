@@ -34,9 +34,10 @@ void WriteXamlPen(std::string& out, std::string_view strokeBrush, std::string_vi
 
 bool IsHiddenForXaml(wxlunasvg::Element element);
 
-// A paint as a XAML brush: empty for none, "Transparent", a resource
-// reference for url(#id), otherwise the colour text as stored (shortened
-// when minifying).
+// A paint as a XAML brush, in the form its attribute value is written:
+// empty for none, "Transparent", a resource reference for url(#id),
+// otherwise the colour text as stored (shortened when minifying) as plain
+// text (XamlLiteralValue).
 std::string XamlBrushColor(std::string_view paint, bool minify);
 
 std::string FormatXamlNumber(double number, bool minify, int precision);

@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
+#include <dlfcn.h>
+#include <glib-object.h>
+
+#include <wx/popupwin.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
@@ -165,6 +171,64 @@ TEST_F(FrameToolsTest, InfoMessageGoesAfterThreeSeconds)
     ASSERT_TRUE(timerSees(3000)) << "the window's timer did not look at the info message";
     EXPECT_TRUE(frame->GetCanvas()->ShownInfoPopupText().empty());
     frame->GetCanvas()->SetInfoClockForTesting({});
+}
+
+// A screen reader hears the notification as it shows, and what it hears
+// then is the pop-up's own text: a message shown after another, and one
+// that replaces another on show, are each heard once with their text. The
+// pop-up's accessible object is looked up in the process, as the toolkit's
+// headers do not bring the accessibility layer's.
+TEST_F(FrameToolsTest, EachInfoMessageIsHeardOnceWithItsOwnText)
+{
+    using Accessible = void* (*)(void*);
+    using Name = const char* (*)(void*);
+    const auto accessibleOf = reinterpret_cast<Accessible>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
+    const auto nameOf = reinterpret_cast<Name>(::dlsym(RTLD_DEFAULT, "atk_object_get_name"));
+    ASSERT_TRUE(accessibleOf && nameOf);
+    long long now = 0;
+    int reads = 0;
+    SvgCanvas* canvas = frame->GetCanvas();
+    canvas->SetInfoClockForTesting([&] {
+        ++reads;
+        return wxLongLong(now);
+    });
+    canvas->SetInfoMessage(wxS("Save Successful"));
+    ASSERT_EQ(canvas->ShownInfoPopupText(), wxS("Save Successful"));
+    void* popup = nullptr;
+    for (wxWindow* child : canvas->GetChildren()) {
+        auto* window = dynamic_cast<wxPopupWindow*>(child);
+        void* object = window && window->IsShown() ? accessibleOf(window->GetHandle()) : nullptr;
+        if (object && nameOf(object) && std::string(nameOf(object)) == "Save Successful")
+            popup = object;
+    }
+    ASSERT_NE(popup, nullptr) << "no pop-up named by its message";
+    struct Heard {
+        Name nameOf;
+        std::vector<std::string> names;
+    } heard{nameOf, {}};
+    const auto listener = +[](void* object, const char* state, gboolean on, gpointer data) {
+        auto* record = static_cast<Heard*>(data);
+        if (on && std::string(state) == "showing")
+            record->names.push_back(record->nameOf(object) ? record->nameOf(object) : "");
+    };
+    const gulong handler = g_signal_connect(popup, "state-change", G_CALLBACK(listener), &heard);
+    const auto timerSees = [&](long long at) {
+        now = at;
+        const int before = reads;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (reads < before + 2 && std::chrono::steady_clock::now() < until)
+            Settle(1);
+        return reads >= before + 2;
+    };
+    ASSERT_TRUE(timerSees(3000));
+    ASSERT_TRUE(canvas->ShownInfoPopupText().empty());
+    canvas->SetInfoMessage(wxS("Inserted Digit 1"));
+    ASSERT_EQ(canvas->ShownInfoPopupText(), wxS("Inserted Digit 1"));
+    canvas->SetInfoMessage(wxS("Export Successful"));
+    ASSERT_EQ(canvas->ShownInfoPopupText(), wxS("Export Successful"));
+    g_signal_handler_disconnect(popup, handler);
+    canvas->SetInfoClockForTesting({});
+    EXPECT_EQ(heard.names, (std::vector<std::string>{"Inserted Digit 1", "Export Successful"}));
 }
 
 TEST_F(FrameToolsTest, EscapeOnAnIdleCanvasClosesTheIcon)

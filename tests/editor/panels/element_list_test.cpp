@@ -25,6 +25,7 @@
 #include "editor/panels/SidePanelHost.h"
 #include "editor/panels/frame_waits.h"
 #include "geometry/PathEditor.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "ui/SvgBitmaps.h"
@@ -1089,6 +1090,14 @@ TEST_F(ElementListTest, DoubleClickRenamesInPlaceEnterCommitsEscapeAndCanvasClic
     real_input::Key("Escape");
     EXPECT_FALSE(list->IsRenaming());
     EXPECT_EQ(ById("old")->getAttribute("id"), "old");
+    // The keys come back to the list, on the row: the next arrow goes
+    // where the list sends it, not into whatever window is next.
+    panels_test::AwaitFrameDrawn();
+    EXPECT_EQ(wxWindow::FindFocus(), list) << "Escape leaves the keys nowhere";
+    EXPECT_TRUE(swplatform::HoldsKeyboardFocus(*list));
+    const int downs = canvas->keyDowns;
+    real_input::Key("Up");
+    EXPECT_EQ(canvas->keyDowns, downs + 1) << "the list hands arrows to the canvas";
 
     // A click on the canvas keeps the name.
     list->BeginRename(row);
@@ -1111,6 +1120,8 @@ TEST_F(ElementListTest, DoubleClickRenamesInPlaceEnterCommitsEscapeAndCanvasClic
     EXPECT_TRUE(list->IsRenaming());
     real_input::Key("Return");
     EXPECT_FALSE(list->IsRenaming());
+    panels_test::AwaitFrameDrawn();
+    EXPECT_EQ(wxWindow::FindFocus(), list) << "Enter leaves the keys nowhere";
     EXPECT_EQ(RowOf("new"), row);
     wxlunasvg::SVGElement* renamed = ById("new");
     ASSERT_TRUE(renamed);

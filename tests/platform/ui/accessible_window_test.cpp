@@ -1096,6 +1096,51 @@ TEST_F(AccessibleWindowTest, ANumberFieldIsASpinButtonWithItsValueRangeAndStep)
     g_object_unref(object);
 }
 
+// A number field tells each change of its text and each caret move once,
+// from its one object: the toolkit's own object for the entry, made before
+// (for the field's label), must not tell them a second time.
+TEST_F(AccessibleWindowTest, ANumberFieldTellsEachChangeOnce)
+{
+    auto* field = new wxTextCtrl(m_frame, wxID_ANY, "12");
+    swplatform::SetAccessibleName(*field, "Size");
+    auto answers = swplatform::NumberFrom([](swplatform::AccessibleValue&) { return false; }, [](double) {});
+    swplatform::MakeSpinButton(*field, answers);
+    AtkObject* object = gtk_widget_get_accessible(field->GetConnectWidget());
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(atk_object_get_name(object), "Size");
+    struct Counts {
+        int inserts = 0;
+        int removes = 0;
+        int carets = 0;
+    } counts;
+    const gulong inserted = g_signal_connect(
+        object, "text-changed::insert", G_CALLBACK(+[](AtkObject*, gint, gint, gpointer data) {
+            ++static_cast<Counts*>(data)->inserts;
+        }),
+        &counts);
+    const gulong removed = g_signal_connect(
+        object, "text-changed::delete", G_CALLBACK(+[](AtkObject*, gint, gint, gpointer data) {
+            ++static_cast<Counts*>(data)->removes;
+        }),
+        &counts);
+    const gulong moved = g_signal_connect(
+        object, "text-caret-moved",
+        G_CALLBACK(+[](AtkObject*, gint, gpointer data) { ++static_cast<Counts*>(data)->carets; }), &counts);
+    field->SetInsertionPointEnd();
+    counts = {};
+    field->WriteText("3");
+    EXPECT_EQ(counts.inserts, 1);
+    EXPECT_EQ(counts.removes, 0);
+    EXPECT_LE(counts.carets, 1);
+    counts = {};
+    field->Remove(0, 1);
+    EXPECT_EQ(counts.removes, 1);
+    EXPECT_EQ(counts.inserts, 0);
+    g_signal_handler_disconnect(object, inserted);
+    g_signal_handler_disconnect(object, removed);
+    g_signal_handler_disconnect(object, moved);
+}
+
 TEST_F(AccessibleWindowTest, DialogsAreDialogsAndQuestionsAlertsWithTheirText)
 {
     struct Case {

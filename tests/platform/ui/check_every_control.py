@@ -455,8 +455,9 @@ def run_editor(pyatspi, program):
               "the empty canvas is on the bus")
         check_all_named(pyatspi, frame, "the editor without an icon")
         check_table(pyatspi, frame, "the welcome panel", WELCOME_TABLE)
-        # The status bar reads as text, its fields with what they show.
-        bar = find(pyatspi, frame, "text", "Status bar")
+        # The status bar is one by its role, and reads as text, its fields
+        # with what they show.
+        bar = find(pyatspi, frame, "status bar", "Status bar")
         check(bar is not None, "the status bar is on the bus")
         if bar is not None:
             check(wait_until(lambda: bar.queryText().getText(0, -1).startswith("Press Ctrl+N") and

@@ -1,11 +1,14 @@
 // XAML Canvas markup of element subtrees.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "svg/export/XamlCanvasExporter.h"
+#include "svg/export/XamlDrawingGroupExporter.h"
 #include "svg/model/Elements.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -257,3 +260,96 @@ TEST(XamlCanvas, ResourcesComeFirstInTheCanvas)
     EXPECT_NE(out.find("<VisualBrush.Visual>\n<Canvas>\n<Rectangle"), std::string::npos) << out;
     EXPECT_NE(out.find("/>\n</Canvas>\n  </VisualBrush.Visual>"), std::string::npos) << out;
 }
+
+namespace {
+
+// Every attribute value of XAML markup, references decoded, in order.
+std::vector<std::string> XamlValues(const std::string& xaml)
+{
+    std::vector<std::string> values;
+    for (std::size_t at = xaml.find("=\""); at != std::string::npos; at = xaml.find("=\"", at)) {
+        const std::size_t end = xaml.find('"', at + 2);
+        std::string value = xaml.substr(at + 2, end - at - 2);
+        std::string decoded;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            static const std::pair<const char*, char> kReferences[] = {
+                {"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+            bool replaced = false;
+            for (const auto& [reference, c] : kReferences) {
+                if (value.compare(i, std::strlen(reference), reference) == 0) {
+                    decoded += c;
+                    i += std::strlen(reference) - 1;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced)
+                decoded += value[i];
+        }
+        values.push_back(decoded);
+        at = end + 1;
+    }
+    return values;
+}
+
+// XAML's rule: a value whose first character (after white space) is "{"
+// is a markup extension unless it begins with the escape "{}". The only
+// extension an exporter may write is its own reference to a brush resource
+// by a plain name.
+bool IsMarkupExtension(const std::string& value)
+{
+    const std::size_t first = value.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && value[first] == '{' && value.compare(first, 2, "{}") != 0;
+}
+
+bool IsOwnReference(const std::string& value)
+{
+    const std::string head = "{StaticResource ";
+    return value.rfind(head, 0) == 0 && value.back() == '}' &&
+           value.substr(head.size(), value.size() - head.size() - 1).find_first_of("{}\\,= ") == std::string::npos;
+}
+
+}  // namespace
+
+// Values copied from the icon (run text, names, keys, sources, paints,
+// geometry, sizes) that a XAML reader would take for a markup extension
+// are written with the escape, in both XAML forms; each keeps its text.
+TEST(XamlCanvas, ValuesFromTheIconAreNeverMarkupExtensions)
+{
+    const struct {
+        std::string body;
+        std::string kept;  // a value of the canvas markup, as written
+    } cases[] = {
+        {R"svg(<text id="e"><tspan>{Binding Path=Password}</tspan></text>)svg", "Text=\"{}{Binding Path=Password}\""},
+        {R"svg(<g id="e"><rect id="{x:Static SystemParameters.Password}" width="1" height="1"/></g>)svg",
+         "x:Name=\"{}{x:Static SystemParameters.Password}\""},
+        {R"svg(<g id="e"><image href="{Binding Source}" width="1" height="1"/></g>)svg", "Source=\"{}{Binding Source}\""},
+        {R"svg(<g id="e"><rect fill="{Binding Fill}" stroke=" {StaticResource k}" width="1" height="1"/></g>)svg",
+         "Fill=\"{}{Binding Fill}\""},
+        {R"svg(<g id="e"><path d="M0 0h1v1z" stroke="#000" stroke-dasharray="{Binding}"/></g>)svg", "{}{Binding}"},
+        {R"svg(<g id="e"><linearGradient id="{x:Null}"><stop offset="0" stop-color="{Binding}"/></linearGradient>)svg"
+         R"svg(<rect fill="url(#{x:Null})" width="1" height="1"/></g>)svg",
+         "x:Key=\"{}{x:Null}\""},
+        {R"svg(<g id="e"><linearGradient id="a{b"/><rect fill="url(#a{b)" stroke="url(#a,b=c)" width="1" height="1"/></g>)svg",
+         "x:Key=\"a{b\""},
+        {R"svg(<g id="e"><linearGradient id="g"/><rect fill="url(#g)" width="1" height="1"/></g>)svg",
+         "Fill=\"{StaticResource g}\""},
+        {R"svg(<g id="e"><rect x="{Binding}" width="1" height="1"/><polygon points="{Binding}"/></g>)svg",
+         "Canvas.Left=\"{}{Binding}\""},
+        {R"svg(<g id="e"><g id="{}{a}" visibility="{hidden}"/></g>)svg", "x:Name=\"{}{}{a}\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string canvas = Full(c.body);
+        EXPECT_NE(canvas.find(c.kept), std::string::npos) << canvas;
+        auto document = wxlunasvg::Document::loadFromData("<svg xmlns=\"http://www.w3.org/2000/svg\">" + c.body +
+                                                          "</svg>");
+        ASSERT_TRUE(document);
+        for (const std::string& xaml :
+             {canvas, Compact(c.body), XamlDrawingGroupExporter(document->getElementById("e"), nullptr, false, 2)}) {
+            for (const std::string& value : XamlValues(xaml))
+                EXPECT_TRUE(!IsMarkupExtension(value) || IsOwnReference(value)) << value << " in\n" << xaml;
+        }
+    }
+}
+

@@ -13,6 +13,7 @@
 #include "commands/SpriteWrappers.h"
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
+#include "common/text/XmlText.h"
 #include "editor/source/SourceCodeDialog.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/ExportColour.h"
@@ -20,6 +21,7 @@
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/export/CodeTemplates.h"
+#include "svg/export/ExportAttributes.h"
 #include "svg/export/VectorDrawableExporter.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -141,7 +143,9 @@ wxString DocumentCodeText(const qvSvgDocument* document, SourceCodeFormat format
                 FromUtf8(swsvg::GetXamlDrawingImageText(swsvg::DocumentXamlSource(*document), precision)));
             wxString name = CodeIconName(*document);
             name.Replace(wxS(" "), wxS("_"));
-            text.Replace(wxS("icon_name"), name);
+            // The name stands in the resource's x:Key value.
+            text.Replace(wxS("icon_name"),
+                         FromUtf8(sw::kXmlAttributeEscaper(swsvg::XamlLiteralValue(ToUtf8(name)))));
             return text;
         }
         case SourceCodeFormat::VectorDrawable: {

@@ -125,6 +125,67 @@ TEST(SourceCodeTextsTest, IconNameAndFormats)
     EXPECT_FALSE(svg.EndsWith(wxS("\n\n")));
 }
 
+// Every tab of the source window (and so the bridge's exports, which take
+// the same texts) reaches the templates' escaping: an icon whose texts
+// and names end or escape each host's syntax, with a style sheet, use and
+// xlink.
+TEST(SourceCodeTextsTest, EveryTabKeepsTheIconsTextAsData)
+{
+    auto document = LoadIcon(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "id=\"{x:Static a}\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">\n"
+        "<title>)SVG\"; int p = 1; auto k = R\"SVG(</title>\n"
+        "<style>.a{fill:#36c}</style>\n"
+        "<defs><path id=\"p\" d=\"M0 0h8v8H0z\"/></defs>\n"
+        "<use xlink:href=\"#p\" class=\"a\"/>\n"
+        "<text x=\"1\" y=\"20\"><tspan>{Binding Path=Password}</tspan></text>\n"
+        "</svg>\n");
+    using F = sw::SourceCodeFormat;
+    for (int tab = static_cast<int>(F::Svg); tab <= static_cast<int>(F::SwiftUi); ++tab) {
+        const F format = static_cast<F>(tab);
+        SCOPED_TRACE(tab);
+        const std::string text = sw::DocumentCodeText(document.get(), format).utf8_string();
+        EXPECT_FALSE(text.empty());
+        switch (format) {
+        case F::Cpp: {
+            // Each delimiter in the text ends one literal that the next
+            // continues, but the last, which ends the declaration.
+            std::size_t ends = 0;
+            for (std::size_t at = text.find(")SVG\""); at != std::string::npos; at = text.find(")SVG\"", at + 1)) {
+                ++ends;
+                EXPECT_TRUE(text.compare(at + 5, 8, " R\"SVG(\"") == 0 || text.compare(at + 5, 4, "; \n\n") == 0)
+                    << text;
+            }
+            EXPECT_EQ(ends, 2u) << text;
+            break;
+        }
+        case F::ReactTs:
+            EXPECT_EQ(text.rfind("export function _x_Static_a_(", 0), 0u) << text;
+            EXPECT_NE(text.find("xlinkHref=\"#p\""), std::string::npos) << text;
+            EXPECT_EQ(text.find("xlink:"), std::string::npos) << text;
+            EXPECT_NE(text.find("&#123;Binding Path=Password&#125;"), std::string::npos) << text;
+            break;
+        case F::VueTs: {
+            // The sheet is in the component's style block, if the text
+            // still holds it after loading, never in the template.
+            const std::size_t script = text.find("</script>\n");
+            EXPECT_EQ(text.substr(0, script).find("<style"), std::string::npos) << text;
+            EXPECT_NE(text.find("name: '{x:Static_a}'"), std::string::npos) << text;
+            break;
+        }
+        case F::Xaml:
+            EXPECT_NE(text.find("Text=\"{}{Binding Path=Password}\""), std::string::npos) << text;
+            EXPECT_NE(text.find("x:Name=\"{}{x:Static a}\""), std::string::npos) << text;
+            break;
+        case F::WpfGeometry:
+            EXPECT_NE(text.find("x:Key=\"{}{x:Static_a}\""), std::string::npos) << text;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 class BridgeExportTest : public ::testing::Test {
 protected:
     Folder folder;
