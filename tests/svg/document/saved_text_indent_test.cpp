@@ -92,14 +92,18 @@ TEST(SavedTextIndent, TextContentIsWrittenAsRead)
         const char* out;
     } cases[] = {
         {"<svg><text x=\"1\">hello <tspan>big</tspan> world</text><text>  </text><text>\n  lead</text></svg>",
-         "<svg>\n  <text x=\"1\">hello <tspan>big</tspan> world</text>\n  <text>  </text>\n  <text>\n  lead</text>\n</svg>\n"},
+         "<svg>\n  <text x=\"1\">hello <tspan>big</tspan> world</text>\n  <text>  </text>\n  <text>\n  "
+         "lead</text>\n</svg>\n"},
         {"<svg><text>A<tspan>BCD</tspan>E</text></svg>", "<svg>\n  <text>A<tspan>BCD</tspan>E</text>\n</svg>\n"},
         {"<svg><text><tspan>A</tspan> <tspan>B</tspan>\n <tspan>C</tspan></text></svg>",
          "<svg>\n  <text><tspan>A</tspan> <tspan>B</tspan>\n <tspan>C</tspan></text>\n</svg>\n"},
-        {"<svg><g><text xml:space=\"preserve\"><tspan>A</tspan>   <textPath href=\"#p\"> B </textPath></text></g></svg>",
-         "<svg>\n  <g>\n    <text xml:space=\"preserve\"><tspan>A</tspan>   <textPath href=\"#p\"> B </textPath></text>\n  "
+        {"<svg><g><text xml:space=\"preserve\"><tspan>A</tspan>   <textPath href=\"#p\"> B "
+         "</textPath></text></g></svg>",
+         "<svg>\n  <g>\n    <text xml:space=\"preserve\"><tspan>A</tspan>   <textPath href=\"#p\"> B "
+         "</textPath></text>\n  "
          "</g>\n</svg>\n"},
-        {"<svg><text><!--c--><tspan>A</tspan></text></svg>", "<svg>\n  <text><!--c--><tspan>A</tspan></text>\n</svg>\n"},
+        {"<svg><text><!--c--><tspan>A</tspan></text></svg>",
+         "<svg>\n  <text><!--c--><tspan>A</tspan></text>\n</svg>\n"},
         {"<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\"><use xlink:href=\"#a\"/>tail</svg>",
          "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\"><use xlink:href=\"#a\"/>tail</svg>\n"},
         {"<?xml version=\"1.0\"?><svg>\xC3\xA9\xE2\x80\x94<g id=\"\xE2\x9C\x93\"/></svg>",

@@ -265,7 +265,8 @@ inline const std::vector<KeptContentRow>& KeptContentRows()
         {"tspans with a space between", "text whitespace",
          R"~(<text x="1" y="14" font-size="8" fill="#2040e0"><tspan>A</tspan> <tspan fill="#d02020">B</tspan></text>)~"},
         {"tspans with a line between", "text whitespace",
-         "<text x=\"1\" y=\"14\" font-size=\"8\" fill=\"#2040e0\"><tspan>A</tspan>\n  <tspan fill=\"#d02020\">B</tspan></text>"},
+         "<text x=\"1\" y=\"14\" font-size=\"8\" fill=\"#2040e0\"><tspan>A</tspan>\n  <tspan "
+         "fill=\"#d02020\">B</tspan></text>"},
         {"preserved spaces", "text whitespace",
          R"~(<text x="1" y="14" font-size="7" fill="#2040e0" xml:space="preserve"><tspan>A</tspan>   <tspan>B</tspan> C</text>)~"},
         {"ellipse ry auto", "length keywords", R"~(<ellipse cx="12" cy="12" rx="8" ry="auto" fill="#2040e0"/>)~"},
@@ -305,9 +306,11 @@ inline const std::vector<KeptContentRow>& KeptContentRows()
          R"~(<defs><linearGradient id="a"><stop stop-color="#00ff00"/></linearGradient><linearGradient id="b"><stop stop-color="#d02020"/></linearGradient><linearGradient id="g" xlink:href="#b" href="#a"/></defs><rect width="24" height="24" fill="url(#g)"/>)~",
          "resvg takes the first of the two"},
         {"use with both hrefs", "both hrefs",
-         R"~(<defs><rect id="a" x="2" y="2" width="8" height="8" fill="#00ff00"/><circle id="b" cx="16" cy="16" r="6" fill="#d02020"/></defs><use xlink:href="#b" href="#a"/>)~", "resvg takes xlink:href on a use"},
+         R"~(<defs><rect id="a" x="2" y="2" width="8" height="8" fill="#00ff00"/><circle id="b" cx="16" cy="16" r="6" fill="#d02020"/></defs><use xlink:href="#b" href="#a"/>)~",
+         "resvg takes xlink:href on a use"},
         {"use with href before xlink:href", "both hrefs",
-         R"~(<defs><rect id="a" x="2" y="2" width="8" height="8" fill="#00ff00"/><circle id="b" cx="16" cy="16" r="6" fill="#d02020"/></defs><use href="#a" xlink:href="#b"/>)~", "resvg takes xlink:href on a use"},
+         R"~(<defs><rect id="a" x="2" y="2" width="8" height="8" fill="#00ff00"/><circle id="b" cx="16" cy="16" r="6" fill="#d02020"/></defs><use href="#a" xlink:href="#b"/>)~",
+         "resvg takes xlink:href on a use"},
         {"comment in text", "comments",
          R"~(<text x="1" y="14" font-size="6" fill="#2040e0">Hello<!-- hidden note --> world</text>)~"},
         {"comment in tspan", "comments",
@@ -355,10 +358,11 @@ public:
             std::string piece = row.body;
             const std::string suffix = std::to_string(i);
             for (const char* id : {"a", "b", "g"}) {
-                for (const std::string& form : {std::string("id=\"") + id + "\"", std::string("\"#") + id + "\"",
-                                                std::string("(#") + id + ")"}) {
+                for (const std::string& form :
+                     {std::string("id=\"") + id + "\"", std::string("\"#") + id + "\"", std::string("(#") + id + ")"}) {
                     const std::string to = form.substr(0, form.size() - 1) + suffix + form.back();
-                    for (std::size_t at = piece.find(form); at != std::string::npos; at = piece.find(form, at + to.size()))
+                    for (std::size_t at = piece.find(form); at != std::string::npos;
+                         at = piece.find(form, at + to.size()))
                         piece.replace(at, form.size(), to);
                 }
             }
@@ -373,9 +377,10 @@ public:
                 icon.families += (icon.families.empty() ? "" : ",") + std::string(row.family);
             body += piece;
         }
-        icon.text = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                                "width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">") +
-                    body + "</svg>";
+        icon.text =
+            std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                        "width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">") +
+            body + "</svg>";
         return icon;
     }
 
