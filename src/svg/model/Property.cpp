@@ -99,6 +99,7 @@ constexpr PropertyName kCssNames[] = {
     {"stroke-opacity", PropertyID::Stroke_Opacity},
     {"stroke-width", PropertyID::Stroke_Width},
     {"text-anchor", PropertyID::Text_Anchor},
+    {"vector-effect", PropertyID::Vector_Effect},
     {"visibility", PropertyID::Visibility},
     {"white-space", PropertyID::White_Space},
 };
@@ -106,7 +107,7 @@ constexpr PropertyName kCssNames[] = {
 constexpr bool byPropertyName(const PropertyName& a, const PropertyName& b) { return a.name < b.name; }
 static_assert(std::is_sorted(std::begin(kAttributeNames), std::end(kAttributeNames), byPropertyName));
 static_assert(std::is_sorted(std::begin(kCssNames), std::end(kCssNames), byPropertyName));
-static_assert(std::size(kAttributeNames) == 45 && std::size(kCssNames) == 36);
+static_assert(std::size(kAttributeNames) == 45 && std::size(kCssNames) == 37);
 
 template <std::size_t N> PropertyID lookup(const PropertyName (&table)[N], std::string_view name)
 {

@@ -34,7 +34,7 @@ struct PresentationAttribute {
     ValueRule rule;
 };
 
-constexpr std::array<PresentationAttribute, 38> kPresentationAttributes = {{
+constexpr std::array<PresentationAttribute, 39> kPresentationAttributes = {{
     {"id", ValueRule::Stored},
     {"class", ValueRule::Stored},
     {"style", ValueRule::Stored},
@@ -62,6 +62,7 @@ constexpr std::array<PresentationAttribute, 38> kPresentationAttributes = {{
     {"marker-end", ValueRule::Stored},
     {"filter", ValueRule::Stored},
     {"paint-order", ValueRule::Stored},
+    {"vector-effect", ValueRule::Stored},
     {"mix-blend-mode", ValueRule::CssOnly},
     {"isolation", ValueRule::CssOnly},
     {"color", ValueRule::Stored},

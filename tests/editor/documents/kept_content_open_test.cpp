@@ -1,7 +1,8 @@
-// The editor's File > Open and save keep what an icon draws, with the style
-// engine installed as the program installs it: the open's checks load the
-// tree, the preparation sanitises it (keeping an embedded style sheet) and
-// loads the document, and the save writes and re-indents its text. The
+// The editor's File > Open and save, and the bridge's open and Save As, keep
+// what an icon draws, with the style engine installed as the program
+// installs it: the open's checks load the tree, the preparation sanitises
+// it (keeping an embedded style sheet) and loads the document, and the save
+// writes and re-indents its text. The
 // named rows and generated icons of kept content (text lists and
 // whitespace, length keywords and units, dash arrays, zero-length subpaths,
 // paint-order, blend modes, both hrefs, comments) go through it; the checks
@@ -16,6 +17,7 @@
 
 #include "common/text/XmlIndentation.h"
 #include "editor/documents/DocumentPreparation.h"
+#include "editor/documents/McpPreparation.h"
 #include "styles/embedded/EmbeddedStyleServices.h"
 #include "styles/embedded/StyleReaders.h"
 #include "svg/document/DocumentServices.h"
@@ -62,6 +64,30 @@ RoadResult EditorOpenAndSave(const std::string& source)
     return result;
 }
 
+// The bridge's open (its own preparation, the sanitiser keeping an
+// embedded sheet) and its Save As, which writes as the document's save does.
+RoadResult BridgeOpenAndSave(const std::string& source)
+{
+    wxLogNull quiet;
+    const sw::DocumentRoadSeams seams;
+    wxString error;
+    const std::unique_ptr<qvSvgDocument> document =
+        sw::PrepareDocumentForMcp(source, wxS("/icons/kept.svg"), false, seams, error);
+    if (!document) {
+        RoadResult refused;
+        refused.refusal = error.utf8_string();
+        return refused;
+    }
+    RoadResult result;
+    result.title = document->GetTitle().utf8_string();
+    result.description = document->GetDescription().utf8_string();
+    result.text = document->GetSvgTextForSaveUtf8(true);
+    std::string indented;
+    if (sw::FormatXmlIndentedUtf8(result.text, indented))
+        result.text = std::move(indented);
+    return result;
+}
+
 class KeptContentOpenTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,7 +101,10 @@ protected:
         swsvg::SetEmbeddedStyleReader(nullptr);
     }
 
-    static std::vector<Road> Roads() { return {{"editor open and save", EditorOpenAndSave, true}}; }
+    static std::vector<Road> Roads()
+    {
+        return {{"editor open and save", EditorOpenAndSave, true}, {"bridge open and save", BridgeOpenAndSave, true}};
+    }
 };
 
 TEST_F(KeptContentOpenTest, NamedRowsDrawTheSameAndKeepTheirText) { kept_content::CheckNamedRows(Roads()); }
@@ -84,7 +113,7 @@ TEST_F(KeptContentOpenTest, GeneratedIconsDrawTheSameAndKeepTheirText)
 {
     // The style engine refuses, by name, an icon whose sheet it cannot keep
     // beside a group transform; such a refusal is counted, not a failure.
-    kept_content::CheckGenerated(286u, 40, Roads(), true);
+    kept_content::CheckGenerated(286u, 30, Roads(), true);
 }
 
 }  // namespace

@@ -232,6 +232,12 @@ inline void CheckNamedRows(const std::vector<Road>& roads)
         std::vector<Checked> written = CheckEveryRoad(row.name, IconText(row.body), roads);
         for (Checked& one : written) {
             one.byResvg = row.resvgDeparts == nullptr;
+            // A property the element model does not draw is still written:
+            // other readers draw it (resvg does not read every one).
+            const std::string_view family = row.family;
+            if (family == "paint-order" || family == "mix-blend-mode" || family == "vector-effect") {
+                EXPECT_NE(one.written.find(family), std::string::npos) << one.name << "\n" << one.written;
+            }
             // Both references given: the plain href ("#a") is the one kept.
             if (std::string_view(row.family) == "both hrefs") {
                 EXPECT_EQ(one.written.find("href=\"#b\""), std::string::npos) << one.name << "\n" << one.written;

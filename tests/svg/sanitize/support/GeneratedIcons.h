@@ -296,6 +296,8 @@ inline const std::vector<KeptContentRow>& KeptContentRows()
          R"~(<rect x="5" y="5" width="14" height="14" fill="#00ff00" stroke="#d02020" stroke-width="6" paint-order="stroke"/>)~"},
         {"paint order in style", "paint-order",
          R"~(<rect x="5" y="5" width="14" height="14" style="fill:#00ff00;stroke:#d02020;stroke-width:6;paint-order:stroke markers"/>)~"},
+        {"non-scaling stroke", "vector-effect",
+         R"~(<g transform="translate(2 2)"><path d="M2 6H18" stroke="#2040e0" stroke-width="2" fill="none" vector-effect="non-scaling-stroke"/></g><path d="M2 16H22" style="stroke:#d02020;stroke-width:1;vector-effect:non-scaling-stroke"/>)~"},
         {"blend mode", "mix-blend-mode",
          R"~(<rect x="2" y="2" width="14" height="14" fill="#00ff00"/><rect x="8" y="8" width="14" height="14" fill="#d02020" mix-blend-mode="multiply"/>)~"},
         {"blend mode in an isolated group", "mix-blend-mode",
