@@ -169,6 +169,9 @@ swgfx::Point parseSVGPathData(EditablePath& path, const wxString& text, swgfx::P
 // (emptied first) as the text is written, and `geometryBuilt` says so;
 // false when it is not built (the result is `pathData` itself, or a text
 // the parser would refuse); the path's content is then unspecified.
+// Empty for data of several pieces, and for a close after a single anchor
+// (a zero-length subpath, which a cap draws and the editor's points cannot
+// hold): the caller keeps the data as it is.
 std::string EditorPathDataUtf8(std::string_view pathData, bool* settled = nullptr, swgfx::Path* geometry = nullptr,
                                bool* geometryBuilt = nullptr);
 

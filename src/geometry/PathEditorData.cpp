@@ -994,9 +994,15 @@ std::string EditorPathDataUtf8(std::string_view pathData, bool* settled, swgfx::
     bool closed = false;
     (void)ReadPathPoints(pathData, swgfx::Point{0.f, 0.f}, points, closed);
     NormaliseStraightCubicPoints(points, closed);
-    // As Relink: a close needs two anchors.
-    if (std::count_if(points.begin(), points.end(), [](const BarePathPoint& p) { return p.IsAnchor(); }) < 2)
+    // As Relink: a close needs two anchors. A close after one anchor is a
+    // zero-length subpath, which a round or square cap draws as a dot; the
+    // editor's form cannot hold it, so it writes nothing and the source
+    // data stays.
+    if (std::count_if(points.begin(), points.end(), [](const BarePathPoint& p) { return p.IsAnchor(); }) < 2) {
+        if (closed)
+            return std::string();
         closed = false;
+    }
     WrittenPathGeometry written;
     if (geometry && geometryBuilt) {
         written.source = pathData;

@@ -179,10 +179,20 @@ wxString BasicShapeToPathData(const wxlunasvg::SVGElement* element)
         data = CirclePath(ReadNumberAttribute(element, "cx"), ReadNumberAttribute(element, "cy"), r, r);
         break;
     }
-    case ElementID::Ellipse:
-        data = CirclePath(ReadNumberAttribute(element, "cx"), ReadNumberAttribute(element, "cy"),
-                          ReadNumberAttribute(element, "rx"), ReadNumberAttribute(element, "ry"));
+    case ElementID::Ellipse: {
+        // A radius of "auto" is the other one, as the element draws it.
+        const auto isAuto = [element](std::string_view name) {
+            return wxlunasvg::trimSpaces(element->getAttribute(name)) == "auto";
+        };
+        double rx = ReadNumberAttribute(element, "rx");
+        double ry = ReadNumberAttribute(element, "ry");
+        if (isAuto("rx") && !isAuto("ry"))
+            rx = ry;
+        else if (isAuto("ry") && !isAuto("rx"))
+            ry = rx;
+        data = CirclePath(ReadNumberAttribute(element, "cx"), ReadNumberAttribute(element, "cy"), rx, ry);
         break;
+    }
     case ElementID::Line:
         data = "M" + Pair(ReadNumberAttribute(element, "x1"), ReadNumberAttribute(element, "y1")) + " L" +
                Pair(ReadNumberAttribute(element, "x2"), ReadNumberAttribute(element, "y2"));

@@ -211,7 +211,6 @@ TEST(PathEditorTest, LoadTimeRewriteMatchesTheEditorsOwnForm)
         "M0,0 L20,0 C20,0 0,0 0,0",
         "M0,0 L20,0 C20,0 10,10 10,10",
         "M0,0 C0,0 10,10 10,10 C10,10 20,0 20,0",
-        "M5,5z",
         "M5,5 L6,6 z L1,1",
         "M+1e1,+2E-1 l.5.5 l-1-1",
         "M0,0 L1,1 M5,5 l1,1",
@@ -233,6 +232,12 @@ TEST(PathEditorTest, LoadTimeRewriteMatchesTheEditorsOwnForm)
         ASSERT_TRUE(path.LoadFromElement(element)) << d;
         EXPECT_EQ(EditorPathDataUtf8(element.getAttribute("d")), path.ToPathDataUtf8()) << d;
     }
+    // A close after one anchor is a zero-length subpath, which a round or
+    // square cap draws; the editor's points drop the close, so the load-time
+    // rewrite gives nothing and the source stays.
+    for (const char* d : {"M5,5z", "M5 5 Z", "m5,5z"})
+        EXPECT_EQ(EditorPathDataUtf8(d), "") << d;
+    EXPECT_EQ(EditorPathDataUtf8("M5,5"), "M5,5");
 }
 
 // An ASCII text is read as its bytes, without a wide copy: every piece must

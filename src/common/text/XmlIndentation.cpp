@@ -70,10 +70,69 @@ bool XmlNestingWithin(std::string_view xml, std::size_t maxDepth)
 
 namespace {
 
+// Elements whose character data SVG draws, whitespace included.
+bool IsSvgTextElement(std::string_view name)
+{
+    const std::size_t colon = name.find(':');
+    const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    return local == "text" || local == "tspan" || local == "textPath";
+}
+
+// The first pass: which elements hold character data beside elements.
+struct TextScan {
+    enum : unsigned char { kText = 1, kElements = 2 };
+    std::vector<unsigned char> holds;
+    std::vector<std::size_t> open;
+};
+
+void XMLCALL OnScanStart(void* data, const XML_Char*, const XML_Char**)
+{
+    auto& scan = *static_cast<TextScan*>(data);
+    if (!scan.open.empty())
+        scan.holds[scan.open.back()] |= TextScan::kElements;
+    scan.open.push_back(scan.holds.size());
+    scan.holds.push_back(0);
+}
+
+void XMLCALL OnScanEnd(void* data, const XML_Char*) { static_cast<TextScan*>(data)->open.pop_back(); }
+
+void XMLCALL OnScanText(void* data, const XML_Char* text, int length)
+{
+    auto& scan = *static_cast<TextScan*>(data);
+    if (scan.open.empty())
+        return;
+    const std::string_view piece(text, static_cast<std::size_t>(length));
+    if (piece.find_first_not_of(" \t\r\n") != std::string_view::npos)
+        scan.holds[scan.open.back()] |= TextScan::kText;
+}
+
+void XMLCALL OnScanDefault(void*, const XML_Char*, int) {}
+
+bool ScanHeldText(std::string_view xml, std::vector<bool>& holdsText)
+{
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    if (!parser)
+        return false;
+    TextScan scan;
+    XML_SetUserData(parser, &scan);
+    XML_SetElementHandler(parser, OnScanStart, OnScanEnd);
+    XML_SetCharacterDataHandler(parser, OnScanText);
+    // Nothing expanded or reported beyond what the pass below sees.
+    XML_SetDefaultHandler(parser, OnScanDefault);
+    const bool parsed = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    holdsText.assign(scan.holds.size(), false);
+    for (std::size_t i = 0; i < scan.holds.size(); ++i)
+        holdsText[i] = scan.holds[i] == (TextScan::kText | TextScan::kElements);
+    return parsed;
+}
+
 // One pass of expat over the whole text, writing as it goes: the layout of
 // the toolkit's XML writer (declaration, one node per line at the top, every
 // child that is not text on a line of its own, text kept where it stood,
-// empty elements closed with "/>", whitespace-only text dropped) without the
+// empty elements closed with "/>", whitespace-only text dropped) but inside
+// SVG text elements and elements with character data beside their children,
+// whose content SVG draws and is written exactly as read, without the
 // tree, so a long attribute costs no more than its length; spelled as a page
 // reads it as XML does (what it reads as HTML with its end tags, its spaces
 // and without added line breaks, CDATA as text, comments and instructions a
@@ -93,7 +152,15 @@ struct IndentPass {
         bool lastWasText;
         bool html = false;         // a page reads it as HTML
         bool contentHtml = false;  // and what is inside it
+        // Its content is written exactly as read: a text element, or one
+        // that holds character data beside its children.
+        bool verbatim = false;
     };
+    // Per element, in the order their start tags come: whether it holds
+    // character data that is not only whitespace beside child elements
+    // (found by a first pass).
+    std::vector<bool> holdsText;
+    std::size_t started = 0;
     std::vector<Open> open;
     std::string names;     // names of the open elements, one after another
     bool textRun = false;  // later pieces of character data join the text written last
@@ -123,8 +190,9 @@ struct IndentPass {
             out += '>';
             parent.tagOpen = false;
         }
-        // Inside HTML an added line break is a space a page shows.
-        if (!isText && !parent.html)
+        // Inside HTML an added line break is a space a page shows, and
+        // inside text one that SVG draws.
+        if (!isText && !parent.html && !parent.verbatim)
             Indent(open.size());
         parent.lastWasText = isText;
         textRun = isText;
@@ -165,7 +233,10 @@ void XMLCALL OnIndentStart(void* data, const XML_Char* name, const XML_Char** at
         pass.Escaped(at[1], true);
         pass.out += '"';
     }
-    pass.open.push_back({tag.size(), true, false, reading.html, reading.contentHtml});
+    const bool holdsText = pass.started < pass.holdsText.size() && pass.holdsText[pass.started];
+    ++pass.started;
+    const bool verbatim = (!pass.open.empty() && pass.open.back().verbatim) || holdsText || IsSvgTextElement(tag);
+    pass.open.push_back({tag.size(), true, false, reading.html, reading.contentHtml, verbatim});
     pass.names += tag;
     pass.textRun = false;
 }
@@ -186,7 +257,7 @@ void XMLCALL OnIndentEnd(void* data, const XML_Char*)
             pass.out += "/>";
         }
     } else {
-        if (!element.lastWasText && !element.html)
+        if (!element.lastWasText && !element.html && !element.verbatim)
             pass.Indent(pass.open.size());
         pass.out += "</";
         pass.out.append(pass.names, nameAt, element.nameLength);
@@ -210,7 +281,7 @@ void XMLCALL OnIndentText(void* data, const XML_Char* text, int length)
         // by piece, as the toolkit's reader does, but inside HTML, where a
         // page shows it.
         if (piece.find_first_not_of(" \t\r\n") == std::string_view::npos &&
-            !(!pass.open.empty() && pass.open.back().html))
+            !(!pass.open.empty() && (pass.open.back().html || pass.open.back().verbatim)))
             return;
         pass.BeginChild(true);
     }
@@ -300,6 +371,10 @@ bool FormatXmlIndentedUtf8(std::string_view xml, std::string& out)
     if (xml.empty() || xml.size() > kMaxIndentedXmlBytes)
         return false;
     IndentPass pass;
+    // Mixed content keeps its layout, so the first pass must know before an
+    // element's children are written whether text stands beside them.
+    if (!ScanHeldText(xml, pass.holdsText))
+        return false;
     pass.step = static_cast<std::size_t>(IndentStep());
     pass.out.reserve(xml.size() + xml.size() / 8 + 64);
     XML_Parser parser = XML_ParserCreate("UTF-8");

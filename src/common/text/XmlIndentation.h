@@ -23,11 +23,14 @@ inline constexpr std::size_t kMaxXmlNestingDepth = 256;
 bool XmlNestingWithin(std::string_view xml, std::size_t maxDepth);
 
 // The XML re-indented by `Options/SvgCodeIndentSpaces` spaces per level
-// (default 2), with an XML declaration first; the input unchanged when it is
-// not well-formed, larger than kMaxIndentedXmlBytes or nested deeper than
-// kMaxXmlNestingDepth.
+// (default 2), with an XML declaration first. The content of text, tspan and
+// textPath elements, and of any element holding character data beside its
+// children, is written exactly as read: no line break or indent is added
+// there and no whitespace dropped, since SVG draws it. The input unchanged
+// when it is not well-formed, larger than kMaxIndentedXmlBytes or nested
+// deeper than kMaxXmlNestingDepth.
 wxString FormatXmlIndented(const wxString& xml);
-// The same on UTF-8 text, in one pass in linear time: false (and `out`
+// The same on UTF-8 text, in two passes in linear time: false (and `out`
 // empty) where FormatXmlIndented gives its input back. A text with a
 // document type declaration or an encoding other than UTF-8 is not
 // re-indented.

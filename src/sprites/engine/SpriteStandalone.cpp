@@ -63,7 +63,8 @@ bool StandaloneParse(const std::string& text, wxXmlDocument& document, bool keep
 bool StandaloneWrite(wxXmlDocument& document, std::string& text, int indentation)
 {
     wxLogNull quiet;
-    return swsvg::WriteXmlTreeAsUtf8(document, indentation, text);
+    // No indent inside text content, where SVG would draw it.
+    return swsvg::WriteXmlTreeAsUtf8(document, indentation, text, true);
 }
 
 bool StandaloneValid(const std::string& text)

@@ -193,7 +193,8 @@ bool WriteArtworkDocument(const wxXmlDocument& document, wxString& text)
 {
     wxLogNull quiet;
     std::string written;
-    if (!swsvg::WriteXmlTreeAsUtf8(document, 2, written))
+    // No indent inside text content, where SVG would draw it.
+    if (!swsvg::WriteXmlTreeAsUtf8(document, 2, written, true))
         return false;
     text = sw::FromUtf8(written);
     return !text.empty();

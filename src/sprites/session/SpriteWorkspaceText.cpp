@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <wx/log.h>
-#include <wx/sstream.h>
 #include <wx/translation.h>
 #include <wx/xml/xml.h>
 
@@ -31,6 +30,7 @@
 #include "svg/sanitize/SvgImport.h"
 #include "svg/sanitize/SvgSanitizer.h"
 #include "svg/validation/SourceDiagnostics.h"
+#include "svg/validation/XmlTreeLoader.h"
 
 namespace swsprite {
 
@@ -38,11 +38,12 @@ namespace {
 
 const char* const kWorkspaceNoCanvas = wxTRANSLATE("The sprite icon has no finite logical canvas.");
 
+// White space inside text elements stays: there it is what the text draws
+// between its runs.
 bool ParseWorkspaceXml(const wxString& text, wxXmlDocument& document)
 {
     wxLogNull quiet;
-    wxStringInputStream input(text);
-    return document.Load(input) && document.GetRoot();
+    return swsvg::LoadXmlTreeInOnePass(sw::ToUtf8(text), document, false, {}, true) && document.GetRoot();
 }
 
 // Written straight into one UTF-8 buffer, the bytes the toolkit's writer
@@ -51,7 +52,8 @@ bool WriteWorkspaceXml(const wxXmlDocument& document, wxString& text)
 {
     wxLogNull quiet;
     std::string written;
-    if (!swsvg::WriteXmlTreeAsUtf8(document, 2, written))
+    // No indent inside text content, where SVG would draw it.
+    if (!swsvg::WriteXmlTreeAsUtf8(document, 2, written, true))
         return false;
     text = sw::FromUtf8(written);
     return true;

@@ -120,6 +120,16 @@ bool LoadTree(std::string_view utf8, wxXmlDocument& document, bool keepWhitespac
     return swsvg::LoadXmlTreeInOnePass(utf8, document, keepWhitespace, {}, true) && document.GetRoot();
 }
 
+// The text of the comments in a sheet.
+std::string StyleCommentText(const wxXmlNode& node)
+{
+    std::string text;
+    for (const wxXmlNode* child = node.GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_COMMENT_NODE)
+            text += sw::ToUtf8(child->GetContent());
+    return text;
+}
+
 bool CheckElement(wxXmlNode& element, std::vector<Rule>& rules, Diagnostic& diagnostic)
 {
     const std::string name = sw::ToUtf8(element.GetName());
@@ -134,6 +144,12 @@ bool CheckElement(wxXmlNode& element, std::vector<Rule>& rules, Diagnostic& diag
             return diagnostic.Fail("svg.styles.conditional",
                                    "Conditional or scoped embedded styles require source review; this version does not "
                                    "flatten their conditions silently.");
+        // The document reads no rules from a comment, but a page that reads
+        // the icon as HTML takes its words as CSS: they may name nothing
+        // outside the file.
+        if (!IsSafeStyleText(StyleCommentText(element)))
+            return diagnostic.Fail("svg.styles.embedded_styles.external_resource",
+                                   "Embedded styles accept only local url(#fragment) resources.");
         Diagnostic css;
         if (!ParseStyleSheet(StyleElementText(element), rules, css)) {
             ReportCssFailure(diagnostic, css);
@@ -520,7 +536,9 @@ std::string StyleElementText(const wxXmlNode& node)
     std::string text;
     for (const wxXmlNode* child = node.GetChildren(); child; child = child->GetNext()) {
         const wxXmlNodeType type = child->GetType();
-        if (type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE || type == wxXML_COMMENT_NODE)
+        // A comment is no part of the sheet: its words read as rules would
+        // style what the source never styled.
+        if (type == wxXML_TEXT_NODE || type == wxXML_CDATA_SECTION_NODE)
             text += sw::ToUtf8(child->GetContent());
     }
     return text;

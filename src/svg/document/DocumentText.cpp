@@ -1,5 +1,6 @@
 // The texts a document gives: saved SVG, clipboard, clean view, gradients.
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "common/settings/Settings.h"
@@ -62,10 +63,43 @@ wxString RewriteGeometry(const wxString& text, const char* failure, const char* 
     return FromRootOn(rewritten, missing);
 }
 
-wxString ReplaceAll(wxString text, const wxString& from, const wxString& to)
+// The text on one line: the line breaks the writer puts between elements go,
+// those inside a text element stay, since there they are white space the
+// text draws (between two runs, or as written under xml:space="preserve").
+wxString WithoutLineBreaksOutsideText(const wxString& text)
 {
-    text.Replace(from, to, true);
-    return text;
+    const std::string utf8 = sw::ToUtf8(text);
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const std::size_t open = utf8.find("<text", at);
+        const std::size_t stop = open == std::string::npos ? utf8.size() : open;
+        for (std::size_t i = at; i < stop; ++i)
+            if (utf8[i] != '\r' && utf8[i] != '\n')
+                out += utf8[i];
+        if (open == std::string::npos)
+            break;
+        const std::size_t after = open + 5;
+        const char next = after < utf8.size() ? utf8[after] : '\0';
+        const std::size_t close = utf8.find("</text>", after);
+        if ((next != ' ' && next != '>' && next != '\t' && next != '\n' && next != '/') || close == std::string::npos) {
+            out.append(utf8, open, after - open);
+            at = after;
+            continue;
+        }
+        // A text element that closes itself holds nothing; its tag is
+        // passed like any other.
+        const std::size_t tagEnd = utf8.find('>', after);
+        if (tagEnd != std::string::npos && tagEnd > 0 && utf8[tagEnd - 1] == '/' && tagEnd < close) {
+            out.append(utf8, open, tagEnd + 1 - open);
+            at = tagEnd + 1;
+            continue;
+        }
+        out.append(utf8, open, close + 7 - open);
+        at = close + 7;
+    }
+    return sw::FromUtf8(out);
 }
 
 }  // namespace
@@ -348,8 +382,7 @@ wxString qvSvgDocument::GetCleanSvgText(const Selection* selection) const
     if (rewriteGeometryNumbers)
         text = RewriteGeometry(text, SW_TEXT("Converted SVG could not be serialized safely."),
                                SW_TEXT("Converted SVG root is missing."));
-    text = ReplaceAll(text, wxS("\r\n"), wxString());
-    text = ReplaceAll(text, wxS("\n"), wxString());
+    text = WithoutLineBreaksOutsideText(text);
     RequireValid(text);
     return text;
 }

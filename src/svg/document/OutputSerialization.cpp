@@ -691,19 +691,27 @@ bool FindElementText(std::string_view text, std::string_view elementName, std::s
             if (!content)
                 return true;
             // A CDATA section holds text as it stands: its characters are
-            // taken as they are, the rest is unescaped.
+            // taken as they are, the rest is unescaped. A comment is no text:
+            // taken as text, the title would be written with its markup
+            // escaped, and show it.
             const std::string_view inner = text.substr(gt + 1, close - gt - 1);
             std::string plain;
             plain.reserve(inner.size());
             for (std::size_t at = 0; at < inner.size();) {
-                const std::size_t open = inner.find("<![CDATA[", at);
-                const std::size_t stop = open == std::string_view::npos ? std::string_view::npos : inner.find("]]>", open);
+                const std::size_t cdata = inner.find("<![CDATA[", at);
+                const std::size_t comment = inner.find("<!--", at);
+                const bool isComment = comment < cdata;
+                const std::size_t open = isComment ? comment : cdata;
+                const std::size_t stop = open == std::string_view::npos ? std::string_view::npos
+                                         : isComment                    ? inner.find("-->", open + 4)
+                                                                        : inner.find("]]>", open);
                 if (stop == std::string_view::npos) {
                     AppendUnescapedXmlText(plain, inner.substr(at));
                     break;
                 }
                 AppendUnescapedXmlText(plain, inner.substr(at, open - at));
-                plain.append(inner.substr(open + 9, stop - open - 9));
+                if (!isComment)
+                    plain.append(inner.substr(open + 9, stop - open - 9));
                 at = stop + 3;
             }
             content->swap(plain);

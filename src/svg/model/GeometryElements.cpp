@@ -283,6 +283,13 @@ Rect SVGEllipseElement::updateShape(Path& path)
 {
     float rx = resolveLength(m_rx.value(), LengthAxis::Diagonal);
     float ry = resolveLength(m_ry.value(), LengthAxis::Diagonal);
+    // "auto" takes the other radius, so that one given radius draws a circle.
+    const bool rxAuto = trimSpaces(getAttribute(PropertyID::Rx)) == "auto";
+    const bool ryAuto = trimSpaces(getAttribute(PropertyID::Ry)) == "auto";
+    if (rxAuto && !ryAuto)
+        rx = ry;
+    else if (ryAuto && !rxAuto)
+        ry = rx;
     if (rx == 0 && ry == 0) {
         m_rx.setValue(m_r.value());
         m_ry.setValue(m_r.value());

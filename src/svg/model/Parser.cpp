@@ -276,10 +276,11 @@ bool SvgParser::run()
                 return false;
             m_in.remove_prefix(end + 2);
         } else if (skipString(m_in, "!--")) {
+            // A comment is no character data, inside text and style sheets
+            // too: its words would be drawn, or read as rules.
             const std::size_t end = m_in.find("-->");
             if (end == std::string_view::npos)
                 return false;
-            appendCharacterData(m_in.substr(0, end), false);
             m_in.remove_prefix(end + 3);
         } else if (skipString(m_in, "![CDATA[")) {
             const std::size_t end = m_in.find("]]>");
@@ -425,6 +426,9 @@ bool SvgParser::startTag()
     }
 
     skipSpaces(m_in);
+    // The plain href wins over xlink:href, whichever comes first, as SVG 2
+    // readers take it; the model holds one reference for both names.
+    bool plainHref = false;
     while (!m_in.empty() && isNameStart(m_in.front())) {
         std::string_view attrName;
         readName(m_in, attrName);
@@ -439,8 +443,9 @@ bool SvgParser::startTag()
         const std::size_t end = m_in.find(quote);
         if (end == std::string_view::npos)
             return false;
-        if (element)
+        if (element && !(plainHref && attrName == "xlink:href"))
             applyAttribute(element, attrName, m_in.substr(0, end));
+        plainHref = plainHref || attrName == "href";
         m_in.remove_prefix(end + 1);
         skipSpaces(m_in);
     }

@@ -78,13 +78,16 @@ constexpr PropertyName kCssNames[] = {
     {"font-size", PropertyID::Font_Size},
     {"font-style", PropertyID::Font_Style},
     {"font-weight", PropertyID::Font_Weight},
+    {"isolation", PropertyID::Isolation},
     {"marker-end", PropertyID::Marker_End},
     {"marker-mid", PropertyID::Marker_Mid},
     {"marker-start", PropertyID::Marker_Start},
     {"mask", PropertyID::Mask},
     {"mask-type", PropertyID::Mask_Type},
+    {"mix-blend-mode", PropertyID::Mix_Blend_Mode},
     {"opacity", PropertyID::Opacity},
     {"overflow", PropertyID::Overflow},
+    {"paint-order", PropertyID::Paint_Order},
     {"stop-color", PropertyID::Stop_Color},
     {"stop-opacity", PropertyID::Stop_Opacity},
     {"stroke", PropertyID::Stroke},
@@ -96,6 +99,7 @@ constexpr PropertyName kCssNames[] = {
     {"stroke-opacity", PropertyID::Stroke_Opacity},
     {"stroke-width", PropertyID::Stroke_Width},
     {"text-anchor", PropertyID::Text_Anchor},
+    {"vector-effect", PropertyID::Vector_Effect},
     {"visibility", PropertyID::Visibility},
     {"white-space", PropertyID::White_Space},
 };
@@ -103,7 +107,7 @@ constexpr PropertyName kCssNames[] = {
 constexpr bool byPropertyName(const PropertyName& a, const PropertyName& b) { return a.name < b.name; }
 static_assert(std::is_sorted(std::begin(kAttributeNames), std::end(kAttributeNames), byPropertyName));
 static_assert(std::is_sorted(std::begin(kCssNames), std::end(kCssNames), byPropertyName));
-static_assert(std::size(kAttributeNames) == 45 && std::size(kCssNames) == 33);
+static_assert(std::size(kAttributeNames) == 45 && std::size(kCssNames) == 37);
 
 template <std::size_t N> PropertyID lookup(const PropertyName (&table)[N], std::string_view name)
 {

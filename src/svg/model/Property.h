@@ -17,7 +17,7 @@ namespace wxlunasvg {
 
 class SVGElement;
 
-// Attribute and CSS property ids (1..77; 0 unknown). Two names share an id
+// Attribute and CSS property ids (1..81; 0 unknown). Two names share an id
 // twice: "href"/"xlink:href" and "xml:space"/"white-space".
 enum class PropertyID : std::uint8_t {
     Unknown = 0,
@@ -101,12 +101,18 @@ enum class PropertyID : std::uint8_t {
     // Kept and written back so that a shape keeps its filter; the model
     // draws without it.
     Filter,
+    // Kept and written back as they are for the same reason: other readers
+    // draw them.
+    Paint_Order,
+    Mix_Blend_Mode,
+    Isolation,
+    Vector_Effect,
 };
-constexpr int kPropertyIdCount = 78;
+constexpr int kPropertyIdCount = 82;
 
 // Attribute table first, then the CSS table; 0 when in neither.
 PropertyID propertyIdFromName(std::string_view name);
-// The 33 CSS property names only.
+// The 37 CSS property names only.
 PropertyID cssPropertyIdFromName(std::string_view name);
 
 // The inherited presentation properties of paint, text and visibility: a

@@ -143,9 +143,13 @@ struct Planner {
         inheritedPaintServer = inheritedPaintServer || UsesPaintServer(e);
         bool childrenOk = true;
         if (depth < kMaxSvgDepth) {
+            // A style sheet draws nothing, and no transform reaches it: it
+            // holds no group back (the save writes its rules onto the
+            // shapes, and the next open would bake the group then).
             for (SVGNode* c = e->firstChild(); c; c = c->nextSibling())
-                if (c->isElement() && !Plan(static_cast<const SVGElement*>(c), false, strokeSeen, translationsOnly,
-                                            depth + 1, inheritedPaintServer))
+                if (c->isElement() && static_cast<const SVGElement*>(c)->id() != ElementID::Style &&
+                    !Plan(static_cast<const SVGElement*>(c), false, strokeSeen, translationsOnly, depth + 1,
+                          inheritedPaintServer))
                     childrenOk = false;
         } else {
             childrenOk = false;

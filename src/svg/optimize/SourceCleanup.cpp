@@ -569,7 +569,8 @@ wxString CleanupSvgSource(const wxString& svgText, int minifyDecimals)
         return svgText;
     const std::string text = RemovePrologAndDoctype(input);
     wxXmlDocument document;
-    if (!LoadXmlTreeInOnePass(text, document, false))
+    // White space inside text elements draws: it stays.
+    if (!LoadXmlTreeInOnePass(text, document, false, {}, true))
         return svgText;
     wxXmlNode* root = document.GetRoot();
     if (!root || root->GetName() != "svg")

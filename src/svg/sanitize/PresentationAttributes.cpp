@@ -118,6 +118,32 @@ bool ConvertUnitLength(const wxXmlNode* element, std::string_view text, double& 
     return std::isfinite(value);
 }
 
+// A dash array in user units with six decimals, where every entry of the
+// list is a length read exactly (plain, px, or a unit the element model
+// converts). Anything else (a keyword, a percentage, which depends on the
+// viewport, a negative entry, which makes the whole list an error that
+// draws solid, or text that is no length) draws what it draws only as
+// written: false, and the caller keeps it.
+bool UserUnitDashList(const wxXmlNode* element, std::string_view text, std::string& numbers)
+{
+    numbers.clear();
+    const auto separator = [](char c) { return c == ',' || sw::IsClassicSpace(c); };
+    for (std::string_view entry : SplitFields(text, separator)) {
+        double number = 0;
+        std::string_view unit;
+        if (!SplitNumberAndUnit(entry, number, unit))
+            return false;
+        if (!unit.empty() && unit != "px" && !ConvertUnitLength(element, entry, number))
+            return false;
+        if (!std::isfinite(number) || number < 0)
+            return false;
+        if (!numbers.empty())
+            numbers += ' ';
+        numbers += FixedDecimals(number, 6);
+    }
+    return !numbers.empty();
+}
+
 }  // namespace
 
 // ---- Presentation style helpers ----
@@ -182,24 +208,25 @@ void NormalizePresentationStyle(wxXmlNode* element)
             if (ParseFiniteNumber(Wide(value), number))
                 keep(name, FixedDecimals(std::clamp(number, 0.0, 1.0), 6));
         } else if (name == "stroke-width" || name == "stroke-dashoffset" || name == "stroke-miterlimit") {
-            if (name != "stroke-miterlimit" && EndsWith(value, "px"))
-                value.resize(value.size() - 2);
-            if (ParseFiniteNumber(Wide(value), number)) {
+            // A value this does not read (a percentage, a unit in capitals,
+            // a function) draws as written and stays so.
+            const bool miterLimit = name == "stroke-miterlimit";
+            std::string numberText = value;
+            if (!miterLimit && EndsWith(numberText, "px"))
+                numberText.resize(numberText.size() - 2);
+            if (ParseFiniteNumber(Wide(numberText), number) ||
+                (!miterLimit && ConvertUnitLength(element, value, number))) {
                 if (name != "stroke-dashoffset" && number < 0)
                     number = 0;
-                keep(name, FixedDecimals(number, 6));
+                // As the attribute is written: the document keeps the value
+                // as an attribute, and the next open would round it again.
+                keep(name, Utf8(FormatPresentationNumber(number, sw::CurrentSettings().decimalPrecision, false)));
+            } else {
+                keep(name, value);
             }
         } else if (name == "stroke-dasharray") {
             std::string numbers;
-            for (std::string_view token : ScanNumberTokens(value)) {
-                if (!ParseFiniteNumber(Wide(token), number) || number < 0)
-                    continue;
-                if (!numbers.empty())
-                    numbers += ' ';
-                numbers += FixedDecimals(number, 6);
-            }
-            if (!numbers.empty())
-                keep(name, numbers);
+            keep(name, UserUnitDashList(element, value, numbers) ? numbers : value);
         } else if (name == "fill" || name == "stroke") {
             keep(name, IsNullPaintWord(LowerAscii(value)) ? std::string("none") : value);
         } else if (name == "fill-rule") {
@@ -332,7 +359,7 @@ wxString FormatPresentationNumber(double value, int decimals, bool percent)
     return Wide(text);
 }
 
-void NormalizeLengthAttribute(wxXmlNode* element, const wxString& name, double fallback, bool clamp, double lowerBound)
+void NormalizeLengthAttribute(wxXmlNode* element, const wxString& name, bool clamp, double lowerBound)
 {
     wxString raw;
     if (!IsElement(element) || !element->GetAttribute(name, &raw))
@@ -349,13 +376,14 @@ void NormalizeLengthAttribute(wxXmlNode* element, const wxString& name, double f
         value = Trimmed(std::string_view(value).substr(0, value.size() - 2));
     }
     double number = 0;
-    if (ParseFiniteNumber(Wide(value), number) ||
-        (!percent && !miterLimit && ConvertUnitLength(element, value, number))) {
-        if (clamp && number < lowerBound)
-            number = lowerBound;
-    } else {
-        number = fallback;
-    }
+    // What this does not read as one length (a coordinate list of text, a
+    // keyword such as "auto", a unit the model does not convert) draws as
+    // written: a number put in its place would draw something else.
+    if (!ParseFiniteNumber(Wide(value), number) &&
+        (percent || miterLimit || !ConvertUnitLength(element, value, number)))
+        return;
+    if (clamp && number < lowerBound)
+        number = lowerBound;
     SetNodeAttribute(element, name, FormatPresentationNumber(number, sw::CurrentSettings().decimalPrecision, percent));
 }
 
@@ -385,19 +413,14 @@ void NormalizeDashArray(wxXmlNode* element, const wxString& name)
     wxString value;
     if (!IsElement(element) || !element->GetAttribute(name, &value))
         return;
-    std::string numbers;
-    const std::string text = Utf8(value);
-    for (std::string_view token : ScanNumberTokens(text)) {
-        double number = 0;
-        if (!ParseFiniteNumber(Wide(token), number) || number < 0)
-            continue;
-        if (!numbers.empty())
-            numbers += ' ';
-        numbers += FixedDecimals(number, 6);
-    }
-    if (numbers.empty())
+    const std::string text = Trimmed(Utf8(value));
+    // An empty value is ignored by every reader, as no attribute is.
+    if (text.empty()) {
         DeleteAllAttributes(element, Utf8(name).c_str());
-    else
+        return;
+    }
+    std::string numbers;
+    if (UserUnitDashList(element, text, numbers))
         SetNodeAttribute(element, name, Wide(numbers));
 }
 
@@ -447,16 +470,16 @@ void NormalizeElementPresentation(wxXmlNode* node)
     ClampUnitAttribute(node, wxS("stroke-opacity"));
     NormalizeDashArray(node, wxS("stroke-dasharray"));
     constexpr double kNoBound = 0.0;
-    NormalizeLengthAttribute(node, wxS("stroke-dashoffset"), 0, false, kNoBound);
+    NormalizeLengthAttribute(node, wxS("stroke-dashoffset"), false, kNoBound);
     if (!isSvg) {
-        NormalizeLengthAttribute(node, wxS("width"), 0, true, 0);
-        NormalizeLengthAttribute(node, wxS("height"), 0, true, 0);
+        NormalizeLengthAttribute(node, wxS("width"), true, 0);
+        NormalizeLengthAttribute(node, wxS("height"), true, 0);
     }
     for (const wchar_t* attribute : {L"rx", L"ry", L"r", L"stroke-width"})
-        NormalizeLengthAttribute(node, attribute, 0, true, 0);
-    NormalizeLengthAttribute(node, wxS("stroke-miterlimit"), 4, true, 0);
+        NormalizeLengthAttribute(node, attribute, true, 0);
+    NormalizeLengthAttribute(node, wxS("stroke-miterlimit"), true, 0);
     for (const wchar_t* attribute : {L"x", L"y", L"cx", L"cy", L"x1", L"y1", L"x2", L"y2"})
-        NormalizeLengthAttribute(node, attribute, 0, false, kNoBound);
+        NormalizeLengthAttribute(node, attribute, false, kNoBound);
     if (name == "polyline")
         NormalizePointList(node, wxS("points"), false);
     else if (name == "polygon")

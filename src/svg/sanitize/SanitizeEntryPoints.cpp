@@ -493,7 +493,8 @@ static bool HoldsAtRuleSheet(const wxXmlNode* root)
 bool ParseSvgForRewrite(const std::string& utf8, wxXmlDocument& document, HeldXmlTexts* held)
 {
     wxXmlDocument parsed;
-    if (!LoadXmlTreeInOnePass(utf8, parsed, false, {}, false, held) || !parsed.GetRoot())
+    // White space inside text elements is what the text draws between runs.
+    if (!LoadXmlTreeInOnePass(utf8, parsed, false, {}, true, held) || !parsed.GetRoot())
         return false;
     document.SetRoot(parsed.DetachRoot());
     return true;

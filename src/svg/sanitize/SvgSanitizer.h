@@ -174,9 +174,13 @@ wxString FormatStyleNumber(double value);
 // ---- Presentation attribute normalisation ----
 
 wxString FormatPresentationNumber(double value, int decimals, bool percent);
-void NormalizeLengthAttribute(wxXmlNode* element, const wxString& name, double fallback, bool clamp, double lowerBound);
+// A value read as one length (plain, px, a percentage, or a unit the element
+// model converts) is written as a number; anything else is left as written.
+void NormalizeLengthAttribute(wxXmlNode* element, const wxString& name, bool clamp, double lowerBound);
 void NormalizeNullPaint(wxXmlNode* element, const wxString& name);
 void NormalizeFillRule(wxXmlNode* element);
+// A list of lengths read exactly is written in user units with six decimals;
+// keywords, percentages and lists in error are left as written.
 void NormalizeDashArray(wxXmlNode* element, const wxString& name);
 void NormalizePointList(wxXmlNode* element, const wxString& name, bool polygon);
 void NormalizeElementPresentation(wxXmlNode* node);

@@ -151,6 +151,8 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
     wxXmlDocument& document = keepable ? keepTree->document : ownDocument;
     if (keepTree)
         keepTree->Clear();
+    // A kept tree goes to the sanitiser, whose output must keep the white
+    // space inside text elements: there it draws.
     const bool keepWhitespace = keepable && options.keepWhitespaceInTree;
     XmlTreeOutline outline;
     outline.keepAttribute = CheckedAttribute;
@@ -158,7 +160,7 @@ SvgSourceValidationResult ValidateUtf8(const std::string& text, const CancelCall
     const bool outlined = !keepTree && !options.checkSemantics;
     HeldXmlTexts* holder = keepable ? nullptr : &held;
     const bool parsed = (outlined ? LoadXmlOutlineInOnePass(copy, document, keepWhitespace, outline, cancel, holder)
-                                  : LoadXmlTreeInOnePass(copy, document, keepWhitespace, cancel, false, holder)) &&
+                                  : LoadXmlTreeInOnePass(copy, document, keepWhitespace, cancel, keepable, holder)) &&
                         document.GetRoot();
     if (parsed && keepable)
         keepTree->text = text;

@@ -23,14 +23,18 @@ using wxlunasvg::SVGNode;
 
 namespace {
 
-enum class ValueRule { Stored, Visibility, Number };
+// CssOnly: a property that is no presentation attribute (readers take it
+// from CSS only): written as an attribute where the source had one, which
+// draws as it drew, and as a declaration of the style where it came from
+// CSS.
+enum class ValueRule { Stored, Visibility, Number, CssOnly };
 
 struct PresentationAttribute {
     std::string_view name;
     ValueRule rule;
 };
 
-constexpr std::array<PresentationAttribute, 35> kPresentationAttributes = {{
+constexpr std::array<PresentationAttribute, 39> kPresentationAttributes = {{
     {"id", ValueRule::Stored},
     {"class", ValueRule::Stored},
     {"style", ValueRule::Stored},
@@ -57,6 +61,10 @@ constexpr std::array<PresentationAttribute, 35> kPresentationAttributes = {{
     {"marker-mid", ValueRule::Stored},
     {"marker-end", ValueRule::Stored},
     {"filter", ValueRule::Stored},
+    {"paint-order", ValueRule::Stored},
+    {"vector-effect", ValueRule::Stored},
+    {"mix-blend-mode", ValueRule::CssOnly},
+    {"isolation", ValueRule::CssOnly},
     {"color", ValueRule::Stored},
     {"pointer-events", ValueRule::Stored},
     {"xlink:href", ValueRule::Stored},
@@ -83,6 +91,28 @@ const std::array<PropertyID, kPresentationAttributes.size()>& PresentationIds()
 
 const std::string& Stored(const SVGElement* element, PropertyID id) { return element->getAttribute(id); }
 
+// The style text to write: the stored style, then each CSS-only property
+// that came from CSS and that the stored style does not declare.
+std::string StyleText(const SVGElement* element)
+{
+    std::string style = element->getAttribute(PropertyID::Style);
+    const auto& ids = PresentationIds();
+    for (std::size_t i = 0; i < kPresentationAttributes.size(); ++i) {
+        if (kPresentationAttributes[i].rule != ValueRule::CssOnly)
+            continue;
+        const AttributeEntry* entry = element->findAttribute(ids[i]);
+        if (!entry || entry->specificity <= wxlunasvg::kSpecificityMarkup || entry->value.empty() ||
+            style.find(kPresentationAttributes[i].name) != std::string::npos)
+            continue;
+        while (!style.empty() && (style.back() == ' ' || style.back() == ';'))
+            style.pop_back();
+        if (!style.empty())
+            style += ';';
+        style.append(kPresentationAttributes[i].name).append(":").append(entry->value);
+    }
+    return style;
+}
+
 bool Has(const SVGElement* element, PropertyID id) { return id != PropertyID::Unknown && element->hasAttribute(id); }
 
 // The five characters an attribute value or text must not hold as they are.
@@ -106,6 +136,9 @@ void WritePresentation(std::string& out, const SVGElement* element, bool minify,
                        bool asUseGroup = false)
 {
     const auto& ids = PresentationIds();
+    // The style comes first where the element has one; otherwise with the
+    // first CSS-only property that came from CSS.
+    bool styleWritten = element->findAttribute(PropertyID::Style) != nullptr;
     for (std::size_t i = 0; i < kPresentationAttributes.size(); ++i) {
         const PropertyID id = ids[i];
         if (id == PropertyID::Unknown || (!withId && id == PropertyID::Id) ||
@@ -117,7 +150,14 @@ void WritePresentation(std::string& out, const SVGElement* element, bool minify,
         const PresentationAttribute& attribute = kPresentationAttributes[i];
         switch (attribute.rule) {
         case ValueRule::Stored:
-            WriteAttributeText(out, attribute.name, entry->value);
+            WriteAttributeText(out, attribute.name, id == PropertyID::Style ? StyleText(element) : entry->value);
+            break;
+        case ValueRule::CssOnly:
+            if (entry->specificity <= wxlunasvg::kSpecificityMarkup)
+                WriteAttributeText(out, attribute.name, entry->value);
+            else if (!styleWritten)
+                WriteAttributeText(out, "style", StyleText(element));
+            styleWritten = styleWritten || entry->specificity > wxlunasvg::kSpecificityMarkup;
             break;
         case ValueRule::Visibility:
             if (IsNonDefaultVisibility(entry->value))
@@ -174,7 +214,7 @@ void WriteRootStartTag(std::string& out, const SVGElement* element, bool minify,
         if (withId)
             WriteOptionalStored(out, element, "id", PropertyID::Id);
         WriteOptionalStored(out, element, "class", PropertyID::Class);
-        WriteOptionalStored(out, element, "style", PropertyID::Style);
+        WriteAttributeText(out, "style", StyleText(element));
     }
     std::string width;
     std::string height;
@@ -209,7 +249,12 @@ void WriteRootStartTag(std::string& out, const SVGElement* element, bool minify,
                 if (kPresentationAttributes[i].rule == ValueRule::Number)
                     WriteAttributeText(out, kPresentationAttributes[i].name,
                                        NormalizeNumberAttribute(entry->value, minify, precision));
-                else if (kPresentationAttributes[i].rule == ValueRule::Stored || IsNonDefaultVisibility(entry->value))
+                else if (kPresentationAttributes[i].rule == ValueRule::CssOnly) {
+                    // Declared in the style written above (not in minified
+                    // text, which writes no style on a viewport).
+                    if (entry->specificity <= wxlunasvg::kSpecificityMarkup)
+                        WriteAttributeText(out, kPresentationAttributes[i].name, entry->value);
+                } else if (kPresentationAttributes[i].rule == ValueRule::Stored || IsNonDefaultVisibility(entry->value))
                     WriteAttributeText(out, kPresentationAttributes[i].name, entry->value);
             }
         }

@@ -328,7 +328,7 @@ TEST(IconColorPresentationTree, NormalisesThenPushesGroupValuesDown)
     EXPECT_EQ(path->GetAttribute("fill"), "blue");
     EXPECT_EQ(path->GetAttribute("stroke-width"), "2");
     EXPECT_EQ(path->GetAttribute("opacity"), "1.000000");
-    EXPECT_EQ(path->GetAttribute("style"), "stroke-width:0.000000;fill-opacity:1.000000");
+    EXPECT_EQ(path->GetAttribute("style"), "stroke-width:0;fill-opacity:1.000000");
     EXPECT_EQ(rect->GetAttribute("fill"), "red");
     EXPECT_FALSE(path->GetNext()->HasAttribute("fill"));
 }

@@ -4,6 +4,10 @@ under a window manager:
 
 - an icon with text opened, its circle nudged with the Right arrow and saved
   with Ctrl+S keeps its rect and text as they were;
+- an icon of values the editor does not edit (text runs and blanks, comments
+  in text and title, a coordinate list, a percentage dash array, auto, a
+  zero-length subpath, paint-order, both hrefs) opened, one rect nudged and
+  back, saved with Ctrl+S twice keeps them, the second time byte for byte;
 - with Options/DecimalPrecision=-1 ("no rounding"), Ctrl+A, Right and Ctrl+S
   on a plain icon, and on one icon of a sprite, move every coordinate by the
   nudge and by nothing else (within 1e-5), and the sprite's other icons stay
@@ -62,6 +66,39 @@ BRIDGE_ICON = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.
                '<text x="2" y="23" font-size="4" fill="#00aa00">Hi</text>'
                '<image x="6" y="1" width="4" height="4" xlink:href="data:image/png;base64,AAAA"/></svg>')
 BRIDGE_PARTS = ('>Hi</text>', '<image ')
+
+# What an open and a save must write as it was: runs of text and the blanks
+# between them, comments that stay out of the text and the title, values the
+# open does not read (a coordinate list, a percentage dash array, auto), a
+# zero-length subpath a cap draws, paint-order and the plain href.
+KEPT_ICON = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="24" '
+             'height="24" viewBox="0 0 24 24"><title>Save<!-- hidden note --></title>'
+             '<rect id="k" x="1" y="1" width="3" height="3" fill="#1e90ff"/>'
+             '<text x="1" y="8" font-size="4">Hello<!-- hidden note --> world</text>'
+             '<text x="1 5 9" y="13" font-size="4">A<tspan fill="#d02020">BCD</tspan>E</text>'
+             '<text x="1" y="18" font-size="4"><tspan>A</tspan> <tspan>B</tspan></text>'
+             '<rect x="14" y="1" width="8" height="8" fill="#00ff00" stroke="#d02020" stroke-width="3" '
+             'paint-order="stroke"/><path d="M14 12H22" stroke="#000" stroke-dasharray="10% 5%"/>'
+             '<path d="M18 18 z" stroke="#000" stroke-width="4" stroke-linecap="square"/>'
+             '<ellipse cx="6" cy="21" rx="3" ry="auto"/>'
+             '<defs><linearGradient id="a"><stop stop-color="#0f0"/></linearGradient>'
+             '<linearGradient id="b"><stop stop-color="#f00"/></linearGradient>'
+             '<linearGradient id="g" xlink:href="#b" href="#a"/></defs>'
+             '<rect x="10" y="20" width="4" height="4" fill="url(#g)"/></svg>')
+KEPT_PARTS = ('x="1 5 9"', 'stroke-dasharray="10% 5%"', 'd="M18 18 z"', 'paint-order="stroke"', 'href="#a"')
+
+
+def text_runs(svg):
+    """The character data of each text element and the title, as an XML
+    reader reads them (comments are not character data)."""
+    import xml.etree.ElementTree as ElementTree
+    try:
+        root = ElementTree.fromstring(svg)
+    except ElementTree.ParseError:
+        return None
+    name = "{http://www.w3.org/2000/svg}"
+    return ([''.join(t.itertext()) for t in root.iter(name + "text")],
+            [''.join(t.itertext()) for t in root.iter(name + "title")])
 MIXED_PARTS = ('>Hi</text>', 'data:image/png;base64,AAAA', '<div xmlns="http://www.w3.org/1999/xhtml">note</div>',
                'systemLanguage="de"', '<sparkle points="5"/>')
 
@@ -234,6 +271,30 @@ def main():
         for kept in ('<text fill="#00aa00" font-size="4" x="2" y="23">Hi</text>',
                      'x="2" y="2" width="6" height="6"', 'fill="#1e90ff"'):
             check(kept in saved, "the saved icon keeps %s:\n%s" % (kept, saved))
+
+        # An icon of values the editor does not edit, opened, one rect
+        # nudged and back by keys, saved by Ctrl+S, twice.
+        kept_file = write_to(folder.name, "kept.svg", KEPT_ICON)
+        result(editor.port, "document_open", {"path": kept_file, "force": True})
+        check(wait_until(lambda: 'id="k"' in editor.svg(), 30), "the kept icon opens: " + editor.svg()[:600])
+        check(editor.modified() is False, "the open changes nothing")
+        for round_number in (1, 2):
+            before = read(kept_file)
+            result(editor.port, "selection_set", {"ordinals": [ordinal_of(editor, "k")]})
+            editor.keys("Right", "Left")
+            check(wait_until(lambda: editor.modified() is True, 20), "the nudge and back is an edit")
+            editor.keys("ctrl+s")
+            check(wait_until(lambda: editor.modified() is False, 20), "Ctrl+S saves the kept icon")
+            saved = read(kept_file)
+            check(text_runs(saved) == (["Hello world", "ABCDE", "A B"], ["Save"]),
+                  "round %d keeps the text and the title, comments out:\n%s" % (round_number, saved))
+            for part in KEPT_PARTS:
+                check(part in saved, "round %d keeps %s:\n%s" % (round_number, part, saved))
+            check('ry="0"' not in saved and 'href="#b"' not in saved, "round %d draws as the source:\n%s"
+                  % (round_number, saved))
+            if round_number == 2:
+                check(saved == before, "the second round writes the bytes of the first:\n%s\n%s" % (before, saved))
+        editor.shot("kept-icon-saved")
 
         # The bridge's roads: its checks refuse a source with parts the
         # editor does not edit, naming each (nothing is taken without a

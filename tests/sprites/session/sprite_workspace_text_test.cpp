@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/text/TextConversion.h"
 #include "sprites/session/SpriteWorkspaceText.h"
@@ -87,4 +88,49 @@ TEST(SpriteWorkspaceText, StandaloneFormReportsItsStyleSheet)
         wxString(), true, failure);
     ASSERT_TRUE(workspace) << failure;
     EXPECT_TRUE(swsvgstyles::HasStyleSheet(*workspace)) << sw::ToUtf8(workspace->GetSvgText());
+}
+
+// The character data of each text element, as an XML reader reads it: the
+// workspace text must hold the runs and the blanks between them as the icon
+// did, since SVG draws them.
+namespace {
+
+std::vector<std::string> TextContents(const std::string& xml)
+{
+    std::vector<std::string> contents;
+    for (std::size_t at = xml.find("<text"); at != std::string::npos; at = xml.find("<text", at + 1)) {
+        const std::size_t open = xml.find('>', at);
+        const std::size_t close = xml.find("</text>", open);
+        if (open == std::string::npos || close == std::string::npos)
+            break;
+        std::string plain;
+        bool inTag = false;
+        for (std::size_t i = open + 1; i < close; ++i) {
+            if (xml[i] == '<')
+                inTag = true;
+            else if (xml[i] == '>')
+                inTag = false;
+            else if (!inTag)
+                plain += xml[i];
+        }
+        contents.push_back(plain);
+    }
+    return contents;
+}
+
+}  // namespace
+
+TEST(SpriteWorkspaceText, TextRunsAndTheBlanksBetweenThemStay)
+{
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+                            "<text x=\"1\" y=\"10\">A<tspan>BCD</tspan>E</text>"
+                            "<text x=\"1\" y=\"20\"><tspan>A</tspan> <tspan>B</tspan></text></svg>";
+    // Plain, and with a transform, which sends the text through the clean-up.
+    for (const std::string& body : {svg, svg.substr(0, svg.size() - 6) + "<g transform=\"translate(1 1)\"/></svg>"}) {
+        wxString text = sw::FromUtf8(body);
+        wxString failure;
+        ASSERT_TRUE(swsprite::PrepareWorkspaceText(text, failure, false)) << failure;
+        const std::string written = sw::ToUtf8(text);
+        EXPECT_EQ(TextContents(written), (std::vector<std::string>{"ABCDE", "A B"})) << written;
+    }
 }

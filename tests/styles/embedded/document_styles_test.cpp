@@ -215,14 +215,16 @@ TEST(DocumentStyles, RendererCopyDropsOnlyEmptyRules)
     EXPECT_EQ(diagnostic.code, "svg.styles.renderer_xml");
 }
 
-TEST(DocumentStyles, StyleTextCommentsAndCdataCount)
+// A comment in a sheet is no rule: read as one it would style what the
+// source never styled.
+TEST(DocumentStyles, StyleTextCdataCountsCommentsDoNot)
 {
     wxXmlDocument document;
     Diagnostic diagnostic;
     ASSERT_TRUE(ParseStyledXml(Styled("<!--.a{fill:red}--><![CDATA[.b{fill:blue}]]>", ""), document, diagnostic));
     wxXmlNode* style = document.GetRoot()->GetChildren();
     ASSERT_EQ(style->GetName(), "style");
-    EXPECT_EQ(StyleElementText(*style), ".a{fill:red}.b{fill:blue}");
+    EXPECT_EQ(StyleElementText(*style), ".b{fill:blue}");
 
     SetXmlAttribute(*document.GetRoot(), "xmlns", "");
     EXPECT_FALSE(document.GetRoot()->HasAttribute("xmlns"));

@@ -95,7 +95,14 @@ TEST(ModelParser, BuildsOnlyKnownElements)
     std::vector<std::string> chunks;
     for (SVGNode* n : t->children())
         chunks.push_back(static_cast<SVGTextNode*>(n)->data());
-    EXPECT_EQ(chunks, (std::vector<std::string>{"a", "b", "c", "&lt;", "<"}));
+    // A comment is no character data: its words are never drawn.
+    EXPECT_EQ(chunks, (std::vector<std::string>{"a", "c", "&lt;", "<"}));
+
+    // Nor is one inside a style sheet read as rules.
+    auto styled = load("<svg><style>.k{fill:#00ff00}<!-- .k{fill:#ff0000} --></style><rect id='r' class='k' "
+                       "width='1' height='1'/></svg>");
+    ASSERT_TRUE(styled);
+    EXPECT_EQ(styled->getElementById("r").getAttribute("fill"), "#00ff00");
 }
 
 // The pre-count agrees with what a parse builds: known elements only, none
@@ -147,12 +154,16 @@ TEST(ModelParser, AttributeDecoding)
     EXPECT_TRUE(decodeXmlText("&#x1F600;", out));
     EXPECT_EQ(out, "\xF0\x9F\x98\x80");
 
-    // Unknown attributes are not stored; the later spelling of href wins.
-    auto attrs = load("<svg><use id='u' data-x='1' href='#a' xlink:href='#b'/></svg>");
-    ASSERT_TRUE(attrs);
-    Element use = attrs->getElementById("u");
-    EXPECT_FALSE(use.hasAttribute("data-x"));
-    EXPECT_EQ(use.getAttribute("href"), "#b");
+    // Unknown attributes are not stored; the plain href wins over
+    // xlink:href in either order, and xlink:href alone is read.
+    for (const char* tag : {"<use id='u' data-x='1' href='#a' xlink:href='#b'/>",
+                            "<use id='u' data-x='1' xlink:href='#b' href='#a'/>", "<use id='u' xlink:href='#a'/>"}) {
+        auto attrs = load(std::string("<svg>") + tag + "</svg>");
+        ASSERT_TRUE(attrs);
+        Element use = attrs->getElementById("u");
+        EXPECT_FALSE(use.hasAttribute("data-x"));
+        EXPECT_EQ(use.getAttribute("href"), "#a") << tag;
+    }
 }
 
 TEST(ModelParser, CssComments)

@@ -34,10 +34,10 @@ TEST(SanitizePresentation, AttributeValues)
         {"path", "stroke-width", "2.000", "2"},
         {"path", "stroke-width", "-3", "0"},
         {"path", "stroke-width", "12%", "12%"},
-        {"path", "stroke-width", "abc", "0"},
+        {"path", "stroke-width", "abc", "abc"},
         {"path", "stroke-width", "inherit", "inherit"},
         {"path", "stroke-width", "0.004", "0"},
-        {"path", "stroke-miterlimit", "10px", "4"},
+        {"path", "stroke-miterlimit", "10px", "10px"},
         {"path", "stroke-miterlimit", "-2", "0"},
         {"path", "stroke-dashoffset", "-2.5", "-2.5"},
         {"svg", "width", "100%", "100%"},
@@ -45,10 +45,19 @@ TEST(SanitizePresentation, AttributeValues)
         {"rect", "width", "24px", "24"},
         {"image", "width", "-4", "0"},
         {"linearGradient", "x1", "50%", "50%"},
-        {"path", "stroke-dasharray", "5, -3, 2", "5.000000 2.000000"},
-        {"path", "stroke-dasharray", "none", nullptr},
+        {"path", "stroke-dasharray", "5, -3, 2", "5, -3, 2"},
+        {"path", "stroke-dasharray", "none", "none"},
+        {"path", "stroke-dasharray", " ", nullptr},
         {"path", "stroke-dasharray", "4px 2px", "4.000000 2.000000"},
-        {"path", "stroke-dasharray", "1e999 3", "3.000000"},
+        {"path", "stroke-dasharray", "1e999 3", "1e999 3"},
+        {"path", "stroke-dasharray", "10% 5%", "10% 5%"},
+        {"path", "stroke-dasharray", "1in,2px", "96.000000 2.000000"},
+        {"path", "stroke-dasharray", "2 2 inherit", "2 2 inherit"},
+        {"text", "x", "2 8 14", "2 8 14"},
+        {"tspan", "y", "10, 12", "10, 12"},
+        {"ellipse", "ry", "auto", "auto"},
+        {"rect", "rx", "auto", "auto"},
+        {"rect", "width", "calc(2px + 1px)", "calc(2px + 1px)"},
         {"polygon", "points", "0 0 10 0 10", "0.000000,0.000000 10.000000,0.000000"},
         {"polyline", "points", "1,2 3,4 5,6", "1.000000,2.000000 3.000000,4.000000 5.000000,6.000000"},
         {"path", "fill", "NULL", "none"},
@@ -69,7 +78,7 @@ TEST(SanitizePresentation, AttributeValues)
 }
 
 // Lengths with units the element model reads are converted at 96 per inch;
-// only text that is no length takes the fallback.
+// text that is no such length stays as written.
 TEST(SanitizePresentation, UnitsOtherThanPixelsAreConverted)
 {
     const AttributeCase cases[] = {
@@ -80,9 +89,9 @@ TEST(SanitizePresentation, UnitsOtherThanPixelsAreConverted)
         {"rect", "y", "1pc", "16"},
         {"rect", "width", "2em", "24"},
         {"rect", "width", "2ex", "12"},
-        {"rect", "width", "2 mm", "0"},
-        {"rect", "width", "2furlong", "0"},
-        {"path", "stroke-miterlimit", "3pt", "4"},
+        {"rect", "width", "2 mm", "2 mm"},
+        {"rect", "width", "2furlong", "2furlong"},
+        {"path", "stroke-miterlimit", "3pt", "3pt"},
     };
     for (const AttributeCase& c : cases)
         EXPECT_EQ(NormalizedAttribute(c), c.expected) << c.element << " " << c.attribute << "=" << c.value;
@@ -129,14 +138,18 @@ TEST(SanitizePresentation, InlineStyleNormalisation)
         const char* expected;  // nullptr: the style attribute is gone
     } cases[] = {
         {"stroke-width:-3px;stroke-miterlimit:-1;stroke-dashoffset:-2px",
-         "stroke-width:0.000000;stroke-miterlimit:0.000000;stroke-dashoffset:-2.000000"},
-        {"stroke-width:3PX", nullptr},
+         "stroke-width:0;stroke-miterlimit:0;stroke-dashoffset:-2"},
+        {"stroke-width:1.23456", "stroke-width:1.23"},
+        {"stroke-width:3PX", "stroke-width:3PX"},
+        {"stroke-width:1in;stroke-dashoffset:10%", "stroke-width:96;stroke-dashoffset:10%"},
         {"fill:NaN;stroke:undefined", "fill:none;stroke:none"},
         {"fill-rule:EvenOdd !important", "fill-rule:evenodd !important"},
         {"fill-rule:winding", nullptr},
         {"Animation-Name:spin;fill:red", nullptr},
-        {"stroke-dasharray:5,-1", "stroke-dasharray:5.000000"},
-        {"stroke-dasharray:none", nullptr},
+        {"stroke-dasharray:5,-1", "stroke-dasharray:5,-1"},
+        {"stroke-dasharray:1 2px", "stroke-dasharray:1.000000 2.000000"},
+        {"stroke-dasharray:10% 5%", "stroke-dasharray:10% 5%"},
+        {"stroke-dasharray:none", "stroke-dasharray:none"},
         {"opacity:2; FILL : Red ;;junk", "opacity:1.000000;fill:Red"},
         {"fill:inherit", "fill:inherit"},
     };

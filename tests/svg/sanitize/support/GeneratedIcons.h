@@ -232,6 +232,168 @@ private:
     std::vector<std::string> m_families;
 };
 
+// ---- Content an open must keep as written ----
+//
+// Values outside what a normalising step reads (coordinate lists, keywords,
+// percentages, units), text whose whitespace draws, properties and
+// references the element model does not draw by itself, and comments inside
+// text, titles, descriptions and style sheets. Named rows first; the
+// generator below mixes the same families at random.
+
+struct KeptContentRow {
+    const char* name;
+    const char* family;
+    const char* body;  // the content of a 24 by 24 icon
+    // Where resvg reads the source otherwise than SVG 2 and XML say, why;
+    // such a row is not compared by resvg, nor mixed into generated icons.
+    const char* resvgDeparts = nullptr;
+};
+
+inline const std::vector<KeptContentRow>& KeptContentRows()
+{
+    static const std::vector<KeptContentRow> rows = {
+        {"text x list", "text lists", R"~(<text x="2 8 14" y="14" font-size="9" fill="#2040e0">ABC</text>)~"},
+        {"text y list", "text lists", R"~(<text x="3" y="10 14 18" font-size="9" fill="#2040e0">ABC</text>)~"},
+        {"text dx dy lists", "text lists",
+         R"~(<text x="2" y="12" dx="0 3 3" dy="0 4 -4" font-size="8" fill="#2040e0">ABC</text>)~"},
+        {"tspan x list", "text lists",
+         R"~(<text y="14" font-size="9" fill="#2040e0"><tspan x="2 9 16">ABC</tspan></text>)~"},
+        {"mixed tspan", "text whitespace",
+         R"~(<text x="1" y="14" font-size="7" fill="#2040e0">A<tspan fill="#d02020">BCD</tspan>E</text>)~"},
+        {"word split by tspan", "text whitespace",
+         R"~(<text x="1" y="14" font-size="7" fill="#2040e0">Mid<tspan fill="#d02020">dle</tspan></text>)~"},
+        {"tspans with a space between", "text whitespace",
+         R"~(<text x="1" y="14" font-size="8" fill="#2040e0"><tspan>A</tspan> <tspan fill="#d02020">B</tspan></text>)~"},
+        {"tspans with a line between", "text whitespace",
+         "<text x=\"1\" y=\"14\" font-size=\"8\" fill=\"#2040e0\"><tspan>A</tspan>\n  <tspan "
+         "fill=\"#d02020\">B</tspan></text>"},
+        {"preserved spaces", "text whitespace",
+         R"~(<text x="1" y="14" font-size="7" fill="#2040e0" xml:space="preserve"><tspan>A</tspan>   <tspan>B</tspan> C</text>)~"},
+        {"ellipse ry auto", "length keywords", R"~(<ellipse cx="12" cy="12" rx="8" ry="auto" fill="#2040e0"/>)~"},
+        {"rect rx auto", "length keywords",
+         R"~(<rect x="2" y="2" width="20" height="20" rx="6" ry="auto" fill="#2040e0"/>)~"},
+        {"stroke width in mm", "length units",
+         R"~(<path d="M2 12H22" stroke="#2040e0" stroke-width="1mm" fill="none"/>)~"},
+        {"stroke width in style mm", "length units",
+         R"~(<path d="M2 12H22" style="stroke:#2040e0;stroke-width:1mm;fill:none"/>)~"},
+        {"dash array in percent", "dash arrays",
+         R"~(<path d="M2 12H22" stroke="#2040e0" stroke-width="3" stroke-dasharray="10% 5%" fill="none"/>)~"},
+        {"dash array in style percent", "dash arrays",
+         R"~(<path d="M2 12H22" style="stroke:#2040e0;stroke-width:3;stroke-dasharray:10% 5%;fill:none"/>)~"},
+        {"dash array in mm", "dash arrays",
+         R"~(<path d="M2 12H22" stroke="#2040e0" stroke-width="3" stroke-dasharray="1mm,2px" fill="none"/>)~"},
+        {"dash array in em", "dash arrays",
+         R"~(<path d="M2 12H22" stroke="#2040e0" stroke-width="3" font-size="4" stroke-dasharray="0.5em 1em" fill="none"/>)~"},
+        {"dash array none under a dashed group", "dash arrays",
+         R"~(<g stroke-dasharray="2 2" stroke="#2040e0" stroke-width="3" fill="none"><path d="M2 12H22" stroke-dasharray="none"/></g>)~"},
+        {"closed zero-length subpath, square cap", "zero-length subpaths",
+         R"~(<path d="M12 12 z" stroke="#2040e0" stroke-width="8" stroke-linecap="square"/>)~"},
+        {"closed zero-length subpath, round cap", "zero-length subpaths",
+         R"~(<path d="M12 12z" stroke="#2040e0" stroke-width="8" stroke-linecap="round"/>)~"},
+        {"zero-length line, round cap", "zero-length subpaths",
+         R"~(<path d="M12 12L12 12" stroke="#2040e0" stroke-width="8" stroke-linecap="round"/>)~"},
+        {"paint order", "paint-order",
+         R"~(<rect x="5" y="5" width="14" height="14" fill="#00ff00" stroke="#d02020" stroke-width="6" paint-order="stroke"/>)~"},
+        {"paint order in style", "paint-order",
+         R"~(<rect x="5" y="5" width="14" height="14" style="fill:#00ff00;stroke:#d02020;stroke-width:6;paint-order:stroke markers"/>)~"},
+        {"non-scaling stroke", "vector-effect",
+         R"~(<g transform="translate(2 2)"><path d="M2 6H18" stroke="#2040e0" stroke-width="2" fill="none" vector-effect="non-scaling-stroke"/></g><path d="M2 16H22" style="stroke:#d02020;stroke-width:1;vector-effect:non-scaling-stroke"/>)~"},
+        {"blend mode", "mix-blend-mode",
+         R"~(<rect x="2" y="2" width="14" height="14" fill="#00ff00"/><rect x="8" y="8" width="14" height="14" fill="#d02020" mix-blend-mode="multiply"/>)~"},
+        {"blend mode in an isolated group", "mix-blend-mode",
+         R"~(<rect x="2" y="2" width="20" height="20" fill="#2040e0"/><g isolation="isolate"><rect x="2" y="2" width="14" height="14" fill="#00ff00"/><rect x="8" y="8" width="14" height="14" fill="#d02020" style="mix-blend-mode:screen"/></g>)~"},
+        {"gradient with href before xlink:href", "both hrefs",
+         R"~(<defs><linearGradient id="a"><stop stop-color="#00ff00"/></linearGradient><linearGradient id="b"><stop stop-color="#d02020"/></linearGradient><linearGradient id="g" href="#a" xlink:href="#b"/></defs><rect width="24" height="24" fill="url(#g)"/>)~"},
+        {"gradient with xlink:href before href", "both hrefs",
+         R"~(<defs><linearGradient id="a"><stop stop-color="#00ff00"/></linearGradient><linearGradient id="b"><stop stop-color="#d02020"/></linearGradient><linearGradient id="g" xlink:href="#b" href="#a"/></defs><rect width="24" height="24" fill="url(#g)"/>)~",
+         "resvg takes the first of the two"},
+        {"use with both hrefs", "both hrefs",
+         R"~(<defs><rect id="a" x="2" y="2" width="8" height="8" fill="#00ff00"/><circle id="b" cx="16" cy="16" r="6" fill="#d02020"/></defs><use xlink:href="#b" href="#a"/>)~",
+         "resvg takes xlink:href on a use"},
+        {"use with href before xlink:href", "both hrefs",
+         R"~(<defs><rect id="a" x="2" y="2" width="8" height="8" fill="#00ff00"/><circle id="b" cx="16" cy="16" r="6" fill="#d02020"/></defs><use href="#a" xlink:href="#b"/>)~",
+         "resvg takes xlink:href on a use"},
+        {"comment in text", "comments",
+         R"~(<text x="1" y="14" font-size="6" fill="#2040e0">Hello<!-- hidden note --> world</text>)~"},
+        {"comment in tspan", "comments",
+         R"~(<text x="1" y="14" font-size="6" fill="#2040e0"><tspan>Hel<!-- hidden note -->lo</tspan></text>)~"},
+        {"markup-like comment in text", "comments",
+         R"~(<text x="1" y="14" font-size="6" fill="#2040e0">A<!-- hidden <tspan>B</tspan> & "q" -->C</text>)~"},
+        {"comment beside CDATA and entities", "comments",
+         R"~(<text x="1" y="14" font-size="6" fill="#2040e0">&amp;<![CDATA[<B>]]><!-- hidden -->&#67;</text>)~"},
+        {"comment in title", "comments",
+         R"~(<title>Save<!-- hidden note --></title><rect x="4" y="4" width="16" height="16" fill="#2040e0"/>)~"},
+        {"markup-like comment in title", "comments",
+         R"~(<title>Sa<!-- hidden <b>x</b> & -->ve</title><rect x="4" y="4" width="16" height="16" fill="#2040e0"/>)~"},
+        {"comment in desc", "comments",
+         R"~(<desc>Icon<!-- hidden note --></desc><rect x="4" y="4" width="16" height="16" fill="#2040e0"/>)~"},
+        {"comment in style", "comments",
+         R"~(<style> .b { fill: #00ff00 }<!-- .b { fill: #d02020 } --></style><rect class="b" x="4" y="4" width="16" height="16" fill="#2040e0"/>)~"},
+        {"comment first in style", "comments",
+         R"~(<style><!-- .b { fill: #d02020 } --> .b { fill: #00ff00 }</style><rect class="b" x="4" y="4" width="16" height="16" fill="#2040e0"/>)~",
+         "resvg reads only the text before the first comment of a style sheet"},
+        {"comment beside CDATA in style", "comments",
+         R"~(<style><![CDATA[ .b { fill: #00ff00 } ]]><!-- .b { fill: #d02020 } --></style><rect class="b" x="4" y="4" width="16" height="16" fill="#2040e0"/>)~"},
+    };
+    return rows;
+}
+
+// Icons that mix the families of the rows above with plain shapes, from a
+// seed as IconGenerator makes its icons.
+class KeptContentGenerator {
+public:
+    explicit KeptContentGenerator(std::uint32_t seed) : m_seed(seed), m_random(seed) {}
+
+    GeneratedIcon Next()
+    {
+        ++m_index;
+        const std::vector<KeptContentRow>& rows = KeptContentRows();
+        GeneratedIcon icon;
+        icon.name = "kept seed " + std::to_string(m_seed) + " icon " + std::to_string(m_index);
+        std::string body;
+        const int parts = Between(1, 3);
+        for (int i = 0; i < parts; ++i) {
+            const KeptContentRow& row = rows[std::size_t(Between(0, int(rows.size()) - 1))];
+            if (row.resvgDeparts)
+                continue;
+            // Ids of paint servers and use targets stay unique in one icon.
+            std::string piece = row.body;
+            const std::string suffix = std::to_string(i);
+            for (const char* id : {"a", "b", "g"}) {
+                for (const std::string& form :
+                     {std::string("id=\"") + id + "\"", std::string("\"#") + id + "\"", std::string("(#") + id + ")"}) {
+                    const std::string to = form.substr(0, form.size() - 1) + suffix + form.back();
+                    for (std::size_t at = piece.find(form); at != std::string::npos;
+                         at = piece.find(form, at + to.size()))
+                        piece.replace(at, form.size(), to);
+                }
+            }
+            // One title and one description per icon.
+            if ((piece.find("<title>") != std::string::npos && body.find("<title>") != std::string::npos) ||
+                (piece.find("<desc>") != std::string::npos && body.find("<desc>") != std::string::npos))
+                continue;
+            if (Between(0, 2) == 0)
+                piece = "<g transform=\"translate(" + std::to_string(Between(-2, 2)) + " " +
+                        std::to_string(Between(-2, 2)) + ")\">" + piece + "</g>";
+            if (icon.families.find(row.family) == std::string::npos)
+                icon.families += (icon.families.empty() ? "" : ",") + std::string(row.family);
+            body += piece;
+        }
+        icon.text =
+            std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                        "width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">") +
+            body + "</svg>";
+        return icon;
+    }
+
+private:
+    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+
+    std::uint32_t m_seed;
+    std::mt19937 m_random;
+    int m_index = 0;
+};
+
 }  // namespace generated_icons
 
 // Icons for the edit roads (Convert to Path, paste, Resize Icon): each row
