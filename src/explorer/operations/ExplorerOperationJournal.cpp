@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/files/ProvenReplace.h"
 #include "explorer/operations/ExplorerFileSteps.h"
 #include "platform/FileIo.h"
 #include "common/text/Sha256.h"
@@ -907,6 +908,88 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                 return entry;
         return std::string();
     };
+    // What a batch's swap leaves under the staged name when it is killed
+    // between its steps: a second name of the old file (the swap took it and
+    // had yet to drop that name), or, once the swaps have begun, a file
+    // someone wrote an instant before the swap took it and had yet to give
+    // back. The first goes back to being the second name alone; the second
+    // goes back under its name (the batch's file leaving it) or, when its
+    // name holds something else by now, beside it. Each file is then found
+    // as a swap that was made or one that was not.
+    for (const IconExplorerJournalItem& item : items) {
+        if (item.backupName.empty())
+            continue;
+        const std::string& name = item.originalName;
+        if (IsItem(held, item.temporaryName, item)) {
+            Observe("step");
+            const std::error_code moved =
+                IsItem(held, item.backupName, item)
+                    ? swplatform::RemoveFileIn(held, item.temporaryName)
+                    : swplatform::RenameNoReplaceBetween(held, item.temporaryName, held, item.backupName);
+            if (moved)
+                problem(name, "its content from before the batch stays under " + item.temporaryName + " (" +
+                                  ErrorText(moved) + ")",
+                        moved);
+            continue;
+        }
+        if (!committing ||
+            swplatform::QueryStatusIn(held, item.temporaryName).type != swplatform::PathType::Regular ||
+            holdsNew(item.temporaryName, item))
+            continue;
+        Observe("step");
+        std::error_code moved;
+        if (holdsNew(name, item)) {
+            moved = swplatform::ExchangeNamesIn(held, item.temporaryName, name);
+        } else {
+            const std::string kept =
+                swplatform::MoveToFreeVisibleName(held, item.temporaryName, held, name, "kept", moved);
+            if (!kept.empty())
+                report.kept.push_back({name, "written to while the batch was cut short; what was written is in " +
+                                                 kept});
+        }
+        if (moved)
+            problem(name, "what was written to it while the batch was cut short stays under " + item.temporaryName +
+                              " (" + ErrorText(moved) + ")",
+                    moved);
+    }
+    // A file someone changed while the recovery ran, found as its own step
+    // came: what they left stays under its name (or beside it, `keptAs`),
+    // the old file under the second name takes a visible name of its own
+    // unless it is the very file under the name, and the batch's staged
+    // copy goes.
+    auto keepTheirs = [&](const IconExplorerJournalItem& item, const std::string& when, const std::string& keptAs) {
+        const std::string& name = item.originalName;
+        std::string oldAt;
+        std::error_code error;
+        if (IsItem(held, item.backupName, item)) {
+            Observe("step");
+            if (IsItem(held, name, item))
+                error = swplatform::RemoveFileIn(held, item.backupName);
+            else
+                oldAt = swplatform::MoveToFreeVisibleName(held, item.backupName, held, name, "before batch", error);
+        } else if (holdsNew(item.backupName, item)) {
+            Observe("step");
+            error = swplatform::RemoveFileIn(held, item.backupName);
+        }
+        if (error)
+            problem(name, "its content from before the batch stays under " + item.backupName + " (" +
+                              ErrorText(error) + ")",
+                    error);
+        if (holdsNew(item.temporaryName, item)) {
+            Observe("step");
+            if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName))
+                problem(name, "its staged copy " + item.temporaryName + " stays (" + ErrorText(removed) + ")",
+                        removed);
+        }
+        std::string reason = when + (keptAs.empty() ? std::string(", kept as it is") : ", kept as " + keptAs);
+        if (!oldAt.empty())
+            reason += "; its content from before the batch is in " + oldAt;
+        report.kept.push_back({name, reason});
+    };
+    auto oldIn = [&](const std::string& name, const IconExplorerJournalItem& item) {
+        return IsItem(held, name, item) && (item.originalDigest.empty() || DigestIn(held, name) == item.originalDigest);
+    };
+
     std::vector<SwapFound> found;
     found.reserve(items.size());
     bool finishing = committing;
@@ -969,27 +1052,36 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
             report.kept.push_back({name, reason});
         } else if (finishing) {
             if (found[i] == SwapFound::Old) {
-                // The new file takes the old one's permission bits, as the
-                // commit's own swap gives them.
-                swplatform::ScopedFileHandle staged;
-                swplatform::FileIdentity replaced;
-                std::error_code moved = swplatform::OpenForReadingIn(held, item.temporaryName, staged);
-                if (!moved)
-                    moved = swplatform::QueryIdentityIn(held, name, replaced);
-                if (!moved)
-                    moved = swplatform::CopyOwnerAndMode(staged, replaced);
-                staged.Close();
-                if (!moved) {
-                    Observe("step");
-                    moved = swplatform::RenameReplacingIn(held, item.temporaryName, name);
-                }
-                if (moved) {
+                // The staged file takes the name only while the name holds
+                // the old file with its old bytes, proved by what the swap
+                // takes.
+                Observe("step");
+                const ProvenReplaceResult swap = ReplaceProvenFileIn(
+                    held, item.temporaryName, name, ExpectedFile{item.device, item.inode, item.originalDigest});
+                if (swap.outcome == ProvenReplaceOutcome::Failed) {
                     problem(name, "it keeps its content from before the batch; the new content stays under " +
-                                      item.temporaryName + " (" + ErrorText(moved) + ")",
-                            moved);
+                                      item.temporaryName + " (" + ErrorText(swap.error) + ")",
+                            swap.error);
                     continue;
                 }
+                if (swap.outcome != ProvenReplaceOutcome::Replaced) {
+                    keepTheirs(item,
+                               swap.outcome == ProvenReplaceOutcome::TargetMissing
+                                   ? "removed while the batch was being finished, not made again"
+                                   : "changed while the batch was being finished",
+                               swap.keptAs);
+                    continue;
+                }
+                // The staged name holds the old file now, proved to be it.
+                Observe("step");
+                if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName))
+                    problem(name, "its content from before the batch stays under " + item.temporaryName + " (" +
+                                      ErrorText(removed) + ")",
+                            removed);
                 ++result.filesFinished;
+            } else if (!holdsNew(name, item)) {
+                keepTheirs(item, "changed while the batch was being finished", {});
+                continue;
             }
             report.finished.push_back(name);
         } else if (found[i] != SwapFound::Old) {
@@ -997,16 +1089,41 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                 problem(name, "neither it nor " + item.backupName + " holds its content from before the batch", {});
                 continue;
             }
-            Observe("step");
-            const std::error_code moved = swplatform::RenameReplacingIn(held, item.backupName, name);
-            if (moved) {
-                problem(name, "its content from before the batch stays under " + item.backupName + " (" +
-                                  ErrorText(moved) + ")",
-                        moved);
+            swplatform::FileIdentity present;
+            if (std::error_code looked = swplatform::QueryIdentityIn(held, name, present)) {
+                keepTheirs(item, "removed while the batch was being put back, not made again", {});
                 continue;
             }
+            // The old file takes the name back only while the name holds the
+            // batch's bytes, proved by what the swap takes.
+            Observe("step");
+            const ProvenReplaceResult swap = ReplaceProvenFileIn(
+                held, item.backupName, name, ExpectedFile{present.device, present.inode, item.stagedDigest});
+            if (swap.outcome == ProvenReplaceOutcome::Failed) {
+                problem(name, "its content from before the batch stays under " + item.backupName + " (" +
+                                  ErrorText(swap.error) + ")",
+                        swap.error);
+                continue;
+            }
+            if (swap.outcome != ProvenReplaceOutcome::Replaced) {
+                keepTheirs(item,
+                           swap.outcome == ProvenReplaceOutcome::TargetMissing
+                               ? "removed while the batch was being put back, not made again"
+                               : "changed while the batch was being put back",
+                           swap.keptAs);
+                continue;
+            }
+            // The second name holds the batch's file now, proved to be it.
+            Observe("step");
+            if (std::error_code removed = swplatform::RemoveFileIn(held, item.backupName))
+                problem(name, "the batch's new content stays under " + item.backupName + " (" + ErrorText(removed) +
+                                  ")",
+                        removed);
             ++result.filesRestored;
             report.restored.push_back(name);
+        } else if (!oldIn(name, item)) {
+            keepTheirs(item, "changed while the batch was being put back", {});
+            continue;
         } else {
             report.restored.push_back(name);
         }
@@ -1017,7 +1134,20 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
         const bool oldInPlace = IsItem(held, name, item);
         if (found[i] != SwapFound::Changed && IsItem(held, item.backupName, item) && oldInPlace != finishing) {
             Observe("step");
-            if (std::error_code removed = swplatform::RemoveFileIn(held, item.backupName))
+            // The old file no longer under its name goes only while it holds
+            // the bytes the batch was made from: anything else was written
+            // into it while it was hidden, and is given a visible name.
+            std::error_code removed;
+            if (oldInPlace || oldIn(item.backupName, item)) {
+                removed = swplatform::RemoveFileIn(held, item.backupName);
+            } else {
+                const std::string kept =
+                    swplatform::MoveToFreeVisibleName(held, item.backupName, held, name, "kept", removed);
+                if (!kept.empty())
+                    report.kept.push_back({name, "its file from before the batch was written to while the batch "
+                                                 "was cut short; what it holds is in " + kept});
+            }
+            if (removed)
                 problem(name, "its second name " + item.backupName + " stays (" + ErrorText(removed) + ")", removed);
         }
         // Putting back, or beside a change of someone else's, whatever lies

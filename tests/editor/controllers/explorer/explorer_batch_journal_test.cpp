@@ -147,9 +147,9 @@ int CommitKilledAt(const IconExplorerBatchPlan& plan, int killAt)
             step();
             return DefaultBatchLinkFile(a, b, e);
         };
-        hooks.renameOverFile = [step](const wxString& a, const wxString& b, std::error_code& e) {
+        hooks.exchangeFiles = [step](const wxString& a, const wxString& b, std::error_code& e) {
             step();
-            return DefaultBatchRenameOverFile(a, b, e);
+            return DefaultBatchExchangeFiles(a, b, e);
         };
         hooks.removeFile = [step](const wxString& p, std::error_code& e) {
             step();
@@ -386,12 +386,12 @@ TEST_F(ExplorerBatchJournalTest, ARunThatEndsLeavesNoJournal)
         WriteOriginals();
         int swaps = 0;
         IconExplorerBatchHooks hooks;
-        hooks.renameOverFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
+        hooks.exchangeFiles = [&](const wxString& a, const wxString& b, std::error_code& e) {
             if (failSecondSwap && ++swaps == 2) {
                 e = std::make_error_code(std::errc::io_error);
                 return false;
             }
-            return DefaultBatchRenameOverFile(a, b, e);
+            return DefaultBatchExchangeFiles(a, b, e);
         };
         const IconExplorerBatchEngine engine(std::move(hooks));
         const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
@@ -412,13 +412,13 @@ TEST_F(ExplorerBatchJournalTest, ARecoveryWhileTheBatchRunsLeavesItsJournalAlone
     int swaps = 0;
     std::vector<IconExplorerRecoveryReport> during;
     IconExplorerBatchHooks hooks;
-    hooks.renameOverFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
+    hooks.exchangeFiles = [&](const wxString& a, const wxString& b, std::error_code& e) {
         if (++swaps == 2) {
             (void)RecoverExplorerFolderOperations(m_icons.string());
             (void)RecoverRecordedExplorerOperations(m_records.string());
             during = TakeExplorerRecoveryReports();
         }
-        return DefaultBatchRenameOverFile(a, b, e);
+        return DefaultBatchExchangeFiles(a, b, e);
     };
     const IconExplorerBatchEngine engine(std::move(hooks));
     const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
