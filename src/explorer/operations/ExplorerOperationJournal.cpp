@@ -1003,6 +1003,8 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
         if (item.backupName.empty())
             continue;
         const std::string& name = item.originalName;
+        const std::size_t finishedBefore = report.finished.size();
+        const std::size_t restoredBefore = report.restored.size();
         if (found[i] == SwapFound::Changed) {
             // The second name is the old file: a visible name of its own
             // keeps it unless the change was made in that very file.
@@ -1165,6 +1167,21 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                         removed);
             else if (!finishing || found[i] == SwapFound::Changed)
                 ++result.stagedCopiesRemoved;
+        }
+        // The file is told as holding what the recovery left only while it
+        // still does once the recovery is done with it: a write made
+        // meanwhile is the person's, and is told as theirs.
+        const bool toldFinished = report.finished.size() > finishedBefore;
+        const bool toldRestored = report.restored.size() > restoredBefore;
+        if ((toldFinished && !holdsNew(name, item)) || (toldRestored && !oldIn(name, item))) {
+            (toldFinished ? report.finished : report.restored).pop_back();
+            const bool present = swplatform::QueryStatusIn(held, name).type != swplatform::PathType::NotFound;
+            report.kept.push_back({name, present ? "changed while the batch was being " +
+                                                       std::string(toldFinished ? "finished" : "put back") +
+                                                       ", kept as it is"
+                                                 : "removed while the batch was being " +
+                                                       std::string(toldFinished ? "finished" : "put back") +
+                                                       ", not made again"});
         }
     }
     return finishing;

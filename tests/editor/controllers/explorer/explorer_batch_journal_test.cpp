@@ -294,11 +294,12 @@ TEST_F(ExplorerBatchJournalTest, AnIconChangedAfterTheKillKeepsTheChangeAndTheRe
     const int changed = 2;
     const fs::path path = m_icons / Name(changed);
     const fs::path copy = m_icons / "icon2 (before batch).svg";
-    // Steps: four stages, then a second name and a swap per icon, then the
-    // removal of each second name.
-    const int secondNameOfChanged = kIcons + 2 * (changed - 1) + 1;
+    // Steps: four stages, then per icon a second name, a swap and the
+    // removal of the staged name (which the swap gave the old file), then
+    // the removal of each second name.
+    const int secondNameOfChanged = kIcons + 3 * (changed - 1) + 1;
     const int swapOfChanged = secondNameOfChanged + 1;
-    const int removalOfChanged = 3 * kIcons + changed;
+    const int removalOfChanged = 4 * kIcons + changed;
     for (const auto& change : changes) {
         for (const bool fromRecords : {true, false}) {
             for (int killAt = 1;; ++killAt) {
