@@ -539,7 +539,10 @@ std::uint64_t RecordOwner(const std::string& name)
     return pid;
 }
 
-std::string EncodeRecord(const std::string& journal, const std::string& folder, const std::string& twin)
+// The operation's name comes last, so that a record written before it was
+// kept still reads (without a name).
+std::string EncodeRecord(const std::string& journal, const std::string& folder, const std::string& twin,
+                         const std::string& operation)
 {
     std::string text(kRecordHeader);
     AppendField(text, journal);
@@ -547,23 +550,33 @@ std::string EncodeRecord(const std::string& journal, const std::string& folder, 
     AppendField(text, folder);
     text += ' ';
     AppendField(text, twin);
+    if (!operation.empty()) {
+        text += ' ';
+        AppendField(text, operation);
+    }
     text += "\nend\n";
     return text;
 }
 
-bool DecodeRecord(const std::string& text, std::string& journal, std::string& folder, std::string& twin)
+bool DecodeRecord(const std::string& text, std::string& journal, std::string& folder, std::string& twin,
+                  std::string& operation)
 {
     std::string_view rest(text);
-    return ReadLiteral(rest, kRecordHeader) && ReadField(rest, journal) && ReadLiteral(rest, " ") &&
-           ReadField(rest, folder) && ReadLiteral(rest, " ") && ReadField(rest, twin) && ReadLiteral(rest, "\nend\n") &&
-           rest.empty() && JournalOwner(journal) != 0 && IsAbsoluteFolderText(folder) &&
-           (twin.empty() || IsAbsoluteFolderText(twin));
+    operation.clear();
+    if (!ReadLiteral(rest, kRecordHeader) || !ReadField(rest, journal) || !ReadLiteral(rest, " ") ||
+        !ReadField(rest, folder) || !ReadLiteral(rest, " ") || !ReadField(rest, twin))
+        return false;
+    if (ReadLiteral(rest, " ") && (!ReadField(rest, operation) || operation.empty()))
+        return false;
+    return ReadLiteral(rest, "\nend\n") && rest.empty() && JournalOwner(journal) != 0 &&
+           IsAbsoluteFolderText(folder) && (twin.empty() || IsAbsoluteFolderText(twin));
 }
 
 // Writes the record of a journal about to be written; its name, or empty
 // when this process keeps no records or it could not be written (the
 // operation goes on: the opening of its folders still finds the journal).
-std::string WriteRecord(const std::string& journal, const std::string& folder, const std::string& twin)
+std::string WriteRecord(const std::string& journal, const std::string& folder, const std::string& twin,
+                        const std::string& operation)
 {
     const std::string records = RecordsFolder();
     if (records.empty())
@@ -576,7 +589,7 @@ std::string WriteRecord(const std::string& journal, const std::string& folder, c
     const std::string name = std::string(kRecordPrefix) + std::to_string(swplatform::CurrentProcessId()) + "-" +
                              std::to_string(g_recordCounter.fetch_add(1, std::memory_order_relaxed) + 1) +
                              std::string(kRecordSuffix);
-    const std::string text = EncodeRecord(journal, folder, twin);
+    const std::string text = EncodeRecord(journal, folder, twin, operation);
     swplatform::ScopedFileHandle file;
     if (swplatform::CreateExclusiveIn(held, name, 0600, file))
         return {};
@@ -633,7 +646,9 @@ void ForgetRecordsOf(const std::string& journal)
         std::string named;
         std::string folder;
         std::string twin;
-        if (ReadWholeFile(held, name, text) && text.size() <= kMaxRecordBytes && DecodeRecord(text, named, folder, twin) &&
+        std::string operation;
+        if (ReadWholeFile(held, name, text) && text.size() <= kMaxRecordBytes &&
+            DecodeRecord(text, named, folder, twin, operation) &&
             named == journal)
             removed = !swplatform::RemoveFileIn(held, name) || removed;
     }
@@ -684,7 +699,7 @@ std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
     // The record comes before the journal: a kill between the two leaves a
     // record that names no journal, which the next start only removes.
     ReleaseRecord(m_record, false);
-    m_record = WriteRecord(m_name, folder, info.twinFolder);
+    m_record = WriteRecord(m_name, folder, info.twinFolder, info.operation);
     if (std::error_code failure = WriteInto(folder, text, false)) {
         ReleaseRecord(m_record, true);
         return failure;
@@ -1729,11 +1744,12 @@ IconExplorerRecoveryResult RecoverRecordedExplorerOperations(const std::string& 
         std::string journal;
         std::string folder;
         std::string twin;
+        std::string operation;
         // A record that cannot be read names nothing to trust (one cut short
         // by a kill was written before its journal); its journal, if any, is
         // still found by the opening of its folder.
         if (!ReadWholeFile(held, record, text) || text.size() > kMaxRecordBytes ||
-            !DecodeRecord(text, journal, folder, twin)) {
+            !DecodeRecord(text, journal, folder, twin, operation)) {
             (void)swplatform::RemoveFileIn(held, record);
             continue;
         }
@@ -1772,6 +1788,8 @@ IconExplorerRecoveryResult RecoverRecordedExplorerOperations(const std::string& 
             IconExplorerRecoveryReport report;
             report.folder = unreachable;
             report.journal = journal;
+            report.operation = operation;
+            report.record = (std::filesystem::path(recordsFolder) / record).string();
             report.outcome = IconExplorerRecoveryOutcome::Waiting;
             report.journalKept = true;
             report.problems.push_back({unreachable, "the folder cannot be reached (" + ErrorText(why) + ")"});

@@ -416,9 +416,23 @@ TEST_F(SwapRecoveryTest, AFolderThatCannotBeReachedIsNamedAtEachStartUntilReache
     const fs::path told = m_root / "told.txt";
     for (const int killAt : {2, kIcons + 4}) {
         for (const bool openedWhereItWent : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "killed at " << killAt << (openedWhereItWent ? ", opened there" : ""));
+          // A record written before records named their operation still
+          // reads, and is told as a file operation.
+          for (const bool named : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "killed at " << killAt << (openedWhereItWent ? ", opened there" : "")
+                                            << (named ? "" : ", a record without the operation's name"));
             WriteOriginals();
             ASSERT_EQ(RewriteKilledAt(killAt), 128 + SIGKILL);
+            ASSERT_EQ(Names(m_records).size(), 1u);
+            const fs::path record = m_records / Names(m_records).front();
+            const std::string operation = "batch Optimize SVG Files";
+            const std::string field = " " + std::to_string(operation.size()) + ":" + operation;
+            std::string recordText = ReadFile(record);
+            ASSERT_NE(recordText.find(field + "\nend\n"), std::string::npos) << recordText;
+            if (!named) {
+                recordText.erase(recordText.find(field), field.size());
+                WriteFile(record, recordText);
+            }
             fs::rename(m_icons, away);
             const std::vector<std::string> left = Names(away);
             for (int start = 0; start < 2; ++start) {
@@ -431,9 +445,13 @@ TEST_F(SwapRecoveryTest, AFolderThatCannotBeReachedIsNamedAtEachStartUntilReache
                 }
                 EXPECT_EQ(Reap(child), 0) << "told once in a run";
                 const std::string text = ReadFile(told);
-                EXPECT_NE(text.find("A file operation in " + m_icons.string() + " was cut short and waits for its "
-                                    "folder.\n" + m_icons.string() + ": the folder cannot be reached (No such file or "
-                                    "directory)."),
+                EXPECT_NE(text.find((named ? "The batch Optimize SVG Files in " : "A file operation in ") +
+                                    m_icons.string() + " was cut short and waits for its folder.\n" +
+                                    m_icons.string() + ": the folder cannot be reached (No such file or "
+                                    "directory).\nIts files stay as the operation left them. Its record " +
+                                    record.string() + " was kept, and each start looks for the folder again until "
+                                    "it can be reached. If the folder was moved, opening it at its new place in the "
+                                    "Icon Explorer finishes the operation there or rolls it back."),
                           std::string::npos)
                     << text;
                 EXPECT_EQ(Names(m_records).size(), 1u) << "the record stays";
@@ -454,6 +472,7 @@ TEST_F(SwapRecoveryTest, AFolderThatCannotBeReachedIsNamedAtEachStartUntilReache
             EXPECT_TRUE(Names(m_records).empty());
             (void)RecoverRecordedExplorerOperations(m_records.string());
             EXPECT_TRUE(TakeExplorerRecoveryReports().empty());
+          }
         }
     }
 }
