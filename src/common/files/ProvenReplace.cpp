@@ -118,6 +118,36 @@ ProvenReplaceResult ReplaceProvenFileIn(const ScopedFileHandle& folder, const st
     return result;
 }
 
+ProvenReplaceResult RemoveProvenFileIn(const ScopedFileHandle& folder, const std::string& name,
+                                       const ExpectedFile& expected, const ScopedFileHandle& asideFolder,
+                                       const std::string& asideName)
+{
+    ProvenReplaceResult result;
+    if ((result.error = swplatform::RenameNoReplaceBetween(folder, name, asideFolder, asideName))) {
+        if (result.error == std::errc::no_such_file_or_directory)
+            result.outcome = ProvenReplaceOutcome::TargetMissing;
+        return result;
+    }
+    struct FlushAtEnd {
+        const ScopedFileHandle& folder;
+        ~FlushAtEnd() { (void)swplatform::SyncFolder(folder); }
+    } flush{folder};
+    if (IsExpectedFileIn(asideFolder, asideName, expected)) {
+        result.outcome = ProvenReplaceOutcome::Replaced;
+        result.error = swplatform::RemoveFileIn(asideFolder, asideName);
+        return result;
+    }
+    result.outcome = ProvenReplaceOutcome::TargetChanged;
+    const std::error_code back = swplatform::RenameNoReplaceBetween(asideFolder, asideName, folder, name);
+    if (!back)
+        return result;
+    std::error_code moved;
+    result.keptAs = swplatform::MoveToFreeVisibleName(asideFolder, asideName, folder, name, "kept", moved);
+    if (result.keptAs.empty())
+        result.error = moved ? moved : back;
+    return result;
+}
+
 ProvenReplaceResult ReplaceProvenFile(const std::filesystem::path& replacement, const std::filesystem::path& target,
                                       const ExpectedFile& expected, const NameExchange& exchange)
 {

@@ -70,6 +70,17 @@ ProvenReplaceResult ReplaceProvenFileIn(const swplatform::ScopedFileHandle& fold
 ProvenReplaceResult ReplaceProvenFile(const std::filesystem::path& replacement, const std::filesystem::path& target,
                                       const ExpectedFile& expected, const NameExchange& exchange = {});
 
+// Removes the file under `name` only when it is the expected one. The file
+// is first moved, whatever is under the name at that moment, to `asideName`
+// in `asideFolder` (a hidden name of the caller's on the same file system,
+// free), and looked at there: the expected file is removed (`Replaced`);
+// anything else goes back under its name, or beside it (`keptAs`) when the
+// name was filled again meanwhile (`TargetChanged`). `TargetMissing` when
+// nothing is under the name, `Failed` when the move could not be made.
+ProvenReplaceResult RemoveProvenFileIn(const swplatform::ScopedFileHandle& folder, const std::string& name,
+                                       const ExpectedFile& expected, const swplatform::ScopedFileHandle& asideFolder,
+                                       const std::string& asideName);
+
 // Whether the file under `name` in the folder is the expected one: a regular
 // file of its identity whose bytes have its digest.
 bool IsExpectedFileIn(const swplatform::ScopedFileHandle& folder, const std::string& name,

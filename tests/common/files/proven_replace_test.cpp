@@ -154,5 +154,41 @@ TEST_F(ProvenReplaceTest, TwoNamesSwapTheirFilesOrNothingMoves)
     }
 }
 
+// Removing a file a run wrote: whatever is under the name when the removal
+// comes is moved aside and looked at there; only the run's own file goes.
+TEST_F(ProvenReplaceTest, ARemovalTakesOnlyThePlannedFile)
+{
+    enum class Found { Planned, Theirs, Nothing, AsideTaken };
+    const struct {
+        Found found;
+        const char* what;
+        ProvenReplaceOutcome outcome;
+        const char* named;  // under the name at the end ("" for nothing)
+    } cases[] = {
+        {Found::Planned, "the run's own file", ProvenReplaceOutcome::Replaced, ""},
+        {Found::Theirs, "written since the check", ProvenReplaceOutcome::TargetChanged, "theirs"},
+        {Found::Nothing, "removed since the check", ProvenReplaceOutcome::TargetMissing, ""},
+        {Found::AsideTaken, "the aside name taken", ProvenReplaceOutcome::Failed, "ours"},
+    };
+    swplatform::ScopedFileHandle folder;
+    ASSERT_FALSE(swplatform::OpenFolderPath(m_root, folder));
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        for (const auto& name : Names())
+            fs::remove(m_root / name);
+        WriteFile(m_root / "out.png", row.found == Found::Theirs ? "theirs" : "ours");
+        if (row.found == Found::Nothing)
+            fs::remove(m_root / "out.png");
+        if (row.found == Found::AsideTaken)
+            WriteFile(m_root / ".aside", "other");
+        const ProvenReplaceResult result =
+            RemoveProvenFileIn(folder, "out.png", ExpectedFile{0, 0, Sha256Hex("ours")}, folder, ".aside");
+        EXPECT_EQ(result.outcome, row.outcome);
+        EXPECT_EQ(fs::exists(m_root / "out.png") ? ReadFile(m_root / "out.png") : std::string(), row.named);
+        EXPECT_EQ(fs::exists(m_root / ".aside"), row.found == Found::AsideTaken);
+        EXPECT_TRUE(result.keptAs.empty());
+    }
+}
+
 }  // namespace
 }  // namespace sw
