@@ -159,8 +159,7 @@ ProvenReplaceResult ReplaceProvenFile(const std::filesystem::path& replacement, 
     ScopedFileHandle folder;
     if ((result.error = swplatform::OpenFolderPath(target.parent_path(), folder)))
         return result;
-    return ReplaceProvenFileIn(folder, replacement.filename().string(), target.filename().string(), expected,
-                               exchange);
+    return ReplaceProvenFileIn(folder, replacement.filename().string(), target.filename().string(), expected, exchange);
 }
 
 }  // namespace sw

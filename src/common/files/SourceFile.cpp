@@ -160,7 +160,8 @@ std::uint64_t SaveTemporaryOwner(std::string_view entry, std::string_view name)
     if (entry.size() <= name.size() + kSaveInfix.size() + kSaveSuffix.size() || entry.substr(0, name.size()) != name)
         return 0;
     entry.remove_prefix(name.size());
-    if (entry.substr(0, kSaveInfix.size()) != kSaveInfix || entry.substr(entry.size() - kSaveSuffix.size()) != kSaveSuffix)
+    if (entry.substr(0, kSaveInfix.size()) != kSaveInfix ||
+        entry.substr(entry.size() - kSaveSuffix.size()) != kSaveSuffix)
         return 0;
     entry.remove_prefix(kSaveInfix.size());
     entry.remove_suffix(kSaveSuffix.size());
@@ -203,7 +204,8 @@ void RemoveDeadSaveTemporaries(const fs::path& destination)
     std::error_code error;
     while (listing.Next(entry, type, error)) {
         const std::uint64_t pid = SaveTemporaryOwner(entry, name);
-        if (pid == 0 || pid == swplatform::CurrentProcessId() || pid > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        if (pid == 0 || pid == swplatform::CurrentProcessId() ||
+            pid > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
             continue;
         if (!swplatform::IsProcessRunning(static_cast<int>(pid)))
             dead.push_back(entry);
@@ -543,10 +545,10 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes, c
         // back, never replaced. What the swap took stays under the
         // temporary's name until it is proved to be the baseline, and the
         // guard then removes it.
-        const ProvenReplaceResult replaced = ReplaceProvenFile(
-            temporaryPath, destination,
-            ExpectedFile{expectedBaseline->volumeSerial, expectedBaseline->fileIndex,
-                         Sha256Hex(expectedBaseline->bytes)});
+        const ProvenReplaceResult replaced =
+            ReplaceProvenFile(temporaryPath, destination,
+                              ExpectedFile{expectedBaseline->volumeSerial, expectedBaseline->fileIndex,
+                                           Sha256Hex(expectedBaseline->bytes)});
         switch (replaced.outcome) {
         case ProvenReplaceOutcome::Replaced:
             break;

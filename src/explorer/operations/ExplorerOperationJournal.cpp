@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "common/files/ProvenReplace.h"
+#include "common/text/Sha256.h"
 #include "explorer/operations/ExplorerFileSteps.h"
 #include "platform/FileIo.h"
-#include "common/text/Sha256.h"
 #include "platform/ProcessIdentity.h"
 
 namespace sw {
@@ -568,8 +568,8 @@ bool DecodeRecord(const std::string& text, std::string& journal, std::string& fo
         return false;
     if (ReadLiteral(rest, " ") && (!ReadField(rest, operation) || operation.empty()))
         return false;
-    return ReadLiteral(rest, "\nend\n") && rest.empty() && JournalOwner(journal) != 0 &&
-           IsAbsoluteFolderText(folder) && (twin.empty() || IsAbsoluteFolderText(twin));
+    return ReadLiteral(rest, "\nend\n") && rest.empty() && JournalOwner(journal) != 0 && IsAbsoluteFolderText(folder) &&
+           (twin.empty() || IsAbsoluteFolderText(twin));
 }
 
 // Writes the record of a journal about to be written; its name, or empty
@@ -648,8 +648,7 @@ void ForgetRecordsOf(const std::string& journal)
         std::string twin;
         std::string operation;
         if (ReadWholeFile(held, name, text) && text.size() <= kMaxRecordBytes &&
-            DecodeRecord(text, named, folder, twin, operation) &&
-            named == journal)
+            DecodeRecord(text, named, folder, twin, operation) && named == journal)
             removed = !swplatform::RemoveFileIn(held, name) || removed;
     }
     if (removed)
@@ -942,13 +941,13 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                     ? swplatform::RemoveFileIn(held, item.temporaryName)
                     : swplatform::RenameNoReplaceBetween(held, item.temporaryName, held, item.backupName);
             if (moved)
-                problem(name, "its content from before the batch stays under " + item.temporaryName + " (" +
-                                  ErrorText(moved) + ")",
+                problem(name,
+                        "its content from before the batch stays under " + item.temporaryName + " (" +
+                            ErrorText(moved) + ")",
                         moved);
             continue;
         }
-        if (!committing ||
-            swplatform::QueryStatusIn(held, item.temporaryName).type != swplatform::PathType::Regular ||
+        if (!committing || swplatform::QueryStatusIn(held, item.temporaryName).type != swplatform::PathType::Regular ||
             holdsNew(item.temporaryName, item))
             continue;
         Observe("step");
@@ -959,12 +958,13 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
             const std::string kept =
                 swplatform::MoveToFreeVisibleName(held, item.temporaryName, held, name, "kept", moved);
             if (!kept.empty())
-                report.kept.push_back({name, "written to while the batch was cut short; what was written is in " +
-                                                 kept});
+                report.kept.push_back(
+                    {name, "written to while the batch was cut short; what was written is in " + kept});
         }
         if (moved)
-            problem(name, "what was written to it while the batch was cut short stays under " + item.temporaryName +
-                              " (" + ErrorText(moved) + ")",
+            problem(name,
+                    "what was written to it while the batch was cut short stays under " + item.temporaryName + " (" +
+                        ErrorText(moved) + ")",
                     moved);
     }
     // A file someone changed while the recovery ran, found as its own step
@@ -987,14 +987,13 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
             error = swplatform::RemoveFileIn(held, item.backupName);
         }
         if (error)
-            problem(name, "its content from before the batch stays under " + item.backupName + " (" +
-                              ErrorText(error) + ")",
+            problem(name,
+                    "its content from before the batch stays under " + item.backupName + " (" + ErrorText(error) + ")",
                     error);
         if (holdsNew(item.temporaryName, item)) {
             Observe("step");
             if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName))
-                problem(name, "its staged copy " + item.temporaryName + " stays (" + ErrorText(removed) + ")",
-                        removed);
+                problem(name, "its staged copy " + item.temporaryName + " stays (" + ErrorText(removed) + ")", removed);
         }
         std::string reason = when + (keptAs.empty() ? std::string(", kept as it is") : ", kept as " + keptAs);
         if (!oldAt.empty())
@@ -1076,8 +1075,9 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                 const ProvenReplaceResult swap = ReplaceProvenFileIn(
                     held, item.temporaryName, name, ExpectedFile{item.device, item.inode, item.originalDigest});
                 if (swap.outcome == ProvenReplaceOutcome::Failed) {
-                    problem(name, "it keeps its content from before the batch; the new content stays under " +
-                                      item.temporaryName + " (" + ErrorText(swap.error) + ")",
+                    problem(name,
+                            "it keeps its content from before the batch; the new content stays under " +
+                                item.temporaryName + " (" + ErrorText(swap.error) + ")",
                             swap.error);
                     continue;
                 }
@@ -1092,8 +1092,9 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                 // The staged name holds the old file now, proved to be it.
                 Observe("step");
                 if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName))
-                    problem(name, "its content from before the batch stays under " + item.temporaryName + " (" +
-                                      ErrorText(removed) + ")",
+                    problem(name,
+                            "its content from before the batch stays under " + item.temporaryName + " (" +
+                                ErrorText(removed) + ")",
                             removed);
                 ++result.filesFinished;
             } else if (!holdsNew(name, item)) {
@@ -1117,8 +1118,9 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
             const ProvenReplaceResult swap = ReplaceProvenFileIn(
                 held, item.backupName, name, ExpectedFile{present.device, present.inode, item.stagedDigest});
             if (swap.outcome == ProvenReplaceOutcome::Failed) {
-                problem(name, "its content from before the batch stays under " + item.backupName + " (" +
-                                  ErrorText(swap.error) + ")",
+                problem(name,
+                        "its content from before the batch stays under " + item.backupName + " (" +
+                            ErrorText(swap.error) + ")",
                         swap.error);
                 continue;
             }
@@ -1133,8 +1135,8 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
             // The second name holds the batch's file now, proved to be it.
             Observe("step");
             if (std::error_code removed = swplatform::RemoveFileIn(held, item.backupName))
-                problem(name, "the batch's new content stays under " + item.backupName + " (" + ErrorText(removed) +
-                                  ")",
+                problem(name,
+                        "the batch's new content stays under " + item.backupName + " (" + ErrorText(removed) + ")",
                         removed);
             ++result.filesRestored;
             report.restored.push_back(name);
@@ -1162,7 +1164,8 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                     swplatform::MoveToFreeVisibleName(held, item.backupName, held, name, "kept", removed);
                 if (!kept.empty())
                     report.kept.push_back({name, "its file from before the batch was written to while the batch "
-                                                 "was cut short; what it holds is in " + kept});
+                                                 "was cut short; what it holds is in " +
+                                                     kept});
             }
             if (removed)
                 problem(name, "its second name " + item.backupName + " stays (" + ErrorText(removed) + ")", removed);
@@ -1191,12 +1194,11 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
         if ((toldFinished && !holdsNew(name, item)) || (toldRestored && !oldIn(name, item))) {
             (toldFinished ? report.finished : report.restored).pop_back();
             const bool present = swplatform::QueryStatusIn(held, name).type != swplatform::PathType::NotFound;
-            report.kept.push_back({name, present ? "changed while the batch was being " +
-                                                       std::string(toldFinished ? "finished" : "put back") +
-                                                       ", kept as it is"
-                                                 : "removed while the batch was being " +
-                                                       std::string(toldFinished ? "finished" : "put back") +
-                                                       ", not made again"});
+            report.kept.push_back(
+                {name, present ? "changed while the batch was being " +
+                                     std::string(toldFinished ? "finished" : "put back") + ", kept as it is"
+                               : "removed while the batch was being " +
+                                     std::string(toldFinished ? "finished" : "put back") + ", not made again"});
         }
     }
     return finishing;

@@ -70,8 +70,8 @@ TEST_F(ProvenReplaceTest, WhatTheSwapTookIsReplacedOnlyWhenItIsThePlannedFile)
         {Writer::Delete, "removed", ProvenReplaceOutcome::TargetMissing, "", "new", ""},
         // Saved over again just as the swap puts their first save back: the
         // second one is kept in sight beside it.
-        {Writer::AtomicReplaceAtBothSwaps, "saved over twice", ProvenReplaceOutcome::TargetChanged, "theirs",
-         "", "theirs again"},
+        {Writer::AtomicReplaceAtBothSwaps, "saved over twice", ProvenReplaceOutcome::TargetChanged, "theirs", "",
+         "theirs again"},
     };
     const fs::path target = m_root / "icon.svg";
     const fs::path replacement = m_root / ".icon.svg.stage";

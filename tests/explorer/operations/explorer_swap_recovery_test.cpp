@@ -416,63 +416,66 @@ TEST_F(SwapRecoveryTest, AFolderThatCannotBeReachedIsNamedAtEachStartUntilReache
     const fs::path told = m_root / "told.txt";
     for (const int killAt : {2, kIcons + 4}) {
         for (const bool openedWhereItWent : {false, true}) {
-          // A record written before records named their operation still
-          // reads, and is told as a file operation.
-          for (const bool named : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "killed at " << killAt << (openedWhereItWent ? ", opened there" : "")
-                                            << (named ? "" : ", a record without the operation's name"));
-            WriteOriginals();
-            ASSERT_EQ(RewriteKilledAt(killAt), 128 + SIGKILL);
-            ASSERT_EQ(Names(m_records).size(), 1u);
-            const fs::path record = m_records / Names(m_records).front();
-            const std::string operation = "batch Optimize SVG Files";
-            const std::string field = " " + std::to_string(operation.size()) + ":" + operation;
-            std::string recordText = ReadFile(record);
-            ASSERT_NE(recordText.find(field + "\nend\n"), std::string::npos) << recordText;
-            if (!named) {
-                recordText.erase(recordText.find(field), field.size());
-                WriteFile(record, recordText);
-            }
-            fs::rename(m_icons, away);
-            const std::vector<std::string> left = Names(away);
-            for (int start = 0; start < 2; ++start) {
-                const pid_t child = fork();
-                if (child == 0) {
-                    RecoverAndTell(true, m_records.string(), m_icons.string(), told);
-                    // Tried again in the same run, it is not told again.
-                    (void)RecoverRecordedExplorerOperations(m_records.string());
-                    _exit(TakeExplorerRecoveryReports().empty() ? 0 : 1);
+            // A record written before records named their operation still
+            // reads, and is told as a file operation.
+            for (const bool named : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "killed at " << killAt << (openedWhereItWent ? ", opened there" : "")
+                                                << (named ? "" : ", a record without the operation's name"));
+                WriteOriginals();
+                ASSERT_EQ(RewriteKilledAt(killAt), 128 + SIGKILL);
+                ASSERT_EQ(Names(m_records).size(), 1u);
+                const fs::path record = m_records / Names(m_records).front();
+                const std::string operation = "batch Optimize SVG Files";
+                const std::string field = " " + std::to_string(operation.size()) + ":" + operation;
+                std::string recordText = ReadFile(record);
+                ASSERT_NE(recordText.find(field + "\nend\n"), std::string::npos) << recordText;
+                if (!named) {
+                    recordText.erase(recordText.find(field), field.size());
+                    WriteFile(record, recordText);
                 }
-                EXPECT_EQ(Reap(child), 0) << "told once in a run";
-                const std::string text = ReadFile(told);
-                EXPECT_NE(text.find((named ? "The batch Optimize SVG Files in " : "A file operation in ") +
-                                    m_icons.string() + " was cut short and waits for its folder.\n" +
-                                    m_icons.string() + ": the folder cannot be reached (No such file or "
-                                    "directory).\nIts files stay as the operation left them. Its record " +
-                                    record.string() + " was kept, and each start looks for the folder again until "
-                                    "it can be reached. If the folder was moved, opening it at its new place in the "
-                                    "Icon Explorer finishes the operation there or rolls it back."),
-                          std::string::npos)
+                fs::rename(m_icons, away);
+                const std::vector<std::string> left = Names(away);
+                for (int start = 0; start < 2; ++start) {
+                    const pid_t child = fork();
+                    if (child == 0) {
+                        RecoverAndTell(true, m_records.string(), m_icons.string(), told);
+                        // Tried again in the same run, it is not told again.
+                        (void)RecoverRecordedExplorerOperations(m_records.string());
+                        _exit(TakeExplorerRecoveryReports().empty() ? 0 : 1);
+                    }
+                    EXPECT_EQ(Reap(child), 0) << "told once in a run";
+                    const std::string text = ReadFile(told);
+                    EXPECT_NE(
+                        text.find((named ? "The batch Optimize SVG Files in " : "A file operation in ") +
+                                  m_icons.string() + " was cut short and waits for its folder.\n" + m_icons.string() +
+                                  ": the folder cannot be reached (No such file or "
+                                  "directory).\nIts files stay as the operation left them. Its record " +
+                                  record.string() +
+                                  " was kept, and each start looks for the folder again until "
+                                  "it can be reached. If the folder was moved, opening it at its new place in the "
+                                  "Icon Explorer finishes the operation there or rolls it back."),
+                        std::string::npos)
+                        << text;
+                    EXPECT_EQ(Names(m_records).size(), 1u) << "the record stays";
+                    EXPECT_EQ(Names(away), left) << "nothing is done to the folder";
+                }
+                const bool finished = killAt > kIcons;
+                if (openedWhereItWent) {
+                    (void)RecoverExplorerFolderOperations(away.string());
+                    fs::rename(away, m_icons);
+                } else {
+                    fs::rename(away, m_icons);
+                    (void)RecoverRecordedExplorerOperations(m_records.string());
+                }
+                const std::string text = FormatExplorerRecoveryMessage(TakeExplorerRecoveryReports());
+                EXPECT_NE(text.find(finished ? "has been finished." : "has been rolled back."), std::string::npos)
                     << text;
-                EXPECT_EQ(Names(m_records).size(), 1u) << "the record stays";
-                EXPECT_EQ(Names(away), left) << "nothing is done to the folder";
-            }
-            const bool finished = killAt > kIcons;
-            if (openedWhereItWent) {
-                (void)RecoverExplorerFolderOperations(away.string());
-                fs::rename(away, m_icons);
-            } else {
-                fs::rename(away, m_icons);
+                ExpectAllOneWay(finished);
+                EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+                EXPECT_TRUE(Names(m_records).empty());
                 (void)RecoverRecordedExplorerOperations(m_records.string());
+                EXPECT_TRUE(TakeExplorerRecoveryReports().empty());
             }
-            const std::string text = FormatExplorerRecoveryMessage(TakeExplorerRecoveryReports());
-            EXPECT_NE(text.find(finished ? "has been finished." : "has been rolled back."), std::string::npos) << text;
-            ExpectAllOneWay(finished);
-            EXPECT_TRUE(Hidden().empty()) << Hidden().front();
-            EXPECT_TRUE(Names(m_records).empty());
-            (void)RecoverRecordedExplorerOperations(m_records.string());
-            EXPECT_TRUE(TakeExplorerRecoveryReports().empty());
-          }
         }
     }
 }
@@ -561,8 +564,9 @@ TEST_F(SwapRecoveryTest, AWriterDuringTheRecoveryKeepsEveryByteItWrote)
 
             for (const Writer writer : {Writer::AtomicReplace, Writer::InPlace, Writer::Delete, Writer::RenameAway}) {
                 for (int at = 1; at <= steps; ++at) {
-                    SCOPED_TRACE(testing::Message() << "killed at " << killAt << (fromRecords ? ", from the records" : ", from the folder")
-                                                    << ", writer " << static_cast<int>(writer) << " at step " << at);
+                    SCOPED_TRACE(testing::Message()
+                                 << "killed at " << killAt << (fromRecords ? ", from the records" : ", from the folder")
+                                 << ", writer " << static_cast<int>(writer) << " at step " << at);
                     WriteOriginals();
                     ASSERT_EQ(RewriteKilledAt(killAt), 128 + SIGKILL);
                     int count = 0;
@@ -645,9 +649,9 @@ TEST_F(SwapRecoveryTest, AnExchangeCutShortIsEndedWithThePersonsFileUnderItsName
             WriteFile(m_icons / "their-editor.tmp", kMine);
             fs::rename(m_icons / "their-editor.tmp", m_icons / Name(2));
         }
-        ASSERT_EQ(::renameat2(AT_FDCWD, (m_icons / stage).c_str(), AT_FDCWD, (m_icons / Name(2)).c_str(),
-                              RENAME_EXCHANGE),
-                  0);
+        ASSERT_EQ(
+            ::renameat2(AT_FDCWD, (m_icons / stage).c_str(), AT_FDCWD, (m_icons / Name(2)).c_str(), RENAME_EXCHANGE),
+            0);
         (void)RecoverRecordedExplorerOperations(m_records.string());
         const std::vector<IconExplorerRecoveryReport> reports = TakeExplorerRecoveryReports();
         ASSERT_EQ(reports.size(), 1u);
