@@ -152,6 +152,8 @@ private:
 
 constexpr std::string_view kSaveInfix = ".sw-save-";
 constexpr std::string_view kSaveSuffix = ".tmp";
+// The longest file name the file systems the program saves to hold.
+constexpr std::size_t kNameMax = 255;
 
 // The process a save temporary of `name` belongs to ("<name>.sw-save-<pid>-<n>.tmp"),
 // or 0 when `entry` is no such temporary.
@@ -186,8 +188,10 @@ std::uint64_t SaveTemporaryOwner(std::string_view entry, std::string_view name)
 // A save killed while it wrote leaves its temporary beside the destination,
 // with the unsaved text in it; no later process would ever remove it. The
 // next save of the same destination removes every such temporary whose
-// process is gone. One of a process still running (this one included) may be
-// a save under way, and stays.
+// process is gone, and with them the short-named ones of any destination in
+// the folder (they name no destination, and a save of a long name would
+// never find its own otherwise). One of a process still running (this one
+// included) may be a save under way, and stays.
 void RemoveDeadSaveTemporaries(const fs::path& destination)
 {
     fs::path folder = LexicalParent(destination);
@@ -203,7 +207,9 @@ void RemoveDeadSaveTemporaries(const fs::path& destination)
     swplatform::PathType type = PathType::NotFound;
     std::error_code error;
     while (listing.Next(entry, type, error)) {
-        const std::uint64_t pid = SaveTemporaryOwner(entry, name);
+        std::uint64_t pid = SaveTemporaryOwner(entry, name);
+        if (pid == 0)
+            pid = SaveTemporaryOwner(entry, std::string_view());
         if (pid == 0 || pid == swplatform::CurrentProcessId() ||
             pid > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
             continue;
@@ -391,6 +397,15 @@ bool ReadOpenedSourceFileForComparison(int descriptor, DiskBaseline& snapshot, s
     return ReadOpened(descriptor, snapshot, error, byteLimit, sha256, false);
 }
 
+std::string SaveTemporaryName(const std::string& destinationName, std::uint64_t pid, std::uint64_t n)
+{
+    const std::string suffix =
+        std::string(kSaveInfix) + std::to_string(pid) + "-" + std::to_string(n) + std::string(kSaveSuffix);
+    if (destinationName.size() + suffix.size() > kNameMax)
+        return suffix;
+    return destinationName + suffix;
+}
+
 bool FormatSaveFolderError(std::string* error, const fs::path& destination, std::error_code osError,
                            const std::string& headline)
 {
@@ -478,13 +493,14 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes, c
 
     // Reserve a temporary name beside the destination, so that the final
     // rename stays on one file system.
-    const std::string base = destination.string() + ".sw-save-" + std::to_string(swplatform::CurrentProcessId()) + "-";
+    const std::string destinationName = destination.filename().string();
     ScopedFileHandle temporary;
     fs::path temporaryPath;
     bool reserved = false;
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         const std::uint64_t n = g_temporaryCounter.fetch_add(1) + 1;
-        temporaryPath = fs::path(base + std::to_string(n) + ".tmp");
+        temporaryPath = destination;
+        temporaryPath.replace_filename(SaveTemporaryName(destinationName, swplatform::CurrentProcessId(), n));
         // A new file gets the permissions the user's umask gives; a replacement
         // starts private and takes the old file's mode before it is visible.
         const std::error_code created =

@@ -411,6 +411,82 @@ TEST_F(SourceFileTest, TheNextSaveRemovesTheTemporaryOfAKilledSave)
     EXPECT_TRUE(fs::exists(otherTemporary));
 }
 
+// Destination names at and around the longest a folder holds, in one-byte
+// and two-byte characters: each is saved new and saved over (with its
+// baseline), leaves no temporary, and below the limit its temporary has the
+// destination's name before ".sw-save-<pid>-<n>.tmp"; where that would pass
+// the limit it has the short name ".sw-save-<pid>-<n>.tmp" in the same folder.
+// A save of the longest name killed while it writes leaves its short-named
+// temporary, which the next save of that file removes.
+TEST_F(SourceFileTest, NamesUpToTheLongestAreSavedWithATemporaryThatFits)
+{
+    g_scanFolder = dir_;
+    const std::string suffixStart = ".sw-save-" + std::to_string(getpid()) + "-";
+    for (const std::string& unit : {std::string("a"), std::string("\xC3\xA9")}) {
+        for (const std::size_t length : {5u, 200u, 234u, 235u, 250u, 255u}) {
+            std::string name;
+            while (name.size() + unit.size() + 4 <= length)
+                name += unit;
+            while (name.size() + 4 < length)
+                name += "b";
+            name += ".svg";
+            ASSERT_EQ(name.size(), length);
+            SCOPED_TRACE(::testing::Message() << length << " bytes" << (unit.size() > 1 ? ", two-byte characters" : ""));
+            const fs::path file = Path(name);
+            for (const bool over : {false, true}) {
+                g_seenTemporary.clear();
+                SetAtomicSaveStepHookForTesting(&RecordTemporary);
+                DiskBaseline baseline;
+                if (over)
+                    baseline = Snapshot(file);
+                std::string error;
+                const bool saved =
+                    SaveFileAtomically(file, over ? "second" : "first", over ? &baseline : nullptr, false, &error);
+                SetAtomicSaveStepHookForTesting(nullptr);
+                ASSERT_TRUE(saved) << error;
+                EXPECT_EQ(Read(file), over ? "second" : "first");
+                EXPECT_TRUE(TemporaryFiles().empty());
+                const std::string temporary = g_seenTemporary.filename().string();
+                EXPECT_LE(temporary.size(), 255u) << temporary;
+                if (temporary.rfind(name + suffixStart, 0) != 0) {
+                    // Only where the destination's name would not fit.
+                    EXPECT_EQ(temporary.rfind(suffixStart, 0), 0u) << temporary;
+                    EXPECT_GT(name.size() + temporary.size(), 255u) << temporary;
+                }
+                if (length <= 200) {
+                    EXPECT_EQ(temporary.rfind(name + suffixStart, 0), 0u) << temporary;
+                }
+            }
+            fs::remove(file);
+        }
+    }
+    std::string longest(251, 'a');
+    longest += ".svg";
+    const fs::path file = Path(longest);
+    Write(file, "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        g_killAt = static_cast<int>(AtomicSaveStep::Written);
+        SetAtomicSaveStepHookForTesting(&KillAtStep);
+        SaveFileAtomically(file, "unsaved", nullptr, false, nullptr);
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string left = ".sw-save-" + std::to_string(child) + "-";
+    auto leftOfTheKilled = [&] {
+        std::size_t count = 0;
+        for (const std::string& name : TemporaryFiles())
+            count += name.rfind(left, 0) == 0;
+        return count;
+    };
+    EXPECT_EQ(leftOfTheKilled(), 1u);
+    std::string error;
+    ASSERT_TRUE(SaveFileAtomically(file, "saved", nullptr, false, &error)) << error;
+    EXPECT_EQ(leftOfTheKilled(), 0u);
+    EXPECT_EQ(Read(file), "saved");
+}
+
 TEST_F(SourceFileTest, DiskStateClassification)
 {
     const fs::path file = Path("a.svg");
