@@ -147,6 +147,27 @@ def group_names(bridge, folder):
         check(error is None or error.get("data", {}).get("category") not in ("invalid_path", "invalid_arguments"),
               "%s: the batch takes %r: %s" % (label, reply_form(path), json.dumps(reply)[:300]))
 
+    # The transforming batches take their folder of copies in the escaped
+    # form too: a folder whose name is not UTF-8.
+    copies = os.path.join(base, b"out\xff")
+    os.makedirs(copies)
+    some = reply_form(files["plane character"])
+    for tool, extra in (("explorer_batch_center_fit", {"fitMode": 0}),
+                        ("explorer_batch_rotate_flip", {"action": 0}),
+                        ("explorer_batch_outline_strokes", {}),
+                        ("explorer_batch_auto_gradient", {})):
+        args = {"mode": "plan", "paths": [some], "outputMode": "copies", "outputFolder": reply_form(copies),
+                "suffix": "-copy"}
+        args.update(extra)
+        reply = bridge.call(tool, args)
+        text = json.dumps(reply)
+        check("Use an absolute path" not in text and "bytes:bytes:" not in text,
+              "%s takes the folder %r: %s" % (tool, reply_form(copies), text[:400]))
+        nul = dict(args)
+        nul["outputFolder"] = folder + "/out\u0000x"
+        error = bridge.call(tool, nul).get("error", {})
+        check(error.get("code") == -32602, "%s refuses a folder holding NUL: %r" % (tool, error))
+
 
 def group_nul(bridge, folder):
     """A path holding NUL is refused before anything is opened or written,
