@@ -1169,6 +1169,14 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
             }
             if (removed)
                 problem(name, "its second name " + item.backupName + " stays (" + ErrorText(removed) + ")", removed);
+        } else if (found[i] != SwapFound::Changed && !IsItem(held, item.backupName, item) &&
+                   holdsNew(item.backupName, item)) {
+            // A putting back cut short between its swap and the removal of
+            // what the swap took left the batch's own file under the second
+            // name.
+            Observe("step");
+            if (std::error_code removed = swplatform::RemoveFileIn(held, item.backupName))
+                problem(name, "its second name " + item.backupName + " stays (" + ErrorText(removed) + ")", removed);
         }
         // Putting back, or beside a change of someone else's, whatever lies
         // under the staged name goes: the run may have died while writing

@@ -406,6 +406,31 @@ TEST_F(SwapRecoveryTest, ARenamedIconIsNamedWhereItsBytesAre)
     }
 }
 
+// The commit's own putting back swaps each second name with its icon and
+// then drops what the swap took (the batch's file); a kill between the two
+// leaves the batch's file under the second name. The next start puts the run
+// back whole and leaves nothing hidden.
+TEST_F(SwapRecoveryTest, APuttingBackCutShortLeavesNothingHidden)
+{
+    WriteOriginals();
+    // Killed as icon3's second name is made: icon1 and icon2 are swapped.
+    ASSERT_EQ(RewriteKilledAt(kIcons + 5), 128 + SIGKILL);
+    const std::string backup = "." + Name(1) + ".shapewright-test-1.backup";
+    ASSERT_EQ(::renameat2(AT_FDCWD, (m_icons / backup).c_str(), AT_FDCWD, (m_icons / Name(1)).c_str(),
+                          RENAME_EXCHANGE),
+              0);
+    ASSERT_EQ(ReadFile(m_icons / backup), New(1));
+    (void)RecoverRecordedExplorerOperations(m_records.string());
+    const std::vector<IconExplorerRecoveryReport> reports = TakeExplorerRecoveryReports();
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string text = FormatExplorerRecoveryMessage(reports);
+    EXPECT_TRUE(reports.front().problems.empty()) << text;
+    EXPECT_NE(text.find("has been rolled back."), std::string::npos) << text;
+    ExpectAllOneWay(false);
+    EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+    EXPECT_TRUE(Names(m_records).empty());
+}
+
 // A folder that cannot be reached at the start (moved away) keeps its
 // record: each start names the folder once, as waiting, and does nothing to
 // it; the start that reaches it again ends the operation. A folder moved for
