@@ -284,6 +284,9 @@ def group_long_names(bridge, folder):
                 check(b"second" in f.read(), "%d bytes: the file holds the second save" % length)
             left = [n for n in os.listdir(folder) if ".sw-save-" in n]
             check(left == [], "%d bytes: no temporary left: %r" % (length, left))
+            # Closed first: the open document's file removed under it
+            # would be asked about.
+            bridge.ok("document_new", {"force": True})
             os.remove(path)
 
 
