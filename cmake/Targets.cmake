@@ -1081,6 +1081,18 @@ function(sw_add_test_programs)
         set_tests_properties(explorer/operations/editor-names/${name} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
+      # Another program saves an icon while Optimize SVG Files swaps 2,000
+      # icons through the bridge's apply, once a first, a middle and a late
+      # second name of the batch is there.
+      foreach(point IN ITEMS first middle late)
+        add_test(NAME explorer/operations/editor-writers/${point} COMMAND bash
+          "${PROJECT_SOURCE_DIR}/tests/gui-run.sh" --window-manager
+          "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/explorer_editor_writers" python3
+          "${PROJECT_SOURCE_DIR}/tests/explorer/operations/check_editor_writers.py" $<TARGET_FILE:Shapewright>
+          ${point})
+        set_tests_properties(explorer/operations/editor-writers/${point} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       # The in-place batches add a fourth point: while staging, at the first
       # swap, in the middle and at the last.
       foreach(operation IN ITEMS rename delete paste group drag xcopy xcopy-third export optimize optimize-third

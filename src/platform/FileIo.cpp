@@ -1,8 +1,10 @@
 #include "platform/FileIo.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -299,6 +301,86 @@ std::error_code RenameNoReplace(const std::filesystem::path& from, const std::fi
     return {};
 }
 
+namespace {
+
+std::atomic<bool> g_exchangeFallback{false};
+std::atomic<std::uint64_t> g_exchangeCounter{0};
+
+bool NoSuchRename(int err) { return err == EINVAL || err == ENOSYS || err == ENOTSUP; }
+
+// A rename that never replaces, by a hard link and an unlink where the file
+// system has no no-replace rename.
+int MoveNoReplaceAt(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    const int err = errno;
+    if (!NoSuchRename(err))
+        return err;
+    if (::linkat(fromFolder, from, toFolder, to, 0) != 0)
+        return errno;
+    (void)::unlinkat(fromFolder, from, 0);
+    return 0;
+}
+
+// `a` and `b` trade names through a third one in `asideFolder` (the folder of
+// `b`), each move refusing to replace. A failure puts back what moved.
+std::error_code ExchangeThroughThirdName(int aFolder, const char* a, int bFolder, const char* b, int asideFolder,
+                                         const std::string& asidePrefix)
+{
+    std::string aside;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        aside = asidePrefix + ".sw-exchange-" + std::to_string(::getpid()) + "-" +
+                std::to_string(g_exchangeCounter.fetch_add(1) + 1);
+        err = MoveNoReplaceAt(bFolder, b, asideFolder, aside.c_str());
+    }
+    if (err != 0)
+        return ErrorOf(err);
+    if ((err = MoveNoReplaceAt(aFolder, a, bFolder, b)) != 0) {
+        (void)MoveNoReplaceAt(asideFolder, aside.c_str(), bFolder, b);
+        return ErrorOf(err);
+    }
+    if ((err = MoveNoReplaceAt(asideFolder, aside.c_str(), aFolder, a)) != 0) {
+        // Both files keep a name: the one moved to `b` goes back, so that
+        // `b` leads to its own file again.
+        if (MoveNoReplaceAt(bFolder, b, aFolder, a) == 0)
+            (void)MoveNoReplaceAt(asideFolder, aside.c_str(), bFolder, b);
+        return ErrorOf(err);
+    }
+    return {};
+}
+
+std::error_code ExchangeAt(int aFolder, const char* a, int bFolder, const char* b, int asideFolder,
+                           const std::string& asidePrefix)
+{
+    if (!g_exchangeFallback.load()) {
+        if (::renameat2(aFolder, a, bFolder, b, RENAME_EXCHANGE) == 0)
+            return {};
+        if (!NoSuchRename(errno))
+            return LastError();
+    }
+    return ExchangeThroughThirdName(aFolder, a, bFolder, b, asideFolder, asidePrefix);
+}
+
+}  // namespace
+
+std::error_code ExchangeNames(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::string prefix = b.parent_path().string();
+    if (!prefix.empty() && prefix.back() != '/')
+        prefix += '/';
+    return ExchangeAt(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), AT_FDCWD, prefix);
+}
+
+std::error_code ExchangeNamesIn(const ScopedFileHandle& folder, const std::string& a, const std::string& b)
+{
+    const int fd = HandleAccess::Fd(folder);
+    return ExchangeAt(fd, a.c_str(), fd, b.c_str(), fd, std::string());
+}
+
+void UseNameExchangeFallbackForTesting(bool use) { g_exchangeFallback.store(use); }
+
 std::error_code SyncParentFolder(const std::filesystem::path& path)
 {
     std::filesystem::path folder = path.parent_path();
@@ -488,6 +570,15 @@ std::error_code OpenFolderPathWithoutLinks(const std::filesystem::path& path, Sc
             return ErrorOf(error);
         fd = next;
     }
+    HandleAccess::Adopt(folder, fd);
+    return {};
+}
+
+std::error_code OpenFolderPath(const std::filesystem::path& path, ScopedFileHandle& folder)
+{
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return LastError();
     HandleAccess::Adopt(folder, fd);
     return {};
 }

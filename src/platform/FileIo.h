@@ -142,6 +142,19 @@ std::error_code RenameReplacing(const std::filesystem::path& from, const std::fi
 // not offer it.
 std::error_code RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Swaps the files that two names lead to, in one step: each name then leads
+// to the other's file (ENOENT when either name is missing; a final link is
+// moved as the link itself). Where the file system cannot swap names in one
+// step, the two trade them through a hidden third name beside `b` by renames
+// that never replace anything: no file is lost, though `b` names nothing for
+// a moment.
+std::error_code ExchangeNames(const std::filesystem::path& a, const std::filesystem::path& b);
+// The same for two plain names inside a held folder.
+std::error_code ExchangeNamesIn(const ScopedFileHandle& folder, const std::string& a, const std::string& b);
+// For tests: every later exchange takes the way of a file system that cannot
+// swap names in one step.
+void UseNameExchangeFallbackForTesting(bool use);
+
 // Gives the file at `from` a second name `to` (a hard link; a final link at
 // `from` is not followed); EEXIST when anything is at `to`.
 std::error_code CreateHardLink(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -201,6 +214,10 @@ std::error_code FlushFileSystemOf(const ScopedFileHandle& folder);
 // link, ENOTDIR when one is not a folder). It serves as the base of the calls
 // below and of the identity queries; it reads nothing.
 std::error_code OpenFolderPathWithoutLinks(const std::filesystem::path& path, ScopedFileHandle& folder);
+// The folder a path leads to, held the same way, links on the way followed
+// as any path-based call would follow them: for work on names in a folder
+// the person named however they reached it.
+std::error_code OpenFolderPath(const std::filesystem::path& path, ScopedFileHandle& folder);
 // The same for one plain name inside a held folder.
 std::error_code OpenSubfolderIn(const ScopedFileHandle& folder, const std::string& name, ScopedFileHandle& subfolder);
 // Creates a folder inside a held folder; EEXIST when anything is there.

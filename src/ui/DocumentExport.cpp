@@ -7,14 +7,15 @@
 #include "common/raster/ui/RasterEncoders.h"
 #include "common/text/TextConversion.h"
 #include "ui/SvgBitmaps.h"
-#include "ui/FileChecks.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -30,6 +31,14 @@ constexpr int kGifColours = 236;
 constexpr int kGifAlphaThreshold = 128;
 
 wxString FolderOf(const wxString& path) { return wxFileName(path).GetPath(); }
+
+// A writer of one named file makes no folder: the folder of the path must
+// already be there, as a save's must.
+bool FolderIsThere(const wxString& folder)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(WxToPathBytes(folder)), error);
+}
 
 // An export never writes a picture that leaves out what the drawing holds:
 // strokes past the render budget refuse the whole image instead.
@@ -85,13 +94,12 @@ bool RenderSvgToPngFile(const wxlunasvg::Document* document, const BitmapExportO
         message = _("Output path is empty.");
         return false;
     }
-    // Checked before the folder is made, so that a refused export leaves no trace.
     if (options.width < 1 || options.height < 1) {
         message = _("Invalid bitmap size.");
         return false;
     }
     const wxString folder = FolderOf(path);
-    if (!folder.empty() && !EnsureDirectoryExists(folder)) {
+    if (!folder.empty() && !FolderIsThere(folder)) {
         message = _("Output directory does not exist.");
         return false;
     }
@@ -220,8 +228,8 @@ bool ExportIcoFile(const wxlunasvg::Document* document, const std::vector<std::i
         return false;
     }
     const wxString folder = FolderOf(path);
-    if (!folder.empty() && !EnsureDirectoryExists(folder)) {
-        message = _("Unable to create the ICO output directory.");
+    if (!folder.empty() && !FolderIsThere(folder)) {
+        message = _("Output directory does not exist.");
         return false;
     }
     std::string error;

@@ -5,6 +5,8 @@
 #include "ui/DocumentExport.h"
 #include "svg/model/wxlunasvg.h"
 
+#include <filesystem>
+
 using namespace sw;
 using namespace bitmaps_test;
 
@@ -51,6 +53,7 @@ TEST(RenderSvgToPngFile, EveryFormatOpensWithItsAlphaRule)
         {kBitmapPnm, "a.ppm", wxBITMAP_TYPE_PNM, false},   {kBitmapTga, "a.tga", wxBITMAP_TYPE_TGA, true},
         {kBitmapTiff, "a.tif", wxBITMAP_TYPE_TIFF, true},  {kBitmapXpm, "a.xpm", wxBITMAP_TYPE_XPM, false},
     };
+    std::filesystem::create_directory(dir.file("out"));
     for (const Case& c : cases) {
         wxString message;
         const wxString path = Path(dir, std::string("out/") + c.file);
@@ -131,6 +134,14 @@ TEST(RenderSvgToPngFile, Refusals)
     WriteBytes(dir.file("f"), "file, not a folder");
     EXPECT_FALSE(RenderSvgToPngFile(document.get(), Options(kBitmapPng, 4, 4), Path(dir, "f/a.png"), message));
     EXPECT_EQ(message, "Output directory does not exist.");
+    // A writer of one file makes no folder, nor the folder's parent.
+    for (const char* missing : {"new/a.png", "new/deeper/a.png"}) {
+        EXPECT_FALSE(RenderSvgToPngFile(document.get(), Options(kBitmapPng, 4, 4), Path(dir, missing), message));
+        EXPECT_EQ(message, "Output directory does not exist.");
+        EXPECT_FALSE(ExportIcoFile(document.get(), {16}, Path(dir, std::string(missing) + ".ico"), message));
+        EXPECT_EQ(message, "Output directory does not exist.");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("new")));
+    }
 
     // A failed write keeps the previous file and reports the path.
     std::filesystem::create_directory(dir.file("taken.png"));
@@ -169,6 +180,7 @@ TEST(ExportIcoFile, SizesAndMessages)
     const auto document = HalfIcon();
     TempDir dir;
     wxString message;
+    std::filesystem::create_directory(dir.file("icons"));
     ASSERT_TRUE(ExportIcoFile(document.get(), {48, 16, 32}, Path(dir, "icons/a.ico"), message)) << message;
     const std::string ico = ReadBytes(dir.file("icons/a.ico"));
     ASSERT_EQ(Le16(ico, 4), 3u);

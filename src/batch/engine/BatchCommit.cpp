@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "batch/engine/BatchPlanText.h"
+#include "common/files/ProvenReplace.h"
 #include "common/text/Sha256.h"
 #include "platform/FileIo.h"
 
@@ -124,49 +125,145 @@ public:
     }
 
     // With the original kept as a second name, putting a committed file back
-    // is one rename of the backup over the target, and an uncommitted one
-    // still holds its old bytes: only the spare name goes.
+    // is one swap of the backup with the target, proved to take the
+    // committed file, and an uncommitted one still holds its old bytes: only
+    // the spare name goes.
     void RollbackCommittedFiles(std::size_t count)
     {
         m_result.paths.clear();
         for (std::size_t i = count; i-- > 0;) {
             IconExplorerBatchStagedFile& file = m_files[i];
             const wxString& target = file.item->path;
-            std::error_code error;
             if (file.committed) {
+                const ProvenReplaceResult swap = Swap(file.backupPath, target, Planned(file));
+                if (swap.outcome == ProvenReplaceOutcome::Replaced) {
+                    // The backup's name now holds the committed file, proved
+                    // to be the batch's own bytes.
+                    std::error_code ignored;
+                    if (!m_hooks.removeFile(file.backupPath, ignored))
+                        m_stageLeft = true;
+                    file.committed = false;
+                    file.backedUp = false;
+                    continue;
+                }
                 // A replacement that is no longer what was committed belongs
                 // to someone else now: it stays, and so does the backup.
-                if (!IsCommittedOutputIntact(file)) {
-                    m_result.paths.push_back(target);
-                    m_result.recoveryPaths.push_back(file.backupPath);
+                m_result.paths.push_back(target);
+                m_result.recoveryPaths.push_back(file.backupPath);
+                if (!swap.keptAs.empty())
+                    AddKept(file, swap.keptAs);
+                if (swap.outcome == ProvenReplaceOutcome::Failed)
+                    Add(MakeBatchDiagnosticFromError(
+                        Category::rollback_failure, "batch.rollback.restore_original_failed", target, swap.error,
+                        TextNote(SW_TEXT("Unable to restore original; recovery backup: {path}"))
+                            .Value("path", BatchPathBytes(file.backupPath))));
+                else
                     Add(MakeBatchDiagnostic(Category::rollback_failure, "batch.rollback.remove_replacement_failed",
                                             target,
                                             TextNote(SW_TEXT("Unable to remove replacement during rollback; "
                                                              "original recovery backup: {path}"))
                                                 .Value("path", BatchPathBytes(file.backupPath))));
-                    continue;
-                }
-                if (!m_hooks.renameOverFile(file.backupPath, target, error)) {
-                    m_result.paths.push_back(target);
-                    m_result.recoveryPaths.push_back(file.backupPath);
-                    Add(MakeBatchDiagnosticFromError(
-                        Category::rollback_failure, "batch.rollback.restore_original_failed", target, error,
-                        TextNote(SW_TEXT("Unable to restore original; recovery backup: {path}"))
-                            .Value("path", BatchPathBytes(file.backupPath))));
-                    continue;
-                }
-                file.committed = false;
-                file.backedUp = false;
                 continue;
             }
-            if (file.backedUp) {
-                if (!m_hooks.removeFile(file.backupPath, error))
-                    m_result.recoveryPaths.push_back(file.backupPath);
-                file.backedUp = false;
-            }
+            if (file.backedUp)
+                DropBackup(file);
         }
         RemoveStagedFiles();
         VerifyCommittedOutputs(true);
+    }
+
+    ExpectedFile Original(const IconExplorerBatchStagedFile& file) const
+    {
+        return {file.original.device, file.original.inode, file.originalSha256};
+    }
+    ExpectedFile Planned(const IconExplorerBatchStagedFile& file) const
+    {
+        return {file.identity.device, file.identity.inode, file.plannedSha256};
+    }
+
+    // Puts `from` under `to`'s name through the engine's swap, proving that
+    // what it takes is `expected`.
+    ProvenReplaceResult Swap(const wxString& from, const wxString& to, const ExpectedFile& expected) const
+    {
+        const std::filesystem::path folder = std::filesystem::path(BatchPathBytes(to)).parent_path();
+        return ReplaceProvenFile(std::filesystem::path(BatchPathBytes(from)), std::filesystem::path(BatchPathBytes(to)),
+                                 expected, [this, &folder](const std::string& a, const std::string& b) {
+                                     std::error_code error;
+                                     if (!m_hooks.exchangeFiles(BatchPathFromBytes((folder / a).string()),
+                                                                BatchPathFromBytes((folder / b).string()), error) &&
+                                         !error)
+                                         error = std::make_error_code(std::errc::io_error);
+                                     return error;
+                                 });
+    }
+
+    // Another program wrote the file while it was being swapped, and what it
+    // wrote had to leave the file's name: it is under a visible name beside.
+    void AddKept(const IconExplorerBatchStagedFile& file, const std::string& keptAs)
+    {
+        const std::filesystem::path kept =
+            std::filesystem::path(BatchPathBytes(file.item->path)).parent_path() / keptAs;
+        m_result.keptPaths.push_back(BatchPathFromBytes(kept.string()));
+        Add(MakeBatchDiagnostic(
+            Category::commit_failure, "batch.commit.input_kept", file.item->path,
+            TextNote(SW_TEXT("Another program wrote this file while the batch was replacing it; what it wrote is "
+                             "kept beside it in {path}"))
+                .Value("path", kept.string())));
+    }
+
+    // The second name of a file goes only while it holds nothing that would
+    // be lost with it: the bytes the plan was made from, or the very file
+    // that is under the target's name. Anything else someone wrote into the
+    // file after it was given the second name, and it moves to a visible
+    // name beside the target instead.
+    void DropBackup(IconExplorerBatchStagedFile& file)
+    {
+        const std::filesystem::path target(BatchPathBytes(file.item->path));
+        const std::string backupName = std::filesystem::path(BatchPathBytes(file.backupPath)).filename().string();
+        swplatform::ScopedFileHandle folder;
+        std::error_code error = swplatform::OpenFolderPath(target.parent_path(), folder);
+        bool spare = !error && IsExpectedFileIn(folder, backupName, Original(file));
+        if (!error && !spare) {
+            swplatform::FileIdentity backup;
+            swplatform::FileIdentity named;
+            spare = (!swplatform::QueryIdentityIn(folder, backupName, backup) &&
+                     !swplatform::QueryIdentityIn(folder, target.filename().string(), named) && backup == named) ||
+                    swplatform::QueryStatusIn(folder, backupName).type == swplatform::PathType::NotFound;
+        }
+        if (spare && m_hooks.removeFile(file.backupPath, error)) {
+            file.backedUp = false;
+            return;
+        }
+        if (!spare && !error) {
+            const std::string kept = swplatform::MoveToFreeVisibleName(folder, backupName, folder,
+                                                                       target.filename().string(), "kept", error);
+            if (!kept.empty()) {
+                file.backedUp = false;
+                AddKept(file, kept);
+                return;
+            }
+        }
+        m_result.recoveryPaths.push_back(file.backupPath);
+        Add(MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.backup_cleanup_failed",
+                                         file.backupPath, error,
+                                         TextNote(SW_TEXT("Committed successfully but the recovery backup remains"))));
+    }
+
+    // A file another program changed after the last check, found as its swap
+    // was made: what that program left stays (under the name, or beside it
+    // when it had to leave it), and so does the staged file only when the
+    // swap could not tell where things went.
+    void AddChangedDuringSwap(IconExplorerBatchStagedFile& file, const ProvenReplaceResult& swap)
+    {
+        if (!swap.keptAs.empty())
+            AddKept(file, swap.keptAs);
+        else
+            Add(MakeBatchDiagnostic(
+                Category::stale_plan, "batch.commit.input_changed", file.item->path,
+                TextNote(SW_TEXT("Another program changed or removed this file while the batch was replacing "
+                                 "files; it was left as that program left it. Plan again"))));
+        if (file.backedUp)
+            DropBackup(file);
     }
 
     std::vector<IconExplorerBatchStagedFile>& Files() { return m_files; }
@@ -395,31 +492,40 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
             files[i].stagePath = MakeBatchTempPath(files[i].item->path, plan.planId, i, ".stage");
             files[i].backupPath = MakeBatchTempPath(files[i].item->path, plan.planId, i, ".backup");
         }
+        // Each target as the commit begins: every swap proves its file is
+        // still this one, and a recovery tells an old file edited where it
+        // lies from one the batch never touched by its bytes.
+        std::error_code recordError;
+        for (IconExplorerBatchStagedFile& file : files) {
+            const auto original = ReadFileIdentity(file.item->path);
+            if (!original) {
+                recordError = std::make_error_code(std::errc::no_such_file_or_directory);
+                break;
+            }
+            std::string bytes;
+            if (!m_hooks.readFile(file.item->path, bytes, recordError)) {
+                if (!recordError)
+                    recordError = std::make_error_code(std::errc::io_error);
+                break;
+            }
+            file.original = *original;
+            file.originalSha256 = Sha256Hex(bytes);
+            file.plannedSha256 = Sha256Hex(file.item->output);
+        }
+        if (recordError) {
+            commit.Add(MakeBatchDiagnosticFromError(
+                Category::stale_plan, "batch.plan.input_unavailable", files.front().item->path, recordError,
+                TextNote(SW_TEXT("An input SVG could not be read after planning. Plan again"))));
+            return reject();
+        }
         journal = MakeCommitJournal();
         if (journal) {
             std::vector<IconExplorerBatchJournalFile> named;
             named.reserve(files.size());
-            std::error_code error;
-            for (const IconExplorerBatchStagedFile& file : files) {
-                const auto original = ReadFileIdentity(file.item->path);
-                if (!original) {
-                    error = std::make_error_code(std::errc::no_such_file_or_directory);
-                    break;
-                }
-                // The old bytes too: a recovery tells an old file edited
-                // where it lies from one the batch never touched by them.
-                std::string bytes;
-                if (!m_hooks.readFile(file.item->path, bytes, error)) {
-                    if (!error)
-                        error = std::make_error_code(std::errc::io_error);
-                    break;
-                }
-                named.push_back({file.item->path, file.stagePath, file.backupPath, *original,
-                                 Sha256Hex(file.item->output), Sha256Hex(bytes)});
-            }
-            if (!error)
-                error = journal->Begin(plan.operation, named);
-            if (error) {
+            for (const IconExplorerBatchStagedFile& file : files)
+                named.push_back({file.item->path, file.stagePath, file.backupPath, file.original, file.plannedSha256,
+                                 file.originalSha256});
+            if (const std::error_code error = journal->Begin(plan.operation, named)) {
                 journal.reset();
                 commit.Add(MakeBatchDiagnosticFromError(
                     Category::staging_failure, "batch.journal.write_failed", files.front().item->path, error,
@@ -510,7 +616,11 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
             }
             if (!m_hooks.linkFile(target, file.backupPath, error)) {
                 commit.RollbackCommittedFiles(started);
-                commit.RemoveStagedFiles();
+                if (error == std::errc::no_such_file_or_directory) {
+                    // Removed or renamed away since the last check.
+                    commit.AddChangedDuringSwap(file, {});
+                    return rejectEnding(Status::failed);
+                }
                 commit.Add(
                     MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.backup_failed", target, error,
                                                  TextNote(SW_TEXT("Unable to create recoverable original backup"))));
@@ -518,25 +628,50 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
             }
             file.backedUp = true;
             ++started;
-            if (!m_hooks.renameOverFile(file.stagePath, target, error)) {
+            // The second name took whatever was under the name: it must be
+            // the file the plan was made from, with the bytes it was made
+            // from, and so must what the swap takes.
+            const std::filesystem::path folder = std::filesystem::path(BatchPathBytes(target)).parent_path();
+            swplatform::ScopedFileHandle held;
+            const bool proven =
+                !swplatform::OpenFolderPath(folder, held) &&
+                IsExpectedFileIn(held, std::filesystem::path(BatchPathBytes(file.backupPath)).filename().string(),
+                                 commit.Original(file));
+            ProvenReplaceResult swap;
+            swap.outcome = ProvenReplaceOutcome::TargetChanged;
+            if (proven)
+                swap = commit.Swap(file.stagePath, target, commit.Original(file));
+            if (swap.outcome == ProvenReplaceOutcome::Failed) {
                 commit.RollbackCommittedFiles(started);
                 commit.Add(MakeBatchDiagnosticFromError(Category::commit_failure, "batch.commit.replace_failed", target,
-                                                        error, TextNote(SW_TEXT("Unable to commit staged SVG"))));
+                                                        swap.error, TextNote(SW_TEXT("Unable to commit staged SVG"))));
                 return rejectEnding(Status::failed);
+            }
+            if (swap.outcome != ProvenReplaceOutcome::Replaced) {
+                // What is under the staged name now is the batch's own
+                // file, unless the swap could not say where things went.
+                if (swap.outcome == ProvenReplaceOutcome::TargetChanged && swap.keptAs.empty() && swap.error) {
+                    file.staged = false;
+                    result.recoveryPaths.push_back(file.stagePath);
+                }
+                commit.AddChangedDuringSwap(file, swap);
+                commit.RollbackCommittedFiles(started);
+                return rejectEnding(Status::failed);
+            }
+            // The staged name now holds the old file, a second name of the
+            // backup's, proved to be it.
+            if (!m_hooks.removeFile(file.stagePath, error)) {
+                result.recoveryPaths.push_back(file.stagePath);
+                commit.Add(MakeBatchDiagnosticFromError(
+                    Category::commit_failure, "batch.commit.backup_cleanup_failed", file.stagePath, error,
+                    TextNote(SW_TEXT("Committed successfully but the recovery backup remains"))));
             }
             file.staged = false;
             file.committed = true;
             result.paths.push_back(target);
         }
-        for (auto& file : files) {
-            std::error_code error;
-            if (!m_hooks.removeFile(file.backupPath, error)) {
-                result.recoveryPaths.push_back(file.backupPath);
-                commit.Add(MakeBatchDiagnosticFromError(
-                    Category::commit_failure, "batch.commit.backup_cleanup_failed", file.backupPath, error,
-                    TextNote(SW_TEXT("Committed successfully but the recovery backup remains"))));
-            }
-        }
+        for (auto& file : files)
+            commit.DropBackup(file);
         // Every file has its new bytes: a second name left over stays in
         // the journal, which a recovery finishes by removing it.
         if (journal && result.recoveryPaths.empty())
@@ -545,7 +680,9 @@ IconExplorerBatchCommitResult IconExplorerBatchEngine::CommitModifyingBatch(cons
     }
 
     commit.VerifyCommittedOutputs(false);
-    if (!result.unrecoveredPaths.empty())
+    // A write another program made into an old file after its swap had to
+    // leave the name: the run did not end as planned.
+    if (!result.unrecoveredPaths.empty() || !result.keptPaths.empty())
         return reject(Status::failed);
     if (plan.operation == IconExplorerBatchOperation::OptimizeSvgFiles) {
         IconExplorerBatchByteMetrics totals;

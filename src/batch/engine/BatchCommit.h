@@ -1,9 +1,13 @@
 // Committing an approved plan in place. Every new file is first staged
 // beside its target (".<name>.shapewright-<id>-<index>.stage") and checked;
-// then each target gets a second name (".backup") and the staged file
-// replaces the target in one rename, so a target never goes missing and
-// always holds its old or its new bytes. A failure rolls back with one
-// rename per file; what cannot be put back is listed with its backup.
+// then each target gets a second name (".backup"), proved to be the file the
+// plan was made from, and the staged file and the target swap names in one
+// step, so a target never goes missing and always holds its old or its new
+// bytes. What the swap took is looked at: a file another program wrote
+// meanwhile goes back under its name (or beside it), the run is put back
+// and the result names the file. A failure rolls back with one swap per
+// file; what cannot be put back is listed with its backup. No second name
+// is removed unless it holds the old bytes or the very file under its name.
 #pragma once
 
 #include <chrono>
@@ -44,7 +48,13 @@ struct IconExplorerBatchStagedFile {
     bool staged = false;
     bool backedUp = false;
     bool committed = false;
-    IconExplorerBatchFileIdentity identity;
+    IconExplorerBatchFileIdentity identity;  // of the staged file
+    // The target's file as the commit began, and the digests each swap
+    // proves against: a file is replaced, and a second name of it removed,
+    // only while it is still the one the plan was made from.
+    IconExplorerBatchFileIdentity original;
+    std::string originalSha256;
+    std::string plannedSha256;
 };
 
 struct IconExplorerBatchCommitResult {
@@ -61,6 +71,9 @@ struct IconExplorerBatchCommitResult {
     std::vector<wxString> recoveryPaths;     // backups left holding old content
     std::vector<wxString> committedPaths;    // verified to hold their planned content
     std::vector<wxString> unrecoveredPaths;  // changed, neither confirmed nor restored
+    // Visible names beside a file holding what another program wrote to it
+    // while the commit swapped, when that could not stay under its name.
+    std::vector<wxString> keptPaths;
     std::vector<IconExplorerBatchDiagnostic> diagnostics;
     std::optional<IconExplorerBatchByteMetrics> byteTotals;
 };

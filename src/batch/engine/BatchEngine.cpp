@@ -306,23 +306,9 @@ bool DefaultBatchLinkFile(const wxString& source, const wxString& newName, std::
     return !error;
 }
 
-bool DefaultBatchRenameOverFile(const wxString& source, const wxString& destination, std::error_code& error)
+bool DefaultBatchExchangeFiles(const wxString& a, const wxString& b, std::error_code& error)
 {
-    const std::filesystem::path to = FsPath(destination);
-    // The new file takes the place of the old one: it keeps the old one's
-    // permission bits (and owner where allowed), so that a private icon does
-    // not become readable to others.
-    swplatform::FileIdentity replaced;
-    if (!swplatform::QueryPathIdentity(to, replaced) && replaced.regular) {
-        swplatform::ScopedFileHandle handle;
-        if ((error = swplatform::OpenForReading(FsPath(source), handle)))
-            return false;
-        if ((error = swplatform::CopyOwnerAndMode(handle, replaced)))
-            return false;
-    }
-    if ((error = swplatform::RenameReplacing(FsPath(source), to)))
-        return false;
-    error = swplatform::SyncParentFolder(to);
+    error = swplatform::ExchangeNames(FsPath(a), FsPath(b));
     return !error;
 }
 
@@ -390,8 +376,8 @@ IconExplorerBatchEngine::IconExplorerBatchEngine(IconExplorerBatchHooks hooks, B
         m_hooks.transform = DefaultBatchTransform;
     if (!m_hooks.linkFile)
         m_hooks.linkFile = DefaultBatchLinkFile;
-    if (!m_hooks.renameOverFile)
-        m_hooks.renameOverFile = DefaultBatchRenameOverFile;
+    if (!m_hooks.exchangeFiles)
+        m_hooks.exchangeFiles = DefaultBatchExchangeFiles;
 }
 
 bool IconExplorerBatchEngine::ValidateBatchOutput(IconExplorerBatchOperation operation, std::string_view svg) const

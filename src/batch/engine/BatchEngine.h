@@ -75,8 +75,10 @@ struct IconExplorerBatchHooks {
     // the target holds its old or its new bytes.
     // A second name for a file; fails when the new name is taken.
     std::function<bool(const wxString& source, const wxString& newName, std::error_code& error)> linkFile;
-    // Moves the source over the destination in one step, replacing it.
-    std::function<bool(const wxString& source, const wxString& destination, std::error_code& error)> renameOverFile;
+    // Swaps the files two names in one folder lead to, in one step, so that
+    // the swap takes whatever is under the target's name at that moment and
+    // the commit can look at what it took (see common/files/ProvenReplace.h).
+    std::function<bool(const wxString& a, const wxString& b, std::error_code& error)> exchangeFiles;
 };
 
 // The document open in the editor, which no modifying batch may touch.
@@ -132,7 +134,7 @@ bool DefaultBatchReplaceFile(const wxString& source, const wxString& destination
 bool DefaultBatchRemoveFile(const wxString& path, std::error_code& error);
 bool DefaultBatchQueryFile(const wxString& path, std::error_code& error);
 bool DefaultBatchLinkFile(const wxString& source, const wxString& newName, std::error_code& error);
-bool DefaultBatchRenameOverFile(const wxString& source, const wxString& destination, std::error_code& error);
+bool DefaultBatchExchangeFiles(const wxString& a, const wxString& b, std::error_code& error);
 bool DefaultBatchCanRender(std::string_view svg);
 bool DefaultBatchCanParse(std::string_view svg);
 // Throws std::invalid_argument when the options do not hold the alternative

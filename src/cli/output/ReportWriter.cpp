@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "cli/result/ResultEnvelope.h"
+#include "common/files/SourceFile.h"
+#include "platform/FileIo.h"
 
 namespace swcli {
 
@@ -99,13 +101,12 @@ bool SaveReportInFolder(const swplatform::ScopedFileHandle& folder, const std::s
             return FailSave(error, "The save destination is read-only or redirected.");
     }
 
-    const std::string base = name + ".sw-save-" + std::to_string(swplatform::CurrentProcessId()) + "-";
     swplatform::ScopedFileHandle file;
     std::string temporary;
     for (int attempt = 0;; ++attempt) {
         if (attempt == kTemporaryAttempts)
             return FailSave(error, "Unable to reserve a temporary save file.");
-        temporary = base + std::to_string(g_attempts.fetch_add(1) + 1) + ".tmp";
+        temporary = sw::SaveTemporaryName(name, swplatform::CurrentProcessId(), g_attempts.fetch_add(1) + 1);
         const std::error_code created = swplatform::CreateExclusiveIn(folder, temporary, 0666, file);
         if (!created)
             break;

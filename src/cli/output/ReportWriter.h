@@ -26,8 +26,8 @@ void WriteReport(const ReportReservation& reservation, const InputSet& inputs,
 // key order, UTF-8 (bad bytes as U+FFFD), one final line feed.
 std::string SerializeReport(const nlohmann::json& envelope);
 
-// The staged save relative to the held folder: a new file
-// "<name>.sw-save-<pid>-<n>.tmp" beside the report, flushed, then renamed
+// The staged save relative to the held folder: a new temporary file beside
+// the report (named as sw::SaveTemporaryName names it), flushed, then renamed
 // over it (with a baseline) or into place without replacing (without).
 // `beforeCommit` may throw to abort; the temporary file never survives.
 bool SaveReportInFolder(const swplatform::ScopedFileHandle& folder, const std::string& name, const std::string& bytes,

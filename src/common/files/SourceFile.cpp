@@ -3,14 +3,20 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "common/files/ProvenReplace.h"
 #include "common/text/Sha256.h"
 #include "common/text/TextConversion.h"
 #include "common/text/TextNote.h"
 #include "platform/FileIo.h"
+#include "platform/FolderListing.h"
+#include "platform/ProcessIdentity.h"
 
 namespace sw {
 
@@ -132,11 +138,90 @@ public:
             (void)swplatform::RemoveFile(m_path);
     }
     void Release() { m_released = true; }
+    void RemoveNow()
+    {
+        if (!m_released)
+            (void)swplatform::RemoveFile(m_path);
+        m_released = true;
+    }
 
 private:
     fs::path m_path;
     bool m_released = false;
 };
+
+constexpr std::string_view kSaveInfix = ".sw-save-";
+constexpr std::string_view kSaveSuffix = ".tmp";
+// The longest file name the file systems the program saves to hold.
+constexpr std::size_t kNameMax = 255;
+
+// The process a save temporary of `name` belongs to ("<name>.sw-save-<pid>-<n>.tmp"),
+// or 0 when `entry` is no such temporary.
+std::uint64_t SaveTemporaryOwner(std::string_view entry, std::string_view name)
+{
+    if (entry.size() <= name.size() + kSaveInfix.size() + kSaveSuffix.size() || entry.substr(0, name.size()) != name)
+        return 0;
+    entry.remove_prefix(name.size());
+    if (entry.substr(0, kSaveInfix.size()) != kSaveInfix ||
+        entry.substr(entry.size() - kSaveSuffix.size()) != kSaveSuffix)
+        return 0;
+    entry.remove_prefix(kSaveInfix.size());
+    entry.remove_suffix(kSaveSuffix.size());
+    auto number = [&entry](std::uint64_t& value) {
+        std::size_t digits = 0;
+        value = 0;
+        while (digits < entry.size() && digits < 19 && entry[digits] >= '0' && entry[digits] <= '9')
+            value = value * 10 + static_cast<std::uint64_t>(entry[digits++] - '0');
+        entry.remove_prefix(digits);
+        return digits != 0;
+    };
+    std::uint64_t pid = 0;
+    std::uint64_t n = 0;
+    if (!number(pid) || entry.empty() || entry.front() != '-')
+        return 0;
+    entry.remove_prefix(1);
+    if (!number(n) || !entry.empty())
+        return 0;
+    return pid;
+}
+
+// A save killed while it wrote leaves its temporary beside the destination,
+// with the unsaved text in it; no later process would ever remove it. The
+// next save of the same destination removes every such temporary whose
+// process is gone, and with them the short-named ones of any destination in
+// the folder (they name no destination, and a save of a long name would
+// never find its own otherwise). One of a process still running (this one
+// included) may be a save under way, and stays.
+void RemoveDeadSaveTemporaries(const fs::path& destination)
+{
+    fs::path folder = LexicalParent(destination);
+    if (folder.empty())
+        folder = ".";
+    const std::string name = destination.filename().string();
+    swplatform::ScopedFileHandle held;
+    swplatform::FolderListing listing;
+    if (name.empty() || swplatform::OpenFolderPath(folder, held) || listing.Open(held))
+        return;
+    std::vector<std::string> dead;
+    std::string entry;
+    swplatform::PathType type = PathType::NotFound;
+    std::error_code error;
+    while (listing.Next(entry, type, error)) {
+        std::uint64_t pid = SaveTemporaryOwner(entry, name);
+        if (pid == 0)
+            pid = SaveTemporaryOwner(entry, std::string_view());
+        if (pid == 0 || pid == swplatform::CurrentProcessId() ||
+            pid > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            continue;
+        if (!swplatform::IsProcessRunning(static_cast<int>(pid)))
+            dead.push_back(entry);
+    }
+    for (const std::string& temporary : dead) {
+        swplatform::FileIdentity identity;
+        if (!swplatform::QueryIdentityIn(held, temporary, identity) && identity.regular)
+            (void)swplatform::RemoveFileIn(held, temporary);
+    }
+}
 
 bool DestinationStillMatches(const fs::path& destination, const DiskBaseline& baseline)
 {
@@ -312,6 +397,15 @@ bool ReadOpenedSourceFileForComparison(int descriptor, DiskBaseline& snapshot, s
     return ReadOpened(descriptor, snapshot, error, byteLimit, sha256, false);
 }
 
+std::string SaveTemporaryName(const std::string& destinationName, std::uint64_t pid, std::uint64_t n)
+{
+    const std::string suffix =
+        std::string(kSaveInfix) + std::to_string(pid) + "-" + std::to_string(n) + std::string(kSaveSuffix);
+    if (destinationName.size() + suffix.size() > kNameMax)
+        return suffix;
+    return destinationName + suffix;
+}
+
 bool FormatSaveFolderError(std::string* error, const fs::path& destination, std::error_code osError,
                            const std::string& headline)
 {
@@ -395,15 +489,18 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes, c
         destinationExists = true;
     }
 
+    RemoveDeadSaveTemporaries(destination);
+
     // Reserve a temporary name beside the destination, so that the final
     // rename stays on one file system.
-    const std::string base = destination.string() + ".sw-save-" + std::to_string(swplatform::CurrentProcessId()) + "-";
+    const std::string destinationName = destination.filename().string();
     ScopedFileHandle temporary;
     fs::path temporaryPath;
     bool reserved = false;
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         const std::uint64_t n = g_temporaryCounter.fetch_add(1) + 1;
-        temporaryPath = fs::path(base + std::to_string(n) + ".tmp");
+        temporaryPath = destination;
+        temporaryPath.replace_filename(SaveTemporaryName(destinationName, swplatform::CurrentProcessId(), n));
         // A new file gets the permissions the user's umask gives; a replacement
         // starts private and takes the old file's mode before it is visible.
         const std::error_code created =
@@ -458,12 +555,41 @@ bool SaveFileAtomically(const fs::path& destination, const std::string& bytes, c
     if (expectedBaseline && !DestinationStillMatches(destination, *expectedBaseline))
         return Fail(error, "The source file changed during saving. Save explicitly before opening another icon.");
 
-    const std::error_code committed = (createOnly || !destinationExists)
-                                          ? swplatform::RenameNoReplace(temporaryPath, destination)
-                                          : swplatform::RenameReplacing(temporaryPath, destination);
-    if (committed)
-        return Fail(error, "Failed to commit the saved file; the destination may be locked or already exist.");
-    guard.Release();
+    if (expectedBaseline) {
+        // The file the save was made from is proved at the replace itself:
+        // a write another program makes an instant before it is swapped
+        // back, never replaced. What the swap took stays under the
+        // temporary's name until it is proved to be the baseline, and the
+        // guard then removes it.
+        const ProvenReplaceResult replaced =
+            ReplaceProvenFile(temporaryPath, destination,
+                              ExpectedFile{expectedBaseline->volumeSerial, expectedBaseline->fileIndex,
+                                           Sha256Hex(expectedBaseline->bytes)});
+        switch (replaced.outcome) {
+        case ProvenReplaceOutcome::Replaced:
+            break;
+        case ProvenReplaceOutcome::Failed:
+            return Fail(error, "Failed to commit the saved file; the destination may be locked or already exist.");
+        default:
+            if (error && !replaced.keptAs.empty()) {
+                *error = "The source file changed during saving; what another program wrote to it is kept in '" +
+                         Display(LexicalParent(destination) / replaced.keptAs) +
+                         "'. Save explicitly before opening another icon.";
+                return false;
+            }
+            return Fail(error, "The source file changed during saving. Save explicitly before opening another icon.");
+        }
+    } else {
+        const std::error_code committed = (createOnly || !destinationExists)
+                                              ? swplatform::RenameNoReplace(temporaryPath, destination)
+                                              : swplatform::RenameReplacing(temporaryPath, destination);
+        if (committed)
+            return Fail(error, "Failed to commit the saved file; the destination may be locked or already exist.");
+        guard.Release();
+    }
+    // The old file a proved replace took goes before the step is told, so
+    // that a save that has committed leaves no temporary.
+    guard.RemoveNow();
     ReportStep(AtomicSaveStep::Committed);
 
     // The new name is in place; flushing the folder only makes it durable, so

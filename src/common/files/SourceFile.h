@@ -94,8 +94,8 @@ bool ReadOpenedSourceFile(int descriptor, DiskBaseline& snapshot, std::string* e
 bool ReadOpenedSourceFileForComparison(int descriptor, DiskBaseline& snapshot, std::string* error = nullptr,
                                        std::uint64_t byteLimit = 0, std::string* sha256 = nullptr);
 
-// Writes `bytes` to a new file "<destination>.sw-save-<pid>-<n>.tmp" beside the
-// destination, flushes it and moves it over the destination in one step.
+// Writes `bytes` to a new file beside the destination (named by
+// SaveTemporaryName), flushes it and moves it over the destination in one step.
 // With `expectedBaseline`, the destination must still match it before the
 // write and again just before the replace. With `createOnly`, an existing
 // destination is never replaced. A failure leaves the destination as it was
@@ -106,6 +106,13 @@ bool SaveFileAtomically(const std::filesystem::path& destination, const std::str
                         const DiskBaseline* expectedBaseline = nullptr, bool createOnly = false,
                         std::string* error = nullptr, const std::function<void()>& beforeCommit = {},
                         bool* opened = nullptr);
+
+// The name of a save's temporary file beside `destinationName` (a plain file
+// name): "<destinationName>.sw-save-<pid>-<n>.tmp", or, where that would pass
+// the longest name a folder holds (255 bytes), the short ".sw-save-<pid>-<n>.tmp"
+// in the same folder, so that the final rename stays on one file system and a
+// file with the longest name can still be saved.
+std::string SaveTemporaryName(const std::string& destinationName, std::uint64_t pid, std::uint64_t n);
 
 // Explains an operating-system failure at a save destination (missing folder,
 // a file where a folder should be, no access) and appends the error's name.

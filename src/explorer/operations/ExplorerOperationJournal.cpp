@@ -15,9 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/files/ProvenReplace.h"
+#include "common/text/Sha256.h"
 #include "explorer/operations/ExplorerFileSteps.h"
 #include "platform/FileIo.h"
-#include "common/text/Sha256.h"
 #include "platform/ProcessIdentity.h"
 
 namespace sw {
@@ -538,7 +539,10 @@ std::uint64_t RecordOwner(const std::string& name)
     return pid;
 }
 
-std::string EncodeRecord(const std::string& journal, const std::string& folder, const std::string& twin)
+// The operation's name comes last, so that a record written before it was
+// kept still reads (without a name).
+std::string EncodeRecord(const std::string& journal, const std::string& folder, const std::string& twin,
+                         const std::string& operation)
 {
     std::string text(kRecordHeader);
     AppendField(text, journal);
@@ -546,23 +550,33 @@ std::string EncodeRecord(const std::string& journal, const std::string& folder, 
     AppendField(text, folder);
     text += ' ';
     AppendField(text, twin);
+    if (!operation.empty()) {
+        text += ' ';
+        AppendField(text, operation);
+    }
     text += "\nend\n";
     return text;
 }
 
-bool DecodeRecord(const std::string& text, std::string& journal, std::string& folder, std::string& twin)
+bool DecodeRecord(const std::string& text, std::string& journal, std::string& folder, std::string& twin,
+                  std::string& operation)
 {
     std::string_view rest(text);
-    return ReadLiteral(rest, kRecordHeader) && ReadField(rest, journal) && ReadLiteral(rest, " ") &&
-           ReadField(rest, folder) && ReadLiteral(rest, " ") && ReadField(rest, twin) && ReadLiteral(rest, "\nend\n") &&
-           rest.empty() && JournalOwner(journal) != 0 && IsAbsoluteFolderText(folder) &&
+    operation.clear();
+    if (!ReadLiteral(rest, kRecordHeader) || !ReadField(rest, journal) || !ReadLiteral(rest, " ") ||
+        !ReadField(rest, folder) || !ReadLiteral(rest, " ") || !ReadField(rest, twin))
+        return false;
+    if (ReadLiteral(rest, " ") && (!ReadField(rest, operation) || operation.empty()))
+        return false;
+    return ReadLiteral(rest, "\nend\n") && rest.empty() && JournalOwner(journal) != 0 && IsAbsoluteFolderText(folder) &&
            (twin.empty() || IsAbsoluteFolderText(twin));
 }
 
 // Writes the record of a journal about to be written; its name, or empty
 // when this process keeps no records or it could not be written (the
 // operation goes on: the opening of its folders still finds the journal).
-std::string WriteRecord(const std::string& journal, const std::string& folder, const std::string& twin)
+std::string WriteRecord(const std::string& journal, const std::string& folder, const std::string& twin,
+                        const std::string& operation)
 {
     const std::string records = RecordsFolder();
     if (records.empty())
@@ -575,7 +589,7 @@ std::string WriteRecord(const std::string& journal, const std::string& folder, c
     const std::string name = std::string(kRecordPrefix) + std::to_string(swplatform::CurrentProcessId()) + "-" +
                              std::to_string(g_recordCounter.fetch_add(1, std::memory_order_relaxed) + 1) +
                              std::string(kRecordSuffix);
-    const std::string text = EncodeRecord(journal, folder, twin);
+    const std::string text = EncodeRecord(journal, folder, twin, operation);
     swplatform::ScopedFileHandle file;
     if (swplatform::CreateExclusiveIn(held, name, 0600, file))
         return {};
@@ -632,8 +646,9 @@ void ForgetRecordsOf(const std::string& journal)
         std::string named;
         std::string folder;
         std::string twin;
-        if (ReadWholeFile(held, name, text) && text.size() <= kMaxRecordBytes && DecodeRecord(text, named, folder, twin) &&
-            named == journal)
+        std::string operation;
+        if (ReadWholeFile(held, name, text) && text.size() <= kMaxRecordBytes &&
+            DecodeRecord(text, named, folder, twin, operation) && named == journal)
             removed = !swplatform::RemoveFileIn(held, name) || removed;
     }
     if (removed)
@@ -683,7 +698,7 @@ std::error_code IconExplorerOperationJournal::Begin(const std::string& folder,
     // The record comes before the journal: a kill between the two leaves a
     // record that names no journal, which the next start only removes.
     ReleaseRecord(m_record, false);
-    m_record = WriteRecord(m_name, folder, info.twinFolder);
+    m_record = WriteRecord(m_name, folder, info.twinFolder, info.operation);
     if (std::error_code failure = WriteInto(folder, text, false)) {
         ReleaseRecord(m_record, true);
         return failure;
@@ -907,6 +922,88 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                 return entry;
         return std::string();
     };
+    // What a batch's swap leaves under the staged name when it is killed
+    // between its steps: a second name of the old file (the swap took it and
+    // had yet to drop that name), or, once the swaps have begun, a file
+    // someone wrote an instant before the swap took it and had yet to give
+    // back. The first goes back to being the second name alone; the second
+    // goes back under its name (the batch's file leaving it) or, when its
+    // name holds something else by now, beside it. Each file is then found
+    // as a swap that was made or one that was not.
+    for (const IconExplorerJournalItem& item : items) {
+        if (item.backupName.empty())
+            continue;
+        const std::string& name = item.originalName;
+        if (IsItem(held, item.temporaryName, item)) {
+            Observe("step");
+            const std::error_code moved =
+                IsItem(held, item.backupName, item)
+                    ? swplatform::RemoveFileIn(held, item.temporaryName)
+                    : swplatform::RenameNoReplaceBetween(held, item.temporaryName, held, item.backupName);
+            if (moved)
+                problem(name,
+                        "its content from before the batch stays under " + item.temporaryName + " (" +
+                            ErrorText(moved) + ")",
+                        moved);
+            continue;
+        }
+        if (!committing || swplatform::QueryStatusIn(held, item.temporaryName).type != swplatform::PathType::Regular ||
+            holdsNew(item.temporaryName, item))
+            continue;
+        Observe("step");
+        std::error_code moved;
+        if (holdsNew(name, item)) {
+            moved = swplatform::ExchangeNamesIn(held, item.temporaryName, name);
+        } else {
+            const std::string kept =
+                swplatform::MoveToFreeVisibleName(held, item.temporaryName, held, name, "kept", moved);
+            if (!kept.empty())
+                report.kept.push_back(
+                    {name, "written to while the batch was cut short; what was written is in " + kept});
+        }
+        if (moved)
+            problem(name,
+                    "what was written to it while the batch was cut short stays under " + item.temporaryName + " (" +
+                        ErrorText(moved) + ")",
+                    moved);
+    }
+    // A file someone changed while the recovery ran, found as its own step
+    // came: what they left stays under its name (or beside it, `keptAs`),
+    // the old file under the second name takes a visible name of its own
+    // unless it is the very file under the name, and the batch's staged
+    // copy goes.
+    auto keepTheirs = [&](const IconExplorerJournalItem& item, const std::string& when, const std::string& keptAs) {
+        const std::string& name = item.originalName;
+        std::string oldAt;
+        std::error_code error;
+        if (IsItem(held, item.backupName, item)) {
+            Observe("step");
+            if (IsItem(held, name, item))
+                error = swplatform::RemoveFileIn(held, item.backupName);
+            else
+                oldAt = swplatform::MoveToFreeVisibleName(held, item.backupName, held, name, "before batch", error);
+        } else if (holdsNew(item.backupName, item)) {
+            Observe("step");
+            error = swplatform::RemoveFileIn(held, item.backupName);
+        }
+        if (error)
+            problem(name,
+                    "its content from before the batch stays under " + item.backupName + " (" + ErrorText(error) + ")",
+                    error);
+        if (holdsNew(item.temporaryName, item)) {
+            Observe("step");
+            if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName))
+                problem(name, "its staged copy " + item.temporaryName + " stays (" + ErrorText(removed) + ")", removed);
+        }
+        std::string reason = when + (keptAs.empty() ? std::string(", kept as it is") : ", kept as " + keptAs);
+        if (!oldAt.empty())
+            reason += "; its content from before the batch is in " + oldAt;
+        report.kept.push_back({name, reason});
+    };
+    auto oldIn = [&](const std::string& name, const IconExplorerJournalItem& item) {
+        return IsItem(held, name, item) && (item.originalDigest.empty() || DigestIn(held, name) == item.originalDigest);
+    };
+
     std::vector<SwapFound> found;
     found.reserve(items.size());
     bool finishing = committing;
@@ -920,6 +1017,8 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
         if (item.backupName.empty())
             continue;
         const std::string& name = item.originalName;
+        const std::size_t finishedBefore = report.finished.size();
+        const std::size_t restoredBefore = report.restored.size();
         if (found[i] == SwapFound::Changed) {
             // The second name is the old file: a visible name of its own
             // keeps it unless the change was made in that very file.
@@ -969,27 +1068,38 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
             report.kept.push_back({name, reason});
         } else if (finishing) {
             if (found[i] == SwapFound::Old) {
-                // The new file takes the old one's permission bits, as the
-                // commit's own swap gives them.
-                swplatform::ScopedFileHandle staged;
-                swplatform::FileIdentity replaced;
-                std::error_code moved = swplatform::OpenForReadingIn(held, item.temporaryName, staged);
-                if (!moved)
-                    moved = swplatform::QueryIdentityIn(held, name, replaced);
-                if (!moved)
-                    moved = swplatform::CopyOwnerAndMode(staged, replaced);
-                staged.Close();
-                if (!moved) {
-                    Observe("step");
-                    moved = swplatform::RenameReplacingIn(held, item.temporaryName, name);
-                }
-                if (moved) {
-                    problem(name, "it keeps its content from before the batch; the new content stays under " +
-                                      item.temporaryName + " (" + ErrorText(moved) + ")",
-                            moved);
+                // The staged file takes the name only while the name holds
+                // the old file with its old bytes, proved by what the swap
+                // takes.
+                Observe("step");
+                const ProvenReplaceResult swap = ReplaceProvenFileIn(
+                    held, item.temporaryName, name, ExpectedFile{item.device, item.inode, item.originalDigest});
+                if (swap.outcome == ProvenReplaceOutcome::Failed) {
+                    problem(name,
+                            "it keeps its content from before the batch; the new content stays under " +
+                                item.temporaryName + " (" + ErrorText(swap.error) + ")",
+                            swap.error);
                     continue;
                 }
+                if (swap.outcome != ProvenReplaceOutcome::Replaced) {
+                    keepTheirs(item,
+                               swap.outcome == ProvenReplaceOutcome::TargetMissing
+                                   ? "removed while the batch was being finished, not made again"
+                                   : "changed while the batch was being finished",
+                               swap.keptAs);
+                    continue;
+                }
+                // The staged name holds the old file now, proved to be it.
+                Observe("step");
+                if (std::error_code removed = swplatform::RemoveFileIn(held, item.temporaryName))
+                    problem(name,
+                            "its content from before the batch stays under " + item.temporaryName + " (" +
+                                ErrorText(removed) + ")",
+                            removed);
                 ++result.filesFinished;
+            } else if (!holdsNew(name, item)) {
+                keepTheirs(item, "changed while the batch was being finished", {});
+                continue;
             }
             report.finished.push_back(name);
         } else if (found[i] != SwapFound::Old) {
@@ -997,16 +1107,42 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                 problem(name, "neither it nor " + item.backupName + " holds its content from before the batch", {});
                 continue;
             }
-            Observe("step");
-            const std::error_code moved = swplatform::RenameReplacingIn(held, item.backupName, name);
-            if (moved) {
-                problem(name, "its content from before the batch stays under " + item.backupName + " (" +
-                                  ErrorText(moved) + ")",
-                        moved);
+            swplatform::FileIdentity present;
+            if (std::error_code looked = swplatform::QueryIdentityIn(held, name, present)) {
+                keepTheirs(item, "removed while the batch was being put back, not made again", {});
                 continue;
             }
+            // The old file takes the name back only while the name holds the
+            // batch's bytes, proved by what the swap takes.
+            Observe("step");
+            const ProvenReplaceResult swap = ReplaceProvenFileIn(
+                held, item.backupName, name, ExpectedFile{present.device, present.inode, item.stagedDigest});
+            if (swap.outcome == ProvenReplaceOutcome::Failed) {
+                problem(name,
+                        "its content from before the batch stays under " + item.backupName + " (" +
+                            ErrorText(swap.error) + ")",
+                        swap.error);
+                continue;
+            }
+            if (swap.outcome != ProvenReplaceOutcome::Replaced) {
+                keepTheirs(item,
+                           swap.outcome == ProvenReplaceOutcome::TargetMissing
+                               ? "removed while the batch was being put back, not made again"
+                               : "changed while the batch was being put back",
+                           swap.keptAs);
+                continue;
+            }
+            // The second name holds the batch's file now, proved to be it.
+            Observe("step");
+            if (std::error_code removed = swplatform::RemoveFileIn(held, item.backupName))
+                problem(name,
+                        "the batch's new content stays under " + item.backupName + " (" + ErrorText(removed) + ")",
+                        removed);
             ++result.filesRestored;
             report.restored.push_back(name);
+        } else if (!oldIn(name, item)) {
+            keepTheirs(item, "changed while the batch was being put back", {});
+            continue;
         } else {
             report.restored.push_back(name);
         }
@@ -1016,6 +1152,28 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
         // change of someone else's) and the staged new bytes.
         const bool oldInPlace = IsItem(held, name, item);
         if (found[i] != SwapFound::Changed && IsItem(held, item.backupName, item) && oldInPlace != finishing) {
+            Observe("step");
+            // The old file no longer under its name goes only while it holds
+            // the bytes the batch was made from: anything else was written
+            // into it while it was hidden, and is given a visible name.
+            std::error_code removed;
+            if (oldInPlace || oldIn(item.backupName, item)) {
+                removed = swplatform::RemoveFileIn(held, item.backupName);
+            } else {
+                const std::string kept =
+                    swplatform::MoveToFreeVisibleName(held, item.backupName, held, name, "kept", removed);
+                if (!kept.empty())
+                    report.kept.push_back({name, "its file from before the batch was written to while the batch "
+                                                 "was cut short; what it holds is in " +
+                                                     kept});
+            }
+            if (removed)
+                problem(name, "its second name " + item.backupName + " stays (" + ErrorText(removed) + ")", removed);
+        } else if (found[i] != SwapFound::Changed && !IsItem(held, item.backupName, item) &&
+                   holdsNew(item.backupName, item)) {
+            // A putting back cut short between its swap and the removal of
+            // what the swap took left the batch's own file under the second
+            // name.
             Observe("step");
             if (std::error_code removed = swplatform::RemoveFileIn(held, item.backupName))
                 problem(name, "its second name " + item.backupName + " stays (" + ErrorText(removed) + ")", removed);
@@ -1035,6 +1193,20 @@ bool ReplaySwaps(const swplatform::ScopedFileHandle& held, const std::vector<Ico
                         removed);
             else if (!finishing || found[i] == SwapFound::Changed)
                 ++result.stagedCopiesRemoved;
+        }
+        // The file is told as holding what the recovery left only while it
+        // still does once the recovery is done with it: a write made
+        // meanwhile is the person's, and is told as theirs.
+        const bool toldFinished = report.finished.size() > finishedBefore;
+        const bool toldRestored = report.restored.size() > restoredBefore;
+        if ((toldFinished && !holdsNew(name, item)) || (toldRestored && !oldIn(name, item))) {
+            (toldFinished ? report.finished : report.restored).pop_back();
+            const bool present = swplatform::QueryStatusIn(held, name).type != swplatform::PathType::NotFound;
+            report.kept.push_back(
+                {name, present ? "changed while the batch was being " +
+                                     std::string(toldFinished ? "finished" : "put back") + ", kept as it is"
+                               : "removed while the batch was being " +
+                                     std::string(toldFinished ? "finished" : "put back") + ", not made again"});
         }
     }
     return finishing;
@@ -1582,11 +1754,12 @@ IconExplorerRecoveryResult RecoverRecordedExplorerOperations(const std::string& 
         std::string journal;
         std::string folder;
         std::string twin;
+        std::string operation;
         // A record that cannot be read names nothing to trust (one cut short
         // by a kill was written before its journal); its journal, if any, is
         // still found by the opening of its folder.
         if (!ReadWholeFile(held, record, text) || text.size() > kMaxRecordBytes ||
-            !DecodeRecord(text, journal, folder, twin)) {
+            !DecodeRecord(text, journal, folder, twin, operation)) {
             (void)swplatform::RemoveFileIn(held, record);
             continue;
         }
@@ -1625,6 +1798,8 @@ IconExplorerRecoveryResult RecoverRecordedExplorerOperations(const std::string& 
             IconExplorerRecoveryReport report;
             report.folder = unreachable;
             report.journal = journal;
+            report.operation = operation;
+            report.record = (std::filesystem::path(recordsFolder) / record).string();
             report.outcome = IconExplorerRecoveryOutcome::Waiting;
             report.journalKept = true;
             report.problems.push_back({unreachable, "the folder cannot be reached (" + ErrorText(why) + ")"});

@@ -151,6 +151,9 @@ struct IconExplorerRecoveryReport {
     std::vector<IconExplorerRecoveryProblem> kept;
     std::vector<IconExplorerRecoveryProblem> problems;
     bool journalKept = false;
+    // For a journal whose folder cannot be reached: the record that stays
+    // for it in the editor's data folder (absolute path).
+    std::string record = {};
 };
 
 struct IconExplorerRecoveryResult {

@@ -86,8 +86,17 @@ std::string FormatExplorerRecoveryMessage(const std::vector<IconExplorerRecovery
         if (report.outcome == IconExplorerRecoveryOutcome::Waiting) {
             for (const IconExplorerRecoveryProblem& problem : report.problems)
                 text += "\n" + problem.name + ": " + problem.reason + ".";
-            text += "\nIts files stay as the operation left them. Its record " + report.journal +
-                    " was kept, and each start looks for the folder again until it can be reached.";
+            if (report.record.empty()) {
+                text += "\nIts files stay as the operation left them. Its record " + report.journal +
+                        " was kept, and each start looks for the folder again until it can be reached.";
+            } else {
+                // The journal lies in the folder that cannot be reached; what
+                // stays where the person can find it is the record.
+                text += "\nIts files stay as the operation left them. Its record " + report.record +
+                        " was kept, and each start looks for the folder again until it can be reached. If the "
+                        "folder was moved, opening it at its new place in the Icon Explorer finishes "
+                        "the operation there or rolls it back.";
+            }
             continue;
         }
         if (IsBatch(report.operation)) {

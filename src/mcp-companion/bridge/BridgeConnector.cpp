@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -28,6 +29,20 @@ constexpr const char* kTooManyText =
 constexpr const char* kSeveralFallbacksText =
     "Several Shapewright fallback instances match this port. Specify the intended actual port with --port and "
     "reconnect; no command was forwarded.";
+// With no port named, the companion widens its search to every editor the
+// runtime folder records; more than one answering is this case's own.
+std::string SeveralEditorsText(const std::vector<int>& ports)
+{
+    std::string list;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (i != 0)
+            list += i + 1 == ports.size() ? " and " : ", ";
+        list += std::to_string(ports[i]);
+    }
+    return "Several Shapewright editors are running, on ports " + list +
+           ", and no port was named. Specify the intended editor's port with --port and reconnect; no command was "
+           "forwarded.";
+}
 constexpr const char* kOutcomeUnknownText =
     "Shapewright did not return a valid response. Outcome is unknown; this does not cancel the operation. Inspect "
     "the app and output files before retrying. No automatic retry was performed.";
@@ -150,8 +165,12 @@ bool BridgeConnector::ForwardLine(const std::string& host, int port, bool explic
         // The editors whose records the runtime folder holds, filtered by
         // `matches`, tried in order: one that proves itself is held, two
         // are ambiguous. False when there was no candidate.
-        const auto tryDiscovered = [&](const std::vector<nlohmann::json>& records, const auto& matches) {
+        const auto tryDiscovered = [&](const std::vector<nlohmann::json>& records, const auto& matches,
+                                       bool portNamed) {
             std::vector<nlohmann::json> candidates;
+            // With no port named: every editor that proves itself, to name
+            // them all when there is more than one.
+            std::vector<int> answering;
             nlohmann::json startupFailures = nlohmann::json::array();
             for (const nlohmann::json& record : records) {
                 if (!matches(record))
@@ -180,6 +199,13 @@ bool BridgeConnector::ForwardLine(const std::string& host, int port, bool explic
                 std::optional<BridgeConnection> opened =
                     OpenVerifiedConnection(host, candidatePort, candidate, candidateError);
                 if (opened) {
+                    if (connection && !portNamed) {
+                        if (answering.empty())
+                            answering.push_back(connection->port);
+                        answering.push_back(candidatePort);
+                        opened.reset();
+                        continue;
+                    }
                     if (connection) {
                         connection.reset();
                         opened.reset();
@@ -204,6 +230,12 @@ bool BridgeConnector::ForwardLine(const std::string& host, int port, bool explic
                     diagnostics["endpoint"]["source"] = "runtime-discovery";
                 }
             }
+            if (answering.size() > 1) {
+                connection.reset();
+                diagnostics["category"] = "ambiguous_bridge";
+                diagnostics["answeringPorts"] = answering;
+                message = SeveralEditorsText(answering);
+            }
             return !candidates.empty();
         };
         const auto discover = [&]() {
@@ -221,10 +253,13 @@ bool BridgeConnector::ForwardLine(const std::string& host, int port, bool explic
             if (!connection && IsLoopbackHost(host)) {
                 const nlohmann::json configuredError = lastError;
                 diagnostics["configuredConnectionError"] = configuredError;
-                const bool tried = tryDiscovered(discover(), [port](const nlohmann::json& record) {
-                    return record.at("requestedPort") == nlohmann::json(port) ||
-                           record.at("actualPort") == nlohmann::json(port);
-                });
+                const bool tried = tryDiscovered(
+                    discover(),
+                    [port](const nlohmann::json& record) {
+                        return record.at("requestedPort") == nlohmann::json(port) ||
+                               record.at("actualPort") == nlohmann::json(port);
+                    },
+                    true);
                 if (!connection && message.empty() && !tried)
                     lastError = configuredError;
             }
@@ -233,7 +268,7 @@ bool BridgeConnector::ForwardLine(const std::string& host, int port, bool explic
             // names come before whatever listens on the default port, which
             // may be another program's editor. The default is tried only
             // when no record leads to an editor.
-            const bool tried = tryDiscovered(discover(), [](const nlohmann::json&) { return true; });
+            const bool tried = tryDiscovered(discover(), [](const nlohmann::json&) { return true; }, false);
             if (!connection && message.empty()) {
                 const nlohmann::json discoveredError = lastError;
                 connection = OpenVerifiedConnection(host, port, std::nullopt, lastError);

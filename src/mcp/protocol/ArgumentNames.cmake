@@ -8,6 +8,7 @@ file(READ "${INPUT}" text)
 string(JSON count LENGTH "${text}")
 math(EXPR last "${count} - 1")
 set(lines "")
+set(path_members "")
 foreach(index RANGE ${last})
   string(JSON tool GET "${text}" ${index})
   string(JSON name GET "${tool}" name)
@@ -28,6 +29,20 @@ foreach(index RANGE ${last})
           message(FATAL_ERROR "${INPUT}: ${name} lists the argument \"${key}\", which is not a plain name")
         endif()
         string(APPEND line " ${key}")
+        # A path member: text (a string, or a list of strings) whose name
+        # or description says it names a file or folder.
+        string(JSON type ERROR_VARIABLE no_type GET "${properties}" "${key}" type)
+        string(JSON item_type ERROR_VARIABLE no_item_type GET "${properties}" "${key}" items type)
+        string(JSON about ERROR_VARIABLE no_about GET "${properties}" "${key}" description)
+        if(NOT no_about STREQUAL "NOTFOUND")
+          set(about "")
+        endif()
+        if(type STREQUAL "string" OR (type STREQUAL "array" AND item_type STREQUAL "string"))
+          if(key MATCHES "^(path|paths|destination)$|(_path|Path|_paths|Paths|_folder|Folder|_directory|Directory)$"
+             OR about MATCHES "([Aa]bsolute|[Nn]ative) path|[Ff]older|[Dd]irectory")
+            list(APPEND path_members "${key}")
+          endif()
+        endif()
       endforeach()
     endif()
   endif()
@@ -36,6 +51,9 @@ foreach(index RANGE ${last})
   endif()
   string(APPEND lines "${line}\\n")
 endforeach()
+list(REMOVE_DUPLICATES path_members)
+list(SORT path_members)
+string(REPLACE ";" " " path_members "${path_members}")
 set(source "// Generated at build time from ToolCatalog.json; edit that file instead.
 #include \"mcp/protocol/ToolArguments.h\"
 
@@ -44,6 +62,11 @@ namespace swmcp {
 std::string_view ToolArgumentNamesText()
 {
     return \"${lines}\";
+}
+
+std::string_view ToolPathArgumentNamesText()
+{
+    return \"${path_members}\";
 }
 
 }  // namespace swmcp

@@ -1,10 +1,13 @@
 #include "mcp/protocol/PathText.h"
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "mcp/protocol/ToolArguments.h"
 
 namespace swmcp {
 
@@ -44,14 +47,22 @@ int HexDigit(char c)
     return -1;
 }
 
+// The catalogue says which members are paths: a spelling added to a tool's
+// schema falls under the rule without a list here to keep in step.
 bool IsPathArgumentName(std::string_view name)
 {
-    static constexpr std::array<std::string_view, 7> kNames = {
-        "path", "paths", "legacy_path", "output_path", "output_directory", "output_folder", "destination"};
-    for (const std::string_view known : kNames)
-        if (name == known)
-            return true;
-    return false;
+    static const std::set<std::string_view, std::less<>> kNames = [] {
+        std::set<std::string_view, std::less<>> names;
+        const std::string_view text = ToolPathArgumentNamesText();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t space = std::min(text.find(' ', at), text.size());
+            if (space > at)
+                names.insert(text.substr(at, space - at));
+            at = space + 1;
+        }
+        return names;
+    }();
+    return kNames.count(name) != 0;
 }
 
 void UnescapeInPlace(nlohmann::json& value)

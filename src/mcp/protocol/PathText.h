@@ -30,9 +30,9 @@ bool PathNeedsEscape(std::string_view bytes);
 std::optional<std::string> UnescapePathText(std::string_view text);
 
 // Every escaped path among the tools' path arguments in `arguments` (the
-// members named path, paths, legacy_path, output_path, output_directory,
-// output_folder and destination, at any depth, as a string or a list of
-// strings) replaced by its bytes; other text is left as it is.
+// members the catalogue names as paths, ToolPathArgumentNamesText, at any
+// depth, as a string or a list of strings) replaced by its bytes; other text
+// is left as it is.
 void UnescapePathArguments(nlohmann::json& arguments);
 
 // The name of the first of those members (in the same walk) that holds a

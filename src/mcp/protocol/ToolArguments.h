@@ -24,6 +24,13 @@ namespace swmcp {
 // one line per tool, "<tool> [*] <argument> ...", "*" when its schema
 // allows members it does not list.
 std::string_view ToolArgumentNamesText();
+// The names of the catalogue's path members, sorted, separated by single
+// spaces: every argument holding text (a string or a list of strings) whose
+// name ("path", "paths", "destination", or one ending in "_path", "Path",
+// "_folder", "Folder", "_directory", "Directory") or description ("absolute
+// path", "native path", "folder", "directory") says it names a file or a
+// folder.
+std::string_view ToolPathArgumentNamesText();
 
 // The first member of `arguments` (in the JSON object's order, ascending
 // bytes) that the schema of `tool` does not list; none when all are listed,

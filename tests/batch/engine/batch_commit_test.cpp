@@ -4,11 +4,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "batch/engine/BatchCommit.h"
 #include "batch/engine/BatchPlanText.h"
+#include "platform/FileIo.h"
 #include "support/batch_engine_fixture.h"
 
 namespace sw {
@@ -90,9 +92,9 @@ IconExplorerBatchHooks HooksCallingFirst(const std::function<void()>& step)
         step();
         return DefaultBatchLinkFile(a, b, e);
     };
-    hooks.renameOverFile = [step](const wxString& a, const wxString& b, std::error_code& e) {
+    hooks.exchangeFiles = [step](const wxString& a, const wxString& b, std::error_code& e) {
         step();
-        return DefaultBatchRenameOverFile(a, b, e);
+        return DefaultBatchExchangeFiles(a, b, e);
     };
     hooks.removeFile = [step](const wxString& p, std::error_code& e) {
         step();
@@ -241,12 +243,12 @@ TEST_F(BatchCommitTest, FailedSecondSwapPutsTheFirstTwoBackAndLeavesTheThird)
 {
     IconExplorerBatchHooks hooks;
     int swaps = 0;
-    hooks.renameOverFile = [&swaps](const wxString& from, const wxString& to, std::error_code& error) {
+    hooks.exchangeFiles = [&swaps](const wxString& from, const wxString& to, std::error_code& error) {
         if (++swaps == 2) {
             error = std::make_error_code(std::errc::io_error);
             return false;
         }
-        return DefaultBatchRenameOverFile(from, to, error);
+        return DefaultBatchExchangeFiles(from, to, error);
     };
     IconExplorerBatchEngine engine(std::move(hooks));
     const auto plan = Plan(engine);
@@ -402,6 +404,107 @@ TEST_F(BatchCommitTest, AnEndAskedForAtAnyStepStopsTheCommitAtACleanPoint)
                 << Name(i);
         EXPECT_TRUE(Leftovers().empty()) << Leftovers().front();
     }
+}
+
+// Another program writes the second icon while the commit swaps, in each way
+// a person's tools write, at each of the swap's steps for that icon. Every
+// byte it wrote stays under the icon's name or under a visible name beside
+// it, the result names the icon and does not say the batch completed, and
+// no hidden name of the run is left.
+TEST_F(BatchCommitTest, AWriterDuringTheSwapsKeepsEveryByteItWrote)
+{
+    enum class Writer { AtomicReplace, InPlace, Delete, RenameAway };
+    enum class Moment { AfterLastCheck, BetweenLinkAndSwap, BeforeBackupRemoval };
+    const std::string theirs = Spaced(77) + "<!-- theirs -->";
+    IconExplorerBatchEngine planner;
+    const auto plan = Plan(planner);
+    const std::filesystem::path target = Path(Name(2));
+    const wxString targetText = WxPath(Name(2));
+    // Also on a file system that cannot swap two names in one step.
+    for (const bool fallback : {false, true})
+        for (const Writer writer : {Writer::AtomicReplace, Writer::InPlace, Writer::Delete, Writer::RenameAway}) {
+            for (const Moment moment :
+                 {Moment::AfterLastCheck, Moment::BetweenLinkAndSwap, Moment::BeforeBackupRemoval}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "writer " << static_cast<int>(writer) << ", moment " << static_cast<int>(moment)
+                             << (fallback ? ", no one-step swap" : ""));
+                swplatform::UseNameExchangeFallbackForTesting(fallback);
+                PutBackOriginals();
+                bool written = false;
+                auto write = [&] {
+                    if (written)
+                        return;
+                    written = true;
+                    switch (writer) {
+                    case Writer::AtomicReplace:
+                        Write("their-editor.tmp", theirs);
+                        std::filesystem::rename(Path("their-editor.tmp"), target);
+                        break;
+                    case Writer::InPlace: {
+                        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+                        out << theirs;
+                        break;
+                    }
+                    case Writer::Delete:
+                        std::filesystem::remove(target);
+                        break;
+                    case Writer::RenameAway:
+                        std::filesystem::rename(target, Path("moved-away.svg"));
+                        break;
+                    }
+                };
+                IconExplorerBatchHooks hooks;
+                hooks.linkFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
+                    if (moment == Moment::AfterLastCheck && a == targetText)
+                        write();
+                    return DefaultBatchLinkFile(a, b, e);
+                };
+                hooks.exchangeFiles = [&](const wxString& a, const wxString& b, std::error_code& e) {
+                    if (moment == Moment::BetweenLinkAndSwap && b == targetText)
+                        write();
+                    return DefaultBatchExchangeFiles(a, b, e);
+                };
+                hooks.removeFile = [&](const wxString& p, std::error_code& e) {
+                    if (moment == Moment::BeforeBackupRemoval && p.EndsWith("-1.backup"))
+                        write();
+                    return DefaultBatchRemoveFile(p, e);
+                };
+                IconExplorerBatchEngine engine(std::move(hooks));
+                const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
+                ASSERT_TRUE(written);
+                EXPECT_EQ(result.status, Status::failed);
+                bool named = false;
+                for (const auto& diagnostic : result.diagnostics)
+                    named = named || diagnostic.path == targetText;
+                EXPECT_TRUE(named);
+                // What they wrote, where a person can see it.
+                if (writer == Writer::AtomicReplace || writer == Writer::InPlace) {
+                    bool kept = Read(Name(2)) == theirs;
+                    for (const auto& entry : std::filesystem::directory_iterator(m_root))
+                        kept = kept || (entry.path().filename().string().rfind("icon2 (kept", 0) == 0 &&
+                                        Read(entry.path().filename().string()) == theirs);
+                    EXPECT_TRUE(kept);
+                }
+                if (writer == Writer::Delete) {
+                    EXPECT_FALSE(std::filesystem::exists(target));
+                }
+                if (writer == Writer::RenameAway) {
+                    EXPECT_FALSE(std::filesystem::exists(target));
+                    EXPECT_TRUE(std::filesystem::exists(Path("moved-away.svg")));
+                }
+                // The swap reached the second icon: the others are all old (the
+                // run was put back) or, once every swap was made, all new.
+                const bool swapped = moment == Moment::BeforeBackupRemoval;
+                for (const int i : {1, 3})
+                    EXPECT_EQ(Read(Name(i)),
+                              swapped ? plan.planItems[static_cast<std::size_t>(i - 1)].output : Spaced(i))
+                        << Name(i);
+                for (const auto& name : Leftovers())
+                    EXPECT_NE(name.front(), '.') << name;
+                std::filesystem::remove(Path("moved-away.svg"));
+            }
+        }
+    swplatform::UseNameExchangeFallbackForTesting(false);
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 // at each of its steps and run again, after an icon was renamed by hand, and
 // while the folder cannot be reached. Each end is checked by digest against
 // what the journal names and by the message's text against the disk.
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -403,6 +406,31 @@ TEST_F(SwapRecoveryTest, ARenamedIconIsNamedWhereItsBytesAre)
     }
 }
 
+// The commit's own putting back swaps each second name with its icon and
+// then drops what the swap took (the batch's file); a kill between the two
+// leaves the batch's file under the second name. The next start puts the run
+// back whole and leaves nothing hidden.
+TEST_F(SwapRecoveryTest, APuttingBackCutShortLeavesNothingHidden)
+{
+    WriteOriginals();
+    // Killed as icon3's second name is made: icon1 and icon2 are swapped.
+    ASSERT_EQ(RewriteKilledAt(kIcons + 5), 128 + SIGKILL);
+    const std::string backup = "." + Name(1) + ".shapewright-test-1.backup";
+    ASSERT_EQ(::renameat2(AT_FDCWD, (m_icons / backup).c_str(), AT_FDCWD, (m_icons / Name(1)).c_str(),
+                          RENAME_EXCHANGE),
+              0);
+    ASSERT_EQ(ReadFile(m_icons / backup), New(1));
+    (void)RecoverRecordedExplorerOperations(m_records.string());
+    const std::vector<IconExplorerRecoveryReport> reports = TakeExplorerRecoveryReports();
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string text = FormatExplorerRecoveryMessage(reports);
+    EXPECT_TRUE(reports.front().problems.empty()) << text;
+    EXPECT_NE(text.find("has been rolled back."), std::string::npos) << text;
+    ExpectAllOneWay(false);
+    EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+    EXPECT_TRUE(Names(m_records).empty());
+}
+
 // A folder that cannot be reached at the start (moved away) keeps its
 // record: each start names the folder once, as waiting, and does nothing to
 // it; the start that reaches it again ends the operation. A folder moved for
@@ -413,44 +441,66 @@ TEST_F(SwapRecoveryTest, AFolderThatCannotBeReachedIsNamedAtEachStartUntilReache
     const fs::path told = m_root / "told.txt";
     for (const int killAt : {2, kIcons + 4}) {
         for (const bool openedWhereItWent : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "killed at " << killAt << (openedWhereItWent ? ", opened there" : ""));
-            WriteOriginals();
-            ASSERT_EQ(RewriteKilledAt(killAt), 128 + SIGKILL);
-            fs::rename(m_icons, away);
-            const std::vector<std::string> left = Names(away);
-            for (int start = 0; start < 2; ++start) {
-                const pid_t child = fork();
-                if (child == 0) {
-                    RecoverAndTell(true, m_records.string(), m_icons.string(), told);
-                    // Tried again in the same run, it is not told again.
-                    (void)RecoverRecordedExplorerOperations(m_records.string());
-                    _exit(TakeExplorerRecoveryReports().empty() ? 0 : 1);
+            // A record written before records named their operation still
+            // reads, and is told as a file operation.
+            for (const bool named : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "killed at " << killAt << (openedWhereItWent ? ", opened there" : "")
+                                                << (named ? "" : ", a record without the operation's name"));
+                WriteOriginals();
+                ASSERT_EQ(RewriteKilledAt(killAt), 128 + SIGKILL);
+                ASSERT_EQ(Names(m_records).size(), 1u);
+                const fs::path record = m_records / Names(m_records).front();
+                const std::string operation = "batch Optimize SVG Files";
+                const std::string field = " " + std::to_string(operation.size()) + ":" + operation;
+                std::string recordText = ReadFile(record);
+                ASSERT_NE(recordText.find(field + "\nend\n"), std::string::npos) << recordText;
+                if (!named) {
+                    recordText.erase(recordText.find(field), field.size());
+                    WriteFile(record, recordText);
                 }
-                EXPECT_EQ(Reap(child), 0) << "told once in a run";
-                const std::string text = ReadFile(told);
-                EXPECT_NE(text.find("A file operation in " + m_icons.string() + " was cut short and waits for its "
-                                    "folder.\n" + m_icons.string() + ": the folder cannot be reached (No such file or "
-                                    "directory)."),
-                          std::string::npos)
+                fs::rename(m_icons, away);
+                const std::vector<std::string> left = Names(away);
+                for (int start = 0; start < 2; ++start) {
+                    const pid_t child = fork();
+                    if (child == 0) {
+                        RecoverAndTell(true, m_records.string(), m_icons.string(), told);
+                        // Tried again in the same run, it is not told again.
+                        (void)RecoverRecordedExplorerOperations(m_records.string());
+                        _exit(TakeExplorerRecoveryReports().empty() ? 0 : 1);
+                    }
+                    EXPECT_EQ(Reap(child), 0) << "told once in a run";
+                    const std::string text = ReadFile(told);
+                    EXPECT_NE(
+                        text.find((named ? "The batch Optimize SVG Files in " : "A file operation in ") +
+                                  m_icons.string() + " was cut short and waits for its folder.\n" + m_icons.string() +
+                                  ": the folder cannot be reached (No such file or "
+                                  "directory).\nIts files stay as the operation left them. Its record " +
+                                  record.string() +
+                                  " was kept, and each start looks for the folder again until "
+                                  "it can be reached. If the folder was moved, opening it at its new place in the "
+                                  "Icon Explorer finishes the operation there or rolls it back."),
+                        std::string::npos)
+                        << text;
+                    EXPECT_EQ(Names(m_records).size(), 1u) << "the record stays";
+                    EXPECT_EQ(Names(away), left) << "nothing is done to the folder";
+                }
+                const bool finished = killAt > kIcons;
+                if (openedWhereItWent) {
+                    (void)RecoverExplorerFolderOperations(away.string());
+                    fs::rename(away, m_icons);
+                } else {
+                    fs::rename(away, m_icons);
+                    (void)RecoverRecordedExplorerOperations(m_records.string());
+                }
+                const std::string text = FormatExplorerRecoveryMessage(TakeExplorerRecoveryReports());
+                EXPECT_NE(text.find(finished ? "has been finished." : "has been rolled back."), std::string::npos)
                     << text;
-                EXPECT_EQ(Names(m_records).size(), 1u) << "the record stays";
-                EXPECT_EQ(Names(away), left) << "nothing is done to the folder";
-            }
-            const bool finished = killAt > kIcons;
-            if (openedWhereItWent) {
-                (void)RecoverExplorerFolderOperations(away.string());
-                fs::rename(away, m_icons);
-            } else {
-                fs::rename(away, m_icons);
+                ExpectAllOneWay(finished);
+                EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+                EXPECT_TRUE(Names(m_records).empty());
                 (void)RecoverRecordedExplorerOperations(m_records.string());
+                EXPECT_TRUE(TakeExplorerRecoveryReports().empty());
             }
-            const std::string text = FormatExplorerRecoveryMessage(TakeExplorerRecoveryReports());
-            EXPECT_NE(text.find(finished ? "has been finished." : "has been rolled back."), std::string::npos) << text;
-            ExpectAllOneWay(finished);
-            EXPECT_TRUE(Hidden().empty()) << Hidden().front();
-            EXPECT_TRUE(Names(m_records).empty());
-            (void)RecoverRecordedExplorerOperations(m_records.string());
-            EXPECT_TRUE(TakeExplorerRecoveryReports().empty());
         }
     }
 }
@@ -481,6 +531,169 @@ TEST_F(SwapRecoveryTest, ACommitMarkLeftAtTheVeryEndGoesAtTheNextStart)
     EXPECT_TRUE(TakeExplorerRecoveryReports().empty());
     EXPECT_TRUE(Hidden().empty()) << Hidden().front();
     EXPECT_TRUE(Names(m_records).empty());
+}
+
+// What a recovery must leave of icon2 for a writer that acts at one of its
+// steps.
+struct Icon2State {
+    std::string named;   // the bytes under its name, or "-" when it has none
+    std::string hidden;  // the names of the run beside it, and what each holds
+    friend bool operator==(const Icon2State&, const Icon2State&) = default;
+};
+
+// Another program writes icon2 at each step of the recovery in turn, in each
+// way a person's tools write, after a kill while staging and one among the
+// swaps, the recovery led by the start's records or by the opening of the
+// folder. Every byte it wrote stays under icon2's name or under a visible
+// name beside it; the message tells icon2 as finished or put back only when
+// the write came after the recovery was done with it, and as kept otherwise;
+// the other icons end all one way, and nothing hidden is left.
+TEST_F(SwapRecoveryTest, AWriterDuringTheRecoveryKeepsEveryByteItWrote)
+{
+    enum class Writer { AtomicReplace, InPlace, Delete, RenameAway };
+    const fs::path icon2 = m_icons / Name(2);
+    auto state = [&] {
+        Icon2State now;
+        now.named = fs::exists(icon2) ? ReadFile(icon2) : std::string("-");
+        for (const std::string& name : Names(m_icons))
+            if (name.rfind("." + Name(2) + ".", 0) == 0)
+                now.hidden += name + "=" + ReadFile(m_icons / name) + ";";
+        return now;
+    };
+    // Killed as the third stage is written (icon2's is), and as icon3's
+    // second name is made (icon2 is swapped).
+    for (const int killAt : {3, kIcons + 5}) {
+        for (const bool fromRecords : {true, false}) {
+            // A run with no writer: the steps after which icon2 no longer
+            // changes are those a write may follow and still be told over.
+            WriteOriginals();
+            ASSERT_EQ(RewriteKilledAt(killAt), 128 + SIGKILL);
+            std::vector<Icon2State> seen;
+            SetExplorerRecoveryStepObserver([&](std::string_view what) {
+                if (what == "step")
+                    seen.push_back(state());
+            });
+            if (fromRecords)
+                (void)RecoverRecordedExplorerOperations(m_records.string());
+            else
+                (void)RecoverExplorerFolderOperations(m_icons.string());
+            SetExplorerRecoveryStepObserver({});
+            (void)TakeExplorerRecoveryReports();
+            seen.push_back(state());
+            std::size_t lastChange = 0;  // icon2 changes after the step of this count
+            for (std::size_t i = 0; i + 1 < seen.size(); ++i)
+                if (!(seen[i] == seen[i + 1]))
+                    lastChange = i + 1;
+            const int steps = static_cast<int>(seen.size()) - 1;
+            ASSERT_GT(lastChange, 0u);
+
+            for (const Writer writer : {Writer::AtomicReplace, Writer::InPlace, Writer::Delete, Writer::RenameAway}) {
+                for (int at = 1; at <= steps; ++at) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "killed at " << killAt << (fromRecords ? ", from the records" : ", from the folder")
+                                 << ", writer " << static_cast<int>(writer) << " at step " << at);
+                    WriteOriginals();
+                    ASSERT_EQ(RewriteKilledAt(killAt), 128 + SIGKILL);
+                    int count = 0;
+                    SetExplorerRecoveryStepObserver([&](std::string_view what) {
+                        if (what != "step" || ++count != at)
+                            return;
+                        switch (writer) {
+                        case Writer::AtomicReplace:
+                            WriteFile(m_icons / "their-editor.tmp", kMine);
+                            fs::rename(m_icons / "their-editor.tmp", icon2);
+                            break;
+                        case Writer::InPlace:
+                            WriteFile(icon2, kMine);
+                            break;
+                        case Writer::Delete:
+                            fs::remove(icon2);
+                            break;
+                        case Writer::RenameAway:
+                            fs::rename(icon2, m_icons / "moved.svg");
+                            break;
+                        }
+                    });
+                    if (fromRecords)
+                        (void)RecoverRecordedExplorerOperations(m_records.string());
+                    else
+                        (void)RecoverExplorerFolderOperations(m_icons.string());
+                    SetExplorerRecoveryStepObserver({});
+                    const std::vector<IconExplorerRecoveryReport> reports = TakeExplorerRecoveryReports();
+                    ASSERT_EQ(reports.size(), 1u);
+                    const IconExplorerRecoveryReport& report = reports.front();
+                    const std::string text = FormatExplorerRecoveryMessage(reports);
+                    EXPECT_TRUE(report.problems.empty()) << text;
+                    if (writer == Writer::AtomicReplace || writer == Writer::InPlace) {
+                        bool kept = false;
+                        for (const std::string& name : Names(m_icons))
+                            kept = kept || (name.front() != '.' && ReadFile(m_icons / name) == kMine);
+                        EXPECT_TRUE(kept) << text;
+                    } else {
+                        EXPECT_FALSE(fs::exists(icon2)) << text;
+                    }
+                    if (writer == Writer::RenameAway) {
+                        EXPECT_TRUE(fs::exists(m_icons / "moved.svg"));
+                    }
+                    auto told = [&](const std::vector<std::string>& names) {
+                        return std::find(names.begin(), names.end(), Name(2)) != names.end();
+                    };
+                    bool keptTold = false;
+                    for (const auto& kept : report.kept)
+                        keptTold = keptTold || kept.name == Name(2);
+                    if (static_cast<std::size_t>(at) <= lastChange) {
+                        EXPECT_FALSE(told(report.finished) || told(report.restored)) << text;
+                        EXPECT_TRUE(keptTold) << text;
+                    }
+                    ExpectAllOneWay(killAt > kIcons, 2);
+                    EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+                    EXPECT_TRUE(Names(m_records).empty());
+                }
+            }
+        }
+    }
+}
+
+// The commit's swap exchanges the staged file with the icon and drops the
+// staged name after it; a kill between those leaves the old file under the
+// staged name too, and one between an exchange that took a file someone had
+// just written and its putting back leaves that file under the staged name.
+// The recovery ends both: the old file goes with the run, and the person's
+// file goes back under its name.
+TEST_F(SwapRecoveryTest, AnExchangeCutShortIsEndedWithThePersonsFileUnderItsName)
+{
+    for (const bool theirsTaken : {false, true}) {
+        SCOPED_TRACE(theirsTaken ? "the exchange took their file" : "the exchange took the old file");
+        WriteOriginals();
+        // Killed as icon2's second name is made: icon1 is swapped.
+        ASSERT_EQ(RewriteKilledAt(kIcons + 3), 128 + SIGKILL);
+        const std::string stage = "." + Name(2) + ".shapewright-test-2.stage";
+        const std::string backup = "." + Name(2) + ".shapewright-test-2.backup";
+        ASSERT_EQ(::link((m_icons / Name(2)).c_str(), (m_icons / backup).c_str()), 0);
+        if (theirsTaken) {
+            WriteFile(m_icons / "their-editor.tmp", kMine);
+            fs::rename(m_icons / "their-editor.tmp", m_icons / Name(2));
+        }
+        ASSERT_EQ(
+            ::renameat2(AT_FDCWD, (m_icons / stage).c_str(), AT_FDCWD, (m_icons / Name(2)).c_str(), RENAME_EXCHANGE),
+            0);
+        (void)RecoverRecordedExplorerOperations(m_records.string());
+        const std::vector<IconExplorerRecoveryReport> reports = TakeExplorerRecoveryReports();
+        ASSERT_EQ(reports.size(), 1u);
+        const std::string text = FormatExplorerRecoveryMessage(reports);
+        EXPECT_TRUE(reports.front().problems.empty()) << text;
+        EXPECT_NE(text.find("has been finished."), std::string::npos) << text;
+        ExpectAllOneWay(true, theirsTaken ? 2 : 0);
+        if (theirsTaken) {
+            EXPECT_EQ(ReadFile(m_icons / Name(2)), kMine);
+            EXPECT_NE(text.find("icon2.svg: changed after the batch stopped, kept as it is"), std::string::npos)
+                << text;
+        } else {
+            EXPECT_NE(text.find("4 files: icon1.svg, icon2.svg, icon3.svg and icon4.svg."), std::string::npos) << text;
+        }
+        EXPECT_TRUE(Hidden().empty()) << Hidden().front();
+        EXPECT_TRUE(Names(m_records).empty());
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -161,6 +162,40 @@ TEST_F(Connector, FallbackEditorsAreFoundByDiscovery)
                                   ", from its discovery record)\n"),
               std::string::npos)
         << m_status.str();
+}
+
+// Two editors on ports of their own and a companion that names no port: its
+// refusal is its own, naming the editors' ports, and nothing is forwarded.
+// Two fallbacks of one requested port keep their text (above).
+TEST_F(Connector, SeveralEditorsAndNoPortNamedAreNamedByTheirPorts)
+{
+    FakeBridge* first = nullptr;
+    FakeBridge* second = nullptr;
+    FakeBridge a(FakeBridge::Editor([&] { return first->Record(1, first->Port()); }));
+    first = &a;
+    FakeBridge b(FakeBridge::Editor([&] { return second->Record(2, second->Port()); }));
+    second = &b;
+    Publish(a.Record(1, a.Port()));
+    Publish(b.Record(2, b.Port()));
+    EXPECT_FALSE(Call("document_getInfo", m_freePort, false));
+    EXPECT_EQ(m_diagnostics["category"], "ambiguous_bridge");
+    const int low = std::min(a.Port(), b.Port());
+    const int high = std::max(a.Port(), b.Port());
+    const std::string either = "Several Shapewright editors are running, on ports " + std::to_string(low) + " and " +
+                               std::to_string(high) +
+                               ", and no port was named. Specify the intended editor's port with --port and "
+                               "reconnect; no command was forwarded.";
+    const std::string other = "Several Shapewright editors are running, on ports " + std::to_string(high) + " and " +
+                              std::to_string(low) +
+                              ", and no port was named. Specify the intended editor's port with --port and "
+                              "reconnect; no command was forwarded.";
+    EXPECT_TRUE(m_message == either || m_message == other) << m_message;
+    EXPECT_EQ(m_message.find("fallback"), std::string::npos);
+    EXPECT_EQ(a.Methods(), std::vector<std::string>{"app_ping"});
+    EXPECT_EQ(b.Methods(), std::vector<std::string>{"app_ping"});
+    // Named, either port leads to its editor.
+    ASSERT_TRUE(Call("document_getInfo", b.Port(), true));
+    EXPECT_EQ(b.Methods().back(), "document_getInfo");
 }
 
 // Another editor answers on the default port, but this user's runtime folder

@@ -147,6 +147,27 @@ def group_names(bridge, folder):
         check(error is None or error.get("data", {}).get("category") not in ("invalid_path", "invalid_arguments"),
               "%s: the batch takes %r: %s" % (label, reply_form(path), json.dumps(reply)[:300]))
 
+    # The transforming batches take their folder of copies in the escaped
+    # form too: a folder whose name is not UTF-8.
+    copies = os.path.join(base, b"out\xff")
+    os.makedirs(copies)
+    some = reply_form(files["plane character"])
+    for tool, extra in (("explorer_batch_center_fit", {"fitMode": 0}),
+                        ("explorer_batch_rotate_flip", {"action": 0}),
+                        ("explorer_batch_outline_strokes", {}),
+                        ("explorer_batch_auto_gradient", {})):
+        args = {"mode": "plan", "paths": [some], "outputMode": "copies", "outputFolder": reply_form(copies),
+                "suffix": "-copy"}
+        args.update(extra)
+        reply = bridge.call(tool, args)
+        text = json.dumps(reply)
+        check("Use an absolute path" not in text and "bytes:bytes:" not in text,
+              "%s takes the folder %r: %s" % (tool, reply_form(copies), text[:400]))
+        nul = dict(args)
+        nul["outputFolder"] = folder + "/out\u0000x"
+        error = bridge.call(tool, nul).get("error", {})
+        check(error.get("code") == -32602, "%s refuses a folder holding NUL: %r" % (tool, error))
+
 
 def group_nul(bridge, folder):
     """A path holding NUL is refused before anything is opened or written,
@@ -197,6 +218,78 @@ def group_long(bridge, folder):
     check(error.get("message") == "File not found.", "document_open of it: File not found.: %r" % error)
 
 
+def group_missing_folders(bridge, folder):
+    """A writer of one named file whose folder is missing (or whose folder's
+    parent is missing too) refuses and makes no folder; palette_export makes
+    its folder, as its Part says."""
+    os.makedirs(folder, exist_ok=True)
+    bridge.ok("document_new", {"force": True})
+    writers = [("export_toBitmap", {}, "x.png", "Output directory does not exist."),
+               ("export", {"format": "ico", "sizes": [16]}, "x.ico", "Output directory does not exist."),
+               ("document_saveAs", {}, "x.svg", None)]
+    for kind, suffix in (("svg", "svg"), ("svg_minified", "svg"), ("xaml", "xaml"), ("vue_ts", "vue"),
+                         ("wpf_geometry", "xaml"), ("vector_drawable", "xml"), ("swift_ui", "swift")):
+        writers.append(("export", {"format": kind}, "x." + suffix, None))
+    for missing in ("nx1", os.path.join("nx2", "deeper")):
+        for method, params, name, message in writers:
+            args = dict(params)
+            args["path"] = os.path.join(folder, missing, name)
+            reply = bridge.call(method, args)
+            error = reply.get("error")
+            check(error is not None, "%s into a missing folder %s is refused: %s" % (method, missing,
+                                                                                  json.dumps(reply)[:300]))
+            if message is not None and error is not None:
+                check(error.get("message") == message, "%s says %r: %r" % (method, message, error.get("message")))
+            check(os.listdir(folder) == [], "%s into %s makes nothing: %r" % (method, missing, os.listdir(folder)))
+    source = os.path.join(os.path.dirname(folder), "Greens.qvpal")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<QuorvelPalette>\n  <Name>Greens</Name>\n'
+                "  <Swatch>\n    <Name>#2E7D32</Name>\n    <Color>#2E7D32</Color>\n  </Swatch>\n"
+                "</QuorvelPalette>\n")
+    bridge.ok("palette_import", {"path": source})
+    bridge.ok("palette_setActive", {"palette": "Greens"})
+    palette = os.path.join(folder, "palettes", "mine.qvpal")
+    reply = bridge.call("palette_export", {"path": palette})
+    check("error" not in reply, "palette_export into a missing folder: %s" % json.dumps(reply)[:300])
+    check(os.path.isfile(palette), "palette_export made its folder and file")
+
+
+def group_long_names(bridge, folder):
+    """Names at and around the longest a folder holds, one-byte and two-byte
+    characters: each is saved as and saved, leaves no temporary, and is the
+    file the editor names."""
+    os.makedirs(folder, exist_ok=True)
+    for unit in ("a", "\u00e9"):
+        for length in (1 + 4, 200, 234, 235, 250, 255):
+            stem = ""
+            while len((stem + unit).encode()) + 4 <= length:
+                stem += unit
+            while len(stem.encode()) + 4 < length:
+                stem += "b"
+            name = stem + ".svg"
+            path = os.path.join(folder, name)
+            bridge.ok("document_new", {"force": True})
+            bridge.ok("document_setSvg", {"svg": icon("first").decode()})
+            saved = bridge.call("document_saveAs", {"path": path})
+            check("error" not in saved, "%d bytes: document_saveAs: %s" % (length, json.dumps(saved)[:300]))
+            # Opened again and saved over, as the document it now is.
+            opened = bridge.call("document_open", {"path": path, "force": True})
+            check("error" not in opened, "%d bytes: document_open: %s" % (length, json.dumps(opened)[:300]))
+            again = bridge.call("document_save", {})
+            check("error" not in again, "%d bytes: document_save: %s" % (length, json.dumps(again)[:300]))
+            bridge.ok("document_setSvg", {"svg": icon("second").decode()})
+            over = bridge.call("document_saveAs", {"path": path})
+            check("error" not in over, "%d bytes: document_saveAs over it: %s" % (length, json.dumps(over)[:300]))
+            with open(path, "rb") as f:
+                check(b"second" in f.read(), "%d bytes: the file holds the second save" % length)
+            left = [n for n in os.listdir(folder) if ".sw-save-" in n]
+            check(left == [], "%d bytes: no temporary left: %r" % (length, left))
+            # Closed first: the open document's file removed under it
+            # would be asked about.
+            bridge.ok("document_new", {"force": True})
+            os.remove(path)
+
+
 def main():
     refused = refuse_to_start(1, __doc__)
     if refused is not None:
@@ -209,6 +302,8 @@ def main():
         group_names(bridge, folder)
         group_nul(bridge, os.path.join(scratch, "nul"))
         group_long(bridge, os.path.join(scratch, "long"))
+        group_missing_folders(bridge, os.path.join(scratch, "writers"))
+        group_long_names(bridge, os.path.join(scratch, "names"))
 
     return run_checks(sys.argv[1], scratch, runtime, body)
 

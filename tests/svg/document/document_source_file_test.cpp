@@ -344,6 +344,149 @@ TEST_F(SourceFileTest, KilledSaveLeavesOldOrNewFile)
     }
 }
 
+// A save killed at each of its steps leaves its temporary, with the unsaved
+// text in it (a killed process cannot remove it). The next save of that file
+// removes every temporary of a process that is gone, and leaves one of a
+// process that still runs, until that process too is gone.
+TEST_F(SourceFileTest, TheNextSaveRemovesTheTemporaryOfAKilledSave)
+{
+    const fs::path file = Path("a.svg");
+    Write(file, "old");
+    int hold[2];
+    ASSERT_EQ(pipe(hold), 0);
+    const pid_t running = fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        close(hold[1]);
+        char byte = 0;
+        (void)!read(hold[0], &byte, 1);
+        _exit(0);
+    }
+    close(hold[0]);
+    const fs::path runningTemporary = file.string() + ".sw-save-" + std::to_string(running) + "-1.tmp";
+    Write(runningTemporary, "a save under way");
+    // Another file's temporary of a process that is gone is not this save's
+    // to remove.
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const fs::path otherTemporary = Path("b.svg").string() + ".sw-save-" + std::to_string(gone) + "-1.tmp";
+    Write(otherTemporary, "another file's");
+    const std::string unsaved(150000, 'u');
+    for (int step = 0; step <= static_cast<int>(AtomicSaveStep::FolderSynced); ++step) {
+        SCOPED_TRACE(step);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_killAt = step;
+            SetAtomicSaveStepHookForTesting(&KillAtStep);
+            SaveFileAtomically(file, unsaved, nullptr, false, nullptr);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        auto ofTheKilled = [&] {
+            std::size_t count = 0;
+            for (const std::string& name : TemporaryFiles())
+                count += name.find(".sw-save-" + std::to_string(child) + "-") != std::string::npos;
+            return count;
+        };
+        EXPECT_EQ(ofTheKilled(), step >= static_cast<int>(AtomicSaveStep::Committed) ? 0u : 1u);
+        std::string error;
+        ASSERT_TRUE(SaveFileAtomically(file, "saved", nullptr, false, &error)) << error;
+        EXPECT_EQ(Read(file), "saved");
+        EXPECT_EQ(ofTheKilled(), 0u);
+        EXPECT_EQ(Read(runningTemporary), "a save under way");
+        EXPECT_EQ(Read(otherTemporary), "another file's");
+    }
+    ASSERT_EQ(write(hold[1], "x", 1), 1);
+    ASSERT_EQ(waitpid(running, nullptr, 0), running);
+    close(hold[1]);
+    std::string error;
+    ASSERT_TRUE(SaveFileAtomically(file, "again", nullptr, false, &error)) << error;
+    EXPECT_FALSE(fs::exists(runningTemporary));
+    EXPECT_TRUE(fs::exists(otherTemporary));
+}
+
+// Destination names at and around the longest a folder holds, in one-byte
+// and two-byte characters: each is saved new and saved over (with its
+// baseline), leaves no temporary, and below the limit its temporary has the
+// destination's name before ".sw-save-<pid>-<n>.tmp"; where that would pass
+// the limit it has the short name ".sw-save-<pid>-<n>.tmp" in the same folder.
+// A save of the longest name killed while it writes leaves its short-named
+// temporary, which the next save of that file removes.
+TEST_F(SourceFileTest, NamesUpToTheLongestAreSavedWithATemporaryThatFits)
+{
+    g_scanFolder = dir_;
+    const std::string suffixStart = ".sw-save-" + std::to_string(getpid()) + "-";
+    for (const std::string& unit : {std::string("a"), std::string("\xC3\xA9")}) {
+        for (const std::size_t length : {5u, 200u, 234u, 235u, 250u, 255u}) {
+            std::string name;
+            while (name.size() + unit.size() + 4 <= length)
+                name += unit;
+            while (name.size() + 4 < length)
+                name += "b";
+            name += ".svg";
+            ASSERT_EQ(name.size(), length);
+            SCOPED_TRACE(::testing::Message() << length << " bytes" << (unit.size() > 1 ? ", two-byte characters" : ""));
+            const fs::path file = Path(name);
+            for (const bool over : {false, true}) {
+                g_seenTemporary.clear();
+                SetAtomicSaveStepHookForTesting(&RecordTemporary);
+                DiskBaseline baseline;
+                if (over)
+                    baseline = Snapshot(file);
+                std::string error;
+                const bool saved =
+                    SaveFileAtomically(file, over ? "second" : "first", over ? &baseline : nullptr, false, &error);
+                SetAtomicSaveStepHookForTesting(nullptr);
+                ASSERT_TRUE(saved) << error;
+                EXPECT_EQ(Read(file), over ? "second" : "first");
+                EXPECT_TRUE(TemporaryFiles().empty());
+                const std::string temporary = g_seenTemporary.filename().string();
+                EXPECT_LE(temporary.size(), 255u) << temporary;
+                if (temporary.rfind(name + suffixStart, 0) != 0) {
+                    // Only where the destination's name would not fit.
+                    EXPECT_EQ(temporary.rfind(suffixStart, 0), 0u) << temporary;
+                    EXPECT_GT(name.size() + temporary.size(), 255u) << temporary;
+                }
+                if (length <= 200) {
+                    EXPECT_EQ(temporary.rfind(name + suffixStart, 0), 0u) << temporary;
+                }
+            }
+            fs::remove(file);
+        }
+    }
+    std::string longest(251, 'a');
+    longest += ".svg";
+    const fs::path file = Path(longest);
+    Write(file, "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        g_killAt = static_cast<int>(AtomicSaveStep::Written);
+        SetAtomicSaveStepHookForTesting(&KillAtStep);
+        SaveFileAtomically(file, "unsaved", nullptr, false, nullptr);
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string left = ".sw-save-" + std::to_string(child) + "-";
+    auto leftOfTheKilled = [&] {
+        std::size_t count = 0;
+        for (const std::string& name : TemporaryFiles())
+            count += name.rfind(left, 0) == 0;
+        return count;
+    };
+    EXPECT_EQ(leftOfTheKilled(), 1u);
+    std::string error;
+    ASSERT_TRUE(SaveFileAtomically(file, "saved", nullptr, false, &error)) << error;
+    EXPECT_EQ(leftOfTheKilled(), 0u);
+    EXPECT_EQ(Read(file), "saved");
+}
+
 TEST_F(SourceFileTest, DiskStateClassification)
 {
     const fs::path file = Path("a.svg");

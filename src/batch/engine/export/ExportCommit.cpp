@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 
+#include "common/files/ProvenReplace.h"
 #include "common/files/SourceFile.h"
 #include "common/text/Sha256.h"
 
@@ -635,9 +636,15 @@ void ApplyRun::RollBack(bool cancelled)
         const swplatform::ScopedFileHandle& parent = ParentOf(n);
         const std::string name = NameOf(output.path);
         if (entry.committed) {
+            // The output goes only as the file this run wrote, proved by
+            // what the removal takes (a write made since stays).
             IconExplorerExportFileSnapshot now;
             if (!ReadIn(parent, name, m_plan.options.outputByteLimit, now) || now != entry.stagedSnapshot ||
-                swplatform::RemoveFileIn(parent, name)) {
+                RemoveProvenFileIn(parent, name,
+                                   ExpectedFile{entry.stagedSnapshot.volumeSerial, entry.stagedSnapshot.fileIndex,
+                                                entry.stagedSnapshot.sha256},
+                                   m_stagingHandle, entry.stagedName)
+                        .outcome != ProvenReplaceOutcome::Replaced) {
                 failed = true;
                 continue;
             }

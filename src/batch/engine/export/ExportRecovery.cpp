@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/engine/export/ExportPaths.h"
+#include "common/files/ProvenReplace.h"
 #include "common/files/SourceFile.h"
 #include "common/text/Sha256.h"
 #include "platform/FileIo.h"
@@ -411,7 +412,25 @@ private:
                                            .Value("path", ToGenericUtf8(destination)));
             if (!act)
                 return true;
-            if (present && !holdsNew) {
+            // The new output goes only as the dead run's own bytes, proved
+            // by what the removal takes: a write made since stays.
+            bool theirs = present && !holdsNew;
+            if (present && holdsNew) {
+                // The staged file's own name, free once it was moved into place.
+                const std::string aside = std::to_string(index) + ".new";
+                const ProvenReplaceResult gone =
+                    RemoveProvenFileIn(parent, name, ExpectedFile{0, 0, entry.newSha256}, m_staging, aside);
+                theirs = gone.outcome == ProvenReplaceOutcome::TargetChanged;
+                if (theirs && gone.keptAs.empty() && gone.error) {
+                    m_names.insert(aside);
+                    return Refuse(message, InterruptedOutputNotRemoved(destination, gone.error));
+                }
+                if (gone.outcome == ProvenReplaceOutcome::Failed)
+                    return Refuse(message, InterruptedOutputNotRemoved(destination, gone.error));
+                if (gone.outcome == ProvenReplaceOutcome::Replaced && gone.error)
+                    m_names.insert(aside);
+            }
+            if (theirs) {
                 // Someone changed it after the dead run wrote it: their
                 // change stays, and its former file takes a visible name
                 // beside it rather than keep the staging folder for ever.
@@ -426,10 +445,6 @@ private:
                 (void)swplatform::SyncFolder(parent);
                 m_changed.push_back({destination, keptAs});
                 return true;
-            }
-            if (present) {
-                if (std::error_code error = swplatform::RemoveFileIn(parent, name))
-                    return Refuse(message, InterruptedOutputNotRemoved(destination, error));
             }
             if (std::error_code error = swplatform::RenameNoReplaceBetween(m_staging, original, parent, name))
                 return Refuse(message, TextNote(SW_TEXT("Cannot put back the former file of {path}: {error}"))
@@ -446,8 +461,23 @@ private:
         if (!entry.existed && holdsNew) {
             if (!act)
                 return true;
-            if (std::error_code error = swplatform::RemoveFileIn(parent, name))
-                return Refuse(message, InterruptedOutputNotRemoved(destination, error));
+            // The staged file's own name, free once it was moved into place.
+            const std::string aside = std::to_string(index) + ".new";
+            const ProvenReplaceResult gone =
+                RemoveProvenFileIn(parent, name, ExpectedFile{0, 0, entry.newSha256}, m_staging, aside);
+            if (gone.outcome == ProvenReplaceOutcome::TargetChanged) {
+                // Written since the check: it stays, and is named as kept.
+                if (gone.keptAs.empty() && gone.error) {
+                    m_names.insert(aside);
+                    return Refuse(message, InterruptedOutputNotRemoved(destination, gone.error));
+                }
+                m_changed.push_back({destination, gone.keptAs});
+                return true;
+            }
+            if (gone.outcome == ProvenReplaceOutcome::Failed)
+                return Refuse(message, InterruptedOutputNotRemoved(destination, gone.error));
+            if (gone.error)
+                m_names.insert(aside);
             (void)swplatform::SyncFolder(parent);
             removed = true;
         } else if (!entry.existed && present && act) {

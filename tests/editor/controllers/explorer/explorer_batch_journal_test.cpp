@@ -147,9 +147,9 @@ int CommitKilledAt(const IconExplorerBatchPlan& plan, int killAt)
             step();
             return DefaultBatchLinkFile(a, b, e);
         };
-        hooks.renameOverFile = [step](const wxString& a, const wxString& b, std::error_code& e) {
+        hooks.exchangeFiles = [step](const wxString& a, const wxString& b, std::error_code& e) {
             step();
-            return DefaultBatchRenameOverFile(a, b, e);
+            return DefaultBatchExchangeFiles(a, b, e);
         };
         hooks.removeFile = [step](const wxString& p, std::error_code& e) {
             step();
@@ -294,11 +294,12 @@ TEST_F(ExplorerBatchJournalTest, AnIconChangedAfterTheKillKeepsTheChangeAndTheRe
     const int changed = 2;
     const fs::path path = m_icons / Name(changed);
     const fs::path copy = m_icons / "icon2 (before batch).svg";
-    // Steps: four stages, then a second name and a swap per icon, then the
-    // removal of each second name.
-    const int secondNameOfChanged = kIcons + 2 * (changed - 1) + 1;
+    // Steps: four stages, then per icon a second name, a swap and the
+    // removal of the staged name (which the swap gave the old file), then
+    // the removal of each second name.
+    const int secondNameOfChanged = kIcons + 3 * (changed - 1) + 1;
     const int swapOfChanged = secondNameOfChanged + 1;
-    const int removalOfChanged = 3 * kIcons + changed;
+    const int removalOfChanged = 4 * kIcons + changed;
     for (const auto& change : changes) {
         for (const bool fromRecords : {true, false}) {
             for (int killAt = 1;; ++killAt) {
@@ -386,12 +387,12 @@ TEST_F(ExplorerBatchJournalTest, ARunThatEndsLeavesNoJournal)
         WriteOriginals();
         int swaps = 0;
         IconExplorerBatchHooks hooks;
-        hooks.renameOverFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
+        hooks.exchangeFiles = [&](const wxString& a, const wxString& b, std::error_code& e) {
             if (failSecondSwap && ++swaps == 2) {
                 e = std::make_error_code(std::errc::io_error);
                 return false;
             }
-            return DefaultBatchRenameOverFile(a, b, e);
+            return DefaultBatchExchangeFiles(a, b, e);
         };
         const IconExplorerBatchEngine engine(std::move(hooks));
         const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});
@@ -412,13 +413,13 @@ TEST_F(ExplorerBatchJournalTest, ARecoveryWhileTheBatchRunsLeavesItsJournalAlone
     int swaps = 0;
     std::vector<IconExplorerRecoveryReport> during;
     IconExplorerBatchHooks hooks;
-    hooks.renameOverFile = [&](const wxString& a, const wxString& b, std::error_code& e) {
+    hooks.exchangeFiles = [&](const wxString& a, const wxString& b, std::error_code& e) {
         if (++swaps == 2) {
             (void)RecoverExplorerFolderOperations(m_icons.string());
             (void)RecoverRecordedExplorerOperations(m_records.string());
             during = TakeExplorerRecoveryReports();
         }
-        return DefaultBatchRenameOverFile(a, b, e);
+        return DefaultBatchExchangeFiles(a, b, e);
     };
     const IconExplorerBatchEngine engine(std::move(hooks));
     const auto result = engine.CommitModifyingBatch(plan, plan.planId, {});

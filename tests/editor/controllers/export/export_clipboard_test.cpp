@@ -274,7 +274,13 @@ TEST_F(BridgeExportTest, IcoPathsAndSizes)
     }
     EXPECT_EQ(Read(folder.path / "own.ico"), "old");
 
+    // The writer makes no folder: "sub" must be there for the path to
+    // lead anywhere, and a missing one is refused.
     wxString message;
+    EXPECT_FALSE(exports->ExportIcoFromMcp(Target("sub/../out.ICO"), {16, 24, 48}, &message));
+    EXPECT_EQ(message, wxS("Output directory does not exist."));
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "sub"));
+    std::filesystem::create_directory(folder.path / "sub");
     ASSERT_TRUE(exports->ExportIcoFromMcp(Target("sub/../out.ICO"), {16, 24, 48}, &message)) << message;
     if (std::system("command -v icotool >/dev/null 2>&1") == 0) {
         const std::string listing = folder.path.string() + "/listing.txt";
