@@ -353,8 +353,8 @@ TEST_F(BatchFindingsInGerman, TheColourServicesRefusalsAreGerman)
     const Case cases[] = {
         {"an imported stylesheet", sw::IconExplorerBatchOperation::ReplaceColors, replace,
          "<style>@import url(a.css);</style><rect width=\"2\" height=\"2\"/>",
-         "Scripts, active content and references outside the file are not supported: the style element.",
-         "Skripte, aktive Inhalte und Verweise außerhalb der Datei werden nicht unterstützt: the style element."},
+         "Unsupported CSS: the @import rule in the style element.",
+         "Nicht unterstütztes CSS: the @import rule in the style element."},
         {"a pseudo-class selector", sw::IconExplorerBatchOperation::ReplaceColors, replace,
          "<style>rect:hover{fill:red}</style><rect width=\"2\" height=\"2\"/>",
          "Only simple type, class, ID and universal CSS selectors are supported.",
@@ -668,8 +668,8 @@ TEST_F(BatchFindingsInGerman, TheSavedStyleRefusalsOfAFileAreGerman)
         {"a stylesheet with an at-rule",
          svg + "<style>@import url(x.css);</style><path d=\"M0 0H2V2Z\"/></svg>",
          {},
-         "Scripts, active content and references outside the file are not supported: the style element.",
-         "Skripte, aktive Inhalte und Verweise außerhalb der Datei werden nicht unterstützt: the style element."},
+         "Unsupported CSS: the @import rule in the style element.",
+         "Nicht unterstütztes CSS: the @import rule in the style element."},
     };
     // A converted element's own reason is translated inside the sentence
     // that carries it.
