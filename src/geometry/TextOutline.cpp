@@ -141,32 +141,73 @@ std::string FigureToPathData(const GlyphFigure& figure, double scale, double dx,
 
 std::vector<int> AssignFiguresToBoxes(const std::vector<GlyphFigure>& figures, const std::vector<CharacterBox>& boxes)
 {
+    // Every figure against every box grows as the square of the text; the
+    // boxes are sorted by their left side once instead, so that a figure
+    // meets only the boxes its own span reaches (and the nearest centres).
+    struct Sorted {
+        double key;
+        int box;
+    };
+    std::vector<Sorted> byLeft;
+    std::vector<Sorted> byCentre;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        if (boxes[b].width <= 0.f || boxes[b].height <= 0.f)
+            continue;
+        byLeft.push_back({boxes[b].x, static_cast<int>(b)});
+        byCentre.push_back({boxes[b].x + boxes[b].width / 2.0, static_cast<int>(b)});
+    }
+    const auto order = [](const Sorted& a, const Sorted& b) { return a.key < b.key || (a.key == b.key && a.box < b.box); };
+    std::sort(byLeft.begin(), byLeft.end(), order);
+    std::sort(byCentre.begin(), byCentre.end(), order);
+    // The rightmost right side among the boxes up to each place, which tells
+    // where, going left, no box can reach a figure any more.
+    std::vector<double> reach(byLeft.size());
+    for (std::size_t i = 0; i < byLeft.size(); ++i) {
+        const CharacterBox& box = boxes[static_cast<std::size_t>(byLeft[i].box)];
+        const double right = static_cast<double>(box.x + box.width);
+        reach[i] = i == 0 ? right : std::max(reach[i - 1], right);
+    }
+
     std::vector<int> owners(figures.size(), -1);
     for (std::size_t f = 0; f < figures.size(); ++f) {
         const GlyphFigure& figure = figures[f];
+        const double left = figure.hasBounds ? figure.bounds[0] : 0.0;
+        const double right = figure.hasBounds ? figure.bounds[2] : 0.0;
+        // The largest overlap; the first box in the list wins a tie.
         int best = -1;
         double bestArea = 0.0;
-        for (std::size_t b = 0; b < boxes.size(); ++b) {
-            if (boxes[b].width <= 0.f || boxes[b].height <= 0.f)
-                continue;
-            const double area = OutlineOverlap(figure, boxes[b]);
-            if (area > bestArea) {
+        std::size_t i = static_cast<std::size_t>(
+            std::lower_bound(byLeft.begin(), byLeft.end(), right, [](const Sorted& s, double at) { return s.key < at; }) -
+            byLeft.begin());
+        while (i > 0 && reach[i - 1] > left) {
+            --i;
+            const int b = byLeft[i].box;
+            const double area = OutlineOverlap(figure, boxes[static_cast<std::size_t>(b)]);
+            if (area > bestArea || (area == bestArea && area > 0.0 && b < best)) {
                 bestArea = area;
-                best = static_cast<int>(b);
+                best = b;
             }
         }
-        if (best < 0) {
+        if (best < 0 && !byCentre.empty()) {
+            // The nearest horizontal centre; the first box wins a tie.
             const double centre = figure.hasBounds ? (figure.bounds[0] + figure.bounds[2]) / 2.0 : 0.0;
+            const auto distance = [&](std::size_t k) {
+                const CharacterBox& box = boxes[static_cast<std::size_t>(byCentre[k].box)];
+                return std::fabs(box.x + box.width / 2.0 - centre);
+            };
+            const std::size_t at = static_cast<std::size_t>(
+                std::lower_bound(byCentre.begin(), byCentre.end(), centre,
+                                 [](const Sorted& s, double value) { return s.key < value; }) -
+                byCentre.begin());
             double nearest = std::numeric_limits<double>::max();
-            for (std::size_t b = 0; b < boxes.size(); ++b) {
-                if (boxes[b].width <= 0.f || boxes[b].height <= 0.f)
-                    continue;
-                const double distance = std::fabs(boxes[b].x + boxes[b].width / 2.0 - centre);
-                if (distance < nearest) {
-                    nearest = distance;
-                    best = static_cast<int>(b);
-                }
-            }
+            if (at < byCentre.size())
+                nearest = distance(at);
+            if (at > 0)
+                nearest = std::min(nearest, distance(at - 1));
+            for (std::size_t k = at; k < byCentre.size() && distance(k) == nearest; ++k)
+                best = best < 0 ? byCentre[k].box : std::min(best, byCentre[k].box);
+            for (std::size_t k = at; k > 0 && distance(k - 1) == nearest; --k)
+                best = best < 0 ? byCentre[k - 1].box : std::min(best, byCentre[k - 1].box);
         }
         owners[f] = best;
     }

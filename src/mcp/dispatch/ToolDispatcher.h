@@ -67,6 +67,10 @@ private:
     // The reply of a deferred call whose work is done (or threw `failure`),
     // on the window's thread.
     nlohmann::json FinishDeferred(ToolCall& call, const std::exception_ptr& failure);
+    // Queues the reply (as the held turn's answer when `held`); a large one
+    // is written off the window's thread and answered once it is.
+    void SendReply(McpTcpServer& server, wxSocketBase* client, const McpTcpServer::HeldTurn* held,
+                   nlohmann::json reply, std::string idText);
 
     FrameSource m_frame;
     ToolEnvironment m_environment;

@@ -613,6 +613,7 @@ void CreateTextAsPaths(ToolCall& call)
     ElementLookup lookup(model);
     bool groupStyled = false;
     nlohmann::json ordinals = nlohmann::json::array();
+    std::vector<wxlunasvg::SVGElement*> styled;
     for (const std::uint32_t serial : created) {
         ordinals.push_back(serial);
         const wxlunasvg::Element element = lookup.BySerial(static_cast<int>(serial));
@@ -623,8 +624,12 @@ void CreateTextAsPaths(ToolCall& call)
         if (!firstGroup && kind != wxlunasvg::ElementID::Path)
             continue;
         groupStyled = groupStyled || firstGroup;
-        history.Submit(MakePatchAttributesCommand(model, element.element(), patch));
+        styled.push_back(element.element());
     }
+    // One step for every glyph: a step per glyph lays the whole document
+    // out again each time, which grows as the square of the text.
+    if (!styled.empty())
+        history.Submit(MakePatchAttributesCommand(model, std::move(styled), patch));
     transaction.Commit();
     const std::size_t count = ordinals.size();
     call.Succeed("Text converted to paths.", {{"createdOrdinals", std::move(ordinals)}, {"count", count}});
