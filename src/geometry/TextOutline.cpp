@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -20,6 +22,7 @@ struct OutlineCairoDeleter {
     void operator()(cairo_path_t* path) const { cairo_path_destroy(path); }
     void operator()(PangoLayout* layout) const { g_object_unref(layout); }
     void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
+    void operator()(PangoLayoutIter* iter) const { pango_layout_iter_free(iter); }
 };
 template <typename T> using OutlineHandle = std::unique_ptr<T, OutlineCairoDeleter>;
 
@@ -51,6 +54,67 @@ std::vector<int> OutlineUnitOffsets(const std::string& text)
             offsets.push_back(-1);
     }
     return offsets;
+}
+
+// The position pango_layout_index_to_pos gives, for every character that
+// is a cluster of its own between two cursor positions (nearly all of them),
+// by byte offset. Asking the engine character by character costs a walk of
+// the whole line each time, which grows as the square of the text; one walk
+// over the runs gives the same leading and trailing edges (the line's left
+// side, the runs before, the glyphs before in the run). A character sharing
+// its cluster is left to the engine.
+std::unordered_map<int, PangoRectangle> SimpleClusterPositions(PangoLayout* layout, const std::string& text)
+{
+    std::unordered_map<int, PangoRectangle> positions;
+    int attributeCount = 0;
+    const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(layout, &attributeCount);
+    std::vector<int> characterAt(text.size() + 1, -1);
+    int characters = 0;
+    for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p))
+        characterAt[static_cast<std::size_t>(p - text.c_str())] = characters++;
+    const auto cursorAt = [&](int character) {
+        return character >= 0 && character < attributeCount && attributes[character].is_cursor_position;
+    };
+    OutlineHandle<PangoLayoutIter> iter(pango_layout_get_iter(layout));
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
+        int x = logical.x;
+        for (GSList* entry = line ? line->runs : nullptr; entry; entry = entry->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(entry->data);
+            const PangoItem* item = run->item;
+            const PangoGlyphString* glyphs = run->glyphs;
+            const bool rightToLeft = item->analysis.level % 2 != 0;
+            for (int i = 0; i < glyphs->num_glyphs;) {
+                int j = i;
+                int width = 0;
+                while (j < glyphs->num_glyphs && glyphs->log_clusters[j] == glyphs->log_clusters[i])
+                    width += glyphs->glyphs[j++].geometry.width;
+                const int start = item->offset + glyphs->log_clusters[i];
+                const int end = rightToLeft ? (i > 0 ? item->offset + glyphs->log_clusters[i - 1] : item->offset + item->length)
+                                            : (j < glyphs->num_glyphs ? item->offset + glyphs->log_clusters[j]
+                                                                      : item->offset + item->length);
+                if (start >= 0 && end > start && static_cast<std::size_t>(end) <= text.size()) {
+                    const int character = characterAt[static_cast<std::size_t>(start)];
+                    const bool single = g_utf8_next_char(text.c_str() + start) == text.c_str() + end;
+                    if (single && character >= 0 && cursorAt(character) &&
+                        (character + 1 >= characters || cursorAt(character + 1))) {
+                        // Leading edge to trailing edge, as the engine gives
+                        // it: right to left, the width is negative.
+                        PangoRectangle& at = positions[start];
+                        at.x = rightToLeft ? x + width : x;
+                        at.width = rightToLeft ? -width : width;
+                        at.y = logical.y;
+                        at.height = logical.height;
+                    }
+                }
+                x += width;
+                i = j;
+            }
+        }
+    } while (pango_layout_iter_next_line(iter.get()));
+    return positions;
 }
 
 double OutlineOverlap(const GlyphFigure& figure, const CharacterBox& box)
@@ -282,11 +346,15 @@ bool LayoutTextOutline(const std::string& face, const std::string& utf8Text, std
     // The engine starts a new figure after every close; a lone start point
     // draws nothing.
     std::erase_if(figures, [](const GlyphFigure& figure) { return figure.points.size() < 2; });
+    const std::unordered_map<int, PangoRectangle> simple = SimpleClusterPositions(layout.get(), utf8Text);
     for (int offset : OutlineUnitOffsets(utf8Text)) {
         CharacterBox box;
         if (offset >= 0) {
             PangoRectangle rect;
-            pango_layout_index_to_pos(layout.get(), offset, &rect);
+            if (const auto found = simple.find(offset); found != simple.end())
+                rect = found->second;
+            else
+                pango_layout_index_to_pos(layout.get(), offset, &rect);
             const float x0 = static_cast<float>(rect.x) / PANGO_SCALE;
             const float w = static_cast<float>(rect.width) / PANGO_SCALE;
             box.x = w < 0.f ? x0 + w : x0;
