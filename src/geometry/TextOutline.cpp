@@ -1,6 +1,7 @@
 #include "geometry/TextOutline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -15,6 +16,10 @@
 namespace sw {
 
 namespace {
+
+std::atomic<std::uint64_t> g_outlineWork{0};
+
+void CountOutlineWork(std::uint64_t amount) { g_outlineWork.fetch_add(amount, std::memory_order_relaxed); }
 
 struct OutlineCairoDeleter {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
@@ -111,6 +116,7 @@ std::unordered_map<int, PangoRectangle> SimpleClusterPositions(PangoLayout* layo
                 }
                 x += width;
                 i = j;
+                CountOutlineWork(1);
             }
         }
     } while (pango_layout_iter_next_line(iter.get()));
@@ -247,6 +253,7 @@ std::vector<int> AssignFiguresToBoxes(const std::vector<GlyphFigure>& figures, c
             --i;
             const int b = byLeft[i].box;
             const double area = OutlineOverlap(figure, boxes[static_cast<std::size_t>(b)]);
+            CountOutlineWork(1);
             if (area > bestArea || (area == bestArea && area > 0.0 && b < best)) {
                 bestArea = area;
                 best = b;
@@ -268,6 +275,7 @@ std::vector<int> AssignFiguresToBoxes(const std::vector<GlyphFigure>& figures, c
                 nearest = distance(at);
             if (at > 0)
                 nearest = std::min(nearest, distance(at - 1));
+            CountOutlineWork(1);
             for (std::size_t k = at; k < byCentre.size() && distance(k) == nearest; ++k)
                 best = best < 0 ? byCentre[k].box : std::min(best, byCentre[k].box);
             for (std::size_t k = at; k > 0 && distance(k - 1) == nearest; --k)
@@ -277,6 +285,8 @@ std::vector<int> AssignFiguresToBoxes(const std::vector<GlyphFigure>& figures, c
     }
     return owners;
 }
+
+std::uint64_t TextOutlineWorkDone() { return g_outlineWork.load(std::memory_order_relaxed); }
 
 std::string ResolveOutlineFace(const std::string& face)
 {
@@ -353,8 +363,11 @@ bool LayoutTextOutline(const std::string& face, const std::string& utf8Text, std
             PangoRectangle rect;
             if (const auto found = simple.find(offset); found != simple.end())
                 rect = found->second;
-            else
+            else {
+                // The engine walks the line to the character.
                 pango_layout_index_to_pos(layout.get(), offset, &rect);
+                CountOutlineWork(utf8Text.size());
+            }
             const float x0 = static_cast<float>(rect.x) / PANGO_SCALE;
             const float w = static_cast<float>(rect.width) / PANGO_SCALE;
             box.x = w < 0.f ? x0 + w : x0;

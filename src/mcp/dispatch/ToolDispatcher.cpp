@@ -91,6 +91,10 @@ nlohmann::json ReplyToException(const nlohmann::json& id)
     }
 }
 
+// A reply whose text would pass this many bytes is written off the window's
+// thread: its writing grows with it.
+constexpr std::size_t kReplyWrittenOnWindow = 64u * 1024u;
+
 }  // namespace
 
 bool IsAwaitingInteractiveChoice(sw::MainFrame& frame) { return frame.Guard().IsAwaitingChoice(); }
@@ -128,7 +132,7 @@ void AddBatchRefusalMembers(const std::string& name, const nlohmann::json& argum
 }
 
 ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
-    : m_frame(std::move(frame)), m_environment(std::move(environment))
+    : m_frame(std::move(frame)), m_environment(std::move(environment)), m_replyBytesOnWindow(kReplyWrittenOnWindow)
 {
     std::vector<ToolRow> built;
     AddAppTools(built);
@@ -345,10 +349,6 @@ nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed, std::unique_ptr<ToolC
 
 namespace {
 
-// A reply whose text would pass this many bytes is written off the window's
-// thread: its writing grows with it.
-constexpr std::size_t kReplyWrittenOnWindow = 64u * 1024u;
-
 // Whether the reply's text outgrows `budget`, as a walk that stops once it
 // does: it costs the window no more than the bound however large the reply.
 bool ReplyOutgrows(const nlohmann::json& reply, std::size_t budget)
@@ -387,7 +387,7 @@ bool ReplyOutgrows(const nlohmann::json& reply, std::size_t budget)
 void ToolDispatcher::SendReply(McpTcpServer& server, wxSocketBase* client, const McpTcpServer::HeldTurn* held,
                                nlohmann::json reply, std::string idText)
 {
-    if (!ReplyOutgrows(reply, kReplyWrittenOnWindow)) {
+    if (!ReplyOutgrows(reply, m_replyBytesOnWindow)) {
         ReplyPieces pieces = SplitReplyAroundId(reply, std::move(idText));
         if (held)
             server.AnswerHeldTurn(*held, std::move(pieces));

@@ -293,8 +293,6 @@ void AnalyzeCleanup(ToolCall& call)
             return;
         }
         applied = true;
-    } else {
-        dialog->RefreshAnalysis();
     }
     nlohmann::json data = {{"fixSafeRequested", fixSafe},
                            {"safeFixesApplied", applied},
