@@ -678,9 +678,15 @@ def main():
                 sock.sendall(line + b"\n")
                 LineReader(sock).next()
                 sock.close()
-            if folder and not explorer_listed(port, folder):
-                print("%s: the folder was never listed" % label, flush=True)
-                continue
+            if folder:
+                if not explorer_listed(port, folder):
+                    print("%s: the folder was never listed" % label, flush=True)
+                    continue
+                # The Editor in front again, with its File menu.
+                sock = connect(port)
+                sock.sendall(request_line("app_set_workspace", {"workspace": "editor"}) + b"\n")
+                LineReader(sock).next()
+                sock.close()
             key, _, _ = measure(label, request, replies=replies)
             if key > large_key[0]:
                 large_key = (key, label)
