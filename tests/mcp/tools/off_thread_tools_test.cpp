@@ -29,6 +29,7 @@
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/explorer/ExplorerController.h"
+#include "editor/documents/DocumentRoadSeams.h"
 #include "editor/controllers/export/ExportController.h"
 #include "editor/controllers/export/SourceWindowController.h"
 #include "editor/frame/MainFrame.h"
@@ -40,6 +41,8 @@
 #include "mcp/tools/OffThreadWork.h"
 #include "mcp/tools/StateJson.h"
 #include "mcp/tools/ToolCall.h"
+#include "sprites/engine/SpriteSource.h"
+#include "sprites/session/SpriteSession.h"
 #include "svg/document/DocumentXamlSource.h"
 #include "svg/document/ExportColour.h"
 #include "svg/document/XamlDocumentTexts.h"
@@ -115,6 +118,25 @@ sw::StraightPixels RenderedPixelsOf(const wxlunasvg::Bitmap& bitmap)
     EXPECT_TRUE(sw::StraightFromRenderedPixels(view, pixels));
     return pixels;
 }
+
+// The sprite road the application installs: a sprite's text becomes a
+// session document.
+class SessionSpriteRoad : public sw::SpriteRoadService {
+public:
+    bool IsSymbolSprite(const std::string& text) const override
+    {
+        swsprite::Source source;
+        return source.Load(wxString::FromUTF8(text)) != swsprite::Source::LoadResult::NotSprite;
+    }
+    bool CreateSpriteSession(const std::string& text, const wxString& path, std::optional<int> precision,
+                             std::unique_ptr<qvSvgDocument>& document, wxString& message) const override
+    {
+        bool isSprite = false;
+        document =
+            swsprite::Session::Create(wxString::FromUTF8(text), path, &message, &isSprite, precision.value_or(-1));
+        return isSprite;
+    }
+};
 
 class OffThreadToolsTest : public tools_test::ToolWindowTest {
 public:
@@ -366,6 +388,10 @@ std::vector<std::string> Exchange(int port, const std::string& lines, std::size_
 TEST_F(OffThreadToolsTest, RepliesAreWrittenOffTheWindowAndReadAsTheWindowWouldWriteThem)
 {
     ASSERT_TRUE(ExplorerListed());
+    for (const char* name : {"one.svg", "two.svg"})
+        std::ofstream(folder / name) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
+                                        "viewBox=\"0 0 24 24\"><path d=\"M2 2h10v10H2z\"/></svg>\n";
+    std::unique_ptr<sw::SpriteRoadService> road = sw::InstallSpriteRoadService(std::make_unique<SessionSpriteRoad>());
     swmcp::ToolDispatcher dispatcher([this] { return frame; }, swmcp::ToolEnvironment{});
     swmcp::McpTcpServer server(&dispatcher);
     dispatcher.SetServer(&server);
@@ -390,21 +416,41 @@ TEST_F(OffThreadToolsTest, RepliesAreWrittenOffTheWindowAndReadAsTheWindowWouldW
         return json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", method}, {"params", params}}.dump() + "\n";
     };
     const std::string getSvg = line("document_getSvg", json::object());
+    const auto sprite = [&](const fs::path& into) {
+        fs::create_directories(into);
+        return line("sprite_create", {{"paths", {(folder / "one.svg").string(), (folder / "two.svg").string()}},
+                                      {"force", true},
+                                      {"output_path", (into / "sprite.svg").string()}});
+    };
     const struct Case {
         const char* label;
         std::string lines;
         std::size_t replies;
+        // Members of the reply that differ from one call to the next.
+        std::vector<std::string> changing;
+        // The line the window answers itself, where it is not the first
+        // (a sprite is not written over).
+        std::string windowLine;
     } cases[] = {
-        {"three document_getSvg in one write", getSvg + getSvg + getSvg, 3},
-        {"code_get xaml", line("code_get", {{"format", "xaml"}}), 1},
-        {"explorer_list_entries", line("explorer_list_entries", json::object()), 1},
-        {"document_analyzeCleanupSvg", line("document_analyzeCleanupSvg", json::object()), 1},
+        {"three document_getSvg in one write", getSvg + getSvg + getSvg, 3, {}, {}},
+        {"code_get xaml", line("code_get", {{"format", "xaml"}}), 1, {}, {}},
+        {"explorer_list_entries", line("explorer_list_entries", json::object()), 1, {}, {}},
+        {"document_analyzeCleanupSvg", line("document_analyzeCleanupSvg", json::object()), 1, {}, {}},
+        // Last: the editor holds the sprite after it.
+        {"sprite_create", sprite(folder / "bridge"), 1, {"session_id", "revision"}, sprite(folder / "window")},
+    };
+    const auto comparable = [](const std::string& text, const std::vector<std::string>& changing) {
+        json reply = json::parse(text, nullptr, false);
+        if (reply.contains("result"))
+            for (const std::string& member : changing)
+                reply["result"]["data"].erase(member);
+        return reply;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         // The reply the window gives when it does all the work itself.
         swmcp::BeforeOffThreadToolWork() = nullptr;
-        const std::string first = c.lines.substr(0, c.lines.find('\n'));
+        const std::string first = c.windowLine.empty() ? c.lines.substr(0, c.lines.find('\n')) : c.windowLine;
         const std::string expected = swmcp::SerializeReply(dispatcher.Answer(first));
         ASSERT_EQ(expected.find("\"error\""), std::string::npos) << expected;
 
@@ -427,10 +473,11 @@ TEST_F(OffThreadToolsTest, RepliesAreWrittenOffTheWindowAndReadAsTheWindowWouldW
         // The tool's own work and the writing of each reply.
         EXPECT_GE(gate->Arrived(), static_cast<int>(c.replies));
         for (const std::string& reply : replies)
-            EXPECT_EQ(reply, expected);
+            EXPECT_EQ(comparable(reply, c.changing), comparable(expected, c.changing));
     }
     swmcp::BeforeOffThreadToolWork() = nullptr;
     server.Stop();
+    sw::InstallSpriteRoadService(std::move(road));
 }
 
 }  // namespace off_thread_tools_test
