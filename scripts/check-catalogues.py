@@ -152,11 +152,15 @@ TYPOGRAPHY = {
 QUOTE_MARKS = {
     "de": "„“", "cz": "„“", "cs": "„“", "sk": "„“", "hr": "„“", "sr": "„“»«", "sr@latin": "„“»«", "sl": "„“",
     "uk": "«»„“", "ru": "«»„“", "pl": "„”«»", "fr": "«»", "ja": "「」『』",
+    "bg": "„“", "et": "„“", "lt": "„“", "lv": "„“«»", "hu": "„”", "ro": "„”«»",
 }
+# Languages whose usage also accepts ASCII marks around a name: their
+# translations may keep them (and never take another language's marks).
+ASCII_QUOTES_ACCEPTED = set()
 TYPOGRAPHIC_QUOTES = "„“”«»「」『』"
 for _language, _marks in QUOTE_MARKS.items():
     _rules = TYPOGRAPHY.setdefault(_language, [])
-    if not any(pattern is ASCII_QUOTES for pattern, _ in _rules):
+    if _language not in ASCII_QUOTES_ACCEPTED and not any(pattern is ASCII_QUOTES for pattern, _ in _rules):
         _rules.append((ASCII_QUOTES, "quotes with ASCII marks where the language uses %s" % _marks))
     _others = "".join(c for c in TYPOGRAPHIC_QUOTES if c not in _marks)
     _rules.append((re.compile("[%s]" % _others), "quotes with marks its language does not use (it uses %s)" % _marks))
