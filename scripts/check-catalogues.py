@@ -153,6 +153,7 @@ QUOTE_MARKS = {
     "de": "„“", "cz": "„“", "cs": "„“", "sk": "„“", "hr": "„“", "sr": "„“»«", "sr@latin": "„“»«", "sl": "„“",
     "uk": "«»„“", "ru": "«»„“", "pl": "„”«»", "fr": "«»", "ja": "「」『』",
     "bg": "„“", "et": "„“", "lt": "„“", "lv": "„“«»", "hu": "„”", "ro": "„”«»",
+    "ar": "«»", "fa": "«»", "el": "«»“”", "es": "«»“”", "it": "«»“”", "pt": "«»“”", "no": "«»",
 }
 # Languages whose usage also accepts ASCII marks around a name: their
 # translations may keep them (and never take another language's marks).
