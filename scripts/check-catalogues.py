@@ -154,6 +154,7 @@ QUOTE_MARKS = {
     "uk": "«»„“", "ru": "«»„“", "pl": "„”«»", "fr": "«»", "ja": "「」『』",
     "bg": "„“", "et": "„“", "lt": "„“", "lv": "„“«»", "hu": "„”", "ro": "„”«»",
     "ar": "«»", "fa": "«»", "el": "«»“”", "es": "«»“”", "it": "«»“”", "pt": "«»“”", "no": "«»",
+    "da": "»«„“", "fi": "”", "sv": "”", "zh": "“”",
 }
 # Languages whose usage also accepts ASCII marks around a name: their
 # translations may keep them (and never take another language's marks).

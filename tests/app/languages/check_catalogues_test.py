@@ -121,6 +121,13 @@ TYPOGRAPHY_CASES = [
     ("no", "\\\"%s\\\" lagret på %d ms.\\nFerdig.", "ASCII marks"),
     ("ar", "حُفظ «%s» في %d ms.\\nتم.", None),
     ("fa", "\\\"%s\\\" در %d ms ذخیره شد.\\nانجام شد.", "ASCII marks"),
+    ("da", "»%s« gemt på %d ms.\\nFærdig.", None),
+    ("da", "'%s' gemt på %d ms.\\nFærdig.", "ASCII marks"),
+    ("fi", "”%s” tallennettu %d ms:ssa.\\nValmis.", None),
+    ("fi", "“%s” tallennettu %d ms:ssa.\\nValmis.", "does not use"),
+    ("sv", "\\\"%s\\\" sparad på %d ms.\\nKlart.", "ASCII marks"),
+    ("zh", "已保存 “%s”，用时 %d 毫秒。\\n完成。", None),
+    ("zh", "已保存 '%s'，用时 %d 毫秒。\\n完成。", "ASCII marks"),
     # A Japanese question ends with the full-width mark.
     ("ja", "%s を %d ミリ秒で保存しますか？\\n完了。", None),
     ("ja", "%s を %d ミリ秒で保存しますか?\\n完了。", "ASCII question mark"),
