@@ -155,10 +155,11 @@ QUOTE_MARKS = {
     "bg": "„“", "et": "„“", "lt": "„“", "lv": "„“«»", "hu": "„”", "ro": "„”«»",
     "ar": "«»", "fa": "«»", "el": "«»“”", "es": "«»“”", "it": "«»“”", "pt": "«»“”", "no": "«»",
     "da": "»«„“", "fi": "”", "sv": "”", "zh": "“”",
+    "en": "“”", "nl": "“”", "tr": "“”", "hi": "“”", "ko": "“”", "he": "„”",
 }
 # Languages whose usage also accepts ASCII marks around a name: their
 # translations may keep them (and never take another language's marks).
-ASCII_QUOTES_ACCEPTED = set()
+ASCII_QUOTES_ACCEPTED = {"en", "nl", "tr", "hi", "ko", "he"}
 TYPOGRAPHIC_QUOTES = "„“”«»「」『』"
 for _language, _marks in QUOTE_MARKS.items():
     _rules = TYPOGRAPHY.setdefault(_language, [])
@@ -671,6 +672,8 @@ def check_catalogue(pot_entries, path, menus=None):
         problems.append("%s: msgfmt --check fails: %s" % (language, done.stderr.strip()))
     entries = read_catalogue(path)
     check_plurals(language, path, entries, problems)
+    if language not in QUOTE_MARKS:
+        problems.append("%s: no quotation marks are listed for the language" % language)
     translated = {e.key(): e for e in entries if not e.obsolete}
     wanted = {e.key() for e in pot_entries}
     for original in pot_entries:

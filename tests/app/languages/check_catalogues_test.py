@@ -128,6 +128,13 @@ TYPOGRAPHY_CASES = [
     ("sv", "\\\"%s\\\" sparad på %d ms.\\nKlart.", "ASCII marks"),
     ("zh", "已保存 “%s”，用时 %d 毫秒。\\n完成。", None),
     ("zh", "已保存 '%s'，用时 %d 毫秒。\\n完成。", "ASCII marks"),
+    # Where the language's usage accepts ASCII marks around a name, they pass;
+    # another language's marks still do not.
+    ("nl", "\\\"%s\\\" opgeslagen in %d ms.\\nKlaar.", None),
+    ("tr", "'%s' %d ms içinde kaydedildi.\\nTamam.", None),
+    ("tr", "«%s» %d ms içinde kaydedildi.\\nTamam.", "does not use"),
+    ("he", "„%s” נשמר תוך %d ms.\\nבוצע.", None),
+    ("ko", "„%s“을(를) %d ms 만에 저장했습니다.\\n완료.", "does not use"),
     # A Japanese question ends with the full-width mark.
     ("ja", "%s を %d ミリ秒で保存しますか？\\n完了。", None),
     ("ja", "%s を %d ミリ秒で保存しますか?\\n完了。", "ASCII question mark"),
@@ -195,6 +202,12 @@ with tempfile.TemporaryDirectory() as scratch:
         faults = [line for line in out.splitlines() if "Saved" in line]
         if (said is None and faults) or (said is not None and not any(said in line for line in faults)):
             failures.append("%s %r: expected %r, got:\n%s" % (language, text, said, out))
+    # A language the table of quotation marks does not list.
+    unlisted = os.path.join(scratch, "xx.po")
+    write(unlisted, TEMPLATE)
+    code, out = run(pot, unlisted)
+    if code == 0 or "no quotation marks are listed" not in out:
+        failures.append("a language without quotation marks passes:\n" + out)
     # An entry the template no longer has.
     write(good, TEMPLATE + [("gone.cpp", "Old text", "Alter Text")])
     code, out = run(pot, good)
