@@ -152,11 +152,18 @@ TYPOGRAPHY = {
 QUOTE_MARKS = {
     "de": "„“", "cz": "„“", "cs": "„“", "sk": "„“", "hr": "„“", "sr": "„“»«", "sr@latin": "„“»«", "sl": "„“",
     "uk": "«»„“", "ru": "«»„“", "pl": "„”«»", "fr": "«»", "ja": "「」『』",
+    "bg": "„“", "et": "„“", "lt": "„“", "lv": "„“«»", "hu": "„”", "ro": "„”«»",
+    "ar": "«»", "fa": "«»", "el": "«»“”", "es": "«»“”", "it": "«»“”", "pt": "«»“”", "no": "«»",
+    "da": "»«„“", "fi": "”", "sv": "”", "zh": "“”",
+    "en": "“”", "nl": "“”", "tr": "“”", "hi": "“”", "ko": "“”", "he": "„”",
 }
+# Languages whose usage also accepts ASCII marks around a name: their
+# translations may keep them (and never take another language's marks).
+ASCII_QUOTES_ACCEPTED = {"en", "nl", "tr", "hi", "ko", "he"}
 TYPOGRAPHIC_QUOTES = "„“”«»「」『』"
 for _language, _marks in QUOTE_MARKS.items():
     _rules = TYPOGRAPHY.setdefault(_language, [])
-    if not any(pattern is ASCII_QUOTES for pattern, _ in _rules):
+    if _language not in ASCII_QUOTES_ACCEPTED and not any(pattern is ASCII_QUOTES for pattern, _ in _rules):
         _rules.append((ASCII_QUOTES, "quotes with ASCII marks where the language uses %s" % _marks))
     _others = "".join(c for c in TYPOGRAPHIC_QUOTES if c not in _marks)
     _rules.append((re.compile("[%s]" % _others), "quotes with marks its language does not use (it uses %s)" % _marks))
@@ -665,6 +672,8 @@ def check_catalogue(pot_entries, path, menus=None):
         problems.append("%s: msgfmt --check fails: %s" % (language, done.stderr.strip()))
     entries = read_catalogue(path)
     check_plurals(language, path, entries, problems)
+    if language not in QUOTE_MARKS:
+        problems.append("%s: no quotation marks are listed for the language" % language)
     translated = {e.key(): e for e in entries if not e.obsolete}
     wanted = {e.key() for e in pot_entries}
     for original in pot_entries:

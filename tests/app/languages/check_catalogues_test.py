@@ -104,6 +104,37 @@ TYPOGRAPHY_CASES = [
     ("uk", "«%s» збережено за %d мс.\\nГотово.", None),
     ("uk", "\\\"%s\\\" збережено за %d мс.\\nГотово.", "ASCII marks"),
     ("uk", "Об’єкт %s збережено за %d мс.\\nГотово.", None),
+    ("bg", "„%s“ е запазен за %d ms.\\nГотово.", None),
+    ("lt", "„%s“ įrašytas per %d ms.\\nBaigta.", None),
+    ("et", "„%s” salvestati %d ms-ga.\\nValmis.", "does not use"),
+    ("lv", "\\\"%s\\\" saglabāts %d ms.\\nGatavs.", "ASCII marks"),
+    ("lv", "«%s» saglabāts %d ms.\\nGatavs.", None),
+    ("hu", "„%s” mentve %d ms alatt.\\nKész.", None),
+    ("hu", "'%s' mentve %d ms alatt.\\nKész.", "ASCII marks"),
+    ("ro", "„%s“ salvat în %d ms.\\nGata.", "does not use"),
+    ("es", "«%s» guardado en %d ms.\\nListo.", None),
+    ("es", "\\\"%s\\\" guardado en %d ms.\\nListo.", "ASCII marks"),
+    ("it", "'%s' salvato in %d ms, dell'icona.\\nFatto.", "ASCII marks"),
+    ("it", "%s salvato in %d ms, dell'icona.\\nFatto.", None),
+    ("pt", "„%s“ guardado em %d ms.\\nConcluído.", "does not use"),
+    ("el", "«%s» αποθηκεύτηκε σε %d ms.\\nΈτοιμο.", None),
+    ("no", "\\\"%s\\\" lagret på %d ms.\\nFerdig.", "ASCII marks"),
+    ("ar", "حُفظ «%s» في %d ms.\\nتم.", None),
+    ("fa", "\\\"%s\\\" در %d ms ذخیره شد.\\nانجام شد.", "ASCII marks"),
+    ("da", "»%s« gemt på %d ms.\\nFærdig.", None),
+    ("da", "'%s' gemt på %d ms.\\nFærdig.", "ASCII marks"),
+    ("fi", "”%s” tallennettu %d ms:ssa.\\nValmis.", None),
+    ("fi", "“%s” tallennettu %d ms:ssa.\\nValmis.", "does not use"),
+    ("sv", "\\\"%s\\\" sparad på %d ms.\\nKlart.", "ASCII marks"),
+    ("zh", "已保存 “%s”，用时 %d 毫秒。\\n完成。", None),
+    ("zh", "已保存 '%s'，用时 %d 毫秒。\\n完成。", "ASCII marks"),
+    # Where the language's usage accepts ASCII marks around a name, they pass;
+    # another language's marks still do not.
+    ("nl", "\\\"%s\\\" opgeslagen in %d ms.\\nKlaar.", None),
+    ("tr", "'%s' %d ms içinde kaydedildi.\\nTamam.", None),
+    ("tr", "«%s» %d ms içinde kaydedildi.\\nTamam.", "does not use"),
+    ("he", "„%s” נשמר תוך %d ms.\\nבוצע.", None),
+    ("ko", "„%s“을(를) %d ms 만에 저장했습니다.\\n완료.", "does not use"),
     # A Japanese question ends with the full-width mark.
     ("ja", "%s を %d ミリ秒で保存しますか？\\n完了。", None),
     ("ja", "%s を %d ミリ秒で保存しますか?\\n完了。", "ASCII question mark"),
@@ -171,6 +202,12 @@ with tempfile.TemporaryDirectory() as scratch:
         faults = [line for line in out.splitlines() if "Saved" in line]
         if (said is None and faults) or (said is not None and not any(said in line for line in faults)):
             failures.append("%s %r: expected %r, got:\n%s" % (language, text, said, out))
+    # A language the table of quotation marks does not list.
+    unlisted = os.path.join(scratch, "xx.po")
+    write(unlisted, TEMPLATE)
+    code, out = run(pot, unlisted)
+    if code == 0 or "no quotation marks are listed" not in out:
+        failures.append("a language without quotation marks passes:\n" + out)
     # An entry the template no longer has.
     write(good, TEMPLATE + [("gone.cpp", "Old text", "Alter Text")])
     code, out = run(pot, good)
