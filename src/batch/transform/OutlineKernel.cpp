@@ -1,5 +1,6 @@
 #include "batch/transform/OutlineKernel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -63,6 +64,126 @@ struct DashState {
 };
 
 [[noreturn]] void ThrowDashed() { throw std::runtime_error(SW_TEXT("Dashed geometry cannot be represented safely.")); }
+
+// A line or cubic in double precision, measured and cut along its length.
+// A dash is cut on the curve itself, not on a flattened copy of it: a dash
+// made of chords ends square to its last chord, and a wide butt end then
+// stands visibly off the curve's normal.
+struct Piece {
+    bool cubic = false;
+    double x[4] = {}, y[4] = {};
+
+    void At(double t, double& px, double& py) const
+    {
+        if (!cubic) {
+            px = x[0] + (x[3] - x[0]) * t;
+            py = y[0] + (y[3] - y[0]) * t;
+            return;
+        }
+        const double u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        px = a * x[0] + b * x[1] + c * x[2] + d * x[3];
+        py = a * y[0] + b * y[1] + c * y[2] + d * y[3];
+    }
+    double Speed(double t) const
+    {
+        const double u = 1 - t;
+        const double dx = 3 * (u * u * (x[1] - x[0]) + 2 * u * t * (x[2] - x[1]) + t * t * (x[3] - x[2]));
+        const double dy = 3 * (u * u * (y[1] - y[0]) + 2 * u * t * (y[2] - y[1]) + t * t * (y[3] - y[2]));
+        return std::hypot(dx, dy);
+    }
+    // Five-point Gauss-Legendre over [a, b].
+    double Length(double a, double b) const
+    {
+        static constexpr double kNode[5] = {0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
+                                            0.9061798459386640};
+        static constexpr double kWeight[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                                              0.2369268850561891, 0.2369268850561891};
+        const double half = (b - a) / 2, mid = (a + b) / 2;
+        double sum = 0;
+        for (int i = 0; i < 5; ++i)
+            sum += kWeight[i] * Speed(mid + half * kNode[i]);
+        return sum * half;
+    }
+    // The part between parameters t0 <= t1, its ends exactly on the curve.
+    Piece Between(double t0, double t1) const
+    {
+        Piece out = *this;
+        if (!cubic) {
+            At(t0, out.x[0], out.y[0]);
+            At(t1, out.x[3], out.y[3]);
+            return out;
+        }
+        // Keep [0, t1], then the share of it from t0.
+        if (t1 < 1) {
+            const double t = t1;
+            const double ax = x[0] + (x[1] - x[0]) * t, ay = y[0] + (y[1] - y[0]) * t;
+            const double bx = x[1] + (x[2] - x[1]) * t, by = y[1] + (y[2] - y[1]) * t;
+            const double cx = x[2] + (x[3] - x[2]) * t, cy = y[2] + (y[3] - y[2]) * t;
+            const double abx = ax + (bx - ax) * t, aby = ay + (by - ay) * t;
+            const double bcx = bx + (cx - bx) * t, bcy = by + (cy - by) * t;
+            out.x[1] = ax, out.y[1] = ay, out.x[2] = abx, out.y[2] = aby;
+            out.x[3] = abx + (bcx - abx) * t, out.y[3] = aby + (bcy - aby) * t;
+        }
+        if (t0 > 0 && t1 > 0) {
+            const double t = t0 / t1;
+            const Piece left = out;
+            const double ax = left.x[0] + (left.x[1] - left.x[0]) * t, ay = left.y[0] + (left.y[1] - left.y[0]) * t;
+            const double bx = left.x[1] + (left.x[2] - left.x[1]) * t, by = left.y[1] + (left.y[2] - left.y[1]) * t;
+            const double cx = left.x[2] + (left.x[3] - left.x[2]) * t, cy = left.y[2] + (left.y[3] - left.y[2]) * t;
+            const double abx = ax + (bx - ax) * t, aby = ay + (by - ay) * t;
+            const double bcx = bx + (cx - bx) * t, bcy = by + (cy - by) * t;
+            out.x[0] = abx + (bcx - abx) * t, out.y[0] = aby + (bcy - aby) * t;
+            out.x[1] = bcx, out.y[1] = bcy, out.x[2] = cx, out.y[2] = cy;
+        }
+        return out;
+    }
+};
+
+// A piece's length table, so that a length along it gives its parameter.
+class PieceMeasure {
+public:
+    explicit PieceMeasure(const Piece& piece) : m_piece(piece)
+    {
+        if (!piece.cubic) {
+            m_total = std::hypot(piece.x[3] - piece.x[0], piece.y[3] - piece.y[0]);
+            return;
+        }
+        m_lengths[0] = 0;
+        for (int i = 0; i < kIntervals; ++i)
+            m_lengths[i + 1] = m_lengths[i] + piece.Length(double(i) / kIntervals, double(i + 1) / kIntervals);
+        m_total = m_lengths[kIntervals];
+    }
+    double Total() const { return m_total; }
+    double ParameterAt(double length) const
+    {
+        if (!(length > 0))
+            return 0;
+        if (!(length < m_total))
+            return 1;
+        if (!m_piece.cubic)
+            return length / m_total;
+        int i = 0;
+        while (i + 1 < kIntervals && m_lengths[i + 1] < length)
+            ++i;
+        const double t0 = double(i) / kIntervals, t1 = double(i + 1) / kIntervals;
+        const double share = m_lengths[i + 1] > m_lengths[i] ? (length - m_lengths[i]) / (m_lengths[i + 1] - m_lengths[i]) : 0;
+        double t = t0 + (t1 - t0) * share;
+        for (int step = 0; step < 4; ++step) {
+            const double speed = m_piece.Speed(t);
+            if (!(speed > 1e-12))
+                break;
+            t = std::clamp(t - (m_lengths[i] + m_piece.Length(t0, t) - length) / speed, t0, t1);
+        }
+        return t;
+    }
+
+private:
+    static constexpr int kIntervals = 16;
+    Piece m_piece;
+    double m_lengths[kIntervals + 1] = {};
+    double m_total = 0;
+};
 
 }  // namespace
 
@@ -221,27 +342,35 @@ wxlunasvg::Path DashPaintPath(const wxlunasvg::Path& path, float phase, const st
     }
 
     // Subpaths as plain element-model paths, a line or curve after a close
-    // starting again at the closed subpath's start.
+    // starting again at the closed subpath's start; a close's line is kept
+    // as a piece of its own.
     struct Subpath {
         swgfx::Path geometry;
+        std::vector<Piece> pieces;
         Point start;
         bool closed = false;
         bool hasElements = false;
     };
     std::vector<Subpath> subpaths;
+    Point current;
+    const auto line = [](const Point& a, const Point& b) {
+        Piece piece;
+        piece.x[0] = a.x, piece.y[0] = a.y, piece.x[3] = b.x, piece.y[3] = b.y;
+        return piece;
+    };
     for (wxlunasvg::PathIterator it(path); !it.isDone(); it.next()) {
         Point p[3];
         const SegmentKind kind = it.currentSegment(p);
         if (kind == SegmentKind::MoveTo) {
             subpaths.emplace_back();
-            subpaths.back().start = p[0];
+            subpaths.back().start = current = p[0];
             subpaths.back().geometry.moveTo(p[0].x, p[0].y);
             continue;
         }
         if (subpaths.empty() || (subpaths.back().closed && kind != SegmentKind::Close)) {
             const Point start = subpaths.empty() ? Point() : subpaths.back().start;
             subpaths.emplace_back();
-            subpaths.back().start = start;
+            subpaths.back().start = current = start;
             subpaths.back().geometry.moveTo(start.x, start.y);
         }
         Subpath& s = subpaths.back();
@@ -249,23 +378,33 @@ wxlunasvg::Path DashPaintPath(const wxlunasvg::Path& path, float phase, const st
             if (s.hasElements) {
                 s.geometry.close();
                 s.closed = true;
+                s.pieces.push_back(line(current, s.start));
+                current = s.start;
             }
             continue;
         }
         s.hasElements = true;
-        if (kind == SegmentKind::LineTo)
+        if (kind == SegmentKind::LineTo) {
             s.geometry.lineTo(p[0].x, p[0].y);
-        else
+            s.pieces.push_back(line(current, p[0]));
+            current = p[0];
+        } else {
             s.geometry.cubicTo(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+            Piece piece = line(current, p[2]);
+            piece.cubic = true;
+            piece.x[1] = p[0].x, piece.y[1] = p[0].y, piece.x[2] = p[1].x, piece.y[2] = p[1].y;
+            s.pieces.push_back(piece);
+            current = p[2];
+        }
     }
 
     std::size_t totalPoints = 0;
     for (const Subpath& s : subpaths) {
         // Count the pattern's transitions first, so that a pattern far too
         // fine for the subpath is refused before any dash exists.
-        DashState state = initial;
-        int transitions = 0;
         {
+            DashState counted = initial;
+            int transitions = 0;
             std::unique_ptr<swgfx::Path, void (*)(swgfx::Path*)> flat(s.geometry.cloneFlattened(),
                                                                       [](swgfx::Path* p) { p->release(); });
             const auto commands = flat->commands();
@@ -278,66 +417,123 @@ wxlunasvg::Path DashPaintPath(const wxlunasvg::Path& path, float phase, const st
                 if (command != swgfx::PathCommand::MoveTo) {
                     double rest = std::hypot(static_cast<double>(point.x) - previous.x,
                                              static_cast<double>(point.y) - previous.y);
-                    while (rest > state.left) {
-                        rest -= state.left;
-                        ++state.index;
-                        state.on = !state.on;
-                        state.left = dashes[state.index % dashes.size()];
+                    while (rest > counted.left) {
+                        rest -= counted.left;
+                        ++counted.index;
+                        counted.on = !counted.on;
+                        counted.left = dashes[counted.index % dashes.size()];
                         if (++transitions > kMaxDashTransitions)
                             throw std::runtime_error(SW_TEXT("Dash seam complexity exceeds the paint-operation limit."));
                     }
-                    state.left -= rest;
+                    counted.left -= rest;
                 }
                 previous = point;
             }
         }
 
-        std::unique_ptr<swgfx::Path, void (*)(swgfx::Path*)> dashed(
-            s.geometry.cloneDashed(offset, dashes.data(), static_cast<int>(dashes.size())),
-            [](swgfx::Path* p) {
-                if (p)
-                    p->release();
-            });
-        if (!dashed)
-            ThrowDashed();
-        std::vector<std::vector<Point>> polylines;
-        std::size_t subpathPoints = 0;
-        const auto commands = dashed->commands();
-        const auto points = dashed->points();
-        for (std::size_t i = 0; i < commands.size(); ++i) {
-            const swgfx::Point p = points[i];
-            if (!IsRendererFinite(p.x) || !IsRendererFinite(p.y) || ++subpathPoints > kMaxDashedPoints ||
-                ++totalPoints > kMaxDashedPoints)
+        // Each dash is its start and the parts of lines and curves it covers;
+        // a dash of no length keeps one line back to its start.
+        struct Dash {
+            double x = 0, y = 0;
+            std::vector<Piece> pieces;
+            bool empty = false;
+        };
+        std::vector<Dash> drawn;
+        DashState state = initial;
+        int transitions = 0;
+        const auto begin = [&](double x, double y) {
+            drawn.emplace_back();
+            drawn.back().x = x;
+            drawn.back().y = y;
+        };
+        const auto finish = [&]() {
+            Dash& dash = drawn.back();
+            if (dash.pieces.empty()) {
+                Piece dot;
+                dot.x[0] = dot.x[3] = dash.x;
+                dot.y[0] = dot.y[3] = dash.y;
+                dash.pieces.push_back(dot);
+                dash.empty = true;
+            }
+        };
+        if (state.on)
+            begin(s.start.x, s.start.y);
+        for (const Piece& piece : s.pieces) {
+            const PieceMeasure measure(piece);
+            const double length = measure.Total();
+            if (!std::isfinite(length))
                 ThrowDashed();
-            if (commands[i] == swgfx::PathCommand::MoveTo)
-                polylines.emplace_back();
-            else if (commands[i] != swgfx::PathCommand::LineTo || polylines.empty())
-                ThrowDashed();
-            polylines.back().push_back(Point(p.x, p.y));
+            if (!(length > 0))
+                continue;
+            double pos = 0, from = 0;
+            while (length - pos > state.left) {
+                pos += state.left;
+                const double to = measure.ParameterAt(pos);
+                if (state.on) {
+                    if (to > from)
+                        drawn.back().pieces.push_back(piece.Between(from, to));
+                    finish();
+                }
+                from = to;
+                ++state.index;
+                state.on = !state.on;
+                state.left = dashes[state.index % dashes.size()];
+                if (++transitions > kMaxDashTransitions)
+                    throw std::runtime_error(SW_TEXT("Dash seam complexity exceeds the paint-operation limit."));
+                if (state.on) {
+                    double x = 0, y = 0;
+                    piece.At(to, x, y);
+                    begin(x, y);
+                }
+            }
+            state.left -= length - pos;
+            if (state.on && from < 1)
+                drawn.back().pieces.push_back(from > 0 ? piece.Between(from, 1) : piece);
         }
+        // A dash begun at the very end draws nothing.
+        if (!drawn.empty() && drawn.back().pieces.empty())
+            drawn.pop_back();
 
         bool closeSingle = false;
-        const auto at = [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; };
-        if (s.closed && initial.on && state.on && !polylines.empty() && polylines.front().size() >= 2 &&
-            polylines.back().size() >= 2 && at(polylines.front().front(), s.start) &&
-            at(polylines.back().back(), s.start)) {
-            if (polylines.size() == 1) {
-                polylines.front().pop_back();
+        const auto endsAtStart = [&](const Dash& dash) {
+            const Piece& last = dash.pieces.back();
+            return last.x[3] == s.start.x && last.y[3] == s.start.y;
+        };
+        if (s.closed && initial.on && state.on && !drawn.empty() && !drawn.front().empty && !drawn.back().empty &&
+            drawn.front().x == s.start.x && drawn.front().y == s.start.y && endsAtStart(drawn.back())) {
+            if (drawn.size() == 1) {
+                // The close draws the last line back to the start.
+                if (drawn.front().pieces.size() > 1 && !drawn.front().pieces.back().cubic)
+                    drawn.front().pieces.pop_back();
                 closeSingle = true;
             } else {
-                std::vector<Point> joined = std::move(polylines.back());
-                joined.insert(joined.end(), polylines.front().begin() + 1, polylines.front().end());
-                polylines.front() = std::move(joined);
-                polylines.pop_back();
+                Dash joined = std::move(drawn.back());
+                joined.pieces.insert(joined.pieces.end(), drawn.front().pieces.begin(), drawn.front().pieces.end());
+                drawn.front() = std::move(joined);
+                drawn.pop_back();
             }
         }
-        for (const std::vector<Point>& line : polylines) {
-            for (std::size_t i = 0; i < line.size(); ++i) {
-                const auto x = static_cast<float>(line[i].x / scale), y = static_cast<float>(line[i].y / scale);
-                if (i == 0)
-                    result.moveTo(x, y);
-                else
-                    result.lineTo(x, y);
+        std::size_t subpathPoints = 0;
+        // One point of the result, back at the caller's scale.
+        const auto unscaled = [&](double x, double y) {
+            const double ox = x / scale, oy = y / scale;
+            if (!IsRendererFinite(x) || !IsRendererFinite(y) || !IsRendererFinite(ox) || !IsRendererFinite(oy) ||
+                ++subpathPoints > kMaxDashedPoints || ++totalPoints > kMaxDashedPoints)
+                ThrowDashed();
+            return Point(static_cast<float>(ox), static_cast<float>(oy));
+        };
+        for (const Dash& dash : drawn) {
+            const Point start = unscaled(dash.x, dash.y);
+            result.moveTo(start.x, start.y);
+            for (const Piece& piece : dash.pieces) {
+                if (piece.cubic) {
+                    const Point c1 = unscaled(piece.x[1], piece.y[1]), c2 = unscaled(piece.x[2], piece.y[2]),
+                                end = unscaled(piece.x[3], piece.y[3]);
+                    result.cubicTo(c1.x, c1.y, c2.x, c2.y, end.x, end.y);
+                } else {
+                    const Point end = unscaled(piece.x[3], piece.y[3]);
+                    result.lineTo(end.x, end.y);
+                }
             }
             if (closeSingle)
                 result.close();

@@ -49,7 +49,9 @@ void SeparateZeroLengthSubpaths(const wxlunasvg::Path& path, std::vector<wxlunas
 // Dashes a path already multiplied by `scale` (as are the dash lengths),
 // restarting the pattern at `phase` for each subpath and joining the dash
 // that crosses a closed subpath's start into one; the result is divided by
-// `scale` again. Null when nothing is drawn.
+// `scale` again. Each dash keeps the exact parts of the lines and curves it
+// covers, so its ends lie across the path's own direction. Null when
+// nothing is drawn.
 wxlunasvg::Path DashPaintPath(const wxlunasvg::Path& path, float phase, const std::vector<float>& dashes,
                               double scale);
 

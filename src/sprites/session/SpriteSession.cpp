@@ -115,7 +115,8 @@ std::unique_ptr<qvSvgDocument> Session::Create(const wxString& text, const wxStr
     return carrier;
 }
 
-bool Session::BuildWorkspace(std::size_t index, std::shared_ptr<qvSvgDocument>& workspace, wxString& failure)
+bool Session::BuildWorkspace(std::size_t index, std::shared_ptr<qvSvgDocument>& workspace, wxString& baseline,
+                             wxString& failure)
 {
     if (!CanProjectEntry(index))
         return false;
@@ -132,6 +133,11 @@ bool Session::BuildWorkspace(std::size_t index, std::shared_ptr<qvSvgDocument>& 
             return false;
         if (editable)
             RoundWorkspacePathData(*workspace);
+        // A workspace writes its text as a sprite's workspace; one that
+        // cannot (a nested viewport without a lasting identity, say) could
+        // never be saved back, so it is refused here rather than installed.
+        workspace->AttachSpriteWorkspace(shared_from_this(), index);
+        baseline = workspace->GetSvgText();
         return true;
     } catch (const std::exception& e) {
         failure = sw::FromUtf8(e.what());
@@ -139,11 +145,11 @@ bool Session::BuildWorkspace(std::size_t index, std::shared_ptr<qvSvgDocument>& 
     }
 }
 
-void Session::Install(std::size_t index, const std::shared_ptr<qvSvgDocument>& workspace)
+void Session::Install(std::size_t index, const std::shared_ptr<qvSvgDocument>& workspace, const wxString& baseline)
 {
     workspace->AttachSpriteWorkspace(shared_from_this(), index);
     m_builtWorkspaces.push_back(workspace);
-    m_baselineTexts[index] = workspace->GetSvgText();
+    m_baselineTexts[index] = baseline;
     entryWorkspaces[index] = workspace;
     if (m_currentState && index < m_currentState->workspaces.size() &&
         (EntryIdentity(index) != m_currentState->sharedEntryId || EntryCount() == 0)) {
@@ -160,7 +166,7 @@ std::shared_ptr<qvSvgDocument> Session::PrepareEntryWorkspace(std::size_t index,
             std::shared_ptr<qvSvgDocument> blank = NewBlankIcon("Empty sprite", 24, 24);
             if (!blank)
                 return nullptr;
-            Install(0, blank);
+            Install(0, blank, blank->GetSvgText());
         }
         SetError(error, wxString());
         return entryWorkspaces[0];
@@ -172,8 +178,8 @@ std::shared_ptr<qvSvgDocument> Session::PrepareEntryWorkspace(std::size_t index,
     if (entryWorkspaces[index])
         return entryWorkspaces[index];
     std::shared_ptr<qvSvgDocument> workspace;
-    wxString failure;
-    if (!BuildWorkspace(index, workspace, failure)) {
+    wxString baseline, failure;
+    if (!BuildWorkspace(index, workspace, baseline, failure)) {
         if (failure.empty())
             failure = kUnrepresentable;
         if (Entries()[index].previewable)
@@ -184,8 +190,9 @@ std::shared_ptr<qvSvgDocument> Session::PrepareEntryWorkspace(std::size_t index,
             SetError(error, wxTRANSLATE("The protected entry workspace could not be prepared."));
             return nullptr;
         }
+        baseline = workspace->GetSvgText();
     }
-    Install(index, workspace);
+    Install(index, workspace, baseline);
     SetError(error, wxString());
     return workspace;
 }

@@ -286,7 +286,8 @@ private:
     bool EditSharedResource(bool gradient, const wxString& name, const wxString& replacement,
                             std::shared_ptr<const sw::SpriteStructureState>& before,
                             std::shared_ptr<const sw::SpriteStructureState>& after, wxString& error);
-    bool BuildWorkspace(std::size_t index, std::shared_ptr<qvSvgDocument>& workspace, wxString& failure);
+    bool BuildWorkspace(std::size_t index, std::shared_ptr<qvSvgDocument>& workspace, wxString& baseline,
+                        wxString& failure);
     std::size_t IndexOfEntryId(std::uint64_t id) const;
     // The workspace edits ComposeWorkspaceEdits writes into the sprite.
     std::vector<EntryEdit> PendingWorkspaceEdits() const;
@@ -301,7 +302,7 @@ private:
     bool LoadSameSprite(const wxString& text, Source& loaded, wxString* error) const;
     // Loads a source for the operations that start from the pending text.
     bool LoadEffective(Source& pending, wxString* error, wxString* text = nullptr) const;
-    void Install(std::size_t index, const std::shared_ptr<qvSvgDocument>& workspace);
+    void Install(std::size_t index, const std::shared_ptr<qvSvgDocument>& workspace, const wxString& baseline);
 
     // The base's containers and counters are this session's state: the
     // workspaces (entryWorkspaces), the state identities (currentRevision,

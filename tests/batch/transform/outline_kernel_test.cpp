@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -108,7 +109,7 @@ TEST(OutlineKernel, DashingJoinsTheSeamOfClosedSubpaths)
     // 40 units of 4 on, 2 off: on at the start and at the end, so the last
     // dash runs on through the corner instead of meeting the first there.
     EXPECT_EQ(Data(sw::DashPaintPath(square, 0, {4, 2}, 1)),
-              "M0,4L0,0L4,0M6,0L10,0L10,0M10,2L10,6M10,8L10,10L8,10M6,10L2,10M0,10L0,6");
+              "M0,4L0,0L4,0M6,0L10,0M10,2L10,6M10,8L10,10L8,10M6,10L2,10M0,10L0,6");
     // One dash over the whole subpath closes it.
     EXPECT_EQ(Data(sw::DashPaintPath(square, 0, {50}, 1)), "M0,0L10,0L10,10L0,10Z");
     // An open subpath keeps its two ends apart.
@@ -123,6 +124,46 @@ TEST(OutlineKernel, DashingJoinsTheSeamOfClosedSubpaths)
               "Dash seam complexity exceeds the paint-operation limit.");
     EXPECT_EQ(Thrown([&] { sw::DashPaintPath(Parse("M0 0H5000M0 1H5000M0 2H5000M0 3H5000M0 4H5000"), 0, {1}, 1); }),
               "Dashed geometry cannot be represented safely.");
+}
+
+// A dash over a curve keeps the part of the curve it covers: its ends lie
+// on the curve, and its first and last directions are the curve's own there,
+// so a butt end is cut along the curve's normal and not across a chord.
+TEST(OutlineKernel, DashesKeepTheCurvesTheyCover)
+{
+    // A circle of radius 100 about the origin, in four cubics.
+    const wxlunasvg::Path circle = Parse("M100 0C100 55.2285 55.2285 100 0 100C-55.2285 100 -100 55.2285 -100 0"
+                                         "C-100 -55.2285 -55.2285 -100 0 -100C55.2285 -100 100 -55.2285 100 0Z");
+    for (const float phase : {0.f, 7.f, -31.f}) {
+        SCOPED_TRACE(phase);
+        const wxlunasvg::Path dashed = sw::DashPaintPath(circle, phase, {40, 20, 10, 40, 20, 10}, 1);
+        int dashes = 0, cubics = 0;
+        wxlunasvg::Point previous;
+        for (wxlunasvg::PathIterator it(dashed); !it.isDone(); it.next()) {
+            wxlunasvg::Point p[3];
+            const wxlunasvg::SegmentKind kind = it.currentSegment(p);
+            const auto onCircle = [](const wxlunasvg::Point& q) { EXPECT_NEAR(std::hypot(q.x, q.y), 100, 0.05); };
+            if (kind == wxlunasvg::SegmentKind::MoveTo) {
+                ++dashes;
+                onCircle(p[0]);
+            } else {
+                ASSERT_EQ(kind, wxlunasvg::SegmentKind::CubicTo);
+                ++cubics;
+                onCircle(p[2]);
+                // The handles at both ends run along the tangent there (as
+                // closely as four cubics follow a circle).
+                const double start = (p[0].x - previous.x) * previous.x + (p[0].y - previous.y) * previous.y;
+                const double end = (p[2].x - p[1].x) * p[2].x + (p[2].y - p[1].y) * p[2].y;
+                EXPECT_NEAR(start / (100 * std::hypot(p[0].x - previous.x, p[0].y - previous.y)), 0, 3e-3);
+                EXPECT_NEAR(end / (100 * std::hypot(p[2].x - p[1].x, p[2].y - p[1].y)), 0, 3e-3);
+                previous = p[2];
+                continue;
+            }
+            previous = p[0];
+        }
+        EXPECT_GE(dashes, 12);
+        EXPECT_GE(cubics, dashes);
+    }
 }
 
 TEST(OutlineKernel, RoundSubdivisionBudget)

@@ -13,6 +13,7 @@
 #include "commands/history/CommandHistory.h"
 #include "common/settings/Settings.h"
 #include "common/text/TextConversion.h"
+#include "sprites/engine/SpriteSource.h"
 #include "sprites/session/EnginePasteProbe.h"
 #include "sprites/session/SpriteSession.h"
 #include "svg/document/DocumentServices.h"
@@ -530,4 +531,39 @@ TEST_F(SpriteSessionEdits, SharedGradientAndStyleEditsAreOneStepForEveryUser)
     m_host->active = nullptr;
     EXPECT_FALSE(history.SubmitSharedStyleEdit(open.session, "ink", "fill: #000000;", error));
     EXPECT_EQ(error, "Finish the current editing transaction before changing shared resources.");
+}
+
+// An icon drawn through a nested viewport whose workspace cannot keep the
+// viewport's identity is refused by name, as a protected entry, not thrown.
+TEST(SpriteSession, ANestedViewportThatCannotBeEditedIsRefusedByName)
+{
+    const std::vector<swsprite::StandaloneIconInput> icons = {
+        {wxS("plain"), wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M2 2h8v8z\"/></svg>")},
+        {wxS("nested"), wxS("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
+                            "<svg x=\"2\" y=\"2\" width=\"20\" height=\"20\" viewBox=\"0 0 40 40\"><circle cx=\"20\" "
+                            "cy=\"20\" r=\"14\" fill=\"none\" stroke=\"#000\" stroke-width=\"3\" "
+                            "stroke-dasharray=\"6 3 1\"/></svg></svg>")},
+    };
+    wxString created, error;
+    std::size_t failed = 0;
+    ASSERT_TRUE(swsprite::Source::CreateFromIcons(wxS("Nested"), icons, created, failed, &error))
+        << "icon " << failed << ": " << error;
+    OpenSprite open = Open(sw::ToUtf8(created));
+    ASSERT_TRUE(open.session);
+    Session& session = *open.session;
+    ASSERT_EQ(session.EntryCount(), 2u);
+    std::shared_ptr<qvSvgDocument> workspace;
+    EXPECT_NO_THROW(workspace = session.PrepareEntryWorkspace(1, &error));
+    EXPECT_TRUE(workspace) << error;
+    EXPECT_FALSE(session.IsEntryEditable(1));
+    EXPECT_EQ(session.EntryUnavailableReason(1), "Nested sprite viewports must retain unique SVG IDs.");
+
+    // As the first icon, whose workspace opening the sprite builds.
+    ASSERT_TRUE(swsprite::Source::CreateFromIcons(wxS("Nested"), {icons[1], icons[0]}, created, failed, &error))
+        << "icon " << failed << ": " << error;
+    OpenSprite first;
+    EXPECT_NO_THROW(first = Open(sw::ToUtf8(created)));
+    ASSERT_TRUE(first.session);
+    EXPECT_EQ(first.session->EntryUnavailableReason(0), "Nested sprite viewports must retain unique SVG IDs.");
+    EXPECT_TRUE(first.session->IsEntryEditable(1));
 }
