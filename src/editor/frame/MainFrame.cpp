@@ -745,10 +745,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.closing = [this] { return m_workspaces->State()->closed; };
         host.modalDialogShown = [] { return IsModalDialogShown(); };
         host.activeDocument = [this] { return ActiveDocument(); };
-        host.setStatusText = [this](const wxString& text) {
-            if (GetStatusBar())
-                SetStatusText(text, 0);
-        };
+        // A batch's lines are its outcomes, which a reader hears.
+        host.setStatusText = [this](const wxString& text) { ShowOutcomeLine(*this, text); };
         host.canvasExists = [this] { return m_canvas != nullptr; };
         host.documentBusy = [this] { return m_documents->IsAnyOperationRunning(); };
         host.history = [this] { return &m_tools->History(); };

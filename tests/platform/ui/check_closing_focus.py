@@ -13,7 +13,9 @@ or a menu item through the bus), closes it by a real key and then asks: a
 fresh client, connecting as a screen reader started then would, finds the
 named control of the row holding the focus; the listener heard that control
 take the focus after the window closed; and a key pressed then acts on that
-control. Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed
+control. The status bar's outcome lines (the batch's report, the sprite
+export's count) are each heard once as text the bar took, and no other line
+of the bar is told. Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed
 check, 77 when no display, session bus or pyatspi is there.
 """
 
@@ -42,6 +44,30 @@ CANVAS = re.compile(r"Canvas: .+")
 SELECTED = re.compile(r", [1-9]\d* elements? selected$")
 SPRITE_BAR = "Sprite tools"
 SPRITE_EXPORT = "Export"
+
+
+# The outcome lines of the status bar the rows make: a batch's report and
+# the sprite export's count.
+OUTCOMES = [re.compile(r"\d+ SVG files? changed; .*"), re.compile(r"Exported \d+ files?\. .*")]
+
+
+class StatusLines:
+    """The texts the status bar tells the bus it took, as a reader hears
+    them (every object's insertions are listened to; the bar's are kept)."""
+
+    def __init__(self, pyatspi):
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self.hear, "object:text-changed:insert")
+
+    def hear(self, event):
+        try:
+            if event.source.getRoleName() == "status bar":
+                self.heard.append(str(event.any_data or "").strip())
+        except Exception:  # noqa: BLE001 - a source that went away before it was read
+            pass
+
+    def like(self, pattern):
+        return [line for line in self.heard if pattern.fullmatch(line)]
 
 
 def focused_now(pid):
@@ -229,6 +255,7 @@ def press_all(pyatspi, app, frame, before, first, pressed):
 
 def run_editor(pyatspi, program, parts):
     events = FocusEvents(pyatspi)
+    lines = StatusLines(pyatspi)
     scratch = tempfile.mkdtemp(prefix="sw-closing-focus-")
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
     os.makedirs(config, exist_ok=True)
@@ -311,6 +338,16 @@ def run_editor(pyatspi, program, parts):
             check(acted, "%s: a key acts on %s" % (what, described(holder)))
             if not acted:
                 screenshot("closing_focus_not_acted_" + re.sub(r"[^a-z0-9]+", "_", what.lower()).strip("_"))
+        # Each outcome line was heard once (the events arrive as the
+        # client's loop turns), and no other line of the bar was told: the
+        # hints that follow the document, the menus' help, the hover lines.
+        for pattern, row in zip(OUTCOMES, ("explorer", "editor")):
+            if row in parts:
+                check(wait_until(lambda: events.turn() or len(lines.like(pattern)) >= 1, 10) and
+                      len(lines.like(pattern)) == 1, "the status bar's line %s is heard once: %s"
+                      % (pattern.pattern, lines.heard))
+        check(all(any(p.fullmatch(line) for p in OUTCOMES) for line in lines.heard),
+              "only outcome lines of the status bar are told: %s" % lines.heard)
         alive = editor.poll() is None and "result" in bridge.call("app_ping", {})
         check(alive, "the editor lives on after the closings")
     finally:
