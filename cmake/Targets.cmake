@@ -980,6 +980,15 @@ function(sw_add_test_programs)
         set_tests_properties(platform/ui/dialog-closing/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
+      # Where the keys land after a batch, the colour picker, the Element
+      # Library and a file chooser close by real keys: one entry per page.
+      foreach(part IN ITEMS explorer editor)
+        add_test(NAME platform/ui/closing-focus/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_closing_focus" /usr/bin/python3
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_closing_focus.py" $<TARGET_FILE:Shapewright> ${part})
+        set_tests_properties(platform/ui/closing-focus/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       # The window from the keyboard alone: one Tab cycle, each stop
       # focused and named on the bus, one entry per part of the walk (the
       # Explorer's page, the Element Library, the editor's page, the Tools

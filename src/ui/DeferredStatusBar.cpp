@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <wx/frame.h>
 #include <wx/gdicmn.h>
 #include <wx/intl.h>
+#include <wx/toplevel.h>
 
 #include "platform/ui/AccessibleWindow.h"
 
@@ -60,6 +62,37 @@ void DeferredStatusBar::SetStatusTextAtNextPaint(const wxString& text, int field
     m_atNextPaint = true;
     SetStatusText(text, field);
     m_atNextPaint = false;
+}
+
+void DeferredStatusBar::SetOutcomeText(const wxString& text, int field)
+{
+    SetStatusText(text, field);
+    if (field < 0 || field >= GetFieldsCount())
+        return;
+    // Where the field's text lies in the bar's text, in characters: the
+    // fields with text before it, each followed by a line break.
+    int offset = 0;
+    for (int before = 0; before < field; ++before) {
+        wxString earlier = GetStatusText(before);
+        earlier.Trim().Trim(false);
+        if (!earlier.empty())
+            offset += static_cast<int>(earlier.length()) + 1;
+    }
+    wxString shown = GetStatusText(field);
+    shown.Trim().Trim(false);
+    m_screenReader->TextInserted(offset, static_cast<int>(shown.length()));
+}
+
+void ShowOutcomeLine(wxWindow& window, const wxString& text)
+{
+    auto* frame = wxDynamicCast(wxGetTopLevelParent(&window), wxFrame);
+    wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+    if (bar == nullptr)
+        return;
+    if (auto* deferred = dynamic_cast<DeferredStatusBar*>(bar))
+        deferred->SetOutcomeText(text, 0);
+    else
+        bar->SetStatusText(text, 0);
 }
 
 void DeferredStatusBar::DoUpdateStatusText(int number)

@@ -5,8 +5,10 @@
 // a document change that sets several would draw the bar once for each before
 // the canvas shows the change.
 //
-// A screen reader reads the bar as one text named "Status bar" whose
-// content (and description) is its fields' texts.
+// A screen reader reads the bar as one status bar named "Status bar" whose
+// text (and description) is its fields' texts. A line that tells the outcome
+// of what the person asked for (a batch's report, an export's count) is told
+// to the reader once as it shows; help and hover lines only show.
 #pragma once
 
 #include <memory>
@@ -26,6 +28,8 @@ public:
 
     // Sets the field's text; the bar shows it with the window's next paint.
     void SetStatusTextAtNextPaint(const wxString& text, int field);
+    // Shows the outcome line in the field at once and tells the reader.
+    void SetOutcomeText(const wxString& text, int field = 0);
 
 protected:
     void DoUpdateStatusText(int number) override;
@@ -34,5 +38,9 @@ private:
     bool m_atNextPaint = false;
     std::unique_ptr<swplatform::AccessibleWindow> m_screenReader;
 };
+
+// Shows an outcome line in the first field of the status bar of `window`'s
+// frame (SetOutcomeText); nothing without a bar.
+void ShowOutcomeLine(wxWindow& window, const wxString& text);
 
 }  // namespace sw

@@ -72,6 +72,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "ui/DialogFieldLabels.h"
 #include "ui/DialogPlacement.h"
+#include "ui/KeyboardReturn.h"
 #include "ui/ClipboardFiles.h"
 #include "ui/DeferredStatusBar.h"
 #include "ui/DialogFrame.h"
@@ -450,6 +451,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     InstallWorkAreaPlacement();
     // Every dialog names its fields by the labels beside them.
     InstallDialogFieldLabels();
+    // The keys never end nowhere when what held them goes away.
+    InstallKeyboardReturn();
     m_paneLayout->NoteScreenPpi(screenPpi);
     m_aui.SetManagedWindow(this);
     m_aui.SetArtProvider(new QuorvelDockArtProvider);
@@ -742,10 +745,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
         host.closing = [this] { return m_workspaces->State()->closed; };
         host.modalDialogShown = [] { return IsModalDialogShown(); };
         host.activeDocument = [this] { return ActiveDocument(); };
-        host.setStatusText = [this](const wxString& text) {
-            if (GetStatusBar())
-                SetStatusText(text, 0);
-        };
+        // A batch's lines are its outcomes, which a reader hears.
+        host.setStatusText = [this](const wxString& text) { ShowOutcomeLine(*this, text); };
         host.canvasExists = [this] { return m_canvas != nullptr; };
         host.documentBusy = [this] { return m_documents->IsAnyOperationRunning(); };
         host.history = [this] { return &m_tools->History(); };

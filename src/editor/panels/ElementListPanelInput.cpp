@@ -781,6 +781,9 @@ void ElementListPanel::BeginRename(int row)
     m_renameCtrl = new wxTextCtrl(this, wxID_ANY, Row(row).label, wxPoint(r.x + offset, r.y + S(6)),
                                   wxSize(std::max(S(20), r.width - offset), std::max(S(10), r.height - S(10))),
                                   wxTE_PROCESS_ENTER, wxDefaultValidator, wxS("text"));
+    // Named before it takes the keys, so that the focus a reader hears
+    // says what the box is for.
+    swplatform::SetAccessibleName(*m_renameCtrl, _("Layer name").utf8_string());
     m_renameCtrl->SetFocus();
     m_renameCtrl->SelectAll();
     m_renameCtrl->Bind(wxEVT_TEXT_ENTER, &ElementListPanel::OnRenameEnter, this);

@@ -1525,6 +1525,14 @@ AccessibleWindow::~AccessibleWindow()
     delete m_native;
 }
 
+void AccessibleWindow::TextInserted(int offset, int length)
+{
+    if (m_native->list == nullptr || AnswersOf(m_native) == nullptr || length <= 0)
+        return;
+    m_answers->Invalidate();
+    g_signal_emit_by_name(m_native->list, "text-changed::insert", offset, length);
+}
+
 void AccessibleWindow::ChildrenChanged()
 {
     DropItems(*m_native);

@@ -213,6 +213,11 @@ public:
     void SelectionChanged();
     // The keyboard focus item moved to this child (0: the control itself).
     void FocusMoved(int child);
+    // The control's text (a text or status bar role) took `length`
+    // characters at `offset`: the bus is told of the insertion once, which
+    // a reader speaks. A client that never asked about the control hears
+    // nothing, as of the other changes.
+    void TextInserted(int offset, int length);
 
     AccessibleAnswers& Answers() { return *m_answers; }
 

@@ -13,4 +13,14 @@ namespace swplatform {
 // the focus the keys really go to.
 bool HoldsKeyboardFocus(const wxWindow& window);
 
+// True while the window's top-level window has the desktop's keyboard but no
+// control of it would take a key: its focus is none, or a control that is
+// hidden, unmapped or disabled (the toolkit clears the focus of a control
+// that is disabled or hidden, and keeps none of its own to go back to).
+bool KeysGoNowhere(const wxWindow& topLevel);
+
+// Gives the keys to the first control of the top-level window the Tab key
+// reaches; false when it holds none.
+bool FocusFirstTabStop(wxWindow& topLevel);
+
 }  // namespace swplatform

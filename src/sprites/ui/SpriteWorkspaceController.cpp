@@ -62,6 +62,7 @@
 #include "svg/document/qvSvgDocument.h"
 #include "svg/validation/SourceDecoding.h"
 #include "svg/validation/SourceDiagnostics.h"
+#include "ui/DeferredStatusBar.h"
 #include "ui/InterfaceState.h"
 #include "ui/ShownNote.h"
 
@@ -507,12 +508,11 @@ private:
             return;
         if (result.outcome == IconExplorerExportOutcome::completed) {
             const std::size_t exported = result.committedOutputs.size();
-            m_frame.SetStatusText(
-                wxString::Format(wxPLURAL("Exported %llu file. The sprite was not changed.",
-                                          "Exported %llu files. The sprite was not changed.",
-                                          static_cast<unsigned>(std::min<std::size_t>(exported, 1000000000u))),
-                                 static_cast<unsigned long long>(exported)),
-                0);
+            ShowOutcomeLine(
+                m_frame, wxString::Format(wxPLURAL("Exported %llu file. The sprite was not changed.",
+                                                   "Exported %llu files. The sprite was not changed.",
+                                                   static_cast<unsigned>(std::min<std::size_t>(exported, 1000000000u))),
+                                          static_cast<unsigned long long>(exported)));
         } else if (!(result.outcome == IconExplorerExportOutcome::cancelled && result.recoveryFolder.empty())) {
             ShowExportFailure(result.diagnostics, result.recoveryFolder);
         }

@@ -1,5 +1,6 @@
 // The layers list: rows, locks, publishing of the editor selection, and the
 // list driven by real mouse and keys (xdotool) as a person drives it.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1086,6 +1087,19 @@ TEST_F(ElementListTest, DoubleClickRenamesInPlaceEnterCommitsEscapeAndCanvasClic
     EXPECT_EQ(box->GetPosition(),
               wxPoint(r.x + ScaleForDpi(36) + 2 * ScaleForDpi(24) + ScaleForDpi(24) * 2, r.y + ScaleForDpi(6)));
     EXPECT_EQ(box->GetValue(), "old");
+    {
+        // The box is named for a reader; the accessibility layer is looked
+        // up in the process, as the toolkit's headers do not bring it.
+        using Accessible = void* (*)(void*);
+        using Name = const char* (*)(void*);
+        const auto accessibleOf = reinterpret_cast<Accessible>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_accessible"));
+        const auto nameOf = reinterpret_cast<Name>(::dlsym(RTLD_DEFAULT, "atk_object_get_name"));
+        ASSERT_TRUE(accessibleOf && nameOf);
+        void* object = accessibleOf(box->GetHandle());
+        ASSERT_TRUE(object);
+        const char* name = nameOf(object);
+        EXPECT_STREQ(name ? name : "", "Layer name");
+    }
     Shot("layers-rename-light");
     real_input::Key("Escape");
     EXPECT_FALSE(list->IsRenaming());

@@ -19,6 +19,7 @@
 #include "platform/FileIo.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "ui/DeferredStatusBar.h"
 
 namespace sw {
 
@@ -152,8 +153,8 @@ bool ExplorerTransferController::CommonGuard() const
 
 void ExplorerTransferController::SetStatus(const wxString& text)
 {
-    if (m_host.window && m_host.window->GetStatusBar())
-        m_host.window->SetStatusText(wxS(" ") + text, 0);
+    if (m_host.window)
+        ShowOutcomeLine(*m_host.window, wxS(" ") + text);
 }
 
 int ExplorerTransferController::Ask(const wxString& message, long style, const wxString& caption)
