@@ -31,7 +31,12 @@ clients at once, each sending one of them. Each reply is checked: under
 
 Then the tools' own work on valid lines: document_setSvg of a 16 MiB icon
 (one <desc> filling it) and sprite_create of 1,000 icon files, timed and
-measured the same way. Last, the five lines go to the companion
+measured the same way. Then the large work, timed the same way:
+create_textAsPaths of 1,000 and 10,000 characters, render_previewPng at 256
+and 4096 px of an icon of 15,000 random closed paths, sprite_create of 1,000
+icons of 40 paths each, code_get svg_minified and vue_ts of the 16 MiB icon,
+30 document_getSvg of it sent in one write, and explorer_list_entries of a
+folder of 20,000 icons. Last, the five lines go to the companion
 (ShapewrightMcp beside the editor's program) on its standard input as
 tools/call of the same tools, the companion's peak memory measured against
 each line.
@@ -43,7 +48,8 @@ A ms, new client's app_ping worst P ms, peak memory added Q MiB, K of N
 answered; members: worst Alt+F N ms, most memory added M MiB; burst: 128 of
 128 answered, worst P ms; bad lines: worst Alt+F N ms, most memory added M
 MiB (R times its line); tools: worst Alt+F N ms, most memory added M MiB (R
-times its line); companion: most memory added C times its line", where M
+times its line); companion: most memory added C times its line; large work:
+worst Alt+F N ms (tool)", where M
 is the most any bad case added and R the highest ratio (of the five at
 once, to their lines together).
 """
@@ -110,6 +116,89 @@ def tool_lines(folder):
     yield "sprite_create of 1,000 icons", json.dumps(
         {"jsonrpc": "2.0", "id": 1, "method": "sprite_create",
          "params": {"paths": paths, "force": True, "output_path": os.path.join(folder, "sprite.svg")}}).encode()
+
+
+def request_line(method, params):
+    return json.dumps({"jsonrpc": "2.0", "id": 1, "method": method, "params": params}).encode()
+
+
+def random_paths_icon(count, seed=7):
+    """An icon of `count` random closed paths (about 2.7 MB for 15,000)."""
+    state = seed
+    def number():
+        nonlocal state
+        state = (state * 1103515245 + 12345) % 2147483648
+        return state % 2400 / 100.0
+    paths = []
+    for _ in range(count):
+        points = " ".join("%.2f %.2f" % (number(), number()) for _ in range(6))
+        paths.append('<path fill="#%06x" d="M%s Z"/>' % (state % 0xFFFFFF, points))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">%s</svg>'
+            % "".join(paths))
+
+
+def large_work(folder):
+    """The large work: label, set-up lines (sent and answered first), the
+    measured line (one request or several in one write), how many replies
+    it gets, and a folder whose listing it waits for (or None). A set-up
+    starts from a new plain document: a sprite takes no document_setSvg."""
+    fresh = request_line("document_new", {"force": True})
+    text_icon = request_line("document_setSvg", {"svg": '<svg xmlns="http://www.w3.org/2000/svg" width="1000" '
+                                                        'height="100" viewBox="0 0 1000 100"><g id="g"/></svg>'})
+    for length in (1000, 10000):
+        text = ("Sphinx of black quartz, judge my vow. " * (length // 30 + 1))[:length]
+        yield ("create_textAsPaths of %d characters" % length, [fresh, text_icon],
+               request_line("create_textAsPaths", {"parent": {"id": "g"}, "text": text,
+                                                   "baseline": {"x": 500, "y": 50}}), 1, None)
+    paths_icon = request_line("document_setSvg", {"svg": random_paths_icon(15000)})
+    for side in (256, 4096):
+        yield ("render_previewPng at %d px of 15,000 paths" % side, [fresh, paths_icon],
+               request_line("render_previewPng", {"sizePx": side}), 1, None)
+    heavy = []
+    for index in range(1000):
+        path = os.path.join(folder, "heavy-%04d.svg" % index)
+        with open(path, "w", encoding="ascii") as out:
+            out.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">%s</svg>\n'
+                      % "".join('<path d="M%d %d h%d v%d H%d z"/>' % ((index + k) % 20, (k * 3) % 20, 1 + k % 4,
+                                                                      1 + k % 3, (index + k) % 20)
+                                for k in range(40)))
+        heavy.append(path)
+    yield ("sprite_create of 1,000 icons of 40 paths", [],
+           request_line("sprite_create", {"paths": heavy, "force": True,
+                                          "output_path": os.path.join(folder, "heavy-sprite.svg")}), 1, None)
+    filler = 16 * 1024 * 1024 - 512
+    big = request_line("document_setSvg", {"svg": '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">'
+                                                  '<desc>' + "d" * filler + '</desc><rect width="4" height="4"/>'
+                                                  '</svg>'})
+    for name in ("svg_minified", "vue_ts"):
+        yield ("code_get %s of the 16 MiB icon" % name, [fresh, big], request_line("code_get", {"format": name}), 1,
+               None)
+    yield ("30 document_getSvg of the 16 MiB icon in one write", [fresh, big],
+           b"\n".join([request_line("document_getSvg", {})] * 30), 30, None)
+    listed = os.path.join(folder, "listed")
+    os.makedirs(listed)
+    for index in range(20000):
+        with open(os.path.join(listed, "icon-%05d.svg" % index), "w", encoding="ascii") as out:
+            out.write('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"/>\n')
+    yield ("explorer_list_entries of 20,000 icons", [request_line("explorer_open_folder", {"path": listed})],
+           request_line("explorer_list_entries", {}), 1, listed)
+
+
+def explorer_listed(port, folder, deadline=600):
+    """Until the Explorer's scan of `folder` completed."""
+    sock = connect(port)
+    reader = LineReader(sock)
+    until = time.monotonic() + deadline
+    try:
+        while time.monotonic() < until:
+            sock.sendall(request_line("explorer_get_state", {}) + b"\n")
+            state = json.loads(reader.next()).get("result", {}).get("data", {})
+            if state.get("active_folder") == folder and state.get("refresh", {}).get("state") == "completed":
+                return True
+            time.sleep(0.2)
+    finally:
+        sock.close()
+    return False
 
 
 def as_tool_call(line):
@@ -423,9 +512,11 @@ def main():
         idle = [keys.menu_ms() for _ in range(5)]
         print("idle: Alt+F answered in %.0f ms (worst of 5)" % max(idle), flush=True)
 
-        def measure(label, request, check=None):
+        def measure(label, request, check=None, replies=1):
             """Alt+F's worst time while the line is handled, and the memory
-            it added (MiB, and times the line); `check` judges the reply."""
+            it added (MiB, and times the line); `check` judges the reply.
+            A request of several lines gets `replies` replies; the last is
+            judged."""
             sock = connect(port)
             sock.sendall(b'{"jsonrpc":"2.0","id":0,"method":"app_ping"}\n')
             read_line(sock)
@@ -441,7 +532,9 @@ def main():
                     sock.sendall(request + b"\n")
                     # Read in pieces joined once: growing one buffer would
                     # hold the probes' thread copying a long reply.
-                    answer["line"] = LineReader(sock).next()
+                    reader = LineReader(sock)
+                    for _ in range(replies):
+                        answer["line"] = reader.next()
                 finally:
                     answer["at"] = time.monotonic()
                     done.set()
@@ -578,15 +671,35 @@ def main():
             # sprite's line names files far larger than itself.
             tool_added = (max(tool_added[0], added),
                           max(tool_added[1], ratio if label.startswith("document_setSvg") else 0.0))
+        large_key = (0.0, "none")
+        for label, setup, request, replies, folder in large_work(icons):
+            for line in setup:
+                sock = connect(port, timeout=900)
+                sock.sendall(line + b"\n")
+                LineReader(sock).next()
+                sock.close()
+            if folder:
+                if not explorer_listed(port, folder):
+                    print("%s: the folder was never listed" % label, flush=True)
+                    continue
+                # The Editor in front again, with its File menu.
+                sock = connect(port)
+                sock.sendall(request_line("app_set_workspace", {"workspace": "editor"}) + b"\n")
+                LineReader(sock).next()
+                sock.close()
+            key, _, _ = measure(label, request, replies=replies)
+            if key > large_key[0]:
+                large_key = (key, label)
         companion_ratio = companion_lines(program, port)
 
         print("five lines: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line)%s; "
               "members: worst Alt+F %.0f ms, most memory added %.0f MiB; burst: %d of 128 answered, worst %.0f ms; "
               "bad lines: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line); "
               "tools: worst Alt+F %.0f ms, most memory added %.0f MiB (%.2f times its line); "
-              "companion: most memory added %.2f times its line"
+              "companion: most memory added %.2f times its line; large work: worst Alt+F %.0f ms (%s)"
               % (worst_key, most_added[0], most_added[1], crowd, member_key, member_added, answered, slowest,
-                 bad_key, bad_added[0], bad_added[1], tool_key, tool_added[0], tool_added[1], companion_ratio))
+                 bad_key, bad_added[0], bad_added[1], tool_key, tool_added[0], tool_added[1], companion_ratio,
+                 large_key[0], large_key[1]))
     finally:
         editor.kill()
         editor.wait()

@@ -390,35 +390,48 @@ void DeleteCommand::refresh()
 
 PatchAttributesCommand::PatchAttributesCommand(wxlunasvg::Document* document, SVGElement* element,
                                                std::vector<AttributePatch> patch)
-    : m_document(document), m_element(element)
+    : PatchAttributesCommand(document, std::vector<SVGElement*>{element}, std::move(patch))
 {
+}
+
+PatchAttributesCommand::PatchAttributesCommand(wxlunasvg::Document* document, std::vector<SVGElement*> elements,
+                                               std::vector<AttributePatch> patch)
+    : m_document(document), m_elements(std::move(elements))
+{
+    std::erase(m_elements, nullptr);
     for (AttributePatch& p : patch)
-        m_entries.push_back(Entry{std::move(p.name), {}, false, std::move(p.value), p.remove});
+        m_entries.push_back(Entry{std::move(p.name), std::move(p.value), p.remove});
 }
 
 void PatchAttributesCommand::execute()
 {
-    if (!m_element)
+    if (m_elements.empty())
         return;
     if (!m_captured) {
-        for (Entry& entry : m_entries) {
-            entry.hadOldValue = m_element->hasAttribute(entry.name);
-            entry.oldValue = m_element->getAttribute(entry.name);
-        }
+        m_old.reserve(m_elements.size() * m_entries.size());
+        for (SVGElement* element : m_elements)
+            for (const Entry& entry : m_entries)
+                m_old.push_back(OldValue{element->getAttribute(entry.name), element->hasAttribute(entry.name)});
         m_captured = true;
     }
-    for (const Entry& entry : m_entries)
-        WriteAttribute(m_element, entry.name, entry.remove ? std::string() : entry.newValue);
+    for (SVGElement* element : m_elements)
+        for (const Entry& entry : m_entries)
+            WriteAttribute(element, entry.name, entry.remove ? std::string() : entry.newValue);
     if (m_document)
         m_document->updateLayout();
 }
 
 void PatchAttributesCommand::undo()
 {
-    if (!m_element)
+    if (m_elements.empty())
         return;
-    for (const Entry& entry : m_entries)
-        WriteAttribute(m_element, entry.name, entry.hadOldValue ? entry.oldValue : std::string());
+    // Every old value was taken before the first write.
+    std::size_t at = 0;
+    for (SVGElement* element : m_elements)
+        for (const Entry& entry : m_entries) {
+            const OldValue& old = m_old[at++];
+            WriteAttribute(element, entry.name, old.had ? old.value : std::string());
+        }
     if (m_document)
         m_document->updateLayout();
 }

@@ -118,6 +118,11 @@ class PatchAttributesCommand : public sw::Command {
 public:
     PatchAttributesCommand(wxlunasvg::Document* document, wxlunasvg::SVGElement* element,
                            std::vector<AttributePatch> patch);
+    // The same patch on every element, as one step laid out once: many
+    // elements patched one command each would lay the document out once
+    // per element.
+    PatchAttributesCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> elements,
+                           std::vector<AttributePatch> patch);
     void execute() override;
     void undo() override;
     void refresh() override;
@@ -125,14 +130,19 @@ public:
 private:
     struct Entry {
         std::string name;
-        std::string oldValue;
-        bool hadOldValue = false;
         std::string newValue;
         bool remove = false;
     };
+    // What an element held before, per entry.
+    struct OldValue {
+        std::string value;
+        bool had = false;
+    };
     wxlunasvg::Document* m_document;
-    wxlunasvg::SVGElement* m_element;
+    std::vector<wxlunasvg::SVGElement*> m_elements;
     std::vector<Entry> m_entries;
+    // Element by element, entry by entry.
+    std::vector<OldValue> m_old;
     bool m_captured = false;
 };
 

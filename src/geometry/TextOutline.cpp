@@ -1,9 +1,12 @@
 #include "geometry/TextOutline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -14,12 +17,17 @@ namespace sw {
 
 namespace {
 
+std::atomic<std::uint64_t> g_outlineWork{0};
+
+void CountOutlineWork(std::uint64_t amount) { g_outlineWork.fetch_add(amount, std::memory_order_relaxed); }
+
 struct OutlineCairoDeleter {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
     void operator()(cairo_path_t* path) const { cairo_path_destroy(path); }
     void operator()(PangoLayout* layout) const { g_object_unref(layout); }
     void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
+    void operator()(PangoLayoutIter* iter) const { pango_layout_iter_free(iter); }
 };
 template <typename T> using OutlineHandle = std::unique_ptr<T, OutlineCairoDeleter>;
 
@@ -51,6 +59,68 @@ std::vector<int> OutlineUnitOffsets(const std::string& text)
             offsets.push_back(-1);
     }
     return offsets;
+}
+
+// The position pango_layout_index_to_pos gives, for every character that
+// is a cluster of its own between two cursor positions (nearly all of them),
+// by byte offset. Asking the engine character by character costs a walk of
+// the whole line each time, which grows as the square of the text; one walk
+// over the runs gives the same leading and trailing edges (the line's left
+// side, the runs before, the glyphs before in the run). A character sharing
+// its cluster is left to the engine.
+std::unordered_map<int, PangoRectangle> SimpleClusterPositions(PangoLayout* layout, const std::string& text)
+{
+    std::unordered_map<int, PangoRectangle> positions;
+    int attributeCount = 0;
+    const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(layout, &attributeCount);
+    std::vector<int> characterAt(text.size() + 1, -1);
+    int characters = 0;
+    for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p))
+        characterAt[static_cast<std::size_t>(p - text.c_str())] = characters++;
+    const auto cursorAt = [&](int character) {
+        return character >= 0 && character < attributeCount && attributes[character].is_cursor_position;
+    };
+    OutlineHandle<PangoLayoutIter> iter(pango_layout_get_iter(layout));
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
+        int x = logical.x;
+        for (GSList* entry = line ? line->runs : nullptr; entry; entry = entry->next) {
+            const auto* run = static_cast<const PangoGlyphItem*>(entry->data);
+            const PangoItem* item = run->item;
+            const PangoGlyphString* glyphs = run->glyphs;
+            const bool rightToLeft = item->analysis.level % 2 != 0;
+            for (int i = 0; i < glyphs->num_glyphs;) {
+                int j = i;
+                int width = 0;
+                while (j < glyphs->num_glyphs && glyphs->log_clusters[j] == glyphs->log_clusters[i])
+                    width += glyphs->glyphs[j++].geometry.width;
+                const int start = item->offset + glyphs->log_clusters[i];
+                const int end = rightToLeft ? (i > 0 ? item->offset + glyphs->log_clusters[i - 1] : item->offset + item->length)
+                                            : (j < glyphs->num_glyphs ? item->offset + glyphs->log_clusters[j]
+                                                                      : item->offset + item->length);
+                if (start >= 0 && end > start && static_cast<std::size_t>(end) <= text.size()) {
+                    const int character = characterAt[static_cast<std::size_t>(start)];
+                    const bool single = g_utf8_next_char(text.c_str() + start) == text.c_str() + end;
+                    if (single && character >= 0 && cursorAt(character) &&
+                        (character + 1 >= characters || cursorAt(character + 1))) {
+                        // Leading edge to trailing edge, as the engine gives
+                        // it: right to left, the width is negative.
+                        PangoRectangle& at = positions[start];
+                        at.x = rightToLeft ? x + width : x;
+                        at.width = rightToLeft ? -width : width;
+                        at.y = logical.y;
+                        at.height = logical.height;
+                    }
+                }
+                x += width;
+                i = j;
+                CountOutlineWork(1);
+            }
+        }
+    } while (pango_layout_iter_next_line(iter.get()));
+    return positions;
 }
 
 double OutlineOverlap(const GlyphFigure& figure, const CharacterBox& box)
@@ -141,37 +211,82 @@ std::string FigureToPathData(const GlyphFigure& figure, double scale, double dx,
 
 std::vector<int> AssignFiguresToBoxes(const std::vector<GlyphFigure>& figures, const std::vector<CharacterBox>& boxes)
 {
+    // Every figure against every box grows as the square of the text; the
+    // boxes are sorted by their left side once instead, so that a figure
+    // meets only the boxes its own span reaches (and the nearest centres).
+    struct Sorted {
+        double key;
+        int box;
+    };
+    std::vector<Sorted> byLeft;
+    std::vector<Sorted> byCentre;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        if (boxes[b].width <= 0.f || boxes[b].height <= 0.f)
+            continue;
+        byLeft.push_back({boxes[b].x, static_cast<int>(b)});
+        byCentre.push_back({boxes[b].x + boxes[b].width / 2.0, static_cast<int>(b)});
+    }
+    const auto order = [](const Sorted& a, const Sorted& b) { return a.key < b.key || (a.key == b.key && a.box < b.box); };
+    std::sort(byLeft.begin(), byLeft.end(), order);
+    std::sort(byCentre.begin(), byCentre.end(), order);
+    // The rightmost right side among the boxes up to each place, which tells
+    // where, going left, no box can reach a figure any more.
+    std::vector<double> reach(byLeft.size());
+    for (std::size_t i = 0; i < byLeft.size(); ++i) {
+        const CharacterBox& box = boxes[static_cast<std::size_t>(byLeft[i].box)];
+        const double right = static_cast<double>(box.x + box.width);
+        reach[i] = i == 0 ? right : std::max(reach[i - 1], right);
+    }
+
     std::vector<int> owners(figures.size(), -1);
     for (std::size_t f = 0; f < figures.size(); ++f) {
         const GlyphFigure& figure = figures[f];
+        const double left = figure.hasBounds ? figure.bounds[0] : 0.0;
+        const double right = figure.hasBounds ? figure.bounds[2] : 0.0;
+        // The largest overlap; the first box in the list wins a tie.
         int best = -1;
         double bestArea = 0.0;
-        for (std::size_t b = 0; b < boxes.size(); ++b) {
-            if (boxes[b].width <= 0.f || boxes[b].height <= 0.f)
-                continue;
-            const double area = OutlineOverlap(figure, boxes[b]);
-            if (area > bestArea) {
+        std::size_t i = static_cast<std::size_t>(
+            std::lower_bound(byLeft.begin(), byLeft.end(), right, [](const Sorted& s, double at) { return s.key < at; }) -
+            byLeft.begin());
+        while (i > 0 && reach[i - 1] > left) {
+            --i;
+            const int b = byLeft[i].box;
+            const double area = OutlineOverlap(figure, boxes[static_cast<std::size_t>(b)]);
+            CountOutlineWork(1);
+            if (area > bestArea || (area == bestArea && area > 0.0 && b < best)) {
                 bestArea = area;
-                best = static_cast<int>(b);
+                best = b;
             }
         }
-        if (best < 0) {
+        if (best < 0 && !byCentre.empty()) {
+            // The nearest horizontal centre; the first box wins a tie.
             const double centre = figure.hasBounds ? (figure.bounds[0] + figure.bounds[2]) / 2.0 : 0.0;
+            const auto distance = [&](std::size_t k) {
+                const CharacterBox& box = boxes[static_cast<std::size_t>(byCentre[k].box)];
+                return std::fabs(box.x + box.width / 2.0 - centre);
+            };
+            const std::size_t at = static_cast<std::size_t>(
+                std::lower_bound(byCentre.begin(), byCentre.end(), centre,
+                                 [](const Sorted& s, double value) { return s.key < value; }) -
+                byCentre.begin());
             double nearest = std::numeric_limits<double>::max();
-            for (std::size_t b = 0; b < boxes.size(); ++b) {
-                if (boxes[b].width <= 0.f || boxes[b].height <= 0.f)
-                    continue;
-                const double distance = std::fabs(boxes[b].x + boxes[b].width / 2.0 - centre);
-                if (distance < nearest) {
-                    nearest = distance;
-                    best = static_cast<int>(b);
-                }
-            }
+            if (at < byCentre.size())
+                nearest = distance(at);
+            if (at > 0)
+                nearest = std::min(nearest, distance(at - 1));
+            CountOutlineWork(1);
+            for (std::size_t k = at; k < byCentre.size() && distance(k) == nearest; ++k)
+                best = best < 0 ? byCentre[k].box : std::min(best, byCentre[k].box);
+            for (std::size_t k = at; k > 0 && distance(k - 1) == nearest; --k)
+                best = best < 0 ? byCentre[k - 1].box : std::min(best, byCentre[k - 1].box);
         }
         owners[f] = best;
     }
     return owners;
 }
+
+std::uint64_t TextOutlineWorkDone() { return g_outlineWork.load(std::memory_order_relaxed); }
 
 std::string ResolveOutlineFace(const std::string& face)
 {
@@ -241,11 +356,18 @@ bool LayoutTextOutline(const std::string& face, const std::string& utf8Text, std
     // The engine starts a new figure after every close; a lone start point
     // draws nothing.
     std::erase_if(figures, [](const GlyphFigure& figure) { return figure.points.size() < 2; });
+    const std::unordered_map<int, PangoRectangle> simple = SimpleClusterPositions(layout.get(), utf8Text);
     for (int offset : OutlineUnitOffsets(utf8Text)) {
         CharacterBox box;
         if (offset >= 0) {
             PangoRectangle rect;
-            pango_layout_index_to_pos(layout.get(), offset, &rect);
+            if (const auto found = simple.find(offset); found != simple.end())
+                rect = found->second;
+            else {
+                // The engine walks the line to the character.
+                pango_layout_index_to_pos(layout.get(), offset, &rect);
+                CountOutlineWork(utf8Text.size());
+            }
             const float x0 = static_cast<float>(rect.x) / PANGO_SCALE;
             const float w = static_cast<float>(rect.width) / PANGO_SCALE;
             box.x = w < 0.f ? x0 + w : x0;

@@ -70,4 +70,10 @@ bool LayoutTextOutline(const std::string& face, const std::string& utf8Text, std
 bool TextOutlineGlyphPaths(const std::string& face, const std::string& utf8Text, float x, float y, float documentWidth,
                            float documentHeight, int decimals, std::vector<std::string>& glyphs, bool keepInside = false);
 
+// The outline's work so far in this process: each figure measured against a
+// character box, and each character the engine's line walks pass to place
+// a character. It follows the length of the texts outlined (tests read it
+// to see that it grows no faster).
+std::uint64_t TextOutlineWorkDone();
+
 }  // namespace sw

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <wx/window.h>
 
@@ -26,6 +27,7 @@
 #include "mcp/protocol/ToolArguments.h"
 #include "mcp/protocol/ToolCatalogue.h"
 #include "mcp/tools/ElementReferences.h"
+#include "mcp/tools/OffThreadWork.h"
 #include "svg/document/qvSvgDocument.h"
 
 namespace swmcp {
@@ -90,6 +92,10 @@ nlohmann::json ReplyToException(const nlohmann::json& id)
     }
 }
 
+// A reply whose text would pass this many bytes is written off the window's
+// thread: its writing grows with it.
+constexpr std::size_t kReplyWrittenOnWindow = 64u * 1024u;
+
 }  // namespace
 
 bool IsAwaitingInteractiveChoice(sw::MainFrame& frame) { return frame.Guard().IsAwaitingChoice(); }
@@ -127,7 +133,7 @@ void AddBatchRefusalMembers(const std::string& name, const nlohmann::json& argum
 }
 
 ToolDispatcher::ToolDispatcher(FrameSource frame, ToolEnvironment environment)
-    : m_frame(std::move(frame)), m_environment(std::move(environment))
+    : m_frame(std::move(frame)), m_environment(std::move(environment)), m_replyBytesOnWindow(kReplyWrittenOnWindow)
 {
     std::vector<ToolRow> built;
     AddAppTools(built);
@@ -345,12 +351,81 @@ nlohmann::json ToolDispatcher::Answer(ReadRequest& parsed, std::unique_ptr<ToolC
     }
 }
 
+namespace {
+
+// Whether the reply's text outgrows `budget`, as a walk that stops once it
+// does: it costs the window no more than the bound however large the reply.
+bool ReplyOutgrows(const nlohmann::json& reply, std::size_t budget)
+{
+    // A member's quotes, colon and comma, or a number's digits.
+    constexpr std::size_t kMemberCost = 8;
+    std::vector<const nlohmann::json*> pending{&reply};
+    std::size_t spent = 0;
+    while (!pending.empty()) {
+        const nlohmann::json* value = pending.back();
+        pending.pop_back();
+        spent += kMemberCost;
+        if (value->is_string()) {
+            spent += value->get_ref<const nlohmann::json::string_t&>().size();
+        } else if (value->is_binary()) {
+            spent += value->get_binary().size();
+        } else if (value->is_object()) {
+            for (auto it = value->begin(); it != value->end() && spent <= budget; ++it) {
+                spent += it.key().size() + kMemberCost;
+                pending.push_back(&*it);
+            }
+        } else if (value->is_array()) {
+            for (auto it = value->begin(); it != value->end() && spent <= budget; ++it) {
+                spent += kMemberCost;
+                pending.push_back(&*it);
+            }
+        }
+        if (spent > budget)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ToolDispatcher::SendReply(McpTcpServer& server, wxSocketBase* client, const McpTcpServer::HeldTurn* held,
+                               nlohmann::json reply, std::string idText)
+{
+    if (!ReplyOutgrows(reply, m_replyBytesOnWindow)) {
+        ReplyPieces pieces = SplitReplyAroundId(reply, std::move(idText));
+        if (held)
+            server.AnswerHeldTurn(*held, std::move(pieces));
+        else
+            server.QueueResponse(client, std::move(pieces));
+        return;
+    }
+    const McpTcpServer::HeldTurn turn = held ? *held : server.HoldTurn(client);
+    if (!turn.client) {
+        server.QueueResponse(client, SplitReplyAroundId(reply, std::move(idText)));
+        return;
+    }
+    auto text = std::make_shared<nlohmann::json>(std::move(reply));
+    auto pieces = std::make_shared<ReplyPieces>();
+    server.RunOffThread(
+        [text, pieces, idText = std::move(idText)]() mutable {
+            RunBeforeOffThreadToolWork();
+            *pieces = SplitReplyAroundId(*text, std::move(idText));
+            // The reply's values are freed here too.
+            *text = nullptr;
+        },
+        [&server, turn, pieces] {
+            if (pieces->head.empty())
+                pieces->head = SerializeReply(MakeJsonRpcError(nullptr, kJsonRpcRefused, "The reply could not be written."));
+            server.AnswerHeldTurn(turn, std::move(*pieces));
+        });
+}
+
 void ToolDispatcher::HandleRequest(McpTcpServer& server, wxSocketBase* client, ReadRequest& request)
 {
     std::unique_ptr<ToolCall> later;
     nlohmann::json reply = Answer(request, &later);
     if (!later) {
-        server.QueueResponse(client, SplitReplyAroundId(reply, std::move(request.idText)));
+        SendReply(server, client, nullptr, std::move(reply), std::move(request.idText));
         return;
     }
     // The client's turn stays held until the reply is queued; a client
@@ -370,8 +445,8 @@ void ToolDispatcher::HandleRequest(McpTcpServer& server, wxSocketBase* client, R
                 *failure = std::current_exception();
             }
         },
-        [this, &server, call, failure, turn, idText = std::move(request.idText)]() mutable {
-            server.AnswerHeldTurn(turn, SplitReplyAroundId(FinishDeferred(*call, *failure), std::move(idText)));
+        [this, &server, client, call, failure, turn, idText = std::move(request.idText)]() mutable {
+            SendReply(server, client, &turn, FinishDeferred(*call, *failure), std::move(idText));
         });
 }
 

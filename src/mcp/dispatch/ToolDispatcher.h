@@ -57,6 +57,9 @@ public:
     // Tests put a handler of their own in place of a row's (the name must
     // be a row already).
     bool ReplaceHandlerForTesting(const std::string& name, ToolHandler handler);
+    // Replies whose text would pass this many bytes are written off the
+    // window's thread (64 KiB unless a test sets it).
+    void SetReplyBytesWrittenOnWindowForTesting(std::size_t bytes) { m_replyBytesOnWindow = bytes; }
 
 private:
     // With `later`, a call whose body deferred its reply is left there and
@@ -67,11 +70,16 @@ private:
     // The reply of a deferred call whose work is done (or threw `failure`),
     // on the window's thread.
     nlohmann::json FinishDeferred(ToolCall& call, const std::exception_ptr& failure);
+    // Queues the reply (as the held turn's answer when `held`); a large one
+    // is written off the window's thread and answered once it is.
+    void SendReply(McpTcpServer& server, wxSocketBase* client, const McpTcpServer::HeldTurn* held,
+                   nlohmann::json reply, std::string idText);
 
     FrameSource m_frame;
     ToolEnvironment m_environment;
     std::vector<ToolRow> m_rows;
     std::unordered_map<std::string, std::size_t> m_index;
+    std::size_t m_replyBytesOnWindow;
 };
 
 // The lifecycle guard's question: an interactive open, Save All or another

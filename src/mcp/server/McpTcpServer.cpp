@@ -1014,6 +1014,9 @@ void McpTcpServer::RunOffThread(std::function<void()> work, std::function<void()
             // What the work holds goes here, before the finish can run.
             running->work = nullptr;
             running->done.store(true, std::memory_order_release);
+            // The finish comes at the next idle turn, which this asks for
+            // at once rather than at the pump's next beat.
+            wxWakeUpIdle();
         });
     } catch (const std::system_error&) {
         // No thread to be had: the work holds the window instead.

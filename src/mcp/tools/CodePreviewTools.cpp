@@ -2,6 +2,7 @@
 // PNG image, neither changing the document.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,13 @@
 #include "common/settings/Settings.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/HandlerSupport.h"
+#include "mcp/tools/OffThreadWork.h"
 #include "mcp/tools/StateJson.h"
 #include "mcp/tools/ToolCall.h"
 #include "mcp/tools/Utf8Text.h"
 #include "svg/document/ExportColour.h"
 #include "svg/document/DocumentXamlSource.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/XamlDocumentTexts.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/wxlunasvg.h"
@@ -48,6 +51,31 @@ std::string WithoutLineFeeds(const std::string& text)
     return out;
 }
 
+// The code of one format of code_get, from whichever document it is given.
+std::string MakeCode(const qvSvgDocument& document, const std::string& name)
+{
+    std::string code;
+    if (name == "svg") {
+        code = document.GetSvgTextUtf8();
+        DropOneTrailingBreak(code);
+    } else if (name == "svg_minified") {
+        code = WithoutLineFeeds(ToUtf8String(document.GetCleanSvgText()));
+    } else if (name == "xaml") {
+        const swsvg::ExportColourScope colour(document);
+        code = swsvg::GetXamlCanvasText(swsvg::DocumentXamlSource(document), nullptr, false,
+                                        sw::CurrentSettings().decimalPrecisionMinify);
+        DropOneTrailingBreak(code);
+    } else {
+        wxString component =
+            document.GetElementModel()->rootElement() ? document.GetRootId() : document.GetFileName();
+        if (component.empty())
+            component = "icon";
+        const std::string svg = WithoutLineFeeds(ToUtf8String(document.GetCleanSvgText()));
+        code = MakeVueComponentCode(wxString::FromUTF8(svg), component);
+    }
+    return code;
+}
+
 void CodeGet(ToolCall& call)
 {
     const qvSvgDocument* document = call.RequireDocument();
@@ -60,33 +88,37 @@ void CodeGet(ToolCall& call)
     }
     const std::string asked = ToLowerAscii(format->get<std::string>());
     std::string name;
-    std::string code;
-    if (asked == "svg") {
+    if (asked == "svg")
         name = "svg";
-        code = document->GetSvgTextUtf8();
-        DropOneTrailingBreak(code);
-    } else if (asked == "svg_minified" || asked == "svg-minified" || asked == "svgminified") {
+    else if (asked == "svg_minified" || asked == "svg-minified" || asked == "svgminified")
         name = "svg_minified";
-        code = WithoutLineFeeds(ToUtf8String(document->GetCleanSvgText()));
-    } else if (asked == "xaml") {
+    else if (asked == "xaml")
         name = "xaml";
-        const swsvg::ExportColourScope colour(*document);
-        code = swsvg::GetXamlCanvasText(swsvg::DocumentXamlSource(*document), nullptr, false,
-                                        sw::CurrentSettings().decimalPrecisionMinify);
-        DropOneTrailingBreak(code);
-    } else if (asked == "vue_ts" || asked == "vuets" || asked == "vue-ts") {
+    else if (asked == "vue_ts" || asked == "vuets" || asked == "vue-ts")
         name = "vue_ts";
-        wxString component =
-            document->GetElementModel()->rootElement() ? document->GetRootId() : document->GetFileName();
-        if (component.empty())
-            component = "icon";
-        const std::string svg = WithoutLineFeeds(ToUtf8String(document->GetCleanSvgText()));
-        code = MakeVueComponentCode(wxString::FromUTF8(svg), component);
-    } else {
+    else {
         call.Fail(kJsonRpcInvalidParams, "Unsupported format.");
         return;
     }
-    call.Succeed("Code retrieved.", {{"format", name}, {"code", std::move(code)}});
+    // The text grows with the icon: it is made from a copy off the window's
+    // thread, which only copies the tree.
+    std::shared_ptr<qvSvgDocument> copy = CopyDocumentForWorker(*document);
+    if (!copy) {
+        call.Succeed("Code retrieved.", {{"format", name}, {"code", MakeCode(*document, name)}});
+        return;
+    }
+    auto code = std::make_shared<std::string>();
+    call.Defer(
+        [copy = std::move(copy), code, name]() mutable {
+            RunBeforeOffThreadToolWork();
+            if (name != "svg")
+                copy->GetElementModel()->updateLayout();
+            *code = MakeCode(*copy, name);
+            copy.reset();
+        },
+        [code, name](ToolCall& later) {
+            later.Succeed("Code retrieved.", {{"format", name}, {"code", std::move(*code)}});
+        });
 }
 
 bool ReadLoweredText(ToolCall& call, const char* key, const char* fallback, std::string& value)
@@ -201,33 +233,62 @@ void RenderPreviewPng(ToolCall& call)
     }
     const int width = static_cast<int>(outW);
     const int height = static_cast<int>(outH);
-    const wxlunasvg::Document* model = document->GetElementModel();
-    const wxlunasvg::Bitmap bitmap =
-        mode == "vector" ? model->renderToBitmap(width, height) : model->renderToBitmap(w, h);
-    sw::StraightPixels pixels;
-    if (!ToStraight(bitmap, pixels)) {
+    // The render, the resampling and the encoding grow with the icon and
+    // the size: they run off the window's thread, on a copy of the tree
+    // (its root keeps the colour the canvas draws currentColor in).
+    auto model = std::shared_ptr<wxlunasvg::Document>(swsvg::CopyDocumentModel(*document->GetElementModel()));
+    if (!model) {
         call.Fail(kJsonRpcRefused, "Render failed.");
         return;
     }
-    if ((pixels.width != width || pixels.height != height) && !Resample(pixels, width, height)) {
-        call.Fail(kJsonRpcRefused, "Render failed.");
-        return;
-    }
-    if (background != "transparent")
-        Flatten(pixels, background == "dark" ? 20 : 240);
-    std::string png;
-    const sw::PngPixels view{pixels.rgb.data(), pixels.alpha.empty() ? nullptr : pixels.alpha.data(), pixels.width,
-                             pixels.height};
-    if (!sw::EncodePngPixels(view, png) || png.empty()) {
-        call.Fail(kJsonRpcRefused, "PNG encoding failed.");
-        return;
-    }
-    const wxString base64 = wxBase64Encode(png.data(), png.size());
-    call.Succeed("Preview rendered.", {{"width", pixels.width},
-                                       {"height", pixels.height},
-                                       {"mode", mode},
-                                       {"background", background},
-                                       {"pngBase64", std::string(base64.ToAscii())}});
+    struct Preview {
+        std::string failure;
+        int width = 0;
+        int height = 0;
+        std::string base64;
+    };
+    auto preview = std::make_shared<Preview>();
+    const int renderWidth = mode == "vector" ? width : w;
+    const int renderHeight = mode == "vector" ? height : h;
+    const unsigned char grey = background == "dark" ? 20 : 240;
+    const bool flatten = background != "transparent";
+    call.Defer(
+        [model = std::move(model), preview, renderWidth, renderHeight, width, height, flatten, grey]() mutable {
+            RunBeforeOffThreadToolWork();
+            model->updateLayout();
+            const wxlunasvg::Bitmap bitmap = model->renderToBitmap(renderWidth, renderHeight);
+            // A large copy is freed here, not on the window's thread.
+            model.reset();
+            sw::StraightPixels pixels;
+            if (!ToStraight(bitmap, pixels) ||
+                ((pixels.width != width || pixels.height != height) && !Resample(pixels, width, height))) {
+                preview->failure = "Render failed.";
+                return;
+            }
+            if (flatten)
+                Flatten(pixels, grey);
+            std::string png;
+            const sw::PngPixels view{pixels.rgb.data(), pixels.alpha.empty() ? nullptr : pixels.alpha.data(),
+                                     pixels.width, pixels.height};
+            if (!sw::EncodePngPixels(view, png) || png.empty()) {
+                preview->failure = "PNG encoding failed.";
+                return;
+            }
+            preview->width = pixels.width;
+            preview->height = pixels.height;
+            preview->base64 = std::string(wxBase64Encode(png.data(), png.size()).ToAscii());
+        },
+        [preview, mode, background](ToolCall& later) {
+            if (!preview->failure.empty()) {
+                later.Fail(kJsonRpcRefused, preview->failure);
+                return;
+            }
+            later.Succeed("Preview rendered.", {{"width", preview->width},
+                                                {"height", preview->height},
+                                                {"mode", mode},
+                                                {"background", background},
+                                                {"pngBase64", std::move(preview->base64)}});
+        });
 }
 
 }  // namespace

@@ -42,6 +42,12 @@ CommandPtr MakePatchAttributesCommand(wxlunasvg::Document* document, wxlunasvg::
     return std::make_unique<sw::PatchAttributesCommand>(document, element, std::move(patch));
 }
 
+CommandPtr MakePatchAttributesCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> elements,
+                                      std::vector<sw::AttributePatch> patch)
+{
+    return std::make_unique<sw::PatchAttributesCommand>(document, std::move(elements), std::move(patch));
+}
+
 CommandPtr MakeSetFillGradientCommand(CommandTargets targets, CommandSnapshots before, const sw::GradientData& gradient)
 {
     return std::make_unique<sw::SetFillGradientCommand>(std::move(targets), std::move(before), gradient);

@@ -47,6 +47,9 @@ CommandPtr MakeDeleteCommand(CommandTargets targets);
 CommandPtr MakeRemoveDomElementCommand(wxlunasvg::Document* document, const wxlunasvg::SVGElement* element);
 CommandPtr MakePatchAttributesCommand(wxlunasvg::Document* document, wxlunasvg::SVGElement* element,
                                       std::vector<sw::AttributePatch> patch);
+// One step that patches every element alike, laid out once.
+CommandPtr MakePatchAttributesCommand(wxlunasvg::Document* document, std::vector<wxlunasvg::SVGElement*> elements,
+                                      std::vector<sw::AttributePatch> patch);
 CommandPtr MakeSetFillGradientCommand(CommandTargets targets, CommandSnapshots before, const sw::GradientData& gradient);
 CommandPtr MakeSetStrokeGradientCommand(CommandTargets targets, CommandSnapshots before,
                                         const sw::GradientData& gradient);

@@ -20,6 +20,7 @@
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/protocol/ParameterReaders.h"
 #include "mcp/tools/HandlerSupport.h"
+#include "mcp/tools/OffThreadWork.h"
 #include "mcp/tools/StateJson.h"
 #include "mcp/tools/ToolCall.h"
 #include "mcp/tools/Utf8Text.h"
@@ -292,8 +293,6 @@ void AnalyzeCleanup(ToolCall& call)
             return;
         }
         applied = true;
-    } else {
-        dialog->RefreshAnalysis();
     }
     nlohmann::json data = {{"fixSafeRequested", fixSafe},
                            {"safeFixesApplied", applied},
@@ -332,7 +331,6 @@ void GetSvg(ToolCall& call)
         call.Fail(kJsonRpcInvalidParams, "Unsupported format.");
         return;
     }
-    std::string text;
     if (document->GetSpriteSession()) {
         if (name == "svg_minified") {
             call.Reject(kJsonRpcRefused, "sprite.operation_not_available",
@@ -340,15 +338,34 @@ void GetSvg(ToolCall& call)
                         "retrieve the complete source.");
             return;
         }
-        text = document->GetSvgTextForSaveUtf8();
-    } else if (name == "svg_minified") {
-        text = ToUtf8String(document->GetCleanSvgText());
-    } else {
-        text = document->GetSvgTextUtf8();
+        call.Succeed("SVG retrieved.", {{"format", name}, {"svg", document->GetSvgTextForSaveUtf8()}});
+        return;
+    }
+    const auto make = [minified = name == "svg_minified"](const qvSvgDocument& from) {
+        if (minified)
+            return ToUtf8String(from.GetCleanSvgText());
+        std::string text = from.GetSvgTextUtf8();
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
             text.pop_back();
+        return text;
+    };
+    // The text grows with the icon: it is written from a copy off the
+    // window's thread, which only copies the tree.
+    std::shared_ptr<qvSvgDocument> copy = CopyDocumentForWorker(*document);
+    if (!copy) {
+        call.Succeed("SVG retrieved.", {{"format", name}, {"svg", make(*document)}});
+        return;
     }
-    call.Succeed("SVG retrieved.", {{"format", name}, {"svg", std::move(text)}});
+    auto text = std::make_shared<std::string>();
+    call.Defer(
+        [copy = std::move(copy), text, make, minified = name == "svg_minified"]() mutable {
+            RunBeforeOffThreadToolWork();
+            if (minified)
+                copy->GetElementModel()->updateLayout();
+            *text = make(*copy);
+            copy.reset();
+        },
+        [text, name](ToolCall& later) { later.Succeed("SVG retrieved.", {{"format", name}, {"svg", std::move(*text)}}); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the folder scan; clients read explorer_get_state until `refresh.state`
 // says the scan finished.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "mcp/protocol/PathText.h"
 #include "mcp/tools/ExplorerContext.h"
 #include "mcp/tools/HandlerSupport.h"
+#include "mcp/tools/OffThreadWork.h"
 #include "mcp/tools/ToolCall.h"
 
 namespace swmcp {
@@ -156,7 +158,7 @@ void ExplorerListEntries(ToolCall& call)
         return;
     }
     const sw::IconExplorerPresentation& presentation = model->Presentation();
-    const std::vector<sw::IconExplorerEntry> entries = visibleOnly ? presentation.entries : model->Entries();
+    std::vector<sw::IconExplorerEntry> entries = visibleOnly ? presentation.entries : model->Entries();
     std::set<std::string> selectedKeys;
     for (const sw::IconExplorerEntryId& id : presentation.selectedIds)
         selectedKeys.insert(id.key);
@@ -169,27 +171,50 @@ void ExplorerListEntries(ToolCall& call)
         if (error)
             editorKey.clear();
     }
-    nlohmann::json list = nlohmann::json::array();
-    for (const sw::IconExplorerEntry& entry : entries) {
-        if ((entry.kind == sw::IconExplorerEntryKind::ParentFolder && !includeParent) ||
-            (entry.kind == sw::IconExplorerEntryKind::Folder && !includeFolders) ||
-            (entry.kind == sw::IconExplorerEntryKind::SvgFile && !includeFiles))
-            continue;
-        list.push_back({{"type", ExplorerKindName(entry.kind)},
-                        {"display_name", entry.displayName},
-                        {"path", PathTextForReply(entry.id.path)},
-                        {"canonical_key", PathTextForReply(entry.id.key)},
-                        {"path_escaped", PathNeedsEscape(entry.id.path)},
-                        {"selected", selectedKeys.count(entry.id.key) > 0},
-                        {"active", SameExplorerEntry(presentation.activeEntry, entry)},
-                        {"focused", SameExplorerEntry(focused, entry)},
-                        {"open_in_editor", entry.kind == sw::IconExplorerEntryKind::SvgFile && !editorKey.empty() &&
-                                               editorKey == entry.id.key}});
-    }
-    call.Succeed("Explorer entries retrieved.", {{"entries", std::move(list)},
-                                                  {"visible_only", visibleOnly},
-                                                  {"explorer_generation", presentation.generation},
-                                                  {"explorer_revision", presentation.revision}});
+    // The listing grows with the folder: its JSON is made off the window's
+    // thread from the copy of the entries taken here.
+    struct Listing {
+        std::vector<sw::IconExplorerEntry> entries;
+        std::set<std::string> selectedKeys;
+        std::optional<sw::IconExplorerEntryId> active;
+        std::optional<sw::IconExplorerEntryId> focused;
+        std::string editorKey;
+        nlohmann::json list;
+    };
+    auto listing = std::make_shared<Listing>(
+        Listing{std::move(entries), std::move(selectedKeys), presentation.activeEntry, focused, std::move(editorKey), {}});
+    call.Defer(
+        [listing, includeParent, includeFolders, includeFiles] {
+            RunBeforeOffThreadToolWork();
+            nlohmann::json list = nlohmann::json::array();
+            for (const sw::IconExplorerEntry& entry : listing->entries) {
+                if ((entry.kind == sw::IconExplorerEntryKind::ParentFolder && !includeParent) ||
+                    (entry.kind == sw::IconExplorerEntryKind::Folder && !includeFolders) ||
+                    (entry.kind == sw::IconExplorerEntryKind::SvgFile && !includeFiles))
+                    continue;
+                list.push_back(
+                    {{"type", ExplorerKindName(entry.kind)},
+                     {"display_name", entry.displayName},
+                     {"path", PathTextForReply(entry.id.path)},
+                     {"canonical_key", PathTextForReply(entry.id.key)},
+                     {"path_escaped", PathNeedsEscape(entry.id.path)},
+                     {"selected", listing->selectedKeys.count(entry.id.key) > 0},
+                     {"active", SameExplorerEntry(listing->active, entry)},
+                     {"focused", SameExplorerEntry(listing->focused, entry)},
+                     {"open_in_editor", entry.kind == sw::IconExplorerEntryKind::SvgFile &&
+                                            !listing->editorKey.empty() && listing->editorKey == entry.id.key}});
+            }
+            // What the copy held goes here, not on the window's thread.
+            std::vector<sw::IconExplorerEntry>().swap(listing->entries);
+            listing->list = std::move(list);
+        },
+        [listing, visibleOnly, generation = presentation.generation,
+         revision = presentation.revision](ToolCall& later) {
+            later.Succeed("Explorer entries retrieved.", {{"entries", std::move(listing->list)},
+                                                          {"visible_only", visibleOnly},
+                                                          {"explorer_generation", generation},
+                                                          {"explorer_revision", revision}});
+        });
 }
 
 // What keeps a navigation from starting: an Explorer mutation always; for

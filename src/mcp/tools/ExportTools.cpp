@@ -21,6 +21,7 @@
 #include "mcp/protocol/PathText.h"
 #include "mcp/protocol/JsonRpc.h"
 #include "mcp/tools/HandlerSupport.h"
+#include "mcp/tools/OffThreadWork.h"
 #include "mcp/tools/ToolCall.h"
 #include "svg/document/qvSvgDocument.h"
 #include "ui/DocumentExport.h"
@@ -174,13 +175,30 @@ void Export(ToolCall& call)
         return;
     }
     wxString message;
-    if (!call.frame->Documents().Exports().ExportDocumentFromMcp(
+    const std::shared_ptr<sw::ExportController::PreparedTextExport> job =
+        call.frame->Documents().Exports().PrepareDocumentExportFromMcp(
             wxString::FromUTF8(formatText), sw::PathBytesToWx(pathText), comment ? comment->get<bool>() : true,
-            &message)) {
+            &message);
+    if (!job) {
         call.Fail(kJsonRpcRefused, message.utf8_string());
         return;
     }
-    call.Succeed("Export completed.", {{"format", formatText}, {"path", PathTextForReply(std::string_view(pathText))}});
+    // The text grows with the icon: it is made from the icon's copy and
+    // written off the window's thread; the reply comes once it is written.
+    call.Defer(
+        [job] {
+            RunBeforeOffThreadToolWork();
+            job->Run();
+        },
+        [job, formatText, pathText](ToolCall& later) {
+            if (!job->Written()) {
+                later.Fail(kJsonRpcRefused, job->Message());
+                return;
+            }
+            later.frame->Documents().Exports().FinishDocumentExportFromMcp(*job);
+            later.Succeed("Export completed.",
+                          {{"format", formatText}, {"path", PathTextForReply(std::string_view(pathText))}});
+        });
 }
 
 // The bitmap type of formatName, format and the path, in that order of

@@ -6,6 +6,8 @@
 // command, so a refused call changes nothing.
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 
 #include "commands/EditorSelection.h"
 #include "commands/TextOutlineSvg.h"
+#include "geometry/TextOutline.h"
 #include "commands/history/CommandHistory.h"
 #include "graphics/Parsers.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
@@ -23,6 +26,7 @@
 #include "mcp/tools/CommandFactories.h"
 #include "mcp/tools/ElementReferences.h"
 #include "mcp/tools/HandlerSupport.h"
+#include "mcp/tools/OffThreadWork.h"
 #include "mcp/tools/PaintStyleArguments.h"
 #include "mcp/tools/ToolCall.h"
 #include "mcp/tools/ToolTargets.h"
@@ -538,74 +542,86 @@ std::string CleanOutlineText(const std::string& text)
     return cleaned.substr(begin, end - begin);
 }
 
-void CreateTextAsPaths(ToolCall& call)
+// What create_textAsPaths takes from its arguments and the window.
+struct TextAsPathsPlan {
+    qvSvgDocument* document = nullptr;
+    wxlunasvg::Element parent;
+    ShapePoint centre;
+    std::string fontFamily;
+    std::string text;
+    std::vector<sw::AttributePatch> patch;
+    float width = 0.f;
+    float height = 0.f;
+};
+
+// Every check of the arguments against the window as it is; false after
+// storing the reply.
+bool PlanTextAsPaths(ToolCall& call, TextAsPathsPlan& plan)
 {
     const nlohmann::json* parentReference = nullptr;
     if (!RequireParentMember(call, parentReference))
-        return;
+        return false;
     const nlohmann::json* text = ShapeMember(call.arguments, "text");
     if (!text || !text->is_string()) {
         call.Fail(kJsonRpcInvalidParams, "Missing text.");
-        return;
+        return false;
     }
     const nlohmann::json* baseline = ShapeMember(call.arguments, "baseline");
     if (!baseline) {
         call.Fail(kJsonRpcInvalidParams, "Missing baseline.");
-        return;
+        return false;
     }
-    std::string fontFamily;
-    if (!ReadShapeText(call, "fontFamily", fontFamily, "fontFamily must be a string."))
-        return;
+    if (!ReadShapeText(call, "fontFamily", plan.fontFamily, "fontFamily must be a string."))
+        return false;
     // Accepted and checked; the outline is always fitted to the document.
     const nlohmann::json* fit = ShapeMember(call.arguments, "fitToDocumentWidth");
     if (fit && !fit->is_boolean()) {
         call.Fail(kJsonRpcInvalidParams, "fitToDocumentWidth must be a boolean.");
-        return;
+        return false;
     }
-    qvSvgDocument* document = nullptr;
-    wxlunasvg::Element parent;
-    if (!ResolveStyledShapeParent(call, *parentReference, document, parent))
-        return;
-    ShapePoint centre;
+    if (!ResolveStyledShapeParent(call, *parentReference, plan.document, plan.parent))
+        return false;
     std::string message;
-    if (!ReadPoint(*baseline, centre, message)) {
+    if (!ReadPoint(*baseline, plan.centre, message)) {
         call.Fail(kJsonRpcInvalidParams, message);
-        return;
+        return false;
     }
-    const std::string cleaned = CleanOutlineText(text->get<std::string>());
-    if (cleaned.empty()) {
+    plan.text = CleanOutlineText(text->get<std::string>());
+    if (plan.text.empty()) {
         call.Fail(kJsonRpcInvalidParams, "text must be non-empty.");
-        return;
+        return false;
     }
-    std::vector<sw::AttributePatch> patch;
-    if (!AppendShapeStyle(call, document, patch))
-        return;
+    if (!AppendShapeStyle(call, plan.document, plan.patch))
+        return false;
+    plan.width = plan.document->GetWidth();
+    plan.height = plan.document->GetHeight();
+    return true;
+}
 
+// The outline's paste and its paint, as one step of the history.
+void PasteTextOutline(ToolCall& call, TextAsPathsPlan& plan, const std::optional<std::string>& svg)
+{
     sw::CommandHistory& history = call.frame->Tools().History();
     ToolTransaction transaction(history);
     if (!transaction.Begin("MCP create.textAsPaths")) {
         call.Fail(kJsonRpcRefused, "Unable to start transaction.");
         return;
     }
-    const float width = document->GetWidth();
-    const float height = document->GetHeight();
-    wxString svg;
-    if (width <= 2 || height <= 0 ||
-        !sw::TextToOutlineSvgPlain(wxString::FromUTF8(fontFamily), wxString::FromUTF8(cleaned), centre.x, centre.y,
-                                   width, height, svg)) {
+    if (!svg) {
         call.Fail(kJsonRpcRefused, "Failed to build text paths.");
         return;  // the scope rolls its transaction back
     }
+    qvSvgDocument* document = plan.document;
     const std::vector<std::uint32_t> before = CollectDocumentSerials(document);
     // A selected child of the parent takes the text (a group) or has it
     // right after it (a shape).
-    wxlunasvg::SVGElement* pasteTarget = parent.element();
+    wxlunasvg::SVGElement* pasteTarget = plan.parent.element();
     const std::vector<wxlunasvg::Element>& selection = sw::GetSelectedElements();
-    if (!selection.empty() && !selection.front().isNull() && selection.front().element() != parent.element() &&
-        selection.front().element()->parentElement() == parent.element())
+    if (!selection.empty() && !selection.front().isNull() && selection.front().element() != plan.parent.element() &&
+        selection.front().element()->parentElement() == plan.parent.element())
         pasteTarget = selection.front().element();
     wxlunasvg::Document* model = document->GetElementModel();
-    history.Submit(MakePasteCommand(svg, model, pasteTarget, false, true));
+    history.Submit(MakePasteCommand(wxString::FromUTF8(*svg), model, pasteTarget, false, true));
     std::vector<std::uint32_t> created;
     std::vector<std::uint32_t> deleted;
     DiffOrdinalSets(before, CollectDocumentSerials(document), created, deleted);
@@ -613,6 +629,7 @@ void CreateTextAsPaths(ToolCall& call)
     ElementLookup lookup(model);
     bool groupStyled = false;
     nlohmann::json ordinals = nlohmann::json::array();
+    std::vector<wxlunasvg::SVGElement*> styled;
     for (const std::uint32_t serial : created) {
         ordinals.push_back(serial);
         const wxlunasvg::Element element = lookup.BySerial(static_cast<int>(serial));
@@ -623,11 +640,54 @@ void CreateTextAsPaths(ToolCall& call)
         if (!firstGroup && kind != wxlunasvg::ElementID::Path)
             continue;
         groupStyled = groupStyled || firstGroup;
-        history.Submit(MakePatchAttributesCommand(model, element.element(), patch));
+        styled.push_back(element.element());
     }
+    // One step for every glyph: a step per glyph lays the whole document
+    // out again each time, which grows as the square of the text.
+    if (!styled.empty())
+        history.Submit(MakePatchAttributesCommand(model, std::move(styled), plan.patch));
     transaction.Commit();
     const std::size_t count = ordinals.size();
     call.Succeed("Text converted to paths.", {{"createdOrdinals", std::move(ordinals)}, {"count", count}});
+}
+
+void CreateTextAsPaths(ToolCall& call)
+{
+    TextAsPathsPlan plan;
+    if (!PlanTextAsPaths(call, plan))
+        return;
+    // The outline grows with the text: it is made off the window's thread,
+    // with the drawing options as they are now; the paste, its paint and
+    // the history step stay on the window's thread, checked again there.
+    struct Outline {
+        std::optional<std::string> svg;
+    };
+    auto outline = std::make_shared<Outline>();
+    call.Defer(
+        [outline, paint = sw::CurrentTextOutlinePaint(), face = plan.fontFamily, text = plan.text, x = plan.centre.x,
+         y = plan.centre.y, width = plan.width, height = plan.height] {
+            RunBeforeOffThreadToolWork();
+            std::vector<std::string> glyphs;
+            std::string svg;
+            if (width > 2 && height > 0 &&
+                sw::TextOutlineGlyphPaths(face, text, static_cast<float>(x), static_cast<float>(y), width, height,
+                                          paint.decimals, glyphs) &&
+                sw::ComposeTextOutlineSvg(glyphs, width, height, paint, svg))
+                outline->svg = std::move(svg);
+        },
+        [outline, width = plan.width, height = plan.height](ToolCall& later) {
+            TextAsPathsPlan now;
+            if (!PlanTextAsPaths(later, now))
+                return;
+            // The outline was fitted to the document's size when the call
+            // came.
+            if (now.width != width || now.height != height) {
+                later.Fail(kJsonRpcRefused, "The document was resized while the text was outlined; nothing was "
+                                            "created.");
+                return;
+            }
+            PasteTextOutline(later, now, outline->svg);
+        });
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/srchctrl.h>
+#include <wx/textctrl.h>
 #include <wx/sstream.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -38,6 +40,10 @@
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/window/WorkspaceController.h"
+#include "editor/controllers/explorer/ExplorerController.h"
+#include "explorer/ui/IconExplorerPage.h"
+#include "explorer/ui/IconExplorerThumbnailGrid.h"
+#include "ui/MenuMnemonics.h"
 #include "editor/controllers/iconmenu/IconMenuController.h"
 #include "editor/controllers/export/SourceWindowController.h"
 #include "editor/controllers/canvas/ZoomBoxController.h"
@@ -253,6 +259,7 @@ protected:
         real_input::Drain();
     }
     int menusOpened = 0;
+    wxMenu* lastOpened = nullptr;
 };
 
 TEST_F(DesktopInputTest, AcceleratorsToolLettersAndKeypadZoomWorkRightAfterStart)
@@ -1136,6 +1143,56 @@ TEST_F(DesktopInputTest, TheFirstWindowTakesTheScreenLessAMargin)
 }
 
 // Every menu item either runs a handler or is disabled.
+// The toolkit lets Alt and a letter cycle through every shown label with
+// that mnemonic, a top menu among them: the Explorer's "&Filter:" beside
+// "&File" sent every second Alt+F to the Filter field.
+TEST_F(DesktopInputTest, EachPressOfATopMenusMnemonicOpensItInBothWorkspaces)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Write("mnemonics.svg")));
+    frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        lastOpened = event.GetMenu();
+        event.Skip();
+    });
+    wxMenuBar* bar = frame->GetMenuBar();
+    // Alt and the menu's letter, twice, each closed with Escape: the same
+    // menu opens each time.
+    const auto pressTwice = [&](const wxString& where) {
+        for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) {
+            const wxString letter = sw::MnemonicOf(bar->GetMenuLabel(i));
+            if (letter.empty())
+                continue;
+            for (int press = 0; press < 2; ++press) {
+                lastOpened = nullptr;
+                KeyOpeningMenu(("alt+" + letter.utf8_string()).c_str());
+                EXPECT_EQ(lastOpened, bar->GetMenu(i)) << where << ": press " << press + 1 << " of Alt+" << letter;
+                Key("Escape");
+                real_input::Drain();
+            }
+        }
+    };
+    pressTwice(wxS("Editor"));
+
+    wxString error;
+    ASSERT_TRUE(frame->Explorer().OpenFolder(folder.string(), sw::ExplorerNavigationReason::Explicit, false));
+    ASSERT_TRUE(frame->Explorer().SetWorkspaceFromMcp(true, &error)) << error;
+    ASSERT_TRUE(PumpUntil([&] { return frame->Workspaces().IsExplorerShown(); }));
+    real_input::Drain();
+    pressTwice(wxS("Explorer"));
+    // Alt+F and Escape, with the keyboard in each of the page's fields.
+    sw::IconExplorerPage& page = *frame->Workspaces().ExplorerPage();
+    for (wxWindow* field : std::initializer_list<wxWindow*>{page.Grid(), page.FilterBox(), page.FolderBox()}) {
+        field->SetFocus();
+        real_input::Drain();
+        for (int press = 0; press < 3; ++press) {
+            lastOpened = nullptr;
+            KeyOpeningMenu("alt+f");
+            EXPECT_EQ(lastOpened, bar->GetMenu(0)) << "press " << press + 1;
+            Key("Escape");
+            real_input::Drain();
+        }
+    }
+}
+
 TEST_F(DesktopInputTest, MenuItemsWithoutAHandlerAreDisabled)
 {
     ASSERT_NO_FATAL_FAILURE(Start(Write("menus.svg")));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -75,6 +76,13 @@ protected:
             call.arguments = arguments;
             call.frame = frame;
             row.handler(call);
+            // A listing made off the window's thread, answered at once.
+            if (call.Deferred() && !call.Failed()) {
+                if (call.work)
+                    call.work();
+                const std::function<void(swmcp::ToolCall&)> finish = std::move(call.finish);
+                finish(call);
+            }
             if (call.Failed())
                 return {{"error", call.reply.dump()}};
             return call.data;

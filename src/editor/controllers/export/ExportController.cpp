@@ -822,13 +822,81 @@ std::shared_ptr<ExportController::PreparedImageExport> ExportController::Prepare
     return job;
 }
 
-bool ExportController::ExportDocumentFromMcp(const wxString& format, const wxString& path, bool includeComment,
-                                             wxString* message)
+namespace {
+
+bool AnyExportKind(const wxString& kind, std::initializer_list<const wchar_t*> names)
+{
+    for (const wchar_t* name : names)
+        if (kind == name)
+            return true;
+    return false;
+}
+
+bool IsExportTextKind(const wxString& kind)
+{
+    return AnyExportKind(kind, {L"svg", L"svg_minified", L"svg-minified", L"svgminified", L"minifiedsvg", L"xaml",
+                                L"vue_ts", L"vue-ts", L"vuets", L"wpf_geometry", L"wpf-geometry", L"wpfgeometry",
+                                L"vector_drawable", L"vector-drawable", L"vectordrawable", L"swift_ui", L"swift-ui",
+                                L"swiftui"});
+}
+
+// The text of one export format (a name IsExportTextKind takes) as UTF-8.
+std::string MakeExportText(qvSvgDocument* document, const wxString& kind, bool includeComment)
+{
+    const bool hasRoot = document->GetElementModel()->rootElement() != nullptr;
+    const int precision = CurrentSettings().decimalPrecisionMinify;
+    wxString content;
+    if (kind == wxS("svg")) {
+        content = document->GetSvgText(nullptr, includeComment);
+        if (CurrentSettings().svgCodeIndent)
+            content = FormatXmlIndented(content);
+    } else if (AnyExportKind(kind, {L"svg_minified", L"svg-minified", L"svgminified", L"minifiedsvg"})) {
+        content = document->GetCleanSvgText();
+    } else if (kind == wxS("xaml")) {
+        content = DocumentCodeText(document, SourceCodeFormat::Xaml, includeComment) + wxS("\n");
+    } else if (AnyExportKind(kind, {L"vue_ts", L"vue-ts", L"vuets"})) {
+        return swsvg::MakeVueTsSource(ToUtf8(document->GetCleanSvgText()), ToUtf8(CodeIconName(*document)));
+    } else if (AnyExportKind(kind, {L"wpf_geometry", L"wpf-geometry", L"wpfgeometry"})) {
+        content = DocumentCodeText(document, SourceCodeFormat::WpfGeometry) + wxS("\n");
+    } else if (AnyExportKind(kind, {L"vector_drawable", L"vector-drawable", L"vectordrawable"})) {
+        content = hasRoot ? DocumentCodeText(document, SourceCodeFormat::VectorDrawable) : wxString();
+    } else {
+        return swsvg::GetSwiftUIShapeText(document->GetElementModel(), precision);
+    }
+    return ToUtf8(content);
+}
+
+}  // namespace
+
+ExportController::PreparedTextExport::PreparedTextExport() = default;
+
+ExportController::PreparedTextExport::~PreparedTextExport() = default;
+
+void ExportController::PreparedTextExport::Run()
+{
+    if (m_document) {
+        // The copy is laid out here, not on the window's thread; the SVG
+        // writer alone does not need it.
+        const wxString kind(m_kind);
+        if (kind != wxS("svg"))
+            m_document->GetElementModel()->updateLayout();
+        m_text = MakeExportText(m_document.get(), kind, m_includeComment);
+        // A large copy is freed by the thread that used it.
+        m_document.reset();
+    }
+    wxString message;
+    m_written = WriteUtf8TextFile(wxString(m_path), FromUtf8(m_text), &message);
+    m_message = message.utf8_string();
+    std::string().swap(m_text);
+}
+
+std::shared_ptr<ExportController::PreparedTextExport> ExportController::PrepareDocumentExportFromMcp(
+    const wxString& format, const wxString& path, bool includeComment, wxString* message)
 {
     auto fail = [message](const wxString& text) {
         if (message)
             *message = text;
-        return false;
+        return std::shared_ptr<PreparedTextExport>();
     };
     if (path.empty())
         return fail(wxS("Missing file path."));
@@ -847,45 +915,46 @@ bool ExportController::ExportDocumentFromMcp(const wxString& format, const wxStr
     if (!PrepareExportDocument(active, kind == wxS("xaml"), subject, &prepareError))
         return fail(prepareError.empty() ? wxString::FromUTF8(wxTRANSLATE("The icons could not be exported."))
                                          : prepareError);
-    qvSvgDocument* document = subject.document;
-    auto any = [&kind](std::initializer_list<const wchar_t*> names) {
-        for (const wchar_t* name : names)
-            if (kind == name)
-                return true;
-        return false;
-    };
-    const bool hasRoot = document->GetElementModel()->rootElement() != nullptr;
-    const int precision = CurrentSettings().decimalPrecisionMinify;
-    wxString content;
-    if (kind == wxS("svg")) {
-        content = document->GetSvgText(nullptr, includeComment);
-        if (CurrentSettings().svgCodeIndent)
-            content = FormatXmlIndented(content);
-    } else if (any({L"svg_minified", L"svg-minified", L"svgminified", L"minifiedsvg"})) {
-        content = document->GetCleanSvgText();
-    } else if (kind == wxS("xaml")) {
-        content = DocumentCodeText(document, SourceCodeFormat::Xaml, includeComment) + wxS("\n");
-    } else if (any({L"vue_ts", L"vue-ts", L"vuets"})) {
-        content = FromUtf8(swsvg::MakeVueTsSource(ToUtf8(document->GetCleanSvgText()), ToUtf8(CodeIconName(*document))));
-    } else if (any({L"wpf_geometry", L"wpf-geometry", L"wpfgeometry"})) {
-        content = DocumentCodeText(document, SourceCodeFormat::WpfGeometry) + wxS("\n");
-    } else if (any({L"vector_drawable", L"vector-drawable", L"vectordrawable"})) {
-        content = hasRoot ? DocumentCodeText(document, SourceCodeFormat::VectorDrawable) : wxString();
-    } else if (any({L"swift_ui", L"swift-ui", L"swiftui"})) {
-        content = FromUtf8(swsvg::GetSwiftUIShapeText(document->GetElementModel(), precision));
-    } else {
+    if (!IsExportTextKind(kind))
         return fail(wxS("Unsupported export format."));
-    }
     // The open icon's own file is never replaced by an export: the editor
     // would hold a document whose file no longer matches it.
     if (!active->GetFilePath().empty() && IsSamePath(WxToPathBytes(active->GetFilePath()), WxToPathBytes(path)))
         return fail(wxS("Export cannot replace the current source document."));
-    wxString writeError;
-    if (!WriteUtf8TextFile(path, content, &writeError))
-        return fail(writeError);
-    DocumentFolders().saveAs = ExportFolderOf(path);
+    std::shared_ptr<PreparedTextExport> job(new PreparedTextExport);
+    job->m_kind = kind.ToStdWstring();
+    job->m_includeComment = includeComment;
+    job->m_path = path.ToStdWstring();
+    // A sprite's icon is a document of its own already; a plain icon is
+    // copied. Where no copy can be made the text is made here.
+    job->m_document = subject.sprite ? std::move(subject.standalone) : subject.document->CopyForSaveText();
+    if (!job->m_document)
+        job->m_text = MakeExportText(subject.document, kind, includeComment);
+    return job;
+}
+
+void ExportController::FinishDocumentExportFromMcp(const PreparedTextExport& job)
+{
+    if (!job.Written())
+        return;
+    DocumentFolders().saveAs = ExportFolderOf(wxString(job.m_path));
     SaveLastFolders();
     showInfo(_("Export Successful"));
+}
+
+bool ExportController::ExportDocumentFromMcp(const wxString& format, const wxString& path, bool includeComment,
+                                             wxString* message)
+{
+    const std::shared_ptr<PreparedTextExport> job = PrepareDocumentExportFromMcp(format, path, includeComment, message);
+    if (!job)
+        return false;
+    job->Run();
+    if (!job->Written()) {
+        if (message)
+            *message = wxString::FromUTF8(job->Message());
+        return false;
+    }
+    FinishDocumentExportFromMcp(*job);
     return true;
 }
 

@@ -127,6 +127,37 @@ public:
         std::string m_message;
     };
 
+    // A bridge export of the open icon as code or markup, checked on the
+    // window's thread (the format, the path rule, the sprite's file) with a
+    // copy of the icon, whose text Run makes and writes on whatever thread
+    // calls it; Finish, on the window's thread once it wrote, remembers the
+    // folder and shows the notice.
+    class PreparedTextExport {
+    public:
+        // Reads and writes only what the job holds, never the window.
+        void Run();
+        bool Written() const { return m_written; }
+        // UTF-8; the writer's reason when it failed.
+        const std::string& Message() const { return m_message; }
+        ~PreparedTextExport();
+
+    private:
+        friend class ExportController;
+        PreparedTextExport();
+        // The copy the text is made from, or null with the text made
+        // already (where only the window's thread could make it).
+        std::unique_ptr<qvSvgDocument> m_document;
+        std::string m_text;
+        std::wstring m_kind;
+        bool m_includeComment = true;
+        std::wstring m_path;
+        bool m_written = false;
+        std::string m_message;
+    };
+    std::shared_ptr<PreparedTextExport> PrepareDocumentExportFromMcp(const wxString& format, const wxString& path,
+                                                                     bool includeComment, wxString* message);
+    void FinishDocumentExportFromMcp(const PreparedTextExport& job);
+
     // The bridge's entries; false with the reason in `message`.
     bool ExportIcoFromMcp(const wxString& path, const std::vector<std::int32_t>& sizes, wxString* message);
     bool ExportDocumentFromMcp(const wxString& format, const wxString& path, bool includeComment,

@@ -14,6 +14,7 @@
 #include "editor/actions/ActionMenus.h"
 #include "editor/actions/EditorActions.h"
 #include "editor/controllers/window/qvFriendlyFileHistory.h"
+#include "ui/MenuMnemonics.h"
 
 namespace sw {
 
@@ -253,6 +254,9 @@ void WorkspaceMenus::ApplyWorkspace(bool explorer)
         m_snapToGridItem->SetItemLabel(explorer ? m_snapToGridLabel.BeforeFirst('\t') : m_snapToGridLabel);
 
     ApplyAccelerators(explorer);
+    // The page now in front is made by now: none of its labels may share a
+    // top menu's letter, or every second press of it would go to the label.
+    KeepMenuMnemonicsFirst(m_frame, *bar);
 }
 
 void WorkspaceMenus::ApplyAccelerators(bool explorer)
