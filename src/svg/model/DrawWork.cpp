@@ -1,6 +1,7 @@
 #include "svg/model/DrawWork.h"
 
 #include <limits>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
