@@ -33,6 +33,7 @@
 #include "platform/ui/AccessibleWindow.h"
 #include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/DrawWork.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
 #include "svg/model/wxlunasvg.h"
@@ -327,6 +328,7 @@ void SvgCanvas::InstallShown(std::shared_ptr<qvSvgDocument> document)
     m_spriteViewSizes.clear();
     m_margin = 3.f * DocWidth();
     m_renderCostKnown = false;
+    m_fullRenderFailed = false;
     ZoomToFit();
     UpdateVirtualSize();
     InvalidateRenderCaches();
@@ -549,7 +551,10 @@ void SvgCanvas::SetZoom(float zoom, const floatPoint* anchor)
     Freeze();
     m_zoom = zoom;
     UpdateVirtualSize();
-    InvalidateRenderCaches();
+    // The last picture is kept: a document too costly to draw here shows it
+    // over the new scale until a worker has drawn that.
+    m_renderValid = false;
+    ++m_contentGeneration;
     const std::uint64_t generation = ++m_viewGeneration;
     CallAfter([this, generation, point] {
         if (generation == m_viewGeneration)
@@ -767,26 +772,23 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
     if (viewMoving)
         m_viewSettleTimer.StartOnce(kViewSettleMilliseconds);
     const bool settled = !m_viewSettleTimer.IsRunning();
-    // Only the content changed, on a document whose last picture took the
-    // window's thread longer than its budget: that picture stays up while
-    // a worker makes the new one (the overlays already show the change),
-    // so the keys that follow are answered at once.
-    // The same goes for a content change that also moved the view (Resize
-    // Icon changes the document's size, and with it its extent on screen):
-    // meanwhile the last picture is shown scaled to the new view.
+    // Any new picture of a document that holds more drawing work than the
+    // window's thread can do within its budget (a change of its content, of
+    // the view, or both, as Resize Icon makes): the last picture stays up,
+    // shown over the new view, while a worker makes the new one (the
+    // overlays already show a change), so the keys that follow are answered
+    // at once.
     const bool sameView = m_renderKey.zoom == key.zoom && m_renderKey.x == key.x && m_renderKey.y == key.y &&
                           m_renderKey.width == key.width && m_renderKey.height == key.height;
-    const bool contentChanged = m_renderKey.document == key.document && !(m_renderKey == key) &&
-                                (sameView || m_renderKey.content != key.content ||
-                                 m_renderKey.changeCount != key.changeCount);
+    const bool newPicture = m_renderKey.document == key.document && !(m_renderKey == key);
     const wxSize extent = DocumentPixelExtent();
+    const bool costly = newPicture && m_render.IsOk() && PicturePredictedCostly();
     wxBitmap shownMeanwhile;
-    if (contentChanged && m_render.IsOk() && m_lastRenderMilliseconds > m_renderBudgetMilliseconds && !sameView)
+    if (costly && !sameView)
         shownMeanwhile = PictureOverNewView(m_render, {m_renderKey.x, m_renderKey.y, m_renderKey.width,
                                                        m_renderKey.height},
                                             m_renderExtent, area, extent);
-    if (contentChanged && m_render.IsOk() && m_lastRenderMilliseconds > m_renderBudgetMilliseconds &&
-        (sameView || shownMeanwhile.IsOk())) {
+    if (costly && (sameView || shownMeanwhile.IsOk())) {
         if (!sameView)
             m_render = std::move(shownMeanwhile);
         m_renderExtent = extent;
@@ -798,11 +800,11 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
         RequestFullRender(key);
         return true;
     }
-    // A document not drawn yet whose size says its picture would hold the
-    // window far past its budget: the page shows while a worker makes the
-    // picture, and the time the worker took stands for what the window's
-    // thread would take.
-    if (!m_renderCostKnown && PicturePredictedCostly()) {
+    // A document with no picture to show meanwhile (not drawn yet, or
+    // shown anew) whose content says its picture would hold the window past
+    // its budget: the page shows while a worker makes the picture. Only
+    // what the worker could not draw is drawn here.
+    if (!m_fullRenderFailed && PicturePredictedCostly()) {
         m_renderKey = key;
         m_renderValid = true;
         m_renderStale = true;
@@ -849,11 +851,25 @@ bool SvgCanvas::RenderVisibleDocument(const CanvasPixelRect& area)
 
 bool SvgCanvas::PicturePredictedCostly() const
 {
-    if (m_renderCostKnown)
-        return m_lastRenderMilliseconds > 4 * kRenderBudgetMilliseconds;
+    return HasDocument() && m_document->GetElementModel() && PredictedDrawWork() >= m_costlyDrawWork;
+}
+
+std::uint64_t SvgCanvas::PredictedDrawWork() const
+{
     const wxlunasvg::Document* model = HasDocument() ? m_document->GetElementModel() : nullptr;
-    const wxlunasvg::SVGRootElement* root = model ? model->rootElement() : nullptr;
-    return root && root->elementCount() >= m_costlyElementCount;
+    if (!model)
+        return 0;
+    // One pass over the tree per edit, not per paint.
+    const std::uint64_t changes = swsvg::EditedModelChangeCount();
+    if (!m_drawWorkKnown || m_drawWorkDocument != model || m_drawWorkContent != m_contentGeneration ||
+        m_drawWorkChanges != changes) {
+        m_drawWork = wxlunasvg::PredictedDrawWork(*model);
+        m_drawWorkDocument = model;
+        m_drawWorkContent = m_contentGeneration;
+        m_drawWorkChanges = changes;
+        m_drawWorkKnown = true;
+    }
+    return m_drawWork;
 }
 
 void SvgCanvas::RequestFullRender(const RenderKey& key)
@@ -934,11 +950,14 @@ void SvgCanvas::OnFullRenderDone(std::uint64_t generation, const RenderKey& key,
         // thread draws it with the next paint.
         m_renderValid = false;
         m_renderCostKnown = true;
+        m_fullRenderFailed = true;
         Refresh(false);
         return;
     }
     const bool wasStale = m_renderStale;
     m_renderStale = false;
+    if (!bitmap.isNull())
+        m_fullRenderFailed = false;
     if (!m_renderCostKnown && !bitmap.isNull()) {
         m_lastRenderMilliseconds = milliseconds;
         m_renderCostKnown = true;

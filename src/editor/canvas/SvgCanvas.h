@@ -295,6 +295,8 @@ public:
     // Whether the picture shown is the one before the last content change,
     // its successor being made off the window's thread.
     bool RenderStale() const { return m_renderStale; }
+    // Whether a picture of the document is up (drawn here or by the worker).
+    bool HasPicture() const { return m_renderValid && m_render.IsOk(); }
     static constexpr int kViewSettleMilliseconds = 250;
     // A content change whose last picture took the window's thread longer
     // than this is drawn by the worker (see RenderStale).
@@ -304,16 +306,20 @@ public:
     // Called when the worker's picture has replaced a stale one: views
     // that waited for it (the preview pane) may draw now.
     void SetFreshPictureHandler(std::function<void()> handler) { m_freshPicture = std::move(handler); }
-    // Tests set 0 to send every content change to the worker.
-    void SetRenderBudgetForTesting(double milliseconds) { m_renderBudgetMilliseconds = milliseconds; }
     // Whether a picture of the document would hold the window's thread well
     // past its budget: measured once one was made, and before that judged
     // by the number of elements the document was read with.
     bool PicturePredictedCostly() const;
-    // The element count from which a document not drawn yet gets its first
-    // picture from the worker (the page shows without it meanwhile).
-    static constexpr int kCostlyElementCount = 2000;
-    void SetCostlyElementCountForTesting(int count) { m_costlyElementCount = count; }
+    // The drawing work (wxlunasvg::PredictedDrawWork) from which a picture of the
+    // document is made by the worker: its first one (the page shows without
+    // it meanwhile) and those after a change of its content. Judged from
+    // what the document holds, never from a time, so that where a picture is
+    // drawn is the same on a busy machine. Tests set 0 to send every picture
+    // to the worker.
+    static constexpr std::uint64_t kCostlyDrawWork = 32000;
+    void SetCostlyDrawWorkForTesting(std::uint64_t work) { m_costlyDrawWork = work; }
+    // The document's drawing work as it stands (kept until the next edit).
+    std::uint64_t PredictedDrawWork() const;
 
     // Applies the arrow steps still waiting to join one move, so that
     // whatever comes after them (a command, a key, a timer, a bridge call, a
@@ -437,10 +443,18 @@ private:
     // How long the window's thread took over its last render, and the
     // budget past which a content change goes to the worker.
     double m_lastRenderMilliseconds = 0.0;
-    double m_renderBudgetMilliseconds = kRenderBudgetMilliseconds;
     // Whether m_lastRenderMilliseconds was measured on the document shown.
     bool m_renderCostKnown = false;
-    int m_costlyElementCount = kCostlyElementCount;
+    // Whether the worker could not draw the document's content: the window's
+    // thread draws it then, whatever it costs.
+    bool m_fullRenderFailed = false;
+    std::uint64_t m_costlyDrawWork = kCostlyDrawWork;
+    // The last PredictedDrawWork, with the document and model change count it was read at.
+    mutable std::uint64_t m_drawWork = 0;
+    mutable const void* m_drawWorkDocument = nullptr;
+    mutable std::uint64_t m_drawWorkContent = 0;
+    mutable std::uint64_t m_drawWorkChanges = 0;
+    mutable bool m_drawWorkKnown = false;
     bool m_renderStale = false;
     std::function<void()> m_freshPicture;
     std::uint64_t m_renderCount = 0;

@@ -357,8 +357,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
                                                    return nullptr;
                                                return swsvg::CopyDocumentModel(*document->GetElementModel());
                                            },
-                                           // Well past the canvas's budget: a small icon on
-                                           // a busy machine is still drawn at once.
+                                           // The canvas's judgement from what the icon
+                                           // holds: the same on a busy machine.
                                            [this] { return m_canvas && m_canvas->PicturePredictedCostly(); },
                                            [this] {
                                                if (m_layers)

@@ -162,8 +162,9 @@ std::vector<wxlunasvg::SVGElement*> DirectSelectionTool::PathTargets() const
     return out;
 }
 
-std::map<int, std::string> DirectSelectionTool::loadedData;
+std::map<int, std::uint64_t> DirectSelectionTool::loadedData;
 std::uint64_t DirectSelectionTool::pathsPublishedSeen = 0;
+std::uint64_t DirectSelectionTool::pathReads = 0;
 
 
 void DirectSelectionTool::SyncEditedPaths()
@@ -177,7 +178,7 @@ void DirectSelectionTool::SyncEditedPaths()
     bool same = true;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const auto found = loadedData.find(paths[i]->serial());
-        unchanged[i] = found != loadedData.end() && found->second == wxlunasvg::Element(paths[i]).getAttribute("d");
+        unchanged[i] = found != loadedData.end() && found->second == paths[i]->attributeRevision();
         same = same && unchanged[i];
     }
     same = (published || (same && paths.size() == loadedData.size()));
@@ -220,6 +221,7 @@ void DirectSelectionTool::SyncEditedPaths()
             continue;
         }
         EditablePath loaded;
+        ++pathReads;
         if (!loaded.LoadFromElement(wxlunasvg::Element(element)))
             continue;
         const int serial = static_cast<int>(element->serial());
@@ -249,7 +251,7 @@ void DirectSelectionTool::RememberLoadedData()
     pathsPublishedSeen = GetEditorSelection().pathsPublished;
     loadedData.clear();
     for (wxlunasvg::SVGElement* element : PathTargets())
-        loadedData[element->serial()] = wxlunasvg::Element(element).getAttribute("d");
+        loadedData[element->serial()] = element->attributeRevision();
 }
 
 void DirectSelectionTool::CaptureSnapshots()

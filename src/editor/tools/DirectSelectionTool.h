@@ -80,6 +80,8 @@ public:
     // document no longer holds what they were loaded from (an undo, another
     // tool's edit, a new selection).
     void SyncEditedPaths();
+    // How many path elements SyncEditedPaths has read into edited paths.
+    static std::uint64_t PathReadsForTesting() { return pathReads; }
 
     // Replaces the dialog's question in tests: gets the initial text, returns
     // false for Cancel or fills the entered text.
@@ -133,14 +135,18 @@ private:
     PathPoint* draggedPoint = nullptr;
     CornerWidget corner;
     int cornerPathIndex = -1;
-    // The path data each edited path element held when its paths were
-    // loaded or last written, by element serial. Shared by every instance,
-    // as the edited paths of the editor selection are: a tool made again
-    // (holding Ctrl switches to this tool for the moment) finds the paths
-    // already loaded instead of reading every selected path again.
-    static std::map<int, std::string> loadedData;
+    // The attribute revision of each edited path element when its paths
+    // were loaded or last written, by element serial: a revision that still
+    // stands says the element's data is what was read, without reading it
+    // (a paint over thousands of selected paths reads only those written
+    // since). Shared by every instance, as the edited paths of the editor
+    // selection are: a tool made again (holding Ctrl switches to this tool
+    // for the moment) finds the paths already loaded instead of reading
+    // every selected path again.
+    static std::map<int, std::uint64_t> loadedData;
     // The count of the layers list's fillings of the edited paths at the last look.
     static std::uint64_t pathsPublishedSeen;
+    static std::uint64_t pathReads;
     // Alive while this tool is: a cursor update put off until a shortcut's
     // command has run is dropped once the tool is gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

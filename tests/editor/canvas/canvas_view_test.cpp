@@ -193,7 +193,7 @@ TEST(CanvasView, ACostlyContentChangeIsDrawnByTheWorker)
     const wxPoint middle(200 + 10, 150 + 10);
     EXPECT_EQ(PixelAt(PaintClient(*window.canvas, x, y, 400, 300), middle.x, middle.y), wxColour(208, 32, 32));
     const std::uint64_t renders = window.canvas->RenderCount();
-    window.canvas->SetRenderBudgetForTesting(0.0);
+    window.canvas->SetCostlyDrawWorkForTesting(0);
 
     ASSERT_TRUE(FirstShape(*window.canvas)->setAttribute("fill", "#2020d0"));
     window.canvas->DocumentChanged();
@@ -245,7 +245,7 @@ TEST(CanvasView, ACostlyChangeOfScaleShowsTheLastPictureScaledUntilTheWorkerDraw
     ASSERT_EQ(PixelAt(before, leftBefore.x, leftBefore.y), wxColour(208, 32, 32));
     ASSERT_EQ(PixelAt(before, rightBefore.x, rightBefore.y), wxColour(32, 32, 208));
     const std::uint64_t renders = window.canvas->RenderCount();
-    window.canvas->SetRenderBudgetForTesting(0.0);
+    window.canvas->SetCostlyDrawWorkForTesting(0);
 
     // The icon and its shapes at twice the size, as one edit.
     wxlunasvg::SVGElement* root = window.canvas->GetDocument()->GetElementModel()->rootElement();
@@ -293,11 +293,11 @@ TEST(CanvasView, ACostlyChangeOfScaleShowsTheLastPictureScaledUntilTheWorkerDraw
     }
 }
 
-// A document read with many elements gets its first picture from the
+// A document that holds much drawing work gets its first picture from the
 // worker: the page shows at once without it, the window's thread renders
 // nothing, an edit made meanwhile is in the picture that ends it, and the
-// worker's time then stands for the document's cost. One element fewer than
-// the count draws at once.
+// worker's time does not change the judgement. One unit of work below the
+// limit draws at once.
 TEST(CanvasView, ALargeDocumentsFirstPictureComesFromTheWorker)
 {
     CanvasWindow window(400, 300);
@@ -305,10 +305,10 @@ TEST(CanvasView, ALargeDocumentsFirstPictureComesFromTheWorker)
     for (const int below : {0, 1}) {
         SCOPED_TRACE(below ? "one element below the count" : "at the count");
         ASSERT_TRUE(window.canvas->LoadSvgText(IconText(24, 24), wxString()));
-        const int elements = window.canvas->GetDocument()->GetElementModel()->rootElement()->elementCount();
-        ASSERT_GT(elements, 1);
-        // The same icon again, now judged against the count.
-        window.canvas->SetCostlyElementCountForTesting(elements + below);
+        const std::uint64_t work = window.canvas->PredictedDrawWork();
+        ASSERT_GT(work, 1u);
+        // The same icon again, now judged against the work it holds.
+        window.canvas->SetCostlyDrawWorkForTesting(work + below);
         ASSERT_TRUE(window.canvas->LoadSvgText(IconText(24, 24), wxString()));
         window.canvas->UpdateLayout(false);
         int x = 0, y = 0;
@@ -338,13 +338,18 @@ TEST(CanvasView, ALargeDocumentsFirstPictureComesFromTheWorker)
         EXPECT_EQ(PixelAt(done, middle.x, middle.y), wxColour(32, 32, 208));
         EXPECT_EQ(window.canvas->RenderCount(), renders);
 
-        // Measured cheap by the worker: the next change is drawn at once.
-        EXPECT_FALSE(window.canvas->PicturePredictedCostly());
+        // However fast the worker was, the icon holds as much as before: the
+        // next change goes to the worker too, the last picture shown meanwhile.
+        EXPECT_TRUE(window.canvas->PicturePredictedCostly());
         ASSERT_TRUE(FirstShape(*window.canvas)->setAttribute("fill", "#20d020"));
         window.canvas->DocumentChanged();
         const wxBitmap next = PaintClient(*window.canvas, x, y, 400, 300);
-        EXPECT_EQ(window.canvas->RenderCount(), renders + 1);
-        EXPECT_EQ(PixelAt(next, middle.x, middle.y), wxColour(32, 208, 32));
+        EXPECT_EQ(window.canvas->RenderCount(), renders);
+        EXPECT_EQ(PixelAt(next, middle.x, middle.y), wxColour(32, 32, 208));
+        ASSERT_TRUE(real_input::PumpUntil(
+            [&] { return !window.canvas->FullRenderPending() && !window.canvas->RenderStale(); }, 30000));
+        EXPECT_EQ(PixelAt(PaintClient(*window.canvas, x, y, 400, 300), middle.x, middle.y), wxColour(32, 208, 32));
+        EXPECT_EQ(window.canvas->RenderCount(), renders);
     }
 }
 

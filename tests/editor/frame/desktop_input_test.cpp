@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,7 @@
 #include "commands/ui/AnalyzeCleanupSvgDialog.h"
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/explorer/ExplorerPreviewController.h"
 #include "editor/controlbar/ControlBar.h"
 #include "editor/controllers/canvas/CanvasToolsController.h"
 #include "editor/controllers/documents/DocumentController.h"
@@ -56,6 +58,7 @@
 #include "frame_wx_app.h"
 #include "svg/document/DocumentServices.h"
 #include "svg/document/qvSvgDocument.h"
+#include "svg/model/DrawWork.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/validation/ui/SvgSourceRepairDialog.h"
 #include "ui/InterfaceState.h"
@@ -532,7 +535,8 @@ TEST_F(DesktopInputTest, ALargeIconsRowsComeAtOnceAndItsPictureAfterAnyEarlyEdit
     std::string many =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
         "<rect id=\"box\" x=\"0\" y=\"0\" width=\"24\" height=\"24\" fill=\"#336699\"/>";
-    const int paths = sw::SvgCanvas::kCostlyElementCount + 100;
+    // Each element's work alone takes the icon past what the window draws.
+    const int paths = static_cast<int>(sw::SvgCanvas::kCostlyDrawWork / wxlunasvg::kElementDrawWork) + 100;
     for (int i = 0; i < paths; ++i) {
         const int x = i % 20, y = (i / 20) % 20;
         many += "<path d=\"M" + std::to_string(x) + " " + std::to_string(y) + "h3l-1 2z\" fill=\"#336699\"/>";
@@ -587,6 +591,107 @@ TEST_F(DesktopInputTest, ALargeIconsRowsComeAtOnceAndItsPictureAfterAnyEarlyEdit
     for (std::size_t at = saved.find("<path"); at != std::string::npos; at = saved.find("<path", at + 1))
         ++count;
     EXPECT_EQ(count, static_cast<std::size_t>(paths));
+}
+
+// Where the first picture of an icon is drawn follows what the icon holds,
+// whatever its spelling: icons of several shapes, each of them far too much
+// for the window's thread, get their first picture on the canvas and in the
+// Preview panel from the workers; a small icon is drawn at once.
+TEST_F(DesktopInputTest, AnIconsFirstPictureIsDrawnWhereWhatItHoldsSays)
+{
+    const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                             "width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">";
+    const auto shortPaths = [&] {
+        std::string svg = head;
+        for (int i = 0; i < 15000; ++i)
+            svg += "<path d=\"M" + std::to_string(i % 24) + " " + std::to_string((i / 24) % 24) +
+                   "h1v1h-1z\" fill=\"#336699\"/>";
+        return svg + "</svg>";
+    };
+    // `count` paths of `segments` segments each, zigzags over the icon.
+    const auto longPaths = [&](int count, int segments) {
+        std::string svg = head;
+        for (int i = 0; i < count; ++i) {
+            svg += "<path d=\"M" + std::to_string(i % 24) + " 0";
+            for (int k = 0; k < segments; ++k)
+                svg += k % 2 ? "l.1-1" : "l.1 1";
+            svg += "z\" fill=\"#336699\"/>";
+        }
+        return svg + "</svg>";
+    };
+    const auto longText = [&] {
+        std::string svg = head + "<text x=\"0\" y=\"12\" font-size=\"1\" fill=\"#336699\">";
+        for (int i = 0; i < 5000; ++i)
+            svg += static_cast<char>('a' + i % 26);
+        return svg + "</text></svg>";
+    };
+    // Few elements, each level a pair of copies of the one below: 256
+    // copies of one long path.
+    const auto useChain = [&] {
+        std::string svg = head + "<defs><path id=\"u0\" d=\"M0 0";
+        for (int k = 0; k < 1000; ++k)
+            svg += k % 2 ? "l.02-1" : "l.02 1";
+        svg += "z\" fill=\"#336699\"/>";
+        for (int level = 1; level <= 8; ++level) {
+            const std::string below = "#u" + std::to_string(level - 1);
+            svg += "<g id=\"u" + std::to_string(level) + "\"><use xlink:href=\"" + below + "\"/><use xlink:href=\"" +
+                   below + "\" y=\"" + std::to_string(level) + "\"/></g>";
+        }
+        return svg + "</defs><use xlink:href=\"#u8\"/></svg>";
+    };
+    const struct {
+        const char* name;
+        std::string svg;
+        bool costly;
+    } icons[] = {
+        {"short-paths.svg", shortPaths(), true},
+        {"long-paths.svg", longPaths(1900, 60), true},
+        {"huge-paths.svg", longPaths(8, 70000), true},
+        {"long-text.svg", longText(), true},
+        {"use-chain.svg", useChain(), true},
+        {"small.svg", longPaths(10, 20), false},
+    };
+    // Started on a costly icon too, so that what the window draws while an
+    // icon opens is never the picture of a cheap one opened before; the
+    // cheap icon comes last.
+    ASSERT_NO_FATAL_FAILURE(Start(Write("start.svg", shortPaths())));
+    sw::ExplorerPreviewController& preview = frame->ExplorerPreview();
+    for (const auto& icon : icons) {
+        SCOPED_TRACE(icon.name);
+        const fs::path path = Write(icon.name, icon.svg);
+        const qvSvgDocument* before = frame->ActiveDocument();
+        const std::uint64_t renders = Canvas()->RenderCount();
+        const std::uint64_t previewRenders = preview.WindowPictureCount();
+        frame->Documents().SetPendingOpenPath(wxString::FromUTF8(path.string()));
+        Key("ctrl+o");
+        ASSERT_TRUE(PumpUntil(
+            [&] { return frame->ActiveDocument() != before && frame->GetTitle().EndsWith(wxString(icon.name)); },
+            30000))
+            << "the icon never opened";
+        EXPECT_EQ(Canvas()->PicturePredictedCostly(), icon.costly) << Canvas()->PredictedDrawWork();
+        // The first paint after the open, as the window makes it.
+        Canvas()->Refresh(false);
+        Canvas()->Update();
+        // The pane's picture, asked for as the pane asks: made at once or by
+        // the worker (which may be done already).
+        const bool pictureAsked = preview.RenderBitmap().IsOk();
+        if (!icon.costly) {
+            EXPECT_GT(Canvas()->RenderCount(), renders) << "a small icon is drawn at once";
+            EXPECT_TRUE(pictureAsked);
+            EXPECT_GT(preview.WindowPictureCount(), previewRenders);
+            continue;
+        }
+        EXPECT_EQ(Canvas()->RenderCount(), renders) << "the window's thread drew the canvas's first picture";
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return !Canvas()->RenderStale() && !Canvas()->FullRenderPending() && !preview.PictureInWorks() &&
+                       preview.RenderBitmap().IsOk();
+            },
+            30000))
+            << "the workers' pictures never came";
+        EXPECT_EQ(Canvas()->RenderCount(), renders) << "the window's thread drew a picture of the icon";
+        EXPECT_EQ(preview.WindowPictureCount(), previewRenders) << "the preview was drawn on the window's thread";
+    }
 }
 
 // A large icon is read and loaded away from the window: while its open runs,

@@ -241,7 +241,7 @@ TEST_F(DocumentCloseTest, ThePreviewGoesWithTheClosedDocument)
     // The icon's last edit is still being drawn by the worker when the
     // document closes: its picture never comes.
     sw::SvgCanvas* canvas = frame->GetCanvas();
-    canvas->SetRenderBudgetForTesting(0);
+    canvas->SetCostlyDrawWorkForTesting(0);
     bool drawing = false;
     services->answers = {{kQuestion, wxNO}};
     services->whileAsking = [&] {

@@ -105,15 +105,17 @@ protected:
 TEST_F(LargeStrokeTest, DrawnInTheWindowAndExportedWhole)
 {
     sw::SvgCanvas* canvas = frame->GetCanvas();
-    // The view rests, and the picture it shows has every stroke in full
-    // (made off the window's thread when it is too costly to draw there).
+    // The view rests, and the picture it shows has every stroke in full,
+    // made off the window's thread: one path of that many segments is far
+    // too costly to draw there.
     ASSERT_TRUE(real_input::PumpUntil(
         [&] {
-            return canvas->RenderCount() > 0 && !canvas->ViewMoving() && !canvas->FullRenderPending() &&
-                   !canvas->LastRenderSimplified();
+            return canvas->HasPicture() && !canvas->RenderStale() && !canvas->ViewMoving() &&
+                   !canvas->FullRenderPending() && !canvas->LastRenderSimplified();
         },
         20000))
         << "the canvas never drew the stroke in full";
+    EXPECT_EQ(canvas->RenderCount(), 0u) << "the window's thread drew the long stroke";
     EXPECT_FALSE(canvas->GetInfoMessage().Contains(wxS("too many joins"))) << canvas->GetInfoMessage();
     sw::PixelPreviewPanel* preview = frame->Layers().Preview();
     ASSERT_NE(preview, nullptr);

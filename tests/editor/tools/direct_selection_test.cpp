@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -520,6 +521,36 @@ TEST(DirectSelectionPicture, ManyPathsArePaintedOverSeveralPaintsIntoThePictureO
     window.canvas->Refresh(false);
     EXPECT_TRUE(real_input::PumpUntil([&] { return !window.canvas->OverlayPending(); }, 20000));
     window.canvas->SetOverlayBudgetForTesting(sw::SvgCanvas::kOverlayBudgetMilliseconds);
+}
+
+// With thousands of paths selected, a paint reads the data of no path
+// that was not written since the last one: three paints of an unchanged
+// selection read none, and after one path's data changes the next paint
+// reads that path only, its edited path then holding the new data.
+TEST(DirectSelectionPicture, APaintReadsOnlyThePathsWrittenSinceTheLast)
+{
+    constexpr int kPaths = 15000;
+    DragTestWindow window(IconWithManyPaths(kPaths, 11));
+    EditThePointsOfEveryShape(window);
+    const std::uint64_t loaded = sw::DirectSelectionTool::PathReadsForTesting();
+    for (int paint = 0; paint < 3; ++paint) {
+        (void)PaintedCanvas(window);
+        EXPECT_EQ(sw::DirectSelectionTool::PathReadsForTesting(), loaded) << "paint " << paint;
+    }
+    ASSERT_TRUE(window.ById("p3")->setAttribute("d", "M20,10 L40,10 L40,30 Z"));
+    window.canvas->DocumentChanged();
+    (void)PaintedCanvas(window);
+    EXPECT_EQ(sw::DirectSelectionTool::PathReadsForTesting(), loaded + 1);
+    (void)PaintedCanvas(window);
+    EXPECT_EQ(sw::DirectSelectionTool::PathReadsForTesting(), loaded + 1);
+    const std::vector<sw::EditablePath>& paths = sw::GetEditorSelection().EditedPaths();
+    EXPECT_EQ(paths.size(), static_cast<std::size_t>(kPaths));
+    const auto edited = std::find_if(paths.begin(), paths.end(),
+                                     [&](const sw::EditablePath& path) { return path.element == window.ById("p3"); });
+    ASSERT_NE(edited, paths.end());
+    sw::EditablePath fresh;
+    ASSERT_TRUE(fresh.LoadFromElement(wxlunasvg::Element(window.ById("p3"))));
+    EXPECT_EQ(edited->points.size(), fresh.points.size()) << "the edited path holds the new data";
 }
 
 // An icon of one compound path of many small pieces spread over it:

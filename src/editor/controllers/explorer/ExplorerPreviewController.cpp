@@ -1,7 +1,6 @@
 #include "editor/controllers/explorer/ExplorerPreviewController.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -226,14 +225,13 @@ wxBitmap ExplorerPreviewController::CachedPicture(wxlunasvg::Document* document,
     // The icon's picture is made by a worker when drawing it here would keep
     // the keys waiting; the last one stands in until it is in.
     const bool icon = document != m_document.get();
-    const bool costly = m_lastRenderMilliseconds > m_renderBudgetMilliseconds ||
-                        (m_sources.iconCostly && m_sources.iconCostly());
+    // Judged from what the icon holds (the canvas's judgement), not from how
+    // long the last picture took on a machine that may be busy meanwhile.
+    const bool costly = m_sources.iconCostly && m_sources.iconCostly();
     if (icon && costly && m_workerFailedAt != changes && RequestWorkerPicture(document, width, height, dark))
         return last ? last->bitmap : wxBitmap();
-    const auto start = std::chrono::steady_clock::now();
+    ++m_windowPictures;
     const wxBitmap bitmap = RenderPreviewPicture(document, width, height);
-    m_lastRenderMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // The drawing set and put back the root's colour, which moved the count:
     // the picture shows the tree as it is after that.
     KeepPicture(DrawnPicture{document, width, height, dark, swsvg::EditedModelChangeCount(), bitmap});

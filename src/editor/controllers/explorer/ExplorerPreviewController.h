@@ -45,8 +45,9 @@ public:
         // thread; without it every picture is drawn at once. Asked once per
         // picture the worker starts, never for one that waits behind it.
         std::function<std::unique_ptr<wxlunasvg::Document>()> iconCopy;
-        // Whether the icon's pictures are costly before the pane drew one
-        // (the canvas's last picture took well past its budget).
+        // Whether the icon's pictures are too costly for the window's thread,
+        // judged from what the icon holds; without it every picture is drawn
+        // at once.
         std::function<bool()> iconCostly;
         // Called on the window's thread once a worker's picture is in.
         std::function<void()> pictureReady;
@@ -70,16 +71,15 @@ public:
     // exactly the size asked for; empty without either. A picture asked for
     // again while no element tree of the window's thread changed is the one drawn
     // before: every refresh of the main window asks for both. A picture of
-    // the icon that took the window's thread longer than its budget is made
-    // next time by a worker while the last one stays (empty before the
-    // first), and pictureReady tells when it is in.
+    // an icon judged too costly (Sources::iconCostly) is made by a worker
+    // while the last one stays (empty before the first), and pictureReady
+    // tells when it is in.
     wxBitmap RenderBitmap() const;
     wxBitmap RenderBitmapAtSize(int width, int height) const;
     // Whether a worker is making a picture the pane will be told of.
     bool PictureInWorks() const { return m_workerBusy; }
-    static constexpr double kRenderBudgetMilliseconds = 40.0;
-    // Tests set 0 to send every picture of the icon to the worker.
-    void SetRenderBudgetForTesting(double milliseconds) { m_renderBudgetMilliseconds = milliseconds; }
+    // Pictures drawn on the window's thread so far.
+    std::uint64_t WindowPictureCount() const { return m_windowPictures; }
 
 private:
     struct DrawnPicture {
@@ -119,8 +119,7 @@ private:
     // drawing itself (which sets and puts back the root's colour) does not
     // make a picture old.
     mutable std::vector<DrawnPicture> m_drawn;
-    mutable double m_lastRenderMilliseconds = 0.0;
-    double m_renderBudgetMilliseconds = kRenderBudgetMilliseconds;
+    mutable std::uint64_t m_windowPictures = 0;
     mutable std::shared_ptr<WorkerMailbox> m_mailbox;
     mutable bool m_workerBusy = false;
     mutable std::optional<WorkerRequest> m_workerQueued;
