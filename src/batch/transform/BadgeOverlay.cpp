@@ -190,8 +190,6 @@ void MaterializeOverlayGradientPercentages(wxXmlNode* root, double width, double
             materialize("r", "50%", diagonal);
             materialize("fx", ResolveGradientAttribute(index, gradient, "cx", "50%"), width);
             materialize("fy", ResolveGradientAttribute(index, gradient, "cy", "50%"), height);
-            if (!ResolveGradientAttribute(index, gradient, "fr", "").empty())
-                materialize("fr", "0", diagonal);
         } else {
             materialize("x1", "0%", width);
             materialize("y1", "0%", height);

@@ -201,8 +201,6 @@ std::string RewriteCutoutGradients(PaintOperationModel& model, std::string_view 
         const std::string cx = CutoutGradientAttribute(gradient, model, "cx", "50%");
         const std::string cy = CutoutGradientAttribute(gradient, model, "cy", "50%");
         coordinates = {{"cx", "50%", 0}, {"cy", "50%", 1}, {"r", "50%", 2}, {"fx", cx, 0}, {"fy", cy, 1}};
-        if (!CutoutGradientAttribute(gradient, model, "fr", "").empty())
-            coordinates.push_back({"fr", "0", 2});
     }
     std::pair<double, double> viewport{0, 0};
     if (userSpace)
