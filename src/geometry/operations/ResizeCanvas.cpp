@@ -149,8 +149,7 @@ bool CheckViewportRelativeGradients(const wxlunasvg::SVGElement* element, bool c
             const GradientKind radial = GradientKind::Radial;
             if (!HasNoViewportPercentage(element, PropertyID::Cx, "50%", radial) ||
                 !HasNoViewportPercentage(element, PropertyID::Cy, "50%", radial) ||
-                !HasNoViewportPercentage(element, PropertyID::R, "50%", radial) ||
-                !HasNoViewportPercentage(element, PropertyID::Fr, "0", radial))
+                !HasNoViewportPercentage(element, PropertyID::R, "50%", radial))
                 return false;
             const std::string cx = GradientAttributeValue(element, PropertyID::Cx, "50%", radial);
             const std::string cy = GradientAttributeValue(element, PropertyID::Cy, "50%", radial);
