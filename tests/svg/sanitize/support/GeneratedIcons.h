@@ -447,6 +447,10 @@ inline std::vector<NamedIcon> EditRoadIcons()
                      "<stop offset=\"1\" stop-color=\"#2040e0\"/></linearGradient>"
                      "<linearGradient id=\"g\" href=\"#base\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"/></defs>"
                      "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"url(#g)\"/>")},
+        {"radial gradient with a focal radius",
+         EditRoadSvg("<defs><radialGradient id=\"g\" fx=\"0.35\" fy=\"0.4\" fr=\"0.25\"><stop offset=\"0\" "
+                     "stop-color=\"#00ff00\"/><stop offset=\"1\" stop-color=\"#2040e0\"/></radialGradient></defs>"
+                     "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"url(#g)\"/>")},
         {"group with a filter",
          EditRoadSvg("<defs><filter id=\"f\"><feColorMatrix type=\"matrix\" values=\"0 0 0 0 0  0 1 0 0 0  "
                      "0 0 0 0 0  0 0 0 1 0\"/></filter></defs>"
