@@ -202,11 +202,11 @@ bool IsInside(const SVGElement* e, const std::set<const SVGElement*>& tops)
 }
 
 // Whether the editor's gradient value writes the gradient back as it draws:
-// no href chain, units, transform, spread or focus of its own, and the end
+// no href chain, units, transform, spread, focus or focal radius of its own, and the end
 // points or circle it reads are the ones it writes.
 bool GradientDataKeeps(const SVGElement* gradient, const wxString& text, const std::set<std::string>& linkedIds)
 {
-    for (PropertyID id : {PropertyID::Href, PropertyID::GradientTransform, PropertyID::Fx, PropertyID::Fy})
+    for (PropertyID id : {PropertyID::Href, PropertyID::GradientTransform, PropertyID::Fx, PropertyID::Fy, PropertyID::Fr})
         if (gradient->hasAttribute(id))
             return false;
     const std::string& units = gradient->getAttribute(PropertyID::GradientUnits);

@@ -217,13 +217,15 @@ SVGRadialGradientElement::SVGRadialGradientElement(Document* document)
       m_cy(PropertyID::Cy, LengthAxis::Vertical, NegativeLengthRule::Allow, 50.f, LengthUnit::Percent),
       m_r(PropertyID::R, LengthAxis::Diagonal, NegativeLengthRule::Forbid, 50.f, LengthUnit::Percent),
       m_fx(PropertyID::Fx, LengthAxis::Horizontal, NegativeLengthRule::Allow),
-      m_fy(PropertyID::Fy, LengthAxis::Vertical, NegativeLengthRule::Allow)
+      m_fy(PropertyID::Fy, LengthAxis::Vertical, NegativeLengthRule::Allow),
+      m_fr(PropertyID::Fr, LengthAxis::Diagonal, NegativeLengthRule::Forbid)
 {
     addProperty(m_cx);
     addProperty(m_cy);
     addProperty(m_r);
     addProperty(m_fx);
     addProperty(m_fy);
+    addProperty(m_fr);
 }
 
 RadialGradientSources SVGRadialGradientElement::gatherAttributes() const
@@ -245,6 +247,8 @@ RadialGradientSources SVGRadialGradientElement::gatherAttributes() const
             s.fx = rg;
         if (!s.fy && rg->hasAttribute(PropertyID::Fy))
             s.fy = rg;
+        if (!s.fr && rg->hasAttribute(PropertyID::Fr))
+            s.fr = rg;
     });
     fillCommonSourcesFromSelf(s);
     if (!s.cx)
@@ -268,8 +272,9 @@ bool SVGRadialGradientElement::setCanvasPaint(const DrawContext& context, float 
     const float r = res.resolve(s.r->r(), LengthAxis::Diagonal);
     const float fx = s.fx ? res.resolve(s.fx->fx(), LengthAxis::Horizontal) : cx;
     const float fy = s.fy ? res.resolve(s.fy->fy(), LengthAxis::Vertical) : cy;
+    const float fr = s.fr ? res.resolve(s.fr->fr(), LengthAxis::Diagonal) : 0.f;
     if (stops.size() >= 2 && r != 0) {
-        context.canvas().setRadialGradient(cx, cy, r, fx, fy,
+        context.canvas().setRadialGradient(cx, cy, r, fx, fy, fr,
                                            static_cast<swgfx::SpreadMethod>(s.spreadMethod->spreadMethod()), stops,
                                            gradientMatrix(s, context));
     } else {

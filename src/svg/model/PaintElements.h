@@ -83,6 +83,7 @@ struct RadialGradientSources : GradientCommonSources {
     const SVGRadialGradientElement* r = nullptr;
     const SVGRadialGradientElement* fx = nullptr;
     const SVGRadialGradientElement* fy = nullptr;
+    const SVGRadialGradientElement* fr = nullptr;
 };
 
 class SVGLinearGradientElement final : public SVGGradientElement {
@@ -114,6 +115,7 @@ public:
     const LengthValue& r() const { return m_r.value(); }
     const LengthValue& fx() const { return m_fx.value(); }
     const LengthValue& fy() const { return m_fy.value(); }
+    const LengthValue& fr() const { return m_fr.value(); }
 
 private:
     SVGLength m_cx;
@@ -121,6 +123,7 @@ private:
     SVGLength m_r;
     SVGLength m_fx;
     SVGLength m_fy;
+    SVGLength m_fr;
 };
 
 class SVGPatternElement;

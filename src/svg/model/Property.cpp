@@ -24,6 +24,7 @@ constexpr PropertyName kAttributeNames[] = {
     {"d", PropertyID::D},
     {"dx", PropertyID::Dx},
     {"dy", PropertyID::Dy},
+    {"fr", PropertyID::Fr},
     {"fx", PropertyID::Fx},
     {"fy", PropertyID::Fy},
     {"gradientTransform", PropertyID::GradientTransform},
@@ -68,6 +69,8 @@ constexpr PropertyName kCssNames[] = {
     {"clip-path", PropertyID::Clip_Path},
     {"clip-rule", PropertyID::Clip_Rule},
     {"color", PropertyID::Color},
+    {"color-interpolation", PropertyID::Color_Interpolation},
+    {"color-interpolation-filters", PropertyID::Color_Interpolation_Filters},
     {"direction", PropertyID::Direction},
     {"display", PropertyID::Display},
     {"fill", PropertyID::Fill},
@@ -107,7 +110,7 @@ constexpr PropertyName kCssNames[] = {
 constexpr bool byPropertyName(const PropertyName& a, const PropertyName& b) { return a.name < b.name; }
 static_assert(std::is_sorted(std::begin(kAttributeNames), std::end(kAttributeNames), byPropertyName));
 static_assert(std::is_sorted(std::begin(kCssNames), std::end(kCssNames), byPropertyName));
-static_assert(std::size(kAttributeNames) == 45 && std::size(kCssNames) == 37);
+static_assert(std::size(kAttributeNames) == 46 && std::size(kCssNames) == 39);
 
 template <std::size_t N> PropertyID lookup(const PropertyName (&table)[N], std::string_view name)
 {

@@ -17,7 +17,7 @@ namespace wxlunasvg {
 
 class SVGElement;
 
-// Attribute and CSS property ids (1..81; 0 unknown). Two names share an id
+// Attribute and CSS property ids (1..85; 0 unknown). Two names share an id
 // twice: "href"/"xlink:href" and "xml:space"/"white-space".
 enum class PropertyID : std::uint8_t {
     Unknown = 0,
@@ -107,12 +107,16 @@ enum class PropertyID : std::uint8_t {
     Mix_Blend_Mode,
     Isolation,
     Vector_Effect,
+    Color_Interpolation,
+    Color_Interpolation_Filters,
+    // The focal radius of a radial gradient.
+    Fr,
 };
-constexpr int kPropertyIdCount = 82;
+constexpr int kPropertyIdCount = 86;
 
 // Attribute table first, then the CSS table; 0 when in neither.
 PropertyID propertyIdFromName(std::string_view name);
-// The 37 CSS property names only.
+// The 39 CSS property names only.
 PropertyID cssPropertyIdFromName(std::string_view name);
 
 // The inherited presentation properties of paint, text and visibility: a

@@ -243,6 +243,10 @@ PaintResult ConvertGradientPaint(FlatteningRun& run, wxXmlNode* source, const wx
             !ResolveGradientCoordinate(c, boundingBoxUnits, "fx", c->GetAttribute("cx", wxString()), run.width) ||
             !ResolveGradientCoordinate(c, boundingBoxUnits, "fy", c->GetAttribute("cy", wxString()), run.height))
             return PaintResult::Failed;
+        // The focal radius is a length like r: a percentage of the box must
+        // not become one of the viewport. Absent, it stays absent (0).
+        if (c->HasAttribute("fr") && !ResolveGradientCoordinate(c, boundingBoxUnits, "fr", "0", run.diagonal))
+            return PaintResult::Failed;
     }
 
     const std::string newId = MakeImportId(run.ids);

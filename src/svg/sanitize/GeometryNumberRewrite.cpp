@@ -174,13 +174,16 @@ bool NormalizeGradientTransformScale(wxXmlNode* element, const ViewBoxRect& view
         double reference;
     };
     const double w = viewBox.width, h = viewBox.height;
-    const std::vector<Coordinate> coordinates =
+    std::vector<Coordinate> coordinates =
         linear ? std::vector<Coordinate>{{"x1", "0%", w}, {"y1", "0%", h}, {"x2", "100%", w}, {"y2", "0%", h}}
                : std::vector<Coordinate>{{"cx", "50%", w},
                                          {"cy", "50%", h},
                                          {"fx", "50%", w},
                                          {"fy", "50%", h},
                                          {"r", "50%", std::hypot(w, h) / std::sqrt(2.0)}};
+    // The focal radius scales with r; absent, it stays absent (0).
+    if (!linear && element->HasAttribute("fr"))
+        coordinates.push_back({"fr", "0", std::hypot(w, h) / std::sqrt(2.0)});
     for (const Coordinate& c : coordinates) {
         double value = 0;
         if (!ParseLengthOrPercent(element->GetAttribute(c.name, c.fallback), c.reference, value))

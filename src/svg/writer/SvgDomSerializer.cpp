@@ -34,7 +34,7 @@ struct PresentationAttribute {
     ValueRule rule;
 };
 
-constexpr std::array<PresentationAttribute, 39> kPresentationAttributes = {{
+constexpr std::array<PresentationAttribute, 41> kPresentationAttributes = {{
     {"id", ValueRule::Stored},
     {"class", ValueRule::Stored},
     {"style", ValueRule::Stored},
@@ -63,6 +63,8 @@ constexpr std::array<PresentationAttribute, 39> kPresentationAttributes = {{
     {"filter", ValueRule::Stored},
     {"paint-order", ValueRule::Stored},
     {"vector-effect", ValueRule::Stored},
+    {"color-interpolation", ValueRule::Stored},
+    {"color-interpolation-filters", ValueRule::Stored},
     {"mix-blend-mode", ValueRule::CssOnly},
     {"isolation", ValueRule::CssOnly},
     {"color", ValueRule::Stored},
@@ -441,6 +443,7 @@ private:
             WriteAttributeText(m_out, "r", StoredOr(e, PropertyID::R, "50%"));
             WriteAttributeText(m_out, "fx", StoredOr(e, PropertyID::Fx, cx));
             WriteAttributeText(m_out, "fy", StoredOr(e, PropertyID::Fy, cy));
+            WriteOptionalStored(m_out, e, "fr", PropertyID::Fr);
             WriteGradientCommon(e);
             Open(e, nullptr, false, insideUse, "</radialGradient>\n");
             return;

@@ -141,6 +141,11 @@ TEST(GeometryAllowList, RefusalsNameTheirCause)
         {"<linearGradient spreadMethod=\"mirror\"/>", "Unsupported SVG geometry semantics."},
         {"<g style=\"font-size: 2px\"/>", "Unsupported inline CSS declaration."},
         {"<g filter=\"url(#f)\"/>", "Unsupported SVG attribute: filter."},
+        // The geometry batches resolve no focal radius and no colour space:
+        // refused by name, never dropped.
+        {"<radialGradient fr=\"0.2\"/>", "Unsupported SVG attribute: fr."},
+        {"<rect color-interpolation=\"linearRGB\"/>", "Unsupported SVG attribute: color-interpolation."},
+        {"<g color-interpolation-filters=\"sRGB\"/>", "Unsupported SVG attribute: color-interpolation-filters."},
         {"<linearGradient href=\"other.svg#a\"/>", "Scripts, active content and references outside the file are not supported: the href attribute of the linearGradient element."},
         {"<g><g xmlns=\"http://www.w3.org/2000/svg\"/></g>", nullptr},  // repeats the root's namespace
     };

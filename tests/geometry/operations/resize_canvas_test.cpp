@@ -105,6 +105,11 @@ TEST(ResizeCanvas, OptionsAndRefusals)
          "resize_unsupported",
          "Viewport-relative userSpaceOnUse gradient coordinates cannot be preserved when resizing this canvas. Use "
          "explicit numeric gradient coordinates first."},
+        // A focal radius is not resized: refused by name, not dropped.
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><radialGradient id=\"g\" "
+         "gradientUnits=\"userSpaceOnUse\" cx=\"12\" cy=\"12\" r=\"6\" fr=\"2\"><stop/></radialGradient><rect "
+         "width=\"4\" height=\"4\" fill=\"url(#g)\"/></svg>",
+         "resize_unsupported", "Unsupported SVG attribute: fr."},
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100%\" height=\"24\"><rect/></svg>", "resize_unsupported",
          "SVG without a viewBox requires definite numeric or px width and height."},
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><rect>", "resize_parse_failure",

@@ -97,7 +97,8 @@ TEST(GradientResources, ChainsInFileTextAndEveryIdInClipboardText)
                     "<linearGradient id='alone' x1='5'/></svg>");
     ASSERT_TRUE(chained.document);
     const wxString restored = RestoreGradientResources(chained.text, chained.root(), GradientResourcesFileText);
-    EXPECT_EQ(restored.Find("fr="), wxNOT_FOUND) << restored;
+    // The model carries the focal radius, so the chain keeps it.
+    EXPECT_NE(restored.Find("<radialGradient id=\"base\" cx=\"1\" fr=\"0.2\">"), wxNOT_FOUND) << restored;
     EXPECT_NE(restored.Find("<linearGradient id=\"derived\" href=\"#base\" xlink:href=\"#base\">"), wxNOT_FOUND)
         << restored;
     // Not part of a chain: written as the writer wrote it.

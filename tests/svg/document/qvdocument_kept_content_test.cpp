@@ -1,7 +1,8 @@
 // Opening and saving keeps what an icon draws where the element model does
 // not read every value itself: coordinate lists and length keywords, dash
 // arrays in percentages and units, zero-length subpaths with caps, text
-// whose whitespace draws, paint-order, blend modes, an element with both
+// whose whitespace draws, paint-order, blend modes, focal radii of radial
+// gradients, colour interpolation (also of filters), an element with both
 // href and xlink:href, and comments inside text, titles, descriptions and
 // style sheets. Each named row and each generated icon goes through the
 // document's open and save (straight and after the import sanitiser, as

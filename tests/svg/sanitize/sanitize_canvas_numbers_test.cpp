@@ -80,6 +80,21 @@ TEST(SanitizeNumbers, GradientScaleMovesIntoCoordinates)
     auto document = ParseTree(out.utf8_string());
     EXPECT_EQ(AttrOf(ById(*document, "g"), "x2"), "100");
     EXPECT_EQ(AttrOf(ById(*document, "g"), "gradientTransform"), "matrix(1 0 0 1 0 0)");
+    // A radial gradient's focal radius scales with its radius, a percentage
+    // of the viewport included; an absent one stays absent.
+    const std::string radial =
+        "<svg " + kNs +
+        R"~( viewBox="0 0 100 100"><radialGradient id="f" gradientUnits="userSpaceOnUse" gradientTransform="scale(2)" )~"
+        R"~(cx="20" cy="20" r="10" fr="4"/><radialGradient id="p" gradientUnits="userSpaceOnUse" )~"
+        R"~(gradientTransform="scale(0.5)" r="20%" fr="10%"/><radialGradient id="n" gradientUnits="userSpaceOnUse" )~"
+        R"~(gradientTransform="scale(2)" r="10"/></svg>)~";
+    ASSERT_TRUE(swsvg::RewriteSvgGeometryNumbers(wxString::FromUTF8(radial), out));
+    document = ParseTree(out.utf8_string());
+    EXPECT_EQ(AttrOf(ById(*document, "f"), "r"), "20");
+    EXPECT_EQ(AttrOf(ById(*document, "f"), "fr"), "8");
+    EXPECT_EQ(AttrOf(ById(*document, "p"), "r"), "10");
+    EXPECT_EQ(AttrOf(ById(*document, "p"), "fr"), "5");
+    EXPECT_FALSE(ById(*document, "n")->HasAttribute("fr"));
     // A bounding-box gradient whose rounded transform moves it too far fails
     // the whole rewrite; a singular one is taken as rounded.
     for (const auto& [transform, ok] :

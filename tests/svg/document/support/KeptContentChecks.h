@@ -235,8 +235,12 @@ inline void CheckNamedRows(const std::vector<Road>& roads)
             // A property the element model does not draw is still written:
             // other readers draw it (resvg does not read every one).
             const std::string_view family = row.family;
-            if (family == "paint-order" || family == "mix-blend-mode" || family == "vector-effect") {
+            if (family == "paint-order" || family == "mix-blend-mode" || family == "vector-effect" ||
+                family == "color-interpolation" || family == "color-interpolation-filters") {
                 EXPECT_NE(one.written.find(family), std::string::npos) << one.name << "\n" << one.written;
+            }
+            if (family == "focal radius") {
+                EXPECT_NE(one.written.find(" fr=\""), std::string::npos) << one.name << "\n" << one.written;
             }
             // Both references given: the plain href ("#a") is the one kept.
             if (std::string_view(row.family) == "both hrefs") {

@@ -302,6 +302,22 @@ inline const std::vector<KeptContentRow>& KeptContentRows()
          R"~(<rect x="2" y="2" width="14" height="14" fill="#00ff00"/><rect x="8" y="8" width="14" height="14" fill="#d02020" mix-blend-mode="multiply"/>)~"},
         {"blend mode in an isolated group", "mix-blend-mode",
          R"~(<rect x="2" y="2" width="20" height="20" fill="#2040e0"/><g isolation="isolate"><rect x="2" y="2" width="14" height="14" fill="#00ff00"/><rect x="8" y="8" width="14" height="14" fill="#d02020" style="mix-blend-mode:screen"/></g>)~"},
+        {"focal radius in the box under a transform", "focal radius",
+         R"~(<defs><radialGradient id="g" cx="50%" cy="50%" r="50%" fx="35%" fy="40%" fr="25%" gradientTransform="rotate(30 0.5 0.5)"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#2040e0"/></radialGradient></defs><g transform="rotate(25 12 12)"><rect x="5" y="6" width="14" height="12" fill="url(#g)"/></g>)~"},
+        {"focal radius in the box", "focal radius",
+         R"~(<defs><radialGradient id="g" fx="0.3" fy="0.3" fr="0.2" gradientTransform="translate(0.1 0)"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#2040e0"/></radialGradient></defs><rect x="2" y="4" width="20" height="16" fill="url(#g)"/>)~"},
+        {"focal radius in user space", "focal radius",
+         R"~(<defs><radialGradient id="g" gradientUnits="userSpaceOnUse" cx="6" cy="6" r="5" fx="4.5" fy="5" fr="2" gradientTransform="scale(2)"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#2040e0"/></radialGradient></defs><rect x="1" y="1" width="22" height="22" fill="url(#g)"/>)~"},
+        {"focal radius in user space as a percentage", "focal radius",
+         R"~(<defs><radialGradient id="g" gradientUnits="userSpaceOnUse" cx="12" cy="12" r="50%" fr="15%" gradientTransform="translate(1 0) scale(0.8)"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#2040e0"/></radialGradient></defs><g transform="rotate(15 12 12)"><circle cx="12" cy="12" r="10" fill="url(#g)"/></g>)~"},
+        {"focal radius through href", "focal radius",
+         R"~(<defs><radialGradient id="a" fr="0.25"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#2040e0"/></radialGradient><radialGradient id="g" href="#a" fx="0.4" gradientTransform="scale(1 0.8)"/></defs><g transform="translate(1 2) skewX(10)"><rect x="2" y="2" width="16" height="18" fill="url(#g)"/></g>)~"},
+        {"colour interpolation on a shape", "color-interpolation",
+         R"~(<defs><linearGradient id="g" color-interpolation="linearRGB"><stop offset="0" stop-color="#00ff00"/><stop offset="1" stop-color="#d02020"/></linearGradient></defs><rect x="2" y="2" width="20" height="9" fill="url(#g)" color-interpolation="linearRGB"/><rect x="2" y="13" width="20" height="9" style="fill:#2040e0;color-interpolation:linearRGB"/>)~"},
+        {"filter colour space on a filter", "color-interpolation-filters",
+         R"~(<defs><filter id="g" color-interpolation-filters="sRGB"><feComponentTransfer><feFuncG type="linear" slope="0.5"/><feFuncB type="linear" slope="0.5"/></feComponentTransfer></filter></defs><rect x="3" y="3" width="18" height="18" fill="#00ffff" filter="url(#g)"/>)~"},
+        {"filter colour space on a shape", "color-interpolation-filters",
+         R"~(<defs><filter id="g"><feComponentTransfer><feFuncG type="linear" slope="0.5"/><feFuncB type="linear" slope="0.5"/></feComponentTransfer></filter></defs><rect x="3" y="3" width="8" height="18" fill="#00ffff" filter="url(#g)" color-interpolation-filters="sRGB"/><g color-interpolation-filters="sRGB"><rect x="13" y="3" width="8" height="18" fill="#00ffff" style="filter:url(#g)"/></g>)~"},
         {"gradient with href before xlink:href", "both hrefs",
          R"~(<defs><linearGradient id="a"><stop stop-color="#00ff00"/></linearGradient><linearGradient id="b"><stop stop-color="#d02020"/></linearGradient><linearGradient id="g" href="#a" xlink:href="#b"/></defs><rect width="24" height="24" fill="url(#g)"/>)~"},
         {"gradient with xlink:href before href", "both hrefs",
@@ -430,6 +446,10 @@ inline std::vector<NamedIcon> EditRoadIcons()
          EditRoadSvg("<defs><linearGradient id=\"base\"><stop offset=\"0\" stop-color=\"#d02020\"/>"
                      "<stop offset=\"1\" stop-color=\"#2040e0\"/></linearGradient>"
                      "<linearGradient id=\"g\" href=\"#base\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"/></defs>"
+                     "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"url(#g)\"/>")},
+        {"radial gradient with a focal radius",
+         EditRoadSvg("<defs><radialGradient id=\"g\" fx=\"0.35\" fy=\"0.4\" fr=\"0.25\"><stop offset=\"0\" "
+                     "stop-color=\"#00ff00\"/><stop offset=\"1\" stop-color=\"#2040e0\"/></radialGradient></defs>"
                      "<rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"url(#g)\"/>")},
         {"group with a filter",
          EditRoadSvg("<defs><filter id=\"f\"><feColorMatrix type=\"matrix\" values=\"0 0 0 0 0  0 1 0 0 0  "
