@@ -24,6 +24,27 @@ using wxlunasvg::SVGElement;
 
 namespace {
 
+// Where a cubic's coordinate along one axis (control values a0..a3) may
+// turn: the roots of its derivative, not yet limited to (0, 1). Gives how
+// many of `roots` it filled; callers keep those strictly inside.
+int CubicAxisTurns(double a0, double a1, double a2, double a3, double roots[2])
+{
+    const double A = 3 * a1 - a0 - 3 * a2 + a3, B = 2 * (a0 - 2 * a1 + a2), C = a1 - a0;
+    int count = 0;
+    if (A != 0) {
+        const double D = B * B - 4 * A * C;
+        if (D >= 0) {
+            const double root = std::sqrt(D);
+            const double q = -(B + (B < 0 ? -root : root)) / 2;
+            roots[count++] = q / A;
+            roots[count++] = q != 0 ? C / q : 0;
+        }
+    } else if (B != 0) {
+        roots[count++] = -C / B;
+    }
+    return count;
+}
+
 // 2^-19: how far a stroke's transform may stray from a similarity.
 constexpr double kSimilarityTolerance = 1.9073486328125e-06;
 constexpr double kSqrt2 = 1.4142135623730951;
@@ -175,22 +196,9 @@ bool IncludeSubpathStroke(const std::vector<StrokePiece>& pieces, bool closed, c
         if (!piece->cubic)
             continue;
         for (int axis = 0; axis < 2; ++axis) {
-            const double a0 = piece->p[0][axis], a1 = piece->p[1][axis], a2 = piece->p[2][axis],
-                         a3 = piece->p[3][axis];
-            const double A = 3 * a1 - a0 - 3 * a2 + a3, B = 2 * (a0 - 2 * a1 + a2), C = a1 - a0;
             double roots[2];
-            int count = 0;
-            if (A != 0) {
-                const double D = B * B - 4 * A * C;
-                if (D >= 0) {
-                    const double root = std::sqrt(D);
-                    const double q = -(B + (B < 0 ? -root : root)) / 2;
-                    roots[count++] = q / A;
-                    roots[count++] = q != 0 ? C / q : 0;
-                }
-            } else if (B != 0) {
-                roots[count++] = -C / B;
-            }
+            const int count =
+                CubicAxisTurns(piece->p[0][axis], piece->p[1][axis], piece->p[2][axis], piece->p[3][axis], roots);
             for (int i = 0; i < count; ++i) {
                 const double t = roots[i];
                 if (!(t > 0 && t < 1))
@@ -391,22 +399,8 @@ bool IncludeCubicExtrema(PaintBounds& box, double x0, double y0, double x1, doub
         return false;
     const double p[2][4] = {{x0, x1, x2, x3}, {y0, y1, y2, y3}};
     for (const auto& axis : p) {
-        const double A = 3 * axis[1] - axis[0] - 3 * axis[2] + axis[3];
-        const double B = 2 * (axis[0] - 2 * axis[1] + axis[2]);
-        const double C = axis[1] - axis[0];
         double roots[2];
-        int count = 0;
-        if (A != 0) {
-            const double D = B * B - 4 * A * C;
-            if (D >= 0) {
-                const double root = std::sqrt(D);
-                const double q = -(B + (B < 0 ? -root : root)) / 2;
-                roots[count++] = q / A;
-                roots[count++] = q != 0 ? C / q : 0;
-            }
-        } else if (B != 0) {
-            roots[count++] = -C / B;
-        }
+        const int count = CubicAxisTurns(axis[0], axis[1], axis[2], axis[3], roots);
         for (int i = 0; i < count; ++i) {
             const double t = roots[i];
             if (!(t > 0 && t < 1))
