@@ -98,6 +98,18 @@ bool MapPoint(const GeometryTransform& m, float px, float py, double& x, double&
     return IsRendererFinite(x) && IsRendererFinite(y);
 }
 
+// The points a segment of `kind` carries, mapped by `m`; false when one is
+// not finite there.
+bool MapSegmentPoints(const GeometryTransform& m, wxlunasvg::SegmentKind kind, const wxlunasvg::Point points[3],
+                      double mapped[3][2])
+{
+    const int count = kind == wxlunasvg::SegmentKind::CubicTo ? 3 : kind == wxlunasvg::SegmentKind::Close ? 0 : 1;
+    for (int i = 0; i < count; ++i)
+        if (!MapPoint(m, points[i].x, points[i].y, mapped[i][0], mapped[i][1]))
+            return false;
+    return true;
+}
+
 bool IncludeBox(PaintBounds& target, const PaintBounds& box)
 {
     if (!box.valid)
@@ -307,11 +319,9 @@ bool IncludeStrokeReach(const wxlunasvg::Path* path, const GeometryTransform& m,
     wxlunasvg::Point points[3];
     for (wxlunasvg::PathIterator it(*path); !it.isDone(); it.next()) {
         const wxlunasvg::SegmentKind kind = it.currentSegment(points);
-        const int count = kind == wxlunasvg::SegmentKind::CubicTo ? 3 : kind == wxlunasvg::SegmentKind::Close ? 0 : 1;
         double mapped[3][2];
-        for (int i = 0; i < count; ++i)
-            if (!MapPoint(m, points[i].x, points[i].y, mapped[i][0], mapped[i][1]))
-                return false;
+        if (!MapSegmentPoints(m, kind, points, mapped))
+            return false;
         switch (kind) {
         case wxlunasvg::SegmentKind::MoveTo:
             if (!finish(false))
@@ -445,11 +455,9 @@ bool MeasurePathBounds(const wxlunasvg::Path* path, const GeometryTransform& m, 
     wxlunasvg::Point points[3];
     for (wxlunasvg::PathIterator it(*path); !it.isDone(); it.next()) {
         const wxlunasvg::SegmentKind kind = it.currentSegment(points);
-        const int count = kind == wxlunasvg::SegmentKind::CubicTo ? 3 : kind == wxlunasvg::SegmentKind::Close ? 0 : 1;
         double mapped[3][2];
-        for (int i = 0; i < count; ++i)
-            if (!MapPoint(m, points[i].x, points[i].y, mapped[i][0], mapped[i][1]))
-                return false;
+        if (!MapSegmentPoints(m, kind, points, mapped))
+            return false;
         switch (kind) {
         case wxlunasvg::SegmentKind::MoveTo:
             if (!closeSubpath())
