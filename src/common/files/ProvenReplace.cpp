@@ -15,6 +15,13 @@ bool SameFile(const FileIdentity& identity, std::uint64_t device, std::uint64_t 
     return identity.device == device && identity.inode == inode;
 }
 
+// Flushes the folder's names as they stand when the scope ends; a failed
+// flush changes no name, so it changes no outcome either.
+struct FolderFlushAtEnd {
+    const ScopedFileHandle& folder;
+    ~FolderFlushAtEnd() { (void)swplatform::SyncFolder(folder); }
+};
+
 }  // namespace
 
 std::string FileSha256In(const ScopedFileHandle& folder, const std::string& name)
@@ -82,12 +89,7 @@ ProvenReplaceResult ReplaceProvenFileIn(const ScopedFileHandle& folder, const st
             result.outcome = ProvenReplaceOutcome::TargetMissing;
         return result;
     }
-    // Whatever the outcome, the names as they end are flushed with the
-    // folder; a failed flush changes no name, so it does not change it.
-    struct FlushAtEnd {
-        const ScopedFileHandle& folder;
-        ~FlushAtEnd() { (void)swplatform::SyncFolder(folder); }
-    } flush{folder};
+    const FolderFlushAtEnd flush{folder};
     if (IsExpectedFileIn(folder, replacement, expected)) {
         result.outcome = ProvenReplaceOutcome::Replaced;
         return result;
@@ -128,10 +130,7 @@ ProvenReplaceResult RemoveProvenFileIn(const ScopedFileHandle& folder, const std
             result.outcome = ProvenReplaceOutcome::TargetMissing;
         return result;
     }
-    struct FlushAtEnd {
-        const ScopedFileHandle& folder;
-        ~FlushAtEnd() { (void)swplatform::SyncFolder(folder); }
-    } flush{folder};
+    const FolderFlushAtEnd flush{folder};
     if (IsExpectedFileIn(asideFolder, asideName, expected)) {
         result.outcome = ProvenReplaceOutcome::Replaced;
         result.error = swplatform::RemoveFileIn(asideFolder, asideName);
