@@ -85,9 +85,19 @@ std::vector<EditablePath> ReadEditableParts(wxlunasvg::SVGElement* element)
 
 std::vector<EditablePath>& EditorSelection::EditedPaths()
 {
+    std::vector<EditablePath>& paths = LoadPaths();
+    ++pathsRevision;
+    return paths;
+}
+
+const std::vector<EditablePath>& EditorSelection::ReadEditedPaths() { return LoadPaths(); }
+
+std::vector<EditablePath>& EditorSelection::LoadPaths()
+{
     if (!pathsPending)
         return loadedPaths;
     pathsPending = false;
+    ++pathsRevision;
     loadedPaths.clear();
     // A selection without paths (an undo clears the selection before it
     // puts it back) keeps what was read for the next one.
@@ -128,12 +138,14 @@ void EditorSelection::PublishPaths()
 {
     loadedPaths.clear();
     pathsPending = true;
+    ++pathsRevision;
 }
 
 void EditorSelection::DropPaths()
 {
     loadedPaths.clear();
     pathsPending = false;
+    ++pathsRevision;
 }
 
 std::vector<EditablePath>* ReadPathParts(const wxlunasvg::SVGElement* element, const std::string& data)
@@ -157,7 +169,7 @@ EditorSelection& GetEditorSelection()
 void ClearSelection()
 {
     EditorSelection& selection = GetEditorSelection();
-    selection.selectedElements.clear();
+    selection.WriteSelectedElements().clear();
     selection.selectedLayerRows.clear();
     selection.DropPaths();
     selection.selectedPointKeys.clear();
@@ -169,7 +181,7 @@ void SelectSubtree(const wxlunasvg::Element& element)
     std::vector<wxlunasvg::SVGElement*> stack;
     if (element.element())
         stack.push_back(element.element());
-    std::vector<wxlunasvg::Element>& selected = GetEditorSelection().selectedElements;
+    std::vector<wxlunasvg::Element>& selected = WriteSelectedElements();
     while (!stack.empty()) {
         wxlunasvg::SVGElement* current = stack.back();
         stack.pop_back();
@@ -184,7 +196,7 @@ void SelectSubtree(const wxlunasvg::Element& element)
 
 void ExtendSelectionWithDescendants()
 {
-    std::vector<wxlunasvg::Element>& selected = GetEditorSelection().selectedElements;
+    std::vector<wxlunasvg::Element>& selected = WriteSelectedElements();
     const std::size_t count = selected.size();
     if (count == 0)
         return;
@@ -199,7 +211,9 @@ void ExtendSelectionWithDescendants()
     CurrentEditorHost().SelectElements(elements);
 }
 
-std::vector<wxlunasvg::Element>& GetSelectedElements() { return GetEditorSelection().selectedElements; }
+const std::vector<wxlunasvg::Element>& GetSelectedElements() { return GetEditorSelection().SelectedElements(); }
+
+std::vector<wxlunasvg::Element>& WriteSelectedElements() { return GetEditorSelection().WriteSelectedElements(); }
 
 bool IsCompoundPathElement(wxlunasvg::SVGElement* element)
 {

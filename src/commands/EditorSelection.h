@@ -18,7 +18,17 @@ namespace sw {
 
 struct EditorSelection {
     // The selected elements, in layers-list row order.
-    std::vector<wxlunasvg::Element> selectedElements;
+    const std::vector<wxlunasvg::Element>& SelectedElements() const { return selectedElements; }
+    // The same list for a change: every write of it comes through here, so
+    // ElementsRevision() moves with each (a view that kept what it showed
+    // of the selection asks the count instead of the whole list).
+    std::vector<wxlunasvg::Element>& WriteSelectedElements()
+    {
+        ++elementsRevision;
+        return selectedElements;
+    }
+    // Equal counts: the selected elements were not written in between.
+    std::uint64_t ElementsRevision() const { return elementsRevision; }
     // The row indices of the selected rows.
     std::vector<int> selectedLayerRows;
     // The selected points of the edited paths (direct-selection tool).
@@ -33,7 +43,16 @@ struct EditorSelection {
     // selection of thousands of paths that only moves or restyles never
     // reads its points. A path whose data is one of the last two texts read
     // for it (an edit undone or redone) is not read again.
+    // This is the door for every change of the paths or their points: it
+    // moves PathsRevision(), as whoever asks for the paths this way may
+    // write them (now, or through the points it keeps until its next call).
     std::vector<EditablePath>& EditedPaths();
+    // The same paths for a look that changes none: the count moves only when
+    // they are read from the elements here.
+    const std::vector<EditablePath>& ReadEditedPaths();
+    // Equal counts: the edited paths and their points are as they were (no
+    // read, publish, drop or EditedPaths() in between).
+    std::uint64_t PathsRevision() const { return pathsRevision; }
     // The paths as they stand, without reading any (empty until asked for).
     const std::vector<EditablePath>& LoadedPaths() const { return loadedPaths; }
     // The selected elements changed, or their data may have: the edited
@@ -43,8 +62,13 @@ struct EditorSelection {
     void DropPaths();
 
 private:
+    std::vector<EditablePath>& LoadPaths();
+
+    std::vector<wxlunasvg::Element> selectedElements;
+    std::uint64_t elementsRevision = 0;
     std::vector<EditablePath> loadedPaths;
     bool pathsPending = false;
+    std::uint64_t pathsRevision = 0;
 };
 
 // The application-wide selection (empty at start-up, alive for the run).
@@ -63,7 +87,9 @@ void SelectSubtree(const wxlunasvg::Element& element);
 // Extends the selection to all descendants and lets the layers list publish
 // it again (which drops the duplicates).
 void ExtendSelectionWithDescendants();
-std::vector<wxlunasvg::Element>& GetSelectedElements();
+const std::vector<wxlunasvg::Element>& GetSelectedElements();
+// The selection for a change (EditorSelection::WriteSelectedElements()).
+std::vector<wxlunasvg::Element>& WriteSelectedElements();
 
 // Whether a path element's data reads as two pieces or more, as
 // EditablePath::LoadFromElement splits it (a move after the first

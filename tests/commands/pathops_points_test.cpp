@@ -130,7 +130,7 @@ TEST(PathPoints, RedoReadsTheEditorSelectionPublishedSinceTheUndo)
     const auto targets = ByIds(*document, {"p"});
     sw::EditorSelection& selection = sw::GetEditorSelection();
     const auto publish = [&] {
-        selection.selectedElements = {wxlunasvg::Element(targets[0])};
+        selection.WriteSelectedElements() = {wxlunasvg::Element(targets[0])};
         selection.PublishPaths();
     };
     publish();

@@ -138,7 +138,7 @@ TEST(PixelAlignSelection, CountsReportsAndUndoesExactly)
     document->updateLayout();
     sw::ClearSelection();
     for (const char* id : {"a", "b", "c", "d", "e"})
-        sw::GetSelectedElements().emplace_back(ById(*document, id));
+        sw::WriteSelectedElements().emplace_back(ById(*document, id));
     const std::string untouched = AttributeDump(ById(*document, "d"));
     const std::string originalA = AttributeDump(ById(*document, "a"));
 
@@ -161,7 +161,7 @@ TEST(PixelAlignSelection, CountsReportsAndUndoesExactly)
 
     // Nothing to change: no command; nothing selected: the hint.
     sw::ClearSelection();
-    sw::GetSelectedElements().emplace_back(ById(*document, "e"));
+    sw::WriteSelectedElements().emplace_back(ById(*document, "e"));
     bool called = false;
     EXPECT_EQ(sw::PixelAlignSelection([&](std::unique_ptr<sw::Command>) { called = true; }),
               wxS(" Pixel-Align: 1 analyzed, 0 skipped."));

@@ -61,7 +61,7 @@ public:
     void SelectElements(const std::vector<wxlunasvg::SVGElement*>& elements) override
     {
         ++selectCalls;
-        auto& selected = sw::GetEditorSelection().selectedElements;
+        auto& selected = sw::GetEditorSelection().WriteSelectedElements();
         selected.clear();
         for (wxlunasvg::SVGElement* row : rows)
             if (std::count(elements.begin(), elements.end(), row) && !IsElementLocked(row))
@@ -70,7 +70,7 @@ public:
     bool CollectSelection() override
     {
         ++collectCalls;
-        auto& selected = sw::GetEditorSelection().selectedElements;
+        auto& selected = sw::GetEditorSelection().WriteSelectedElements();
         selected.erase(std::remove_if(selected.begin(), selected.end(),
                                       [](const wxlunasvg::Element& e) { return !sw::IsElementEditable(e); }),
                        selected.end());
@@ -124,7 +124,7 @@ TEST_F(SelectionFixture, ExtendingWithDescendantsSelectsEachOnce)
     EXPECT_EQ(host->selectCalls, 0);
     EXPECT_TRUE(sw::GetSelectedElements().empty());
 
-    sw::GetSelectedElements().push_back(Get("group"));
+    sw::WriteSelectedElements().push_back(Get("group"));
     sw::ExtendSelectionWithDescendants();
     EXPECT_EQ(host->selectCalls, 1);
     EXPECT_EQ(SelectedIds(), (std::vector<std::string>{"group", "p1", "p2"}));
@@ -133,11 +133,11 @@ TEST_F(SelectionFixture, ExtendingWithDescendantsSelectsEachOnce)
 TEST_F(SelectionFixture, ClearEmptiesAllThreeLists)
 {
     auto& selection = sw::GetEditorSelection();
-    selection.selectedElements.push_back(Get("top"));
+    selection.WriteSelectedElements().push_back(Get("top"));
     selection.selectedLayerRows.push_back(3);
     selection.EditedPaths().emplace_back();
     sw::ClearSelection();
-    EXPECT_TRUE(selection.selectedElements.empty());
+    EXPECT_TRUE(selection.SelectedElements().empty());
     EXPECT_TRUE(selection.selectedLayerRows.empty());
     EXPECT_TRUE(selection.EditedPaths().empty());
 }
@@ -197,10 +197,10 @@ std::vector<sw::EditablePath> ReadAtOnce(const std::vector<wxlunasvg::Element>& 
 TEST_F(SelectionFixture, PublishedPathsReadWhenAskedEqualAReadOfTheData)
 {
     auto& selection = sw::GetEditorSelection();
-    selection.selectedElements = {Get("p1"), Get("top"), Get("p2"), Get("bare"), Get("p1")};
+    selection.WriteSelectedElements() = {Get("p1"), Get("top"), Get("p2"), Get("bare"), Get("p1")};
     selection.PublishPaths();
     EXPECT_TRUE(selection.LoadedPaths().empty()) << "nothing is read before it is asked for";
-    const std::string first = DumpParts(ReadAtOnce(selection.selectedElements));
+    const std::string first = DumpParts(ReadAtOnce(selection.SelectedElements()));
     EXPECT_EQ(DumpParts(selection.EditedPaths()), first);
     EXPECT_EQ(selection.EditedPaths().size(), 3u) << "p1 once, p2 in two parts, bare has nothing to edit";
     for (const sw::EditablePath& part : selection.EditedPaths())
@@ -232,14 +232,14 @@ TEST_F(SelectionFixture, PublishedPathsReadWhenAskedEqualAReadOfTheData)
                 for (sw::PathPoint& point : part.points)
                     point.x += 100.f;
         selection.PublishPaths();
-        EXPECT_EQ(DumpParts(selection.EditedPaths()), DumpParts(ReadAtOnce(selection.selectedElements)));
+        EXPECT_EQ(DumpParts(selection.EditedPaths()), DumpParts(ReadAtOnce(selection.SelectedElements())));
     }
 
     // A selection without paths reads nothing; dropping leaves nothing to read.
-    selection.selectedElements = {Get("top")};
+    selection.WriteSelectedElements() = {Get("top")};
     selection.PublishPaths();
     EXPECT_TRUE(selection.EditedPaths().empty());
-    selection.selectedElements = {Get("p2")};
+    selection.WriteSelectedElements() = {Get("p2")};
     selection.PublishPaths();
     selection.DropPaths();
     EXPECT_TRUE(selection.EditedPaths().empty());
@@ -260,7 +260,7 @@ TEST_F(SelectionFixture, KindsOfTheSelection)
         SCOPED_TRACE(c.ids.front());
         sw::ClearSelection();
         for (const char* id : c.ids)
-            sw::GetSelectedElements().push_back(Get(id));
+            sw::WriteSelectedElements().push_back(Get(id));
         EXPECT_EQ(sw::SelectionHasCompoundPath(), c.compound);
         EXPECT_EQ(sw::SelectionHasBasicShape(), c.basicShape);
     }
@@ -373,7 +373,7 @@ TEST_F(SelectionFixture, EditedPathsAreEditableExceptLockedOnesUnderDirectSelect
 
 TEST_F(SelectionFixture, DeselectingUneditableElementsOnlyUnderDirectSelection)
 {
-    sw::GetSelectedElements() = {Get("top"), Get("hidden")};
+    sw::WriteSelectedElements() = {Get("top"), Get("hidden")};
     EXPECT_FALSE(sw::DeselectUneditableElements());
     EXPECT_EQ(host->collectCalls, 0);
     host->tool = sw::kDirectSelectionToolId;
@@ -388,7 +388,7 @@ TEST_F(SelectionFixture, BoundsAreTheUnionOfTheBoxes)
     sw::GetSelectionBounds(l, t, r, b);
     EXPECT_EQ((std::vector<float>{l, t, r, b}), (std::vector<float>{0, 0, 0, 0}));
 
-    sw::GetSelectedElements() = {Get("top"), Get("lockedChild")};
+    sw::WriteSelectedElements() = {Get("top"), Get("lockedChild")};
     sw::GetSelectionBounds(l, t, r, b);
     EXPECT_EQ((std::vector<float>{l, t, r, b}), (std::vector<float>{-4, 3, 12, 21}));
     float x, y, w, h;

@@ -1,5 +1,6 @@
 #include "editor/canvas/CanvasSelection.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "commands/EditorHost.h"
@@ -23,6 +24,12 @@ std::vector<wxlunasvg::SVGElement*> CanvasSelectedElements()
     return elements;
 }
 
+bool CanvasHasSelection()
+{
+    const std::vector<wxlunasvg::Element>& selected = GetSelectedElements();
+    return std::any_of(selected.begin(), selected.end(), [](const wxlunasvg::Element& e) { return e.element(); });
+}
+
 void ReplaceCanvasSelection(const std::vector<wxlunasvg::SVGElement*>& elements)
 {
     EditorHost& host = CurrentEditorHost();
@@ -35,7 +42,7 @@ void ReplaceCanvasSelection(const std::vector<wxlunasvg::SVGElement*>& elements)
     ClearSelection();
     for (wxlunasvg::SVGElement* element : elements)
         if (element && !host.IsElementLocked(element))
-            GetSelectedElements().emplace_back(element);
+            WriteSelectedElements().emplace_back(element);
     // A host without a layers list learns the selection from the canvas.
     host.SelectElements(CanvasSelectedElements());
 }

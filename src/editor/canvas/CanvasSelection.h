@@ -14,6 +14,8 @@ namespace sw {
 
 // The selected elements, in selection order.
 std::vector<wxlunasvg::SVGElement*> CanvasSelectedElements();
+// Whether CanvasSelectedElements() holds any, without making the list.
+bool CanvasHasSelection();
 // Makes exactly these elements the selection (locked ones are left out by
 // the layers list).
 void ReplaceCanvasSelection(const std::vector<wxlunasvg::SVGElement*>& elements);

@@ -423,6 +423,18 @@ private:
     std::uint64_t m_viewGeneration = 0;
     std::uint64_t m_contentGeneration = 0;
 
+    // The selection's box as SelectionBox last found it, and the document
+    // and change counts it was found at.
+    struct KnownSelectionBox {
+        const qvSvgDocument* document = nullptr;
+        std::uint64_t changes = 0;
+        std::uint64_t elements = 0;
+        bool valid = false;
+        bool any = false;
+        float x = 0.f, y = 0.f, width = 0.f, height = 0.f;
+    };
+    mutable KnownSelectionBox m_knownSelectionBox;
+
     // The rendered visible part of the document and what it was made for.
     struct RenderKey {
         const qvSvgDocument* document = nullptr;

@@ -210,17 +210,18 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
     const double scale = std::max(1.0, GetContentScaleFactor());
     const bool cornerHandles = CurrentSettings().showCornerHandles;
     const std::vector<PathPointKey>& keyList = GetEditorSelection().selectedPointKeys;
-    const std::vector<wxlunasvg::SVGElement*> selected = CanvasSelectedElements();
-    // Everything the picture is made from: any edit of any tree on this
-    // thread moves the count (a drag's preview included).
+    // Everything the picture is made from, by counts: any edit of any tree
+    // on this thread moves the model's (a drag's preview included), any
+    // write of the selected elements the selection's. A paint that finds
+    // them as they were draws the picture it has without a look at the
+    // selection.
     std::uint64_t key = MixOverlayKey(reinterpret_cast<std::uintptr_t>(m_document.get()),
                                       swsvg::EditedModelChangeCount());
     key = MixOverlayKey(key, std::hash<double>()(zoom));
     key = MixOverlayKey(key, std::hash<double>()(scale));
     key = MixOverlayKey(key, (showHandles ? 1u : 0u) | (cornerHandles ? 2u : 0u) | (m_cullPointParts ? 4u : 0u));
     key = MixOverlayKey(key, static_cast<std::uint64_t>(colour.GetRGB()));
-    for (const wxlunasvg::SVGElement* element : selected)
-        key = MixOverlayKey(key, reinterpret_cast<std::uintptr_t>(element));
+    key = MixOverlayKey(key, GetEditorSelection().ElementsRevision());
     for (const PathPointKey point : keyList)
         key = MixOverlayKey(key, std::hash<PathPointKey>()(point));
     if (!m_pathPointsCache)
@@ -239,11 +240,12 @@ void SvgCanvas::DrawSelectedPathPoints(wxGraphicsContext& gc, bool showHandles)
     }
     OverlayRaster& raster = picture.Raster();
     if (!picture.finished) {
+        const std::vector<wxlunasvg::SVGElement*> selected = CanvasSelectedElements();
         const std::unordered_set<PathPointKey> keys(keyList.begin(), keyList.end());
         // The point tool reads every selected path at this paint, after the
         // points are drawn: reading them first, once, lets the points take
         // what it read instead of reading a large path's text twice.
-        GetEditorSelection().EditedPaths();
+        GetEditorSelection().ReadEditedPaths();
         std::vector<CornerWidget> widgets;
         // The outlines first, then the points over them; parts that cannot
         // show in the area are left out. A path of many parts stops between

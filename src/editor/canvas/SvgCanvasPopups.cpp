@@ -18,6 +18,7 @@
 #include "editor/canvas/CanvasSelection.h"
 #include "editor/canvas/SvgCanvas.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
 
@@ -270,11 +271,26 @@ bool SvgCanvas::SelectionBox(float& x, float& y, float& width, float& height) co
     x = y = width = height = 0.f;
     if (!HasDocument())
         return false;
-    const std::vector<wxlunasvg::SVGElement*> selected = CanvasSelectedElements();
-    if (selected.empty())
+    // The box follows the selected elements and the window's trees alone:
+    // with both as they were (the frame is drawn at every paint), the box
+    // found last stands, without a pass over the selection.
+    KnownSelectionBox& known = m_knownSelectionBox;
+    const std::uint64_t changes = swsvg::EditedModelChangeCount();
+    const std::uint64_t elements = GetEditorSelection().ElementsRevision();
+    if (!known.valid || known.document != m_document.get() || known.changes != changes || known.elements != elements) {
+        known = KnownSelectionBox{m_document.get(), changes, elements, true};
+        if (CanvasHasSelection()) {
+            GetSelectionBoundsWithFlag(known.x, known.y, known.width, known.height);
+            known.any = std::isfinite(known.x) && std::isfinite(known.y) && std::isfinite(known.width) &&
+                        std::isfinite(known.height);
+            if (!known.any)
+                known.x = known.y = known.width = known.height = 0.f;
+        }
+    }
+    if (!known.any)
         return false;
-    GetSelectionBoundsWithFlag(x, y, width, height);
-    return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height);
+    x = known.x, y = known.y, width = known.width, height = known.height;
+    return true;
 }
 
 void SvgCanvas::ContinueOverlayLater()

@@ -850,7 +850,7 @@ bool ElementListPanel::CollectSelection(std::vector<int>& layerIds, std::vector<
 bool ElementListPanel::CollectSelection()
 {
     EditorSelection& selection = GetEditorSelection();
-    const bool published = CollectSelection(selection.selectedLayerRows, selection.selectedElements);
+    const bool published = CollectSelection(selection.selectedLayerRows, selection.WriteSelectedElements());
     // The points are read from the published elements when a point tool
     // first asks for them.
     selection.PublishPaths();

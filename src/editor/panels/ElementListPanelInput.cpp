@@ -546,7 +546,7 @@ void ElementListPanel::OnMouseUpLeft(wxMouseEvent& event)
     const bool duplicate = event.AltDown();
     if (m_dragging) {
         std::vector<SVGElement*> selected;
-        for (const wxlunasvg::Element& element : GetEditorSelection().selectedElements)
+        for (const wxlunasvg::Element& element : GetEditorSelection().SelectedElements())
             if (element.element())
                 selected.push_back(element.element());
         wxlunasvg::Document* model = m_host.ActiveElementModel();

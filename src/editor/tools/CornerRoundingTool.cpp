@@ -215,7 +215,7 @@ void DirectSelectionTool::StartCornerDrag(const CornerWidget& hit)
 void DirectSelectionTool::CornerDragStep(swgfx::Point pointer)
 {
     dragging = true;
-    if (CanvasSelectedElements().empty())
+    if (!CanvasHasSelection())
         return;
     EditorSelection& selection = GetEditorSelection();
     // Every step starts again from the press.
@@ -279,7 +279,7 @@ bool DirectSelectionTool::ShowRoundCornerDialog(const wxMouseEvent& event)
     if (!canvas->HasDocument() || !document || !document->GetElementModel())
         return false;
     DeselectUneditableElements();
-    if (CanvasSelectedElements().empty())
+    if (!CanvasHasSelection())
         return false;
     SyncEditedPaths();
     EditorSelection& selection = GetEditorSelection();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -31,6 +30,7 @@
 #include "editor/tools/ToolCursors.h"
 #include "editor/tools/ToolSnapshots.h"
 #include "geometry/HitTest.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/wxlunasvg.h"
@@ -165,12 +165,48 @@ std::vector<wxlunasvg::SVGElement*> DirectSelectionTool::PathTargets() const
 std::map<int, std::uint64_t> DirectSelectionTool::loadedData;
 std::uint64_t DirectSelectionTool::pathsPublishedSeen = 0;
 std::uint64_t DirectSelectionTool::pathReads = 0;
+std::uint64_t DirectSelectionTool::pathChecks = 0;
+std::uint64_t DirectSelectionTool::pointVisits = 0;
+DirectSelectionTool::SyncStamp DirectSelectionTool::syncedAt;
+
+DirectSelectionTool::SyncStamp DirectSelectionTool::StampNow()
+{
+    const EditorSelection& selection = GetEditorSelection();
+    return {swsvg::EditedModelChangeCount(), selection.ElementsRevision(), selection.PathsRevision(),
+            selection.pathsPublished, true};
+}
+
+void DirectSelectionTool::ForgetLoadedData()
+{
+    loadedData.clear();
+    syncedAt = {};
+}
+
+std::vector<EditablePath>& DirectSelectionTool::LookedAtPaths()
+{
+    // The hit tests hand back points that may be written; a look only
+    // reads them, and must not move the paths' change count (the points'
+    // picture would be made again after every motion of the pointer).
+    return const_cast<std::vector<EditablePath>&>(GetEditorSelection().ReadEditedPaths());
+}
 
 
 void DirectSelectionTool::SyncEditedPaths()
 {
+    // Nothing written since the last look, neither a tree of the window
+    // nor the selection nor its paths: they still match, and the look
+    // costs nothing however many paths are selected.
+    if (StampNow() == syncedAt)
+        return;
+    SyncWithElements();
+    syncedAt = StampNow();
+}
+
+void DirectSelectionTool::SyncWithElements()
+{
     EditorSelection& selection = GetEditorSelection();
     const std::vector<wxlunasvg::SVGElement*> paths = PathTargets();
+    pathChecks += paths.size();
     // Filled by the layers list since the last look: every path was read
     // from the data its element holds now, and none was moved since.
     const bool published = selection.pathsPublished != pathsPublishedSeen;
@@ -188,7 +224,7 @@ void DirectSelectionTool::SyncEditedPaths()
         // may carry the same serial and text).
         std::unordered_set<const wxlunasvg::SVGElement*> current(paths.begin(), paths.end());
         std::unordered_set<int> present;
-        for (const EditablePath& path : selection.EditedPaths()) {
+        for (const EditablePath& path : selection.ReadEditedPaths()) {
             if (!current.count(path.element)) {
                 same = false;
                 break;
@@ -307,7 +343,7 @@ void DirectSelectionTool::RestorePressState()
     RestorePressSnapshots(*canvas, targets, snapshots);
     // The edited paths moved with the preview: read them again from the
     // restored document, and the point selection of the press with them.
-    loadedData.clear();
+    ForgetLoadedData();
     if (!keysBackup.empty())
         GetEditorSelection().selectedPointKeys = keysBackup;
     SyncEditedPaths();
@@ -334,7 +370,7 @@ void DirectSelectionTool::OnMouseDown(wxMouseEvent& event)
     EditorSelection& selection = GetEditorSelection();
     keysBackup = selection.selectedPointKeys;
 
-    if (!CanvasSelectedElements().empty()) {
+    if (CanvasHasSelection()) {
         CaptureSnapshots();
         CornerWidget hit;
         if (HitTestCornerWidget(selection.EditedPaths(), pressPoint, canvas->GetZoom(), Tolerance(), hit,
@@ -476,22 +512,21 @@ void DirectSelectionTool::UpdateHoverCursor(const wxPoint& windowPosition, bool 
         const floatPoint p = canvas->ClientToDocument(windowPosition);
         g_directLastHover = {DirectRoundTenth(p.x), DirectRoundTenth(p.y)};
     }
-    EditorSelection& selection = GetEditorSelection();
     DirectCursor cursor = DirectCursor::Arrow;
-    if (!CanvasSelectedElements().empty()) {
+    if (CanvasHasSelection()) {
         const swgfx::Point p = g_directLastHover;
         CornerWidget hit;
-        if (HitTestCornerWidget(selection.EditedPaths(), p, canvas->GetZoom(), Tolerance(), hit, DirectPathEditable)) {
+        std::vector<EditablePath>& paths = LookedAtPaths();
+        if (HitTestCornerWidget(paths, p, canvas->GetZoom(), Tolerance(), hit, DirectPathEditable)) {
             cursor = DirectCursor::RoundCorner;
-        } else if (const PathPoint* point =
-                       HitTestPathPoint(selection.EditedPaths(), p, Tolerance(), DirectPathEditable)) {
+        } else if (const PathPoint* point = HitTestPathPoint(paths, p, Tolerance(), DirectPathEditable)) {
             if (altDown)
                 cursor = DirectCursor::Remove;
             else if (sDown && point->IsAnchor())
                 cursor = point->IsCorner() ? DirectCursor::MakeSmooth : DirectCursor::MakeCorner;
             else
                 cursor = DirectCursor::Point;
-        } else if (FindEditablePathAt(selection.EditedPaths(), p, Tolerance(), DirectPathEditable)) {
+        } else if (FindEditablePathAt(paths, p, Tolerance(), DirectPathEditable)) {
             cursor = altDown ? DirectCursor::Remove : DirectCursor::AddPoint;
         }
     }
@@ -523,15 +558,15 @@ void DirectSelectionTool::OnMouseMove(wxMouseEvent& event)
         return;
     }
     EditorSelection& selection = GetEditorSelection();
-    if (!dragging && !draggedPoint && !CanvasSelectedElements().empty()) {
+    if (!dragging && !draggedPoint && CanvasHasSelection()) {
         CornerWidget hit;
-        if (HitTestCornerWidget(selection.EditedPaths(), pointer, canvas->GetZoom(), Tolerance(), hit,
-                                DirectPathEditable))
+        std::vector<EditablePath>& paths = LookedAtPaths();
+        if (HitTestCornerWidget(paths, pointer, canvas->GetZoom(), Tolerance(), hit, DirectPathEditable))
             canvas->SetHelpMessage(_("Drag to round corner"));
-        else if (HitTestPathPoint(selection.EditedPaths(), pointer, Tolerance(), DirectPathEditable))
+        else if (HitTestPathPoint(paths, pointer, Tolerance(), DirectPathEditable))
             canvas->SetHelpMessage(_("Press SHIFT to add/remove from selection - ALT+Click to remove point - "
                                      "S+Click to smooth/angle point"));
-        else if (FindEditablePathAt(selection.EditedPaths(), pointer, Tolerance(), DirectPathEditable))
+        else if (FindEditablePathAt(paths, pointer, Tolerance(), DirectPathEditable))
             canvas->SetHelpMessage(
                 _("Click to add point - ALT+Click to remove curve/segment - Click+Drag to move selection"));
         else
@@ -540,7 +575,7 @@ void DirectSelectionTool::OnMouseMove(wxMouseEvent& event)
     if (!(draggingPoint || movingElements) || !event.Dragging() || !event.LeftIsDown())
         return;
     dragging = true;
-    if (CanvasSelectedElements().empty())
+    if (!CanvasHasSelection())
         return;
     if (event.ShiftDown()) {
         swgfx::Point reference = pressPoint;
@@ -621,13 +656,13 @@ void DirectSelectionTool::OnMouseUp(wxMouseEvent& event)
         return;
     }
     if ((movingElements || draggingPoint) && dragging) {
-        if (!CanvasSelectedElements().empty()) {
+        if (CanvasHasSelection()) {
             if (draggingPoint) {
                 SubmitPathEdit();
             } else {
                 SubmitFromPress(*canvas, targets, snapshots,
                                 std::make_unique<MoveCommand>(targets, snapshots, R(offset.x), R(offset.y)));
-                loadedData.clear();
+                ForgetLoadedData();
                 SyncEditedPaths();
             }
         }
@@ -791,30 +826,31 @@ void DirectSelectionTool::Draw(wxGraphicsContext& gc)
     const float zoom = canvas->GetZoom();
     const wxColour colour = DirectHelperColour();
     EditorSelection& selection = GetEditorSelection();
-    if (!CanvasSelectedElements().empty()) {
+    if (CanvasHasSelection()) {
         if (!draggingPoint && !roundingCorner)
             SyncEditedPaths();
         // Every point is written into one picture of the visible area and
         // drawn at once: a selection of thousands of paths costs a pass
         // over its points, not a drawing call for each. The picture is kept
-        // while what it shows stays (the points, whether each path may be
-        // edited, the chosen points, the view); a large one is made over
-        // several paints.
+        // while what it shows stays; a large one is made over several
+        // paints. What it shows is told by counts, not by its points: the
+        // edited paths' change count (every write of a path or point moves
+        // it), the window's tree changes (whether a path may be edited
+        // follows its element and its ancestors), the chosen points and the
+        // view. A paint that finds them all as they were looks at no point.
         const bool widgets = CurrentSettings().showCornerHandles;
         const float widgetScale = static_cast<float>(CanvasScaleForDpi(canvas, 100)) / 100.f;
         std::uint64_t key = MixOverlayKey(std::hash<float>()(zoom), std::hash<float>()(widgetScale));
         key = MixOverlayKey(key, static_cast<std::uint64_t>(colour.GetRGB()) | (widgets ? 1ULL << 32 : 0));
+        key = MixOverlayKey(key, reinterpret_cast<std::uintptr_t>(canvas->GetDocument()));
+        key = MixOverlayKey(key, swsvg::EditedModelChangeCount());
+        key = MixOverlayKey(key, selection.PathsRevision());
         for (const PathPointKey chosen : selection.selectedPointKeys)
             key = MixOverlayKey(key, static_cast<std::uint64_t>(chosen));
-        for (const EditablePath& path : selection.EditedPaths()) {
-            key = MixOverlayKey(key, (IsEditable(path) ? 1u : 0u) | (path.points.size() << 1));
-            for (const PathPoint& p : path.points) {
-                std::uint32_t x = 0, y = 0;
-                std::memcpy(&x, &p.x, sizeof x);
-                std::memcpy(&y, &p.y, sizeof y);
-                key = MixOverlayKey(key, (static_cast<std::uint64_t>(x) << 32 | y) ^ static_cast<std::uint64_t>(p.kind));
-            }
-        }
+        // A point drag moves the point it holds before it asks for the
+        // paths again: where that point is now is part of what is shown.
+        if (draggingPoint && draggedPoint)
+            key = MixOverlayKey(key, std::hash<float>()(draggedPoint->x) ^ (std::hash<float>()(draggedPoint->y) << 1));
         const CanvasPixelRect area = canvas->OverlayArea();
         if (!picture)
             picture = std::make_unique<OverlayProgress>();
@@ -829,7 +865,7 @@ void DirectSelectionTool::Draw(wxGraphicsContext& gc)
         OverlayRaster& raster = picture->Raster();
         const auto [handleMarker, anchorMarker, chosenMarker, cornerMarker] = pictureMarkers;
         const double margin = 8.0;
-        std::vector<EditablePath>& paths = selection.EditedPaths();
+        std::vector<EditablePath>& paths = LookedAtPaths();
         if (!picture->finished) {
             std::unordered_set<PathPointKey> selectedKeys(selection.selectedPointKeys.begin(),
                                                           selection.selectedPointKeys.end());
@@ -841,6 +877,7 @@ void DirectSelectionTool::Draw(wxGraphicsContext& gc)
                 if (!IsEditable(path))
                     continue;
                 const int count = static_cast<int>(path.points.size());
+                pointVisits += static_cast<std::uint64_t>(count);
                 for (int i = 0; i < count; ++i) {
                     const PathPoint& p = path.points[i];
                     if (!p.IsControl())
@@ -914,7 +951,7 @@ void DirectSelectionTool::OnKeyDown(wxKeyEvent& event)
             hoverUpdatePending = false;
             if (draggedPoint)
                 return;
-            if (!CanvasSelectedElements().empty())
+            if (CanvasHasSelection())
                 SyncEditedPaths();
             UpdateHoverCursor(wxPoint(0, 0), altDown, canvas->IsSKeyHeld());
         });
@@ -923,7 +960,7 @@ void DirectSelectionTool::OnKeyDown(wxKeyEvent& event)
     // The canvas moves the selected points on an arrow key right after
     // this call; they must be what the document holds now (an undo or
     // another tool may have changed it since the last paint).
-    if (!CanvasSelectedElements().empty())
+    if (CanvasHasSelection())
         SyncEditedPaths();
     UpdateHoverCursor(wxPoint(0, 0), event.AltDown(), canvas->IsSKeyHeld());
 }

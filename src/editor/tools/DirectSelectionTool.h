@@ -79,9 +79,17 @@ public:
     // Loads the selected path elements into the edited paths when the
     // document no longer holds what they were loaded from (an undo, another
     // tool's edit, a new selection).
+    // Nothing is looked at when no tree of the window, no selected element
+    // and no edited path was written since the last call.
     void SyncEditedPaths();
     // How many path elements SyncEditedPaths has read into edited paths.
     static std::uint64_t PathReadsForTesting() { return pathReads; }
+    // How many selected paths SyncEditedPaths has compared with what they
+    // were read from.
+    static std::uint64_t PathChecksForTesting() { return pathChecks; }
+    // How many points the paints have looked at, to tell whether the
+    // points' picture holds and to make it.
+    static std::uint64_t PointVisitsForTesting() { return pointVisits; }
 
     // Replaces the dialog's question in tests: gets the initial text, returns
     // false for Cancel or fills the entered text.
@@ -108,6 +116,11 @@ private:
     void CornerRelease();
     bool ApplyRounding(float tangentOrRadius, bool valueIsRadius);
     void RememberLoadedData();
+    void SyncWithElements();
+    // The paths for a look that writes none.
+    static std::vector<EditablePath>& LookedAtPaths();
+    // Drops what was loaded: the next SyncEditedPaths reads every path.
+    static void ForgetLoadedData();
     float Tolerance() const;
     float R(float value) const;
 
@@ -147,6 +160,20 @@ private:
     // The count of the layers list's fillings of the edited paths at the last look.
     static std::uint64_t pathsPublishedSeen;
     static std::uint64_t pathReads;
+    static std::uint64_t pathChecks;
+    static std::uint64_t pointVisits;
+    // What the window's trees, the selected elements and the edited paths
+    // were at the end of the last SyncEditedPaths (their change counts).
+    struct SyncStamp {
+        std::uint64_t model = 0;
+        std::uint64_t elements = 0;
+        std::uint64_t paths = 0;
+        std::uint64_t published = 0;
+        bool valid = false;
+        bool operator==(const SyncStamp&) const = default;
+    };
+    static SyncStamp StampNow();
+    static SyncStamp syncedAt;
     // Alive while this tool is: a cursor update put off until a shortcut's
     // command has run is dropped once the tool is gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -329,7 +329,7 @@ TEST_F(ColorsPanelTest, TargetChangedDuringDragRevertsWithoutApplying)
     LoadSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">)"
             R"(<rect id="a" width="4" height="4" fill="red"/><rect id="b" width="4" height="4" fill="blue"/></svg>)");
     Make();
-    GetSelectedElements() = {ById("a")};
+    WriteSelectedElements() = {ById("a")};
     ColorsPanel::PickerControl* field = panel->Field();
     const wxSize size = field->GetClientSize();
     const ColorsPanelState before = panel->State();
@@ -337,7 +337,7 @@ TEST_F(ColorsPanelTest, TargetChangedDuringDragRevertsWithoutApplying)
     real_input::Run({"xdotool", "mousedown", "1"});
     panels_test::AwaitFrameDrawn();
     real_input::MoveTo(field, wxPoint(size.x / 3, size.y / 4));
-    GetSelectedElements() = {ById("b")};  // the selection moved meanwhile
+    WriteSelectedElements() = {ById("b")};  // the selection moved meanwhile
     real_input::Run({"xdotool", "mouseup", "1"});
     panels_test::AwaitFrameDrawn();
     EXPECT_TRUE(host.paints.empty());
@@ -935,7 +935,7 @@ TEST_F(ColorsPanelTest, EyedropperOutcomes)
 
     // The selection changed while sampling: nothing applied, colour kept.
     stub.next = [this] {
-        sw::GetSelectedElements() = {ById("a")};
+        sw::WriteSelectedElements() = {ById("a")};
         return Picked(9, 9, 200, 0);
     };
     panel->PickScreenColor();

@@ -523,26 +523,60 @@ TEST(DirectSelectionPicture, ManyPathsArePaintedOverSeveralPaintsIntoThePictureO
     window.canvas->SetOverlayBudgetForTesting(sw::SvgCanvas::kOverlayBudgetMilliseconds);
 }
 
-// With thousands of paths selected, a paint reads the data of no path
-// that was not written since the last one: three paints of an unchanged
-// selection read none, and after one path's data changes the next paint
-// reads that path only, its edited path then holding the new data.
+// With thousands of paths selected, a paint costs what changed since the
+// last one: three paints of an unchanged selection read no path's data,
+// compare no path with what it was read from and look at no point (neither
+// to tell that the points' picture holds nor to make it), a look of the
+// pointer over the points changes none of that, and after one path's data
+// changes the next paint reads that path only, its edited path then holding
+// the new data, and the paint after it looks at nothing again.
 TEST(DirectSelectionPicture, APaintReadsOnlyThePathsWrittenSinceTheLast)
 {
+    using sw::DirectSelectionTool;
     constexpr int kPaths = 15000;
     DragTestWindow window(IconWithManyPaths(kPaths, 11));
     EditThePointsOfEveryShape(window);
-    const std::uint64_t loaded = sw::DirectSelectionTool::PathReadsForTesting();
-    for (int paint = 0; paint < 3; ++paint) {
+    // Each picture is made whole at its first paint.
+    window.canvas->SetOverlayBudgetForTesting(1e9);
+    const std::uint64_t loaded = DirectSelectionTool::PathReadsForTesting();
+    const std::uint64_t visitsBefore = DirectSelectionTool::PointVisitsForTesting();
+    (void)PaintedCanvas(window);
+    ASSERT_FALSE(window.canvas->OverlayPending());
+    EXPECT_GT(DirectSelectionTool::PointVisitsForTesting(), visitsBefore) << "the first paint makes the picture";
+    const auto expectNothingLookedAt = [&](const char* what) {
+        const std::uint64_t checks = DirectSelectionTool::PathChecksForTesting();
+        const std::uint64_t visits = DirectSelectionTool::PointVisitsForTesting();
+        const std::uint64_t reads = DirectSelectionTool::PathReadsForTesting();
         (void)PaintedCanvas(window);
-        EXPECT_EQ(sw::DirectSelectionTool::PathReadsForTesting(), loaded) << "paint " << paint;
-    }
+        EXPECT_FALSE(window.canvas->OverlayPending()) << what;
+        EXPECT_EQ(DirectSelectionTool::PathReadsForTesting(), reads) << what;
+        EXPECT_EQ(DirectSelectionTool::PathChecksForTesting(), checks) << what;
+        EXPECT_EQ(DirectSelectionTool::PointVisitsForTesting(), visits) << what;
+    };
+    for (const char* paint : {"paint 1", "paint 2", "paint 3"})
+        expectNothingLookedAt(paint);
+    EXPECT_EQ(DirectSelectionTool::PathReadsForTesting(), loaded);
+
+    // The pointer over the points finds its cursor among them: a look. (The
+    // first moves make the cursors, each read from its picture into a tree
+    // of the window's thread, which counts as a change of its trees.)
+    const auto hover = [&] {
+        for (const float x : {30.f, 31.f, 30.5f}) {
+            modal_test::MovePointer(window.Screen(x, 18.f));
+            DragTestWindow::Settle();
+        }
+    };
+    hover();
+    (void)PaintedCanvas(window);
+    hover();
+    expectNothingLookedAt("after the pointer moved");
+
     ASSERT_TRUE(window.ById("p3")->setAttribute("d", "M20,10 L40,10 L40,30 Z"));
     window.canvas->DocumentChanged();
     (void)PaintedCanvas(window);
-    EXPECT_EQ(sw::DirectSelectionTool::PathReadsForTesting(), loaded + 1);
-    (void)PaintedCanvas(window);
-    EXPECT_EQ(sw::DirectSelectionTool::PathReadsForTesting(), loaded + 1);
+    EXPECT_EQ(DirectSelectionTool::PathReadsForTesting(), loaded + 1);
+    expectNothingLookedAt("the paint after the change");
+    EXPECT_EQ(DirectSelectionTool::PathReadsForTesting(), loaded + 1);
     const std::vector<sw::EditablePath>& paths = sw::GetEditorSelection().EditedPaths();
     EXPECT_EQ(paths.size(), static_cast<std::size_t>(kPaths));
     const auto edited = std::find_if(paths.begin(), paths.end(),

@@ -147,7 +147,7 @@ void LayersController::OnSelectionChanged(wxCommandEvent&)
 std::vector<wxlunasvg::SVGElement*> LayersController::Selection() const
 {
     std::vector<wxlunasvg::SVGElement*> elements;
-    for (const wxlunasvg::Element& element : GetEditorSelection().selectedElements)
+    for (const wxlunasvg::Element& element : GetEditorSelection().SelectedElements())
         if (element.element())
             elements.push_back(element.element());
     return elements;

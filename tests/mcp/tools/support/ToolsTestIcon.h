@@ -53,7 +53,7 @@ public:
     {
         sw::ClearSelection();
         for (const std::string& id : ids)
-            sw::GetSelectedElements().push_back(byId(id));
+            sw::WriteSelectedElements().push_back(byId(id));
     }
 
     qvSvgDocument document;
