@@ -167,6 +167,7 @@ std::uint64_t DirectSelectionTool::pathsPublishedSeen = 0;
 std::uint64_t DirectSelectionTool::pathReads = 0;
 std::uint64_t DirectSelectionTool::pathChecks = 0;
 std::uint64_t DirectSelectionTool::pointVisits = 0;
+std::uint64_t DirectSelectionTool::hoverLooks = 0;
 DirectSelectionTool::SyncStamp DirectSelectionTool::syncedAt;
 
 DirectSelectionTool::SyncStamp DirectSelectionTool::StampNow()
@@ -512,8 +513,29 @@ void DirectSelectionTool::UpdateHoverCursor(const wxPoint& windowPosition, bool 
         const floatPoint p = canvas->ClientToDocument(windowPosition);
         g_directLastHover = {DirectRoundTenth(p.x), DirectRoundTenth(p.y)};
     }
+    // A key (an arrow, a zoom key) asks again with the pointer where it
+    // was: while nothing the answer follows from was written, it stands,
+    // without a pass over every point of the selection.
+    const EditorSelection& selection = GetEditorSelection();
+    const HoverLook look{g_directLastHover.x,
+                         g_directLastHover.y,
+                         canvas->GetZoom(),
+                         altDown,
+                         sDown,
+                         CurrentSettings().showCornerHandles,
+                         reinterpret_cast<std::uintptr_t>(canvas->GetDocument()),
+                         swsvg::EditedModelChangeCount(),
+                         selection.ElementsRevision(),
+                         selection.PathsRevision(),
+                         true};
+    if (look == hoverLooked) {
+        const wxCursor& shown = DirectSelectionCursor(hoverCursor);
+        canvas->SetCursor(shown.IsOk() ? shown : wxCursor(wxCURSOR_ARROW));
+        return;
+    }
     DirectCursor cursor = DirectCursor::Arrow;
     if (CanvasHasSelection()) {
+        ++hoverLooks;
         const swgfx::Point p = g_directLastHover;
         CornerWidget hit;
         std::vector<EditablePath>& paths = LookedAtPaths();
@@ -532,6 +554,11 @@ void DirectSelectionTool::UpdateHoverCursor(const wxPoint& windowPosition, bool 
     }
     const wxCursor& shown = DirectSelectionCursor(cursor);
     canvas->SetCursor(shown.IsOk() ? shown : wxCursor(wxCURSOR_ARROW));
+    // Making the cursor may read its picture into a tree of this thread:
+    // the counts are taken after it.
+    hoverLooked = look;
+    hoverLooked.model = swsvg::EditedModelChangeCount();
+    hoverCursor = cursor;
 }
 
 void DirectSelectionTool::OnMouseMove(wxMouseEvent& event)

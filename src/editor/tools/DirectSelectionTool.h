@@ -90,6 +90,8 @@ public:
     // How many points the paints have looked at, to tell whether the
     // points' picture holds and to make it.
     static std::uint64_t PointVisitsForTesting() { return pointVisits; }
+    // How many times the hover cursor was looked for among the points.
+    static std::uint64_t HoverLooksForTesting() { return hoverLooks; }
 
     // Replaces the dialog's question in tests: gets the initial text, returns
     // false for Cancel or fills the entered text.
@@ -162,6 +164,7 @@ private:
     static std::uint64_t pathReads;
     static std::uint64_t pathChecks;
     static std::uint64_t pointVisits;
+    static std::uint64_t hoverLooks;
     // What the window's trees, the selected elements and the edited paths
     // were at the end of the last SyncEditedPaths (their change counts).
     struct SyncStamp {
@@ -174,6 +177,17 @@ private:
     };
     static SyncStamp StampNow();
     static SyncStamp syncedAt;
+    // The last hover cursor and what it was found from.
+    struct HoverLook {
+        float x = 0.f, y = 0.f, zoom = 0.f;
+        bool alt = false, s = false, widgets = false;
+        std::uintptr_t document = 0;
+        std::uint64_t model = 0, elements = 0, paths = 0;
+        bool valid = false;
+        bool operator==(const HoverLook&) const = default;
+    };
+    HoverLook hoverLooked;
+    DirectCursor hoverCursor = DirectCursor::Arrow;
     // Alive while this tool is: a cursor update put off until a shortcut's
     // command has run is dropped once the tool is gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -570,6 +570,17 @@ TEST(DirectSelectionPicture, APaintReadsOnlyThePathsWrittenSinceTheLast)
     (void)PaintedCanvas(window);
     hover();
     expectNothingLookedAt("after the pointer moved");
+    // A key with the pointer where it was (a zoom key, before the view
+    // moves) finds the cursor it found last.
+    const std::uint64_t looks = DirectSelectionTool::HoverLooksForTesting();
+    auto* tool = static_cast<DirectSelectionTool*>(window.canvas->GetTool());
+    for (const int code : {WXK_NUMPAD_ADD, WXK_NUMPAD_SUBTRACT}) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = code;
+        tool->OnKeyDown(key);
+    }
+    EXPECT_EQ(DirectSelectionTool::HoverLooksForTesting(), looks);
+    expectNothingLookedAt("after keys that change nothing");
 
     ASSERT_TRUE(window.ById("p3")->setAttribute("d", "M20,10 L40,10 L40,30 Z"));
     window.canvas->DocumentChanged();
