@@ -82,6 +82,18 @@ peak memory after the open P MiB; target 200 ms, 1000 ms (mixed too) and
 open 1000 ms: met|missed", and as the last line:
 "selection: worst at 1000 paths N ms, at 15000 paths M ms; target 200 ms
 and 1000 ms: met|missed".
+
+Before those last lines, the direct-selection tool is timed on the 15,000
+paths (when measured) and on icons of few long paths (1,900 paths of 500
+segments, 8 paths of 70,000): a fresh editor is opened on each while Alt+F
+is pressed again and again, each press timed until the File menu maps (the
+worst of them, from when the window first answered until 2 s after the
+icon showed, is how long the open held the window), then everything is
+selected (Ctrl+A, not timed), and the tool key A, Ctrl+A, Right, Num +,
+Num - and Ctrl+Z are each timed as above. One line per icon and step, then
+"direct selection: worst key at 15000 paths N ms, long paths M ms; worst
+wait during an open K ms; target 1000 ms and 200 ms: met|missed". With
+SW_BENCH_STEPS=direct only these are made, and that line is the last.
 """
 import ctypes
 import os
@@ -287,6 +299,43 @@ def write_icon(path, count, seed):
                 points.append("L%.2f %.2f" % (min(size, max(0, cx + rng.uniform(-20, 20))),
                                               min(size, max(0, cy + rng.uniform(-20, 20)))))
             out.write('<path fill="#%06x" d="%s Z"/>\n' % (rng.randrange(1 << 24), " ".join(points)))
+        out.write("</svg>\n")
+
+
+# The direct-selection steps, everything selected first: (label, step) as
+# in EDITS.
+DIRECT = [
+    (None, ("key", CTRL, "a", 1)),
+    ("tool key A", ("key", [], "a", 1)),
+    ("Ctrl+A", ("key", CTRL, "a", 1)),
+    ("Right", ("key", [], "Right", 1)),
+    ("Num +", ("key", [], "KP_Add", 1)),
+    ("Num -", ("key", [], "KP_Subtract", 1)),
+    ("Ctrl+Z", ("key", CTRL, "z", 1)),
+]
+# Icons of few long paths: (name, paths, segments).
+LONG_ICONS = [("1900 paths x 500 segments", 1900, 500), ("8 paths x 70000 segments", 8, 70000)]
+# How long after the icon shows the open keeps being probed, and the wait
+# the window may cause meanwhile.
+OPEN_PROBE_S = 2.0
+OPEN_ANSWER_TARGET_MS = 200.0
+
+
+def write_long_icon(path, count, segments, seed):
+    """Paths of many straight segments, each wandering over the icon."""
+    rng = random.Random(seed)
+    size = 512
+    with open(path, "w", encoding="ascii") as out:
+        out.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+                  % (size, size, size, size))
+        for _ in range(count):
+            x, y = rng.uniform(20, size - 20), rng.uniform(20, size - 20)
+            parts = ["M%.2f %.2f" % (x, y)]
+            for _ in range(segments):
+                x = min(size, max(0, x + rng.uniform(-4, 4)))
+                y = min(size, max(0, y + rng.uniform(-4, 4)))
+                parts.append("L%.2f %.2f" % (x, y))
+            out.write('<path fill="none" stroke="#%06x" d="%s"/>\n' % (rng.randrange(1 << 24), " ".join(parts)))
         out.write("</svg>\n")
 
 
@@ -941,6 +990,121 @@ def one_run(d, program, icon, env, keys=True):
         data.cleanup()
 
 
+def direct_run(d, program, icon, env):
+    """Milliseconds per label of DIRECT, with "open" (from the start until
+    Alt+F answers with the icon shown) and "longest wait during the open",
+    for one fresh editor on the icon."""
+    data = tempfile.TemporaryDirectory()
+    env = dict(env, XDG_DATA_HOME=data.name)
+    d.listen(True)
+    began = time.monotonic()
+    editor = subprocess.Popen([program, icon], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    times = {}
+    try:
+        deadline = began + KEY_WAIT_S
+        while True:
+            got = d.next_event(deadline)
+            if got is None:
+                raise RuntimeError("the editor's window never mapped")
+            if got[0] != menu.MAP_NOTIFY or got[2]:
+                continue
+            client = menu.client_of(d.display, got[1])
+            if client is not None and menu.window_pid(d.display, client) == editor.pid:
+                break
+        wait_focus(d, client, editor.pid)
+        # The first key may be lost while the toolkit takes the focus: Alt+F
+        # until the window answers once; from then on every press is timed
+        # to its answer, however long that takes.
+        while True:
+            d.press(["Alt_L"], "f")
+            found = d.wait_menu(time.monotonic() + 2)
+            if found:
+                d.dismiss(found[0])
+                break
+            if time.monotonic() > deadline:
+                raise RuntimeError("the editor never answered Alt+F")
+        name = os.path.basename(icon)
+        worst = 0.0
+        shown = None
+        while shown is None or time.monotonic() < shown + OPEN_PROBE_S:
+            pressed = time.monotonic()
+            d.press(["Alt_L"], "f")
+            found = d.wait_menu(pressed + KEY_WAIT_S)
+            if found is None:
+                raise RuntimeError("the File menu never opened during the open")
+            worst = max(worst, (found[1] - pressed) * 1000.0)
+            d.dismiss(found[0])
+            if shown is None and name in window_title(d.display, client):
+                shown = time.monotonic()
+                times["open"] = (found[1] - began) * 1000.0
+            time.sleep(0.02)
+        times["longest wait during the open"] = worst
+        if os.environ.get("SW_BENCH_TRACE"):
+            print("  open: %.0f ms, longest wait %.0f ms" % (times["open"], worst), file=sys.stderr, flush=True)
+        for label, step in DIRECT:
+            editor.cpu_ms = None
+            ms = edit_step(d, editor, client, label, step)
+            if label:
+                times[label] = ms
+                if editor.cpu_ms is not None:
+                    times.setdefault(CPU, {})[label] = editor.cpu_ms
+        return times
+    finally:
+        editor.send_signal(signal.SIGKILL)
+        editor.wait()
+        d.listen(False)
+        data.cleanup()
+
+
+def direct_lines(d, program, env, scratch, sizes, runs):
+    """Times the direct-selection steps and the opens on the 15,000 paths
+    (when among `sizes`) and the icons of long paths; prints their lines and
+    the summary line."""
+    icons = []
+    if 15000 in sizes:
+        icon = os.path.join(scratch, "paths-15000.svg")
+        if not os.path.exists(icon):
+            write_icon(icon, 15000, 15000)
+        icons.append(("15000 paths", icon))
+    for name, count, segments in LONG_ICONS:
+        icon = os.path.join(scratch, "long-%d-%d.svg" % (count, segments))
+        write_long_icon(icon, count, segments, count)
+        icons.append((name, icon))
+    labels = ["open", "longest wait during the open"] + [label for label, _ in DIRECT if label]
+    worst_key = {}
+    worst_wait = 0.0
+    for name, icon in icons:
+        measured = {label: [] for label in labels}
+        cpu = {label: [] for label in labels}
+        for _ in range(runs):
+            for label, ms in direct_run(d, program, icon, env).items():
+                if label == CPU:
+                    for step, took in ms.items():
+                        cpu[step].append(took)
+                else:
+                    measured[label].append(ms)
+        for label in labels:
+            times = measured[label]
+            if not times:
+                continue
+            then = "" if label in ("open", "longest wait during the open") else " then Alt+F"
+            print("%s (%d bytes), direct selection, %s%s: %.0f ms (median of %d runs, worst %.0f ms)%s"
+                  % (name, os.path.getsize(icon), label, then, statistics.median(times), len(times), max(times),
+                     ("; window thread %.0f ms (worst)" % max(cpu[label])) if cpu[label] else ""), flush=True)
+        keys = [max(measured[label]) for label in labels[2:] if measured[label]]
+        worst_key[name] = max(keys) if keys else None
+        worst_wait = max([worst_wait] + measured["longest wait during the open"])
+    short = worst_key.get("15000 paths")
+    long_paths = [v for k, v in worst_key.items() if k != "15000 paths" and v is not None]
+    met = all(v is not None and v <= TARGETS_MS[15000] for v in worst_key.values()) and \
+        worst_wait <= OPEN_ANSWER_TARGET_MS
+    print("direct selection: worst key at 15000 paths %s, long paths %s; worst wait during an open %.0f ms; "
+          "target 1000 ms and 200 ms: %s"
+          % ("%.0f ms" % short if short is not None else "not measured",
+             "%.0f ms" % max(long_paths) if long_paths else "not measured", worst_wait, "met" if met else "missed"),
+          flush=True)
+
+
 AUTOSAVE_INTERVAL_S = 10
 WORK_S = 30.0
 
@@ -1093,6 +1257,9 @@ def main():
     # The icons the signal step works: those the other steps measured.
     worked = set()
     only_signal = os.environ.get("SW_BENCH_STEPS", "") == "signal"
+    if os.environ.get("SW_BENCH_STEPS", "") == "direct":
+        direct_lines(d, program, env, scratch.name, sizes, runs)
+        return 0
     for name, size, icon in icons:
         if size == "mixed":
             write_mixed_icon(icon, 1)
@@ -1189,6 +1356,9 @@ def main():
               % (name, WORK_S, AUTOSAVE_INTERVAL_S, "%.0f" % lateness[size] if size in lateness else "no",
                  statistics.median(ends), runs, max(ends), "/".join(str(c) for c in held), expected),
               flush=True)
+
+    if not only_signal:
+        direct_lines(d, program, env, scratch.name, sizes, runs)
 
     def shown(size, table=worst):
         return "%.0f ms" % table[size] if size in table else "not measured"
