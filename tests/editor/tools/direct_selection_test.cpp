@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <wx/dcmemory.h>
+#include <wx/event.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
