@@ -960,15 +960,19 @@ function(sw_add_test_programs)
         "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_every_dialog.py" $<TARGET_FILE:Shapewright>)
       set_tests_properties(platform/ui/every-dialog PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-      # The control bar's, the zoom fields' and Export to Bitmap's texts
-      # whole at the desktop's usual and larger text, on a screen wide
-      # enough for the bar to show its labels.
-      foreach(scale IN ITEMS 1 1.5)
+      # The control bar's, the zoom fields', the pane tabs', the Feedback
+      # bar's and Export to Bitmap's texts whole at the desktop's usual and
+      # larger text, on a screen wide enough for the bar to show its labels.
+      foreach(scale IN ITEMS 1 1.5 2)
+        set(screen "1920x1200x24")
+        if(scale STREQUAL "2")
+          set(screen "2560x1440x24")
+        endif()
         add_test(NAME platform/ui/text-room/${scale} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
           --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_text_room" /usr/bin/python3
           "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_text_room.py" $<TARGET_FILE:Shapewright> ${scale})
         set_tests_properties(platform/ui/text-room/${scale} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
-          ENVIRONMENT "SW_GUI_SCREEN=1920x1200x24" WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+          ENVIRONMENT "SW_GUI_SCREEN=${screen}" WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
       # The dialogs and pop-ups with owner-drawn controls opened and closed
       # twice each while a client listens for every event, the table in three

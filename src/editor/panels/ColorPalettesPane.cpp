@@ -82,9 +82,7 @@ ColorPalettesPane::TabButton::TabButton(wxWindow* parent, const wxString& label,
     SetHelpText(label);
     m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<TabAnswers>(*this));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    int tw = 0, th = 0;
-    GetTextExtent(m_display, &tw, &th);
-    SetMinSize(wxSize(tw + ScaleForDpi(18), std::max(ScaleForDpi(24), th + ScaleForDpi(10))));
+    TakeTextRoom();
     SetName(label);
     SetHelpText(label);
     Bind(wxEVT_PAINT, &TabButton::OnPaint, this);
@@ -101,6 +99,21 @@ ColorPalettesPane::TabButton::TabButton(wxWindow* parent, const wxString& label,
         Refresh();
         event.Skip();
     });
+}
+
+void ColorPalettesPane::TabButton::TakeTextRoom()
+{
+    int tw = 0, th = 0;
+    GetTextExtent(m_display, &tw, &th);
+    SetMinSize(wxSize(tw + ScaleForDpi(18), std::max(ScaleForDpi(24), th + ScaleForDpi(10))));
+}
+
+bool ColorPalettesPane::TabButton::SetFont(const wxFont& font)
+{
+    if (!wxControl::SetFont(font))
+        return false;
+    TakeTextRoom();
+    return true;
 }
 
 void ColorPalettesPane::TabButton::SetSelected(bool selected)
@@ -220,8 +233,10 @@ ColorPalettesPane::ColorPalettesPane(wxWindow* parent, std::shared_ptr<SidePanel
         tabs->Add(m_tabs[page], 0, wxEXPAND);
     }
     tabs->AddStretchSpacer(1);
+    // The bar is at least 24 high, and as high as its tabs: at a larger
+    // text they are taller.
+    tabs->Add(0, ScaleForDpi(24));
     m_tabBar->SetSizer(tabs);
-    m_tabBar->SetMinSize(wxSize(-1, ScaleForDpi(24)));
     sizer->Add(m_tabBar, 0, wxEXPAND);
     // The pane is never narrower than its three tabs: a language whose
     // names for them are long widens the column rather than cutting one.

@@ -41,8 +41,12 @@ public:
         const wxString& DisplayText() const { return m_display; }
         // What a click does.
         void Press() { m_action(); }
+        // The tab's minimum size follows its font.
+        bool SetFont(const wxFont& font) override;
 
     private:
+        // The minimum size that holds the display text in the font in force.
+        void TakeTextRoom();
         void OnPaint(wxPaintEvent& event);
         void OnEnter(wxMouseEvent& event);
         void OnLeave(wxMouseEvent& event);

@@ -18,6 +18,8 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include "platform/ui/AccessibleExtents.h"
+
 // GTK asks a widget's class for its accessibility object. An owner-drawn
 // window of the toolkit is one widget type shared by every plain window, so
 // the object cannot come from a type of its own: the class's look-up is
@@ -604,6 +606,11 @@ void ItemExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* h
     swplatform::AccessibleRect r;
     if (answers != nullptr)
         r = answers->ScreenRect(item->index + 1);
+    // An item of a control not drawn is nowhere.
+    if (answers == nullptr || !swplatform::DrawnOnScreen(item->native != nullptr ? item->native->widget : nullptr)) {
+        swplatform::AnswerNoPlace(x, y, width, height);
+        return;
+    }
     int originX = 0;
     int originY = 0;
     CoordinateOrigin(item->native, type, originX, originY);
@@ -776,6 +783,17 @@ gunichar TextCharacterAt(AtkText* text, gint offset)
 
 gint TextCaretOffset(AtkText*) { return 0; }
 
+// The control lays its text out itself: each character, the caret's too, is
+// placed where the control shows, and a character it does not hold nowhere.
+void TextCharacterPlace(AtkText* text, gint offset, gint* x, gint* y, gint* width, gint* height, AtkCoordType type)
+{
+    if (offset < 0 || offset > TextCharacterCount(text)) {
+        swplatform::AnswerNoPlace(x, y, width, height);
+        return;
+    }
+    atk_component_get_extents(ATK_COMPONENT(text), x, y, width, height, type);
+}
+
 // The character, the line (up to and with its line break) or, for words and
 // sentences, the run up to the next space or line break around `offset`.
 gchar* TextStringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end)
@@ -843,6 +861,7 @@ void sw_accessible_text_text_init(AtkTextIface* iface)
     iface->get_character_count = TextCharacterCount;
     iface->get_character_at_offset = TextCharacterAt;
     iface->get_caret_offset = TextCaretOffset;
+    iface->get_character_extents = TextCharacterPlace;
     iface->get_text_at_offset = TextAtOffset;
     iface->get_string_at_offset = TextStringAt;
 }
@@ -1388,6 +1407,7 @@ void DeferToolkitButtonActions()
     done = true;
     GuardToolkitNotebookPages();
     GuardToolkitObjectsOfGoneWidgets();
+    swplatform::GuardToolkitPlaces();
     const GType types[] = {GTK_TYPE_BUTTON_ACCESSIBLE, GTK_TYPE_TOGGLE_BUTTON_ACCESSIBLE,
                            GTK_TYPE_RADIO_BUTTON_ACCESSIBLE, GTK_TYPE_LINK_BUTTON_ACCESSIBLE,
                            GTK_TYPE_MENU_BUTTON_ACCESSIBLE, GTK_TYPE_MENU_ITEM_ACCESSIBLE,

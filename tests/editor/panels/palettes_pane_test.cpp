@@ -3,6 +3,7 @@
 // every paint that would reach the control bar and scripted dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <wx/aui/auibar.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -328,6 +330,30 @@ TEST_F(PalettesPaneTest, TabsGrowWithTheDisplayScale)
         tab->GetTextExtent(tab->DisplayText(), &tw, &th);
         EXPECT_EQ(tab->GetMinSize().x, tw + 27) << "a 40-pixel label gives 67";
     }
+}
+
+TEST_F(PalettesPaneTest, TabsHoldTheirTextInTheFontInForceAndTheBarHoldsTheTabs)
+{
+    // A font twice the size, as a desktop's larger text gives: each tab's
+    // minimum is measured in it, and the bar, at least 24 high, takes the
+    // tallest tab whole (the pane wide enough for the wider tabs).
+    MakePane(wxSize(480, 380));
+    for (int page = 0; page < 3; ++page) {
+        ColorPalettesPane::TabButton* tab = pane->Tab(page);
+        wxFont font = tab->GetFont();
+        font.SetFractionalPointSize(font.GetFractionalPointSize() * 2);
+        tab->SetFont(font);
+        int tw = 0, th = 0;
+        tab->GetTextExtent(tab->DisplayText(), &tw, &th);
+        EXPECT_EQ(tab->GetMinSize(), wxSize(tw + ScaleForDpi(18), std::max(ScaleForDpi(24), th + ScaleForDpi(10))))
+            << page;
+    }
+    pane->Layout();
+    for (int page = 0; page < 3; ++page) {
+        EXPECT_GE(pane->Tab(page)->GetSize().y, pane->Tab(page)->GetMinSize().y) << page;
+        EXPECT_GE(pane->Tab(page)->GetSize().x, pane->Tab(page)->GetMinSize().x) << page;
+    }
+    EXPECT_GE(pane->TabBar()->GetSize().y, pane->Tab(0)->GetMinSize().y);
 }
 
 TEST_F(PalettesPaneTest, DarkTabsAndGrid)

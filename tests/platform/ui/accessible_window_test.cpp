@@ -18,6 +18,8 @@
 #include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/panel.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/slider.h>
@@ -1186,5 +1188,119 @@ TEST_F(AccessibleWindowTest, ActionsAreRefusedWhileTheWindowIsDisabledByAModalQu
     real_input::PumpUntil([&] { return !m_state.actions.empty() && clicks != 0; }, 5000);
     EXPECT_EQ(m_state.actions, std::vector<int>{1});
     EXPECT_EQ(clicks, 1);
+    g_object_unref(item);
+}
+
+namespace {
+
+struct Place {
+    gint x = -1, y = -1, width = -1, height = -1;
+    bool None() const { return x == 0 && y == 0 && width == 0 && height == 0; }
+};
+
+Place ComponentPlace(AtkObject* object)
+{
+    Place place;
+    atk_component_get_extents(ATK_COMPONENT(object), &place.x, &place.y, &place.width, &place.height, ATK_XY_SCREEN);
+    return place;
+}
+
+Place CaretPlace(AtkObject* object)
+{
+    Place place;
+    AtkText* text = ATK_TEXT(object);
+    atk_text_get_character_extents(text, atk_text_get_caret_offset(text), &place.x, &place.y, &place.width,
+                                   &place.height, ATK_XY_SCREEN);
+    return place;
+}
+
+// Inside the screen, with a height (a caret at the end of a text is a line
+// of no width).
+bool OnTheScreen(const Place& place)
+{
+    GdkWindow* root = gdk_get_default_root_window();
+    return place.x >= 0 && place.y >= 0 && place.width >= 0 && place.height > 0 &&
+           place.x + place.width <= gdk_window_get_width(root) && place.y + place.height <= gdk_window_get_height(root);
+}
+
+std::string Said(const Place& place)
+{
+    return std::to_string(place.x) + "," + std::to_string(place.y) + " " + std::to_string(place.width) + "x" +
+           std::to_string(place.height);
+}
+
+}  // namespace
+
+TEST_F(AccessibleWindowTest, EveryPlaceOnTheBusIsOnTheScreenOrNone)
+{
+    // The toolkit's fields and buttons and a text of ours, on a page that is
+    // being built (not drawn yet), then drawn, then gone while a client
+    // still holds their objects: the focus's place and the caret's are on
+    // the screen, or none, never unset or -1.
+    struct Case {
+        const char* what;
+        std::function<wxWindow*(wxWindow*)> make;
+        bool text;
+    };
+    std::vector<std::unique_ptr<swplatform::AccessibleWindow>> ours;
+    const std::vector<Case> cases = {
+        {"number field", [](wxWindow* parent) { return new wxSpinCtrl(parent, wxID_ANY, "3"); }, true},
+        {"text field", [](wxWindow* parent) { return new wxTextCtrl(parent, wxID_ANY, "text"); }, true},
+        {"button", [](wxWindow* parent) { return new wxButton(parent, wxID_ANY, "Close"); }, false},
+        {"progress bar", [](wxWindow* parent) { return new wxGauge(parent, wxID_ANY, 10); }, false},
+        {"read-only text",
+         [&ours](wxWindow* parent) {
+             auto* page = new wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 40));
+             ours.push_back(
+                 std::make_unique<swplatform::AccessibleWindow>(*page, std::make_unique<DocumentAnswers>(*page)));
+             return page;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* page = new wxPanel(m_frame, wxID_ANY, wxPoint(0, 100), wxSize(300, 100));
+        page->Hide();
+        wxWindow* control = c.make(page);
+        control->Move(10, 10);
+        AtkObject* object = gtk_widget_get_accessible(control->GetConnectWidget());
+        ASSERT_NE(object, nullptr);
+        g_object_ref(object);
+        ASSERT_TRUE(ATK_IS_COMPONENT(object));
+        ASSERT_EQ(ATK_IS_TEXT(object), c.text);
+        // Being built: nowhere yet.
+        EXPECT_TRUE(ComponentPlace(object).None()) << Said(ComponentPlace(object));
+        if (c.text) {
+            EXPECT_TRUE(CaretPlace(object).None()) << Said(CaretPlace(object));
+        }
+        page->Show();
+        real_input::PumpUntil([&] { return control->IsShownOnScreen() && ComponentPlace(object).width > 1; }, 5000);
+        const Place shown = ComponentPlace(object);
+        EXPECT_TRUE(OnTheScreen(shown) && shown.width > 0) << Said(shown);
+        if (c.text) {
+            const Place caret = CaretPlace(object);
+            EXPECT_TRUE(OnTheScreen(caret)) << Said(caret);
+            EXPECT_TRUE(caret.x >= shown.x && caret.y >= shown.y && caret.x + caret.width <= shown.x + shown.width &&
+                        caret.y + caret.height <= shown.y + shown.height)
+                << Said(caret) << " in " << Said(shown);
+        }
+        // Gone (a dialog closed by its button): nowhere, the object alone
+        // answering.
+        ours.clear();
+        page->Destroy();
+        real_input::Drain();
+        EXPECT_TRUE(ComponentPlace(object).None()) << Said(ComponentPlace(object));
+        if (c.text && ATK_IS_TEXT(object)) {
+            EXPECT_TRUE(CaretPlace(object).None()) << Said(CaretPlace(object));
+        }
+        g_object_unref(object);
+    }
+    // An item of a list not drawn is nowhere; drawn, it is on the screen.
+    AtkObject* item = atk_object_ref_accessible_child(List(), 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(OnTheScreen(ComponentPlace(item))) << Said(ComponentPlace(item));
+    m_state.window->Hide();
+    real_input::PumpUntil([&] { return !m_state.window->IsShownOnScreen(); }, 5000);
+    EXPECT_TRUE(ComponentPlace(item).None()) << Said(ComponentPlace(item));
     g_object_unref(item);
 }

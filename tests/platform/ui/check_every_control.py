@@ -624,6 +624,31 @@ def wizard_first_page(pyatspi, app):
     return found[0] if found else None
 
 
+def check_licence_caret(pyatspi, frame, licence):
+    """The licence read by keys, as a magnifier follows it: after Down and
+    after Ctrl+End (each seen moving the view's scroll bar) its caret's
+    place is on the screen, inside the licence's own."""
+    bar = next((node for node, role, _, _ in walk(pyatspi, licence.parent) if role == "scroll bar"), None)
+    check(bar is not None, "the licence's view has a scroll bar on the bus")
+    licence.queryComponent().grabFocus()
+    check(wait_until(lambda: state(pyatspi, licence, pyatspi.STATE_FOCUSED), 10), "the licence takes the keys")
+    found = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True, timeout=30).stdout.split()
+    width, height = (int(found[0]), int(found[1])) if len(found) == 2 else (1 << 30, 1 << 30)
+    for key in ("Down", "ctrl+End"):
+        before = bar.queryValue().currentValue if bar is not None else 0
+        xdotool("key", "--clearmodifiers", key)
+        check(bar is None or wait_until(lambda: bar.queryValue().currentValue > before, 10),
+              "%s scrolls the licence" % key)
+        text = licence.queryText()
+        x, y, w, h = tuple(text.getCharacterExtents(text.caretOffset, pyatspi.DESKTOP_COORDS))[:4]
+        box = licence.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        lx, ly, lw, lh = box.x, box.y, box.width, box.height
+        check(0 <= x and 0 <= y and w >= 0 and h > 0 and x + w <= width and y + h <= height and
+              lx <= x and ly <= y and x + w <= lx + lw and y + h <= ly + lh,
+              "after %s the licence's caret is on the screen, in the licence %s: %s" %
+              (key, (lx, ly, lw, lh), (x, y, w, h)))
+
+
 def run_wizard(pyatspi, installer):
     base, env = wizard_home("sw-every-wizard-")
     trace = os.path.join(base, "trace.txt")
@@ -680,6 +705,8 @@ def run_wizard(pyatspi, installer):
                       "the box's action accepts the licence and enables Next")
                 check(wait_until(lambda: "next=enabled" in page() and "agree=1" in page(), 10),
                       "the wizard takes the acceptance: %s" % page()[:80])
+                if licence is not None:
+                    check_licence_caret(pyatspi, frame, licence)
             if name == "finish":
                 for label in ("Create a Shortcut on the Desktop", "Launch the application"):
                     box = find(pyatspi, frame, "check box", label)

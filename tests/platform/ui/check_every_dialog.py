@@ -12,7 +12,12 @@ value, the preview's press goes back to the start colour, a recent colour's
 swatch is named by its colour and its press takes it, Fill Color says the
 colour it took, a gradient stop's
 name tells its colour and place; each page of the style editor has its
-controls labelled by the labels beside them. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
+controls labelled by the labels beside them; Preferences opens by its key
+and closes by Escape. All the while a client listens to caret moves and
+focus gains as a magnifier does, asking each event's object for its place
+(the caret's character, the focused control) at once: every place is on the
+screen, or none (an empty rectangle at the origin), never off the screen or
+-1. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
 success, 1 on a failed check, 77 when no display, session bus or pyatspi is
 there.
 """
@@ -54,6 +59,60 @@ STROKES_TABLE = [
     ("push button", re.compile(r"Stroke color: %s" % HEX)),
 ]
 
+class Places:
+    """The places a magnifier is told to follow: for every caret move and
+    focus gain, (event, role, name, x, y, width, height) of its object, the
+    caret's character or the control, in screen coordinates, asked as the
+    event is heard. Register before the program starts; the client's loop
+    is turned while the walk waits, since that is when the events arrive."""
+
+    TYPES = ("object:text-caret-moved", "object:state-changed:focused")
+
+    def __init__(self, pyatspi):
+        from gi.repository import GLib
+        self.pyatspi = pyatspi
+        self.context = GLib.MainContext.default()
+        self.heard = []
+        found = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                               timeout=30).stdout.split()
+        self.screen = (int(found[0]), int(found[1])) if len(found) == 2 else None
+        pyatspi.Registry.registerEventListener(self.hear, *self.TYPES)
+
+    def hear(self, event):
+        try:
+            source = event.source
+            role, name = source.getRoleName(), source.name or ""
+            if event.type.startswith("object:text-caret-moved"):
+                place = source.queryText().getCharacterExtents(max(event.detail1, 0), self.pyatspi.DESKTOP_COORDS)
+            elif event.detail1 == 1:
+                place = source.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+            else:
+                return
+            self.heard.append((event.type, role, name) + tuple(int(v) for v in tuple(place)[:4]))
+        except Exception:  # noqa: BLE001 - an object that went before it was asked: it is followed nowhere
+            pass
+
+    def turn(self):
+        while self.context.iteration(False):
+            pass
+
+    def faults(self):
+        """The places heard that are neither on the screen nor none."""
+        self.turn()
+        width, height = self.screen or (1 << 30, 1 << 30)
+        return [heard for heard in self.heard if heard[3:] != (0, 0, 0, 0) and not (
+            heard[3] >= 0 and heard[4] >= 0 and heard[5] >= 0 and heard[6] >= 0 and
+            heard[3] + heard[5] <= width and heard[4] + heard[6] <= height)]
+
+
+PLACES = None
+
+
+def turn_places():
+    if PLACES is not None:
+        PLACES.turn()
+
+
 # The fill swatch says its paint after its caption.
 FILL_BUTTON = re.compile(r"Fill Color: (#[0-9A-F]{6}|none|gradient|currentColor)")
 
@@ -64,6 +123,7 @@ def wait_dialog(pyatspi, app, frame, what, title=None):
     found = []
 
     def shown():
+        turn_places()
         for window in children(app):
             try:
                 if window is not None and window != frame and window.getRoleName() in ("dialog", "frame") and \
@@ -122,9 +182,11 @@ def close_dialog(pyatspi, dialog, button):
     if node is None:
         return
     name = dialog.name
+    turn_places()
     act(node, "click")
     # A closed dialog's object is gone from the bus or no longer showing.
-    check(wait_until(lambda: not state(pyatspi, dialog, pyatspi.STATE_SHOWING), 10), "%s closes" % name)
+    check(wait_until(lambda: turn_places() or not state(pyatspi, dialog, pyatspi.STATE_SHOWING), 10),
+          "%s closes" % name)
 
 
 def value_of(node):
@@ -393,7 +455,26 @@ def check_analyze_dialog(pyatspi, app, frame, bridge, path):
     check(wait_until(lambda: not state(pyatspi, dialog, pyatspi.STATE_SHOWING), 10), "Escape closes the dialog")
 
 
+def check_preferences(pyatspi, app, frame):
+    """Preferences, whose pages not shown hold number fields that take
+    their values (and move their carets) while the dialog is built."""
+    xdotool("search", "--sync", "--onlyvisible", "--name", "Shapewright", "windowactivate", "--sync")
+    xdotool("key", "--clearmodifiers", "F2")
+    dialog = wait_dialog(pyatspi, app, frame, "Preferences dialog")
+    if dialog is None:
+        return
+    check(wait_until(lambda: turn_places() or find(pyatspi, dialog, "page tab list", "Preference pages") is not None,
+                     10), "the Preferences' pages show")
+    screenshot("every_dialog_preferences")
+    turn_places()
+    xdotool("key", "--clearmodifiers", "Escape")
+    check(wait_until(lambda: turn_places() or not state(pyatspi, dialog, pyatspi.STATE_SHOWING), 10),
+          "Escape closes Preferences")
+
+
 def run_editor(pyatspi, program):
+    global PLACES
+    PLACES = Places(pyatspi)
     scratch = tempfile.mkdtemp(prefix="sw-dialogs-")
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
     os.makedirs(config, exist_ok=True)
@@ -415,6 +496,7 @@ def run_editor(pyatspi, program):
               "the first icon opens")
         check(wait_until(lambda: find(pyatspi, frame, "push button", FILL_BUTTON) is not None, 20),
               "the editor's control bar is on the bus")
+        check_preferences(pyatspi, app, frame)
         check_colour_picker(pyatspi, app, frame)
         check_gradient_editor(pyatspi, app, frame)
         check_style_editor(pyatspi, app, frame)
@@ -423,6 +505,10 @@ def run_editor(pyatspi, program):
         with open(messy, "w", encoding="utf-8") as f:
             f.write(MESSY_ICON)
         check_analyze_dialog(pyatspi, app, frame, bridge, messy)
+        faults = PLACES.faults()
+        print("%d caret and focus places heard" % len(PLACES.heard))
+        check(PLACES.heard and not faults, "every caret and focus place heard while the dialogs opened is on the "
+              "screen %s, or none: %s" % (PLACES.screen, faults[:8]))
     finally:
         editor.kill()
         editor.wait()

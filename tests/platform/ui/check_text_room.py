@@ -3,15 +3,17 @@
 text scale, as a reader of the screen and of the bus meets them.
 
 Usage: check_text_room.py EDITOR SCALE, run under tests/gui-run.sh
---window-manager; the editor runs with GDK_DPI_SCALE=SCALE (1 or 1.5, the
-desktop's larger text). With an icon open and its element selected, the
+--window-manager; the editor runs with GDK_DPI_SCALE=SCALE (1, or 1.5 and 2,
+the desktop's larger texts). With an icon open and its element selected, the
 control bar's labels and number fields (Stroke, Opacity, X, Y, W, H, each
-fed values of its widest kinds), the status bar's zoom field, the preview's
-zoom drop-down, and in Export to Bitmap the labels, the Width, Height and
-Percent fields and the format list are read: for a field or label, the box
-the toolkit lays its text out in (AT-SPI text extents) lies inside the box
-it was given, across and up and down; for a drop-down the program draws, its
-text's ink on a screenshot ends clear of its arrow. Screenshots go to
+fed values of its widest kinds), the Palettes pane's tabs, the Feedback
+bar's Suggest, the status bar's zoom field, the preview's zoom drop-down,
+and in Export to Bitmap the labels, the Width, Height and Percent fields and
+the format list are read: for a field or label, the box the toolkit lays its
+text out in (AT-SPI text extents) lies inside the box it was given, across
+and up and down; for a text the program draws in a tab or a tool, its ink on
+a screenshot stays clear of the control's edges; for a drop-down the program
+draws, its text's ink ends clear of its arrow. Screenshots go to
 $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77 when no display,
 session bus or pyatspi is there.
 """
@@ -81,9 +83,14 @@ def check_room(pyatspi, root, role, name, where):
           (where, role, name, content, (tx, ty, tw, th), (x, y, w, h)))
 
 
-def ink(shot, box):
+def ink(shot, box, border=2):
     """The pixels of the box (from its top left) that stand out from its
-    ground (its commonest colour), its one-pixel border left out."""
+    ground (its commonest colour), its outer `border` pixels left out."""
+    return set(ink_colours(shot, box, border))
+
+
+def ink_colours(shot, box, border=2):
+    """The pixels `ink` gives, each with its colour."""
     x, y, w, h = box
     text = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth", "8",
                            "txt:-"], capture_output=True, text=True, timeout=60).stdout
@@ -96,10 +103,10 @@ def ink(shot, box):
             pixels[(int(found.group(1)), int(found.group(2)))] = colour
             counts[colour] = counts.get(colour, 0) + 1
     if not counts:
-        return set()
+        return {}
     ground = max(counts, key=counts.get)
-    return {(px, py) for (px, py), colour in pixels.items()
-            if 2 <= px < w - 2 and 2 <= py < h - 2 and ratio(colour, ground) >= 2.0}
+    return {(px, py): colour for (px, py), colour in pixels.items()
+            if border <= px < w - border and border <= py < h - border and ratio(colour, ground) >= 2.0}
 
 
 def ink_runs(points):
@@ -143,6 +150,52 @@ def check_drawn_choice(pyatspi, root, name, where):
     print("%s: drop-down %r at %s, ink runs %s" % (where, name, box, runs))
     check(len(runs) >= 2 and not shortened(runs),
           "%s: the drop-down %s shows %r whole, clear of its arrow: ink %s in %s" % (where, name, name, runs, box))
+
+
+
+
+def check_drawn_text(pyatspi, node, what, shot, leave_out=None):
+    """A control the program draws its text in (a pane tab, a tool with
+    its label): the text's ink, up to the control's very edges, stays
+    CLEAR pixels inside them. A text cut by its control, or drawn past it,
+    reaches an edge."""
+    box = place(pyatspi, node)
+    points = {point for point, colour in ink_colours(shot, box, border=0).items()
+              if leave_out is None or not leave_out(colour)}
+    check(bool(points), "%s shows a text at %s" % (what, box))
+    if not points:
+        return
+    x, y, w, h = box
+    left, right = min(p[0] for p in points), max(p[0] for p in points)
+    top, bottom = min(p[1] for p in points), max(p[1] for p in points)
+    print("%s at %s: ink from %d,%d to %d,%d" % (what, box, left, top, right, bottom))
+    check(left >= CLEAR and top >= CLEAR and right <= w - 1 - CLEAR and bottom <= h - 1 - CLEAR,
+          "%s holds its text whole: ink from %d,%d to %d,%d in %dx%d" % (what, left, top, right, bottom, w, h))
+
+
+def underline(colour):
+    """Whether a pixel is of the selected tab's blue underline (its ends
+    blended with the ground), which runs the tab's width: the labels are
+    grey."""
+    return colour[2] - colour[0] >= 40
+
+
+def check_pane_tabs_and_feedback(pyatspi, frame, where, scale):
+    """The Palettes pane's tabs and the Feedback bar's Suggest tool hold
+    their texts whole at the text scale (the tabs in capitals, measured in
+    the font in force)."""
+    shot = screenshot("text_room_tabs_feedback_%s" % scale)
+    for name in ("Palettes", "Colors", "Styles"):
+        tab = find(pyatspi, frame, "page tab", name)
+        check(tab is not None, "%s: the pane tab %s is on the bus" % (where, name))
+        if tab is not None:
+            check_drawn_text(pyatspi, tab, "%s: the pane tab %s" % (where, name), shot, underline)
+    bar = find(pyatspi, frame, "tool bar", "Feedback")
+    check(bar is not None, "%s: the Feedback bar is on the bus" % where)
+    tool = find(pyatspi, bar, "push button", "Suggest") if bar is not None else None
+    check(tool is not None, "%s: the Feedback bar shows Suggest with its label" % where)
+    if tool is not None:
+        check_drawn_text(pyatspi, tool, "%s: the Suggest tool" % where, shot)
 
 
 def open_export(pyatspi, app, frame):
@@ -201,6 +254,7 @@ def run(pyatspi, program, scale):
                 check_room(pyatspi, frame, "label", label, where)
             for field in BAR_FIELDS:
                 check_room(pyatspi, frame, "spin button", field, where)
+        check_pane_tabs_and_feedback(pyatspi, frame, where, scale)
         check_room(pyatspi, frame, "text", "Zoom level", where)
         preview = next((name for node, role, name, _ in walk(pyatspi, frame)
                         if role == "combo box" and name.endswith("%")), None)
