@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <atk/atk.h>
+#include <dlfcn.h>
 #include <glib-object.h>
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
@@ -2373,3 +2374,52 @@ void AnnounceNumberChanged(wxWindow& field)
 }
 
 }  // namespace swplatform
+
+// ---- one focus gain per focus change
+//
+// The toolkit tells a reader twice that a control took the keys: once as
+// the control hears the focus come in, and again from the focus watch it
+// runs when the loop is next idle. A reader speaks the control twice (a
+// quarter of all focus gains came two or three times within 50 ms). Every
+// state change of an accessibility object passes through the function
+// below, the toolkit's and ours alike, for the program defines it before
+// the accessibility library does: a gain of the object told last to have
+// gained the focus, with no loss between, is not told again. Every other
+// change, and the first gain of another object, goes on to the library's
+// own function unchanged.
+
+namespace {
+
+// Weak: cleared when the object goes, so that a new object made at its
+// address is told.
+AtkObject* g_toldFocused = nullptr;
+
+void RememberToldFocus(AtkObject* object)
+{
+    if (g_toldFocused == object)
+        return;
+    if (g_toldFocused != nullptr)
+        g_object_remove_weak_pointer(G_OBJECT(g_toldFocused), reinterpret_cast<gpointer*>(&g_toldFocused));
+    g_toldFocused = object;
+    if (g_toldFocused != nullptr)
+        g_object_add_weak_pointer(G_OBJECT(g_toldFocused), reinterpret_cast<gpointer*>(&g_toldFocused));
+}
+
+}  // namespace
+
+extern "C" void atk_object_notify_state_change(AtkObject* accessible, AtkState state, gboolean value)
+{
+    using Notify = void (*)(AtkObject*, AtkState, gboolean);
+    static const auto library = reinterpret_cast<Notify>(dlsym(RTLD_NEXT, "atk_object_notify_state_change"));
+    if (library == nullptr)
+        return;
+    if (state == ATK_STATE_FOCUSED && accessible != nullptr && ATK_IS_OBJECT(accessible)) {
+        if (value && accessible == g_toldFocused)
+            return;
+        if (value)
+            RememberToldFocus(accessible);
+        else if (accessible == g_toldFocused)
+            RememberToldFocus(nullptr);
+    }
+    library(accessible, state, value);
+}
