@@ -24,6 +24,7 @@
 #include <vector>
 
 class wxIdleEvent;
+class wxMenu;
 class wxWindow;
 
 namespace swplatform {
@@ -326,6 +327,16 @@ void AnnounceNotification(wxWindow& popup, const std::string& text);
 // asks), its message (UTF-8) the description a reader speaks after the
 // title.
 void MarkDialogWindow(wxWindow& window, const std::string& message = {});
+
+// A pop-up menu is read by `name` (UTF-8): the menu and the window it
+// shows in, for a reader to say what the menu is for as it opens.
+void NamePopupMenu(wxMenu& menu, const std::string& name);
+
+// The field is described by `label` (a unit, or a note after the field):
+// its description is its own, if it has one, followed by the label's
+// text, kept as the label's text changes. Tying it again to the same
+// label does nothing more.
+void DescribeByLabel(wxWindow& field, wxWindow& label);
 
 // The text of a label or a menu item as a name: no mnemonic marks, no
 // accelerator after a tab, no trailing colon.

@@ -4,7 +4,7 @@ walk of dialogs, and the text events of number fields.
 
 Usage: check_told_once.py EDITOR PART, run under tests/gui-run.sh
 --window-manager; PART is "dialogs" (real Tab presses through
-Preferences, New and Resize Icon, each opened as a person would, while a
+Preferences, Export to Bitmap and Resize Icon, each opened as a person would, while a
 client listens to every focus event: one focus gain per stop, and the
 stops' objects each gain the focus once between their stop and the next)
 or "numbers" (one Up and one typed character in the number fields of the
