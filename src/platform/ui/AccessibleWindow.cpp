@@ -1969,6 +1969,13 @@ std::string AccessibleName(wxWindow& window)
     return name != nullptr ? std::string(name) : std::string();
 }
 
+std::string AccessibleDescription(wxWindow& window)
+{
+    AtkObject* object = NativeAccessible(window);
+    const gchar* description = object != nullptr ? atk_object_get_description(object) : nullptr;
+    return description != nullptr ? std::string(description) : std::string();
+}
+
 namespace {
 
 // The first toggle button at or inside `widget`, internal parts included.

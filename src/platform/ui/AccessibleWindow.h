@@ -280,8 +280,10 @@ void AnnounceNumberChanged(wxWindow& field);
 void SetAccessibleName(wxWindow& window, const std::string& name);
 void SetAccessibleDescription(wxWindow& window, const std::string& description);
 void SetAccessibleLabel(wxWindow& field, wxWindow& label);
-// The name a screen reader reads for the window now (UTF-8; empty for none).
+// The name a screen reader reads for the window now (UTF-8; empty for none),
+// and the description it reads after it.
 std::string AccessibleName(wxWindow& window);
+std::string AccessibleDescription(wxWindow& window);
 // Ties a dialog's label to the field it names, for the keyboard and for a
 // reader alike: the label's mnemonic moves the focus into `field`, and
 // `field` is labelled by the label and by no other, named by the label's
