@@ -2532,7 +2532,9 @@ extern "C" void atk_object_notify_state_change(AtkObject* accessible, AtkState s
 {
     using Notify = void (*)(AtkObject*, AtkState, gboolean);
     static const auto library = reinterpret_cast<Notify>(dlsym(RTLD_NEXT, "atk_object_notify_state_change"));
-    if (library == nullptr)
+    // Without the library's own function (never on a desktop with the
+    // library shared) nothing can be told.
+    if (library == nullptr || library == &atk_object_notify_state_change)
         return;
     if (state == ATK_STATE_FOCUSED && accessible != nullptr && ATK_IS_OBJECT(accessible)) {
         if (value && accessible == g_toldFocused)
