@@ -93,18 +93,17 @@ def focus_walk(pyatspi, heard, dialog, what):
         # Round once: back at the first stop.
         if len(stops) > 1 and (first[2], first[3]) == (stops[0][2], stops[0][3]):
             break
-    end = heard.mark()
-    return stops, heard.heard[start:end]
+    return stops, start
 
 
 def count_per_stop(stops, events):
-    """(stop, gains heard for it) for every stop but the last, whose count
-    the dialog's closing ends."""
+    """(stop, gains heard for it) for every stop: from its first gain to the
+    next stop's (the last stop's count ends with the events heard)."""
     focus = gains(events)
     counts = []
-    for i, stop in enumerate(stops[:-1]):
+    for i, stop in enumerate(stops):
         begin = next(k for k, e in enumerate(focus) if e is stop)
-        end = next(k for k, e in enumerate(focus) if e is stops[i + 1])
+        end = next((k for k, e in enumerate(focus) if i + 1 < len(stops) and e is stops[i + 1]), len(focus))
         counts.append((stop[2:4], len([e for e in focus[begin:end] if e[2:4] == stop[2:4]])))
     return counts
 
@@ -135,22 +134,31 @@ DIALOGS = [("Preferences", open_preferences), ("Export to Bitmap", by_keys("ctrl
 
 def run_dialogs(pyatspi, app, frame, heard):
     for what, opener in DIALOGS:
+        opened = heard.mark()
         opener(pyatspi, app, frame)
         dialogs = []
         check(wait_until(lambda: bool(dialogs.__setitem__(slice(None), other_windows(pyatspi, app, frame)) or
                                       dialogs), 15), "%s opens" % what)
         if not dialogs:
             continue
-        stops, events = focus_walk(pyatspi, heard, dialogs[0], what)
+        stops, start = focus_walk(pyatspi, heard, dialogs[0], what)
+        # The control the dialog opens on gains the focus once too: the
+        # gains before the first Tab's are the opening's.
+        opening = gains(heard.since(opened))
+        opening = opening[:next((k for k, e in enumerate(opening) if stops and e is stops[0]), len(opening))]
+        names = [e[2:4] for e in opening]
+        check(len(set(names)) == len(names), "%s: the opening tells each focus once: %s" % (what, names))
         screenshot("told_once_" + re.sub(r"[^a-z0-9]+", "_", what.lower()))
         mark = heard.mark()
         xdotool("key", "--clearmodifiers", "Escape")
         check(wait_until(lambda: not other_windows(pyatspi, app, frame), 10), "Escape closes %s" % what)
-        # The main window's focus gain closes the count of the last stop.
-        wait_until(lambda: any(e[0] == "window:activate" or gains([e]) for e in heard.since(mark)), 10)
-        events = events + heard.since(mark)
-        stops = stops + [next((e for e in gains(heard.since(mark))), ("", 0, "", "", None))]
-        counts = count_per_stop(stops, events)
+        # The main window's control taking the keys back closes the count
+        # of the last stop.
+        check(wait_until(lambda: bool(gains(heard.since(mark))), 10),
+              "%s: a control of the main window takes the keys back" % what)
+        back = gains(heard.since(mark))
+        counts = count_per_stop(stops + back[:1], heard.since(start))[:-1] if back else \
+            count_per_stop(stops, heard.since(start))
         print("%s: %d stops, gains %s" % (what, len(counts), counts))
         check(len(counts) >= 3, "%s: Tab meets three stops at least: %s" % (what, counts))
         twice = [(stop, n) for stop, n in counts if n != 1]
