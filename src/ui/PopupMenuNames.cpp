@@ -6,7 +6,6 @@
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
-#include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -42,14 +41,22 @@ private:
         return swplatform::AccessibleName(window);
     }
 
+    static bool Inside(const wxWindow& window, const wxWindow& over)
+    {
+        for (const wxWindow* at = &window; at != nullptr; at = at->GetParent())
+            if (at == &over)
+                return true;
+        return false;
+    }
+
     // The control that asked: the last one a key or a click went to in
-    // the window the menu opens over, else the one with the keys there.
+    // the window the menu opens over, else the one with the keys there,
+    // else that window itself (a press through the bus reaches no key).
     wxWindow* Asker(wxWindow& over) const
     {
-        wxWindow* top = wxGetTopLevelParent(&over);
         for (wxWindow* candidate : {m_lastAsked.get(), wxWindow::FindFocus()})
-            if (candidate != nullptr && !candidate->IsBeingDeleted() && wxGetTopLevelParent(candidate) == top &&
-                candidate != top)
+            if (candidate != nullptr && !candidate->IsBeingDeleted() && !candidate->IsTopLevel() &&
+                Inside(*candidate, over))
                 return candidate;
         return &over;
     }
