@@ -993,6 +993,27 @@ function(sw_add_test_programs)
         set_tests_properties(platform/ui/closing-focus/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
+      if(TARGET Install)
+        # The controls that had no name, read by a fresh client: the pop-up
+        # menus, units, the review's pictures, What's New, the wizard's bar.
+        foreach(part IN ITEMS editor wizard)
+          add_test(NAME platform/ui/names/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+            --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_names" /usr/bin/python3
+            "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_names.py" $<TARGET_FILE:Shapewright>
+            $<TARGET_FILE:Install> ${part})
+          set_tests_properties(platform/ui/names/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+        endforeach()
+      endif()
+      # Each change told once on the bus: a Tab walk of three dialogs, one
+      # focus gain per stop; the number fields' text events, one each.
+      foreach(part IN ITEMS dialogs numbers)
+        add_test(NAME platform/ui/told-once/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_told_once" /usr/bin/python3
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_told_once.py" $<TARGET_FILE:Shapewright> ${part})
+        set_tests_properties(platform/ui/told-once/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
       # The window from the keyboard alone: one Tab cycle, each stop
       # focused and named on the bus, one entry per part of the walk (the
       # Explorer's page, the Element Library, the editor's page, the Tools

@@ -18,6 +18,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -55,7 +56,7 @@ bool IsField(const wxWindow& window)
            dynamic_cast<const wxListBox*>(&window) != nullptr ||
            dynamic_cast<const wxListCtrl*>(&window) != nullptr ||
            dynamic_cast<const wxVListBox*>(&window) != nullptr || dynamic_cast<const wxSlider*>(&window) != nullptr ||
-           IsPictureButton(window);
+           IsPictureButton(window) || dynamic_cast<const wxStaticBitmap*>(&window) != nullptr;
 }
 
 wxWindow* FirstWindow(wxSizer& sizer);
@@ -184,6 +185,11 @@ public:
         for (wxWindow* label : m_labels)
             if (tied.count(label) == 0)
                 swplatform::TieLabel(*label, nullptr);
+        // A label after a field that names no field is its unit ("px",
+        // "%") or a note on it: it describes the field.
+        for (const Tied& unit : m_units)
+            if (tied.count(unit.label) == 0 && !unit.label->GetLabel().empty())
+                swplatform::DescribeByLabel(*unit.field, *unit.label);
     }
 
 private:
@@ -193,6 +199,16 @@ private:
         // The window the sizer lays out, which may frame the field.
         wxWindow* outer;
     };
+
+    // The label laid out right after the field of `item` in its row.
+    void Unit(const wxSizerItem* item, wxStaticText* label)
+    {
+        if (label == nullptr)
+            return;
+        // A text after a picture (a message beside its symbol) is no unit.
+        if (wxWindow* field = FieldOf(item); field != nullptr && dynamic_cast<wxStaticBitmap*>(field) == nullptr)
+            m_units.push_back({label, field, WindowOf(item)});
+    }
 
     void Tie(wxStaticText* label, const wxSizerItem* item)
     {
@@ -247,14 +263,21 @@ private:
                 if (label == nullptr && i >= static_cast<std::size_t>(columns))
                     label = LabelOf(items[i - columns]);
                 Tie(label, items[i]);
+                if ((i + 1) % columns > 0 && i + 1 < items.size())
+                    Unit(items[i], LabelOf(items[i + 1]));
             }
         } else {
-            // A row or a column: the label just before the field.
+            // A row or a column: the label just before the field; in a row,
+            // the one just after it may be its unit.
+            const auto* box = dynamic_cast<wxBoxSizer*>(&sizer);
+            const bool row = box != nullptr && box->GetOrientation() == wxHORIZONTAL;
             const wxSizerItem* previous = nullptr;
             for (wxSizerItem* item : items) {
                 if (item->IsSpacer())
                     continue;
                 Tie(LabelOf(previous), item);
+                if (row && previous != nullptr && item->IsWindow())
+                    Unit(previous, dynamic_cast<wxStaticText*>(item->GetWindow()));
                 previous = item;
             }
         }
@@ -269,6 +292,8 @@ private:
     }
 
     std::vector<Tied> m_ties;
+    // Fields and the labels after them in their rows.
+    std::vector<Tied> m_units;
     std::set<wxWindow*> m_tiedFields;
     // Labels and the captions of framed groups.
     std::set<wxWindow*> m_labels;

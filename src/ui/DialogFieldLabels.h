@@ -5,12 +5,14 @@
 // named by its neighbour's label, or a check box labelled by a help text.
 //
 // The rule, for every dialog of the program: a field (text, number, choice,
-// list, slider, spin button) or a colour button takes the text of the label
+// list, slider, spin button), a colour button or a picture (a preview
+// under its heading) takes the text of the label
 // laid out before it in its row; with no label there, the label right above
 // it in its column (a grid's label row, a box sizer's label over its
 // field). The field is labelled by that label alone, and is named by its
 // text unless it already has a name of its own (the name its owner gave
-// it stays). A label that names no field is tied to nothing. Check boxes,
+// it stays). A label that names no field is tied to nothing; one right
+// after a field in its row (a unit, "px") describes that field. Check boxes,
 // radio buttons and buttons with words say their own text and take no
 // label.
 #pragma once

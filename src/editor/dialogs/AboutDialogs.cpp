@@ -24,6 +24,7 @@
 #include "common/text/DesktopLanguageChoice.h"
 #include "common/text/InterfaceLanguageTable.h"
 #include "editor/webview/WhatsNewView.h"
+#include "platform/ui/AccessibleWindow.h"
 #include "platform/UserFolders.h"
 #include "svg/document/DocumentServices.h"
 #include "ui/DialogFrame.h"
@@ -387,6 +388,8 @@ qvWhatsNewDialog::qvWhatsNewDialog(wxWindow* parent, const wxString& localeName,
         wxLogDebug(wxS("%s"), problem);
     auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
     if (m_view) {
+        // The view takes the keys first: a reader names it by the heading.
+        swplatform::SetAccessibleLabel(*m_view, *heading);
         viewRow->Add(m_view, 1, wxEXPAND | wxRIGHT, sw::ScaleForDpi(20));
     } else {
         // Without the viewer the window still says why it shows no notes.

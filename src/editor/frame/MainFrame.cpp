@@ -73,6 +73,7 @@
 #include "ui/DialogFieldLabels.h"
 #include "ui/DialogPlacement.h"
 #include "ui/KeyboardReturn.h"
+#include "ui/PopupMenuNames.h"
 #include "ui/ClipboardFiles.h"
 #include "ui/DeferredStatusBar.h"
 #include "ui/DialogFrame.h"
@@ -453,6 +454,8 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
     InstallDialogFieldLabels();
     // The keys never end nowhere when what held them goes away.
     InstallKeyboardReturn();
+    // Every pop-up menu is named after the control that asked for it.
+    InstallPopupMenuNames();
     m_paneLayout->NoteScreenPpi(screenPpi);
     m_aui.SetManagedWindow(this);
     m_aui.SetArtProvider(new QuorvelDockArtProvider);

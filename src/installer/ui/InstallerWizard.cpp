@@ -516,9 +516,11 @@ void InstallerWizard::BuildProgress() {
     AddText(panel, page->body,
             _("The program is copying the Application Files to the destination folder.\nPlease wait a few "
               "moments..."));
-    AddText(panel, page->body, _("Copy in progress"), InstallerFontRole::Bold);
+    wxStaticText* heading = AddText(panel, page->body, _("Copy in progress"), InstallerFontRole::Bold);
     m_copyFile = AddText(panel, page->body, wxString(), InstallerFontRole::Small, 0);
     m_gauge = new wxGauge(panel, 1016, 100);
+    // A reader names the bar by the heading over the copy.
+    swplatform::SetAccessibleLabel(*m_gauge, *heading);
     page->body->Add(m_gauge, 0, wxEXPAND | wxBOTTOM, panel->FromDIP(8));
 }
 

@@ -34,12 +34,23 @@ bool IsButton(const wxAuiToolBarItem& tool)
 }
 
 // The menu bar's text for a command, when the bar's window has one.
-std::string MenuTextOf(wxWindow& window, int id)
+std::string MenuTextOf(const wxWindow& window, int id)
 {
-    auto* frame = wxDynamicCast(wxGetTopLevelParent(&window), wxFrame);
+    auto* frame = wxDynamicCast(wxGetTopLevelParent(const_cast<wxWindow*>(&window)), wxFrame);
     wxMenuBar* menus = frame != nullptr ? frame->GetMenuBar() : nullptr;
     wxMenuItem* item = menus != nullptr && id >= 0 ? menus->FindItem(id) : nullptr;
     return item != nullptr ? AccessibleNameFromLabel(item->GetItemLabel().utf8_string()) : std::string();
+}
+
+// What the bus calls a tool: its label, else its tool tip, else the menu's
+// text for its command.
+std::string ToolName(const wxAuiToolBar& bar, const wxAuiToolBarItem& tool)
+{
+    const std::string label = AccessibleNameFromLabel(tool.GetLabel().utf8_string());
+    if (!label.empty())
+        return label;
+    const std::string tip = AccessibleNameFromLabel(tool.GetShortHelp().utf8_string());
+    return !tip.empty() ? tip : MenuTextOf(bar, tool.GetId());
 }
 
 // The marked tool of every bar that takes the keys, by bar; an entry ends
@@ -260,9 +271,8 @@ public:
             AccessibleItem item;
             const bool toggles = tool->GetKind() == wxITEM_CHECK || tool->GetKind() == wxITEM_RADIO;
             item.role = toggles ? AccessibleRole::ToggleButton : AccessibleRole::PushButton;
-            const std::string label = AccessibleNameFromLabel(tool->GetLabel().utf8_string());
             const std::string tip = AccessibleNameFromLabel(tool->GetShortHelp().utf8_string());
-            item.name = !label.empty() ? label : !tip.empty() ? tip : MenuTextOf(m_bar, tool->GetId());
+            item.name = ToolName(m_bar, *tool);
             const std::string longHelp = tool->GetLongHelp().utf8_string();
             item.description = !longHelp.empty() && longHelp != item.name ? longHelp
                                : tip != item.name                         ? tip
@@ -295,6 +305,7 @@ public:
         if (child < 1 || static_cast<std::size_t>(child) >= items.size() || items[child].state.unavailable)
             return false;
         const int id = m_ids[static_cast<std::size_t>(child - 1)];
+        MarkToolBarTool(m_bar, id);
         if (index == 0)
             return PressToolBarTool(m_bar, id);
         if (index != 1 || items[child].actions.size() < 2)
@@ -472,6 +483,13 @@ void MarkToolBarTool(wxAuiToolBar& bar, int toolId)
         return;
     found->second = toolId;
     bar.Refresh(false);
+}
+
+std::string AskingToolName(const wxAuiToolBar& bar)
+{
+    const auto found = MarkedTools().find(&bar);
+    const wxAuiToolBarItem* tool = found != MarkedTools().end() ? bar.FindTool(found->second) : nullptr;
+    return tool != nullptr ? ToolName(bar, *tool) : std::string();
 }
 
 int KeyboardMarkedTool(const wxAuiToolBar& bar)

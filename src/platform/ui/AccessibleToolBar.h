@@ -35,6 +35,11 @@ int KeyboardMarkedTool(const wxAuiToolBar& bar);
 // away); nothing when that tool cannot be marked.
 void MarkToolBarTool(wxAuiToolBar& bar, int toolId);
 
+// The name the bus gives the tool of a bar that takes the keys that asked
+// last (the one clicked, or pressed by the keys or through the bus), empty
+// for none: a pop-up menu the bar opens for a tool is named after it.
+std::string AskingToolName(const wxAuiToolBar& bar);
+
 // A notebook's rows of tabs as page tab lists named `name` (UTF-8): one
 // page tab per page, named by its caption, selected while its page shows,
 // whose action shows it. Call once, after the pages are added.

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include <atk/atk.h>
+#include <dlfcn.h>
 #include <glib-object.h>
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
 #include <wx/event.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/translation.h>
 #include <wx/toplevel.h>
@@ -1825,15 +1827,46 @@ void MarkDialogWindow(wxWindow& window, const std::string& message)
         atk_object_set_description(object, message.c_str());
 }
 
+namespace {
+
+// The first widget at or inside `widget` that takes the keys.
+void FindFocusTaker(GtkWidget* widget, gpointer data)
+{
+    auto** found = static_cast<GtkWidget**>(data);
+    if (*found != nullptr)
+        return;
+    if (gtk_widget_get_can_focus(widget))
+        *found = widget;
+    else if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), FindFocusTaker, data);
+}
+
+void LabelObject(AtkObject* fieldObject, AtkObject* labelObject, const std::string& name)
+{
+    atk_object_set_name(fieldObject, name.c_str());
+    atk_object_add_relationship(fieldObject, ATK_RELATION_LABELLED_BY, labelObject);
+    atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, fieldObject);
+}
+
+}  // namespace
+
 void SetAccessibleLabel(wxWindow& field, wxWindow& label)
 {
     AtkObject* fieldObject = NativeAccessible(field);
     AtkObject* labelObject = NativeAccessible(label);
     if (fieldObject == nullptr || labelObject == nullptr)
         return;
-    atk_object_set_name(fieldObject, AccessibleNameFromLabel(label.GetLabel().utf8_string()).c_str());
-    atk_object_add_relationship(fieldObject, ATK_RELATION_LABELLED_BY, labelObject);
-    atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, fieldObject);
+    const std::string name = AccessibleNameFromLabel(label.GetLabel().utf8_string());
+    LabelObject(fieldObject, labelObject, name);
+    // A window that holds the widget taking its keys (a web view in its
+    // frame): that widget is what a reader meets, and is named too.
+    GtkWidget* outer = field.GetConnectWidget();
+    GtkWidget* taker = nullptr;
+    if (outer != nullptr && !gtk_widget_get_can_focus(outer) && GTK_IS_CONTAINER(outer))
+        gtk_container_forall(GTK_CONTAINER(outer), FindFocusTaker, &taker);
+    if (taker != nullptr)
+        if (AtkObject* takerObject = gtk_widget_get_accessible(taker))
+            LabelObject(takerObject, labelObject, name);
 }
 
 namespace {
@@ -1954,6 +1987,13 @@ std::string AccessibleName(wxWindow& window)
     AtkObject* object = NativeAccessible(window);
     const gchar* name = object != nullptr ? atk_object_get_name(object) : nullptr;
     return name != nullptr ? std::string(name) : std::string();
+}
+
+std::string AccessibleDescription(wxWindow& window)
+{
+    AtkObject* object = NativeAccessible(window);
+    const gchar* description = object != nullptr ? atk_object_get_description(object) : nullptr;
+    return description != nullptr ? std::string(description) : std::string();
 }
 
 namespace {
@@ -2392,4 +2432,137 @@ void AnnounceNumberChanged(wxWindow& field)
     g_signal_emit_by_name(own, "value-changed", value.current, value.text.c_str());
 }
 
+void NamePopupMenu(wxMenu& menu, const std::string& name)
+{
+    GtkWidget* widget = menu.m_menu;
+    if (widget == nullptr || name.empty())
+        return;
+    if (AtkObject* object = gtk_widget_get_accessible(widget))
+        atk_object_set_name(object, name.c_str());
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    if (top != nullptr && top != widget && GTK_IS_WINDOW(top))
+        if (AtkObject* window = gtk_widget_get_accessible(top))
+            atk_object_set_name(window, name.c_str());
+}
+
+namespace {
+
+// A field described by a label after it: what it said before, and the
+// label whose text follows. The field's object is held weakly.
+struct LabelDescription {
+    AtkObject* field = nullptr;
+    std::string own;
+};
+
+GQuark DescribingLabelQuark()
+{
+    static const GQuark quark = g_quark_from_static_string("sw-describing-label");
+    return quark;
+}
+
+void ForgetLabelDescription(gpointer data, GClosure*)
+{
+    auto* tie = static_cast<LabelDescription*>(data);
+    if (tie->field != nullptr)
+        g_object_remove_weak_pointer(G_OBJECT(tie->field), reinterpret_cast<gpointer*>(&tie->field));
+    delete tie;
+}
+
+void DescribeFromLabel(GtkWidget* label, const LabelDescription& tie)
+{
+    if (tie.field == nullptr)
+        return;
+    const gchar* text = gtk_label_get_text(GTK_LABEL(label));
+    const std::string unit = AccessibleNameFromLabel(text != nullptr ? text : "");
+    const std::string description = tie.own.empty() ? unit : unit.empty() ? tie.own : tie.own + ", " + unit;
+    const gchar* now = atk_object_get_description(tie.field);
+    if (now == nullptr || description != now)
+        atk_object_set_description(tie.field, description.c_str());
+}
+
+void DescribingLabelChanged(GObject* label, GParamSpec*, gpointer data)
+{
+    DescribeFromLabel(GTK_WIDGET(label), *static_cast<LabelDescription*>(data));
+}
+
+}  // namespace
+
+void DescribeByLabel(wxWindow& field, wxWindow& label)
+{
+    AtkObject* fieldObject = NativeAccessible(field);
+    auto* widget = static_cast<GtkWidget*>(label.GetHandle());
+    if (fieldObject == nullptr || widget == nullptr || !GTK_IS_LABEL(widget))
+        return;
+    AtkObject* labelObject = gtk_widget_get_accessible(widget);
+    if (labelObject == nullptr)
+        return;
+    // Once per field and label: the first tie remembers the field's own
+    // description, which a second would take for the joined one.
+    if (g_object_get_qdata(G_OBJECT(fieldObject), DescribingLabelQuark()) == widget)
+        return;
+    g_object_set_qdata(G_OBJECT(fieldObject), DescribingLabelQuark(), widget);
+    auto* tie = new LabelDescription;
+    tie->field = fieldObject;
+    g_object_add_weak_pointer(G_OBJECT(fieldObject), reinterpret_cast<gpointer*>(&tie->field));
+    const gchar* own = atk_object_get_description(fieldObject);
+    tie->own = own != nullptr ? own : "";
+    DescribeFromLabel(widget, *tie);
+    DropRelations(fieldObject, ATK_RELATION_DESCRIBED_BY, labelObject);
+    atk_object_add_relationship(fieldObject, ATK_RELATION_DESCRIBED_BY, labelObject);
+    atk_object_add_relationship(labelObject, ATK_RELATION_DESCRIPTION_FOR, fieldObject);
+    g_signal_connect_data(widget, "notify::label", G_CALLBACK(DescribingLabelChanged), tie, ForgetLabelDescription,
+                          GConnectFlags(0));
+}
+
 }  // namespace swplatform
+
+// ---- one focus gain per focus change
+//
+// The toolkit tells a reader twice that a control took the keys: once as
+// the control hears the focus come in, and again from the focus watch it
+// runs when the loop is next idle. A reader speaks the control twice (a
+// quarter of all focus gains came two or three times within 50 ms). Every
+// state change of an accessibility object passes through the function
+// below, the toolkit's and ours alike, for the program defines it before
+// the accessibility library does: a gain of the object told last to have
+// gained the focus, with no loss between, is not told again. Every other
+// change, and the first gain of another object, goes on to the library's
+// own function unchanged.
+
+namespace {
+
+// Weak: cleared when the object goes, so that a new object made at its
+// address is told.
+AtkObject* g_toldFocused = nullptr;
+
+void RememberToldFocus(AtkObject* object)
+{
+    if (g_toldFocused == object)
+        return;
+    if (g_toldFocused != nullptr)
+        g_object_remove_weak_pointer(G_OBJECT(g_toldFocused), reinterpret_cast<gpointer*>(&g_toldFocused));
+    g_toldFocused = object;
+    if (g_toldFocused != nullptr)
+        g_object_add_weak_pointer(G_OBJECT(g_toldFocused), reinterpret_cast<gpointer*>(&g_toldFocused));
+}
+
+}  // namespace
+
+extern "C" void atk_object_notify_state_change(AtkObject* accessible, AtkState state, gboolean value)
+{
+    using Notify = void (*)(AtkObject*, AtkState, gboolean);
+    static const auto library = reinterpret_cast<Notify>(dlsym(RTLD_NEXT, "atk_object_notify_state_change"));
+    // Without the library's own function (never on a desktop with the
+    // library shared) nothing can be told.
+    if (library == nullptr || library == &atk_object_notify_state_change)
+        return;
+    if (state == ATK_STATE_FOCUSED && accessible != nullptr && ATK_IS_OBJECT(accessible)) {
+        if (value && accessible == g_toldFocused)
+            return;
+        if (value)
+            RememberToldFocus(accessible);
+        else if (accessible == g_toldFocused)
+            RememberToldFocus(nullptr);
+    }
+    library(accessible, state, value);
+}

@@ -24,6 +24,7 @@
 #include <vector>
 
 class wxIdleEvent;
+class wxMenu;
 class wxWindow;
 
 namespace swplatform {
@@ -279,8 +280,10 @@ void AnnounceNumberChanged(wxWindow& field);
 void SetAccessibleName(wxWindow& window, const std::string& name);
 void SetAccessibleDescription(wxWindow& window, const std::string& description);
 void SetAccessibleLabel(wxWindow& field, wxWindow& label);
-// The name a screen reader reads for the window now (UTF-8; empty for none).
+// The name a screen reader reads for the window now (UTF-8; empty for none),
+// and the description it reads after it.
 std::string AccessibleName(wxWindow& window);
+std::string AccessibleDescription(wxWindow& window);
 // Ties a dialog's label to the field it names, for the keyboard and for a
 // reader alike: the label's mnemonic moves the focus into `field`, and
 // `field` is labelled by the label and by no other, named by the label's
@@ -326,6 +329,16 @@ void AnnounceNotification(wxWindow& popup, const std::string& text);
 // asks), its message (UTF-8) the description a reader speaks after the
 // title.
 void MarkDialogWindow(wxWindow& window, const std::string& message = {});
+
+// A pop-up menu is read by `name` (UTF-8): the menu and the window it
+// shows in, for a reader to say what the menu is for as it opens.
+void NamePopupMenu(wxMenu& menu, const std::string& name);
+
+// The field is described by `label` (a unit, or a note after the field):
+// its description is its own, if it has one, followed by the label's
+// text, kept as the label's text changes. Tying it again to the same
+// label does nothing more.
+void DescribeByLabel(wxWindow& field, wxWindow& label);
 
 // The text of a label or a menu item as a name: no mnemonic marks, no
 // accelerator after a tab, no trailing colon.

@@ -1229,6 +1229,14 @@ std::string Said(const Place& place)
            std::to_string(place.height);
 }
 
+// The focus changes a listener hears on each object, as "name+" for a gain
+// and "name-" for a loss.
+void HearFocus(AtkObject* object, gchar* state, gboolean on, gpointer data)
+{
+    if (std::string(state) == "focused")
+        static_cast<std::vector<std::string>*>(data)->push_back(NameOf(object) + (on ? "+" : "-"));
+}
+
 }  // namespace
 
 TEST_F(AccessibleWindowTest, EveryPlaceOnTheBusIsOnTheScreenOrNone)
@@ -1303,4 +1311,36 @@ TEST_F(AccessibleWindowTest, EveryPlaceOnTheBusIsOnTheScreenOrNone)
     real_input::PumpUntil([&] { return !m_state.window->IsShownOnScreen(); }, 5000);
     EXPECT_TRUE(ComponentPlace(item).None()) << Said(ComponentPlace(item));
     g_object_unref(item);
+}
+
+TEST_F(AccessibleWindowTest, AFocusGainIsToldOnceUntilTheObjectLosesTheFocus)
+{
+    auto* first = new wxButton(m_frame, wxID_ANY, "One");
+    auto* second = new wxButton(m_frame, wxID_ANY, "Two");
+    AtkObject* one = gtk_widget_get_accessible(first->GetConnectWidget());
+    AtkObject* two = gtk_widget_get_accessible(second->GetConnectWidget());
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    std::vector<std::string> heard;
+    const gulong hearOne = g_signal_connect(one, "state-change", G_CALLBACK(HearFocus), &heard);
+    const gulong hearTwo = g_signal_connect(two, "state-change", G_CALLBACK(HearFocus), &heard);
+    // What the toolkit sends as the focus moves, its own second gain
+    // included: (object, gained).
+    const std::pair<AtkObject*, bool> told[] = {
+        {one, true}, {one, true},  // the widget's gain, then the idle watch's
+        {one, false}, {two, true}, {two, true}, {two, false},
+        {one, true},  // back after a loss: told again
+        {two, true},  // another object's gain: told, though one never lost it
+        {one, true},  // and one's after it too
+    };
+    for (const auto& [object, gained] : told)
+        atk_object_notify_state_change(object, ATK_STATE_FOCUSED, gained);
+    EXPECT_EQ(heard, (std::vector<std::string>{"One+", "One-", "Two+", "Two-", "One+", "Two+", "One+"}));
+    // Other states pass as they come, twice too.
+    heard.clear();
+    atk_object_notify_state_change(one, ATK_STATE_FOCUSED, FALSE);
+    atk_object_notify_state_change(one, ATK_STATE_FOCUSED, FALSE);
+    EXPECT_EQ(heard, (std::vector<std::string>{"One-", "One-"}));
+    g_signal_handler_disconnect(one, hearOne);
+    g_signal_handler_disconnect(two, hearTwo);
 }
