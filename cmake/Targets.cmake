@@ -995,8 +995,9 @@ function(sw_add_test_programs)
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
       # One focus while a dialog opened from a tool bar's menu is up: on the
-      # bus and on a screenshot, the Batch Processing items in three entries.
-      foreach(part IN ITEMS batch/0 batch/1 batch/2 sprite)
+      # bus and on a screenshot, the Batch Processing items in three entries,
+      # the sprite bar's and the palette bar's in one.
+      foreach(part IN ITEMS batch/0 batch/1 batch/2 editor)
         add_test(NAME platform/ui/menu-dialog-focus/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
           --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_menu_dialog_focus" /usr/bin/python3
           "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_menu_dialog_focus.py" $<TARGET_FILE:Shapewright> ${part})

@@ -4,8 +4,9 @@ and on the screen.
 
 Usage: check_menu_dialog_focus.py EDITOR PART, run under tests/gui-run.sh
 --window-manager; PART is batch/0, batch/1 or batch/2 (a third each of the
-Explorer bar's Batch Processing items) or sprite (the items of the sprite
-bar's More menu that open a window). Runs itself again inside a private
+Explorer bar's Batch Processing items) or editor (the items of the sprite
+bar's More menu and of the palette bar's menu that open a window, on a
+sprite). Runs itself again inside a private
 session bus, where a client listens to the focus events of the whole
 application. Each row gives the bar the keys with the asking tool marked,
 opens the tool's menu by Space and chooses the item, and while the window
@@ -32,10 +33,11 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, free_port, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot  # noqa: E402
-from check_every_control import (check_no_toolkit_faults, find, run_on_a_bus, state, toolkit_faults,  # noqa: E402
-                                 wait_application, xdotool)
+from check_every_control import (centre, check_no_toolkit_faults, find, run_on_a_bus, state,  # noqa: E402
+                                 toolkit_faults, wait_application, xdotool)
 from check_keyboard_cycle import EXPLORER_BAR, MARK_CONTRAST, MARK_SHARE, FocusEvents, marked_tool  # noqa: E402
-from check_dialog_closing import BATCH_ITEMS, click_menu_item, select_first_icon, showing_windows  # noqa: E402
+from check_dialog_closing import (BATCH_ITEMS, click_menu_item, select_first_icon, showing_menu,  # noqa: E402
+                                  showing_windows)
 from check_closing_focus import ask_from_bar, new_window  # noqa: E402
 from check_text_contrast import place, ratio  # noqa: E402
 from bus_nodes import children  # noqa: E402
@@ -46,16 +48,27 @@ SPRITE_MORE = "More..."
 # The sprite menu's items that open a window of their own.
 SPRITE_ITEMS = ["New Icon...", "Import SVG Files...", "Rename Icon...", "Change SVG ID...", "Export Icons...",
                 "Shared Resources...", "Sprite Properties..."]
+GRID = "Icon thumbnails"
+PALETTE_BAR = "Palette tools"
+PALETTE_MENU = "Palette Menu"
+# The palette menu's items that open a window while no palette is chosen.
+PALETTE_ITEMS = ["Add Palette", "Load Palette..."]
 BATCH_PARTS = 3
 
 
 def rows(part):
     """(what, page, bar, asking tool, menu item) of the part."""
-    if part == "sprite":
-        return [("the sprite bar's " + item, "sprite", SPRITE_BAR, SPRITE_MORE, item) for item in SPRITE_ITEMS]
+    if part == "editor":
+        return [("the sprite bar's " + item, "editor", SPRITE_BAR, SPRITE_MORE, item) for item in SPRITE_ITEMS] + \
+            [("the palette bar's " + item, "editor", PALETTE_BAR, PALETTE_MENU, item) for item in PALETTE_ITEMS]
     index = int(part.split("/")[1])
-    return [("Batch Processing's " + item, "explorer", EXPLORER_BAR, "Batch Processing", item)
-            for i, item in enumerate(BATCH_ITEMS) if i % BATCH_PARTS == index]
+    table = [("Batch Processing's " + item, "explorer", EXPLORER_BAR, "Batch Processing", item)
+             for i, item in enumerate(BATCH_ITEMS) if i % BATCH_PARTS == index]
+    if index == 0:
+        # The grid's own menu, whose commands run inside its call too.
+        table.append(("the grid's menu's Optimize SVG Files...", "explorer", GRID, None,
+                      ("Batch Processing", "Optimize SVG Files...")))
+    return table
 
 
 class WindowFocusEvents(FocusEvents):
@@ -166,22 +179,53 @@ def check_mark_is_seen(pyatspi, bar, tool, what):
           % (what, tool, last[0]))
 
 
+def ask_from_grid(pyatspi, frame):
+    """The Explorer's grid holds the keys, on its selected icon."""
+    grid = find(pyatspi, frame, "list", GRID)
+    check(grid is not None, "the grid %s is on the bus" % GRID)
+    if grid is None:
+        return False
+    grid.queryComponent().grabFocus()
+    return wait_until(lambda: marked_tool(pyatspi, grid) is not None, 10)
+
+
+def open_grid_menu_item(pyatspi, app, frame, path):
+    """The grid's menu opened by Shift+F10, the submenu of the path opened
+    (the pointer resting on it, as the toolkit opens one) and its item
+    chosen through the bus."""
+    xdotool("key", "--clearmodifiers", "shift+F10")
+    for submenu in path[:-1]:
+        found = []
+        check(wait_until(lambda: bool(found.__setitem__(slice(None), [showing_menu(pyatspi, app, submenu)])
+                                      or found[0] is not None), 10), "the submenu %s shows" % submenu)
+        if found and found[0] is not None:
+            x, y = centre(pyatspi, found[0])
+            xdotool("mousemove", x, y)
+    click_menu_item(pyatspi, app, path[-1], frame)
+    # Back off the window, where the pointer would draw a tile hot.
+    xdotool("mousemove", "1", "1000")
+
+
 def run_rows(pyatspi, app, frame, events, table):
     print("%d rows" % len(table), flush=True)
     seen_bars = set()
     for what, page, bar_name, tool, item in table:
-        asker = ask_from_bar(tool, bar_name)
+        grid = bar_name == GRID
+        asker = ask_from_grid if grid else ask_from_bar(tool, bar_name)
         if not asker(pyatspi, frame):
-            check(False, "%s: the bar takes the keys with %s marked" % (what, tool))
+            check(False, "%s: %s takes the keys" % (what, bar_name))
             continue
-        bar = find(pyatspi, frame, "tool bar", bar_name)
-        if bar_name not in seen_bars:
+        bar = find(pyatspi, frame, "list" if grid else "tool bar", bar_name)
+        if not grid and bar_name not in seen_bars:
             check_mark_is_seen(pyatspi, bar, tool, what)
             seen_bars.add(bar_name)
         before = showing_windows(pyatspi, app, frame)
         mark = events.mark()
-        xdotool("key", "--clearmodifiers", "space")
-        click_menu_item(pyatspi, app, item, frame)
+        if grid:
+            open_grid_menu_item(pyatspi, app, frame, item)
+        else:
+            xdotool("key", "--clearmodifiers", "space")
+            click_menu_item(pyatspi, app, item, frame)
         shown = []
 
         def up():
@@ -206,11 +250,12 @@ def run_rows(pyatspi, app, frame, events, table):
         start = next((i for i, event in enumerate(heard) if event[4] == dialog), len(heard))
         shot = screenshot("menu_dialog_focus_" + re.sub(r"[^a-z0-9]+", "_", what.lower()).strip("_"))
         covered = place(pyatspi, dialog)
-        check(marked_tool(pyatspi, bar) is None, "%s: the bar names no button focused while its window is up: %s"
-              % (what, marked_tool(pyatspi, bar)))
-        drawn = marked_tools_drawn(pyatspi, bar, shot, covered)
-        check(not drawn, "%s: no tool of %s outside its window is drawn with the keyboard's mark: %s (%s)"
-              % (what, bar_name, drawn, shot))
+        check(marked_tool(pyatspi, bar) is None, "%s: %s names no item focused while its window is up: %s"
+              % (what, bar_name, marked_tool(pyatspi, bar)))
+        if not grid:
+            drawn = marked_tools_drawn(pyatspi, bar, shot, covered)
+            check(not drawn, "%s: no tool of %s outside its window is drawn with the keyboard's mark: %s (%s)"
+                  % (what, bar_name, drawn, shot))
         # What was heard from the window's first event up to the closing
         # key, less the window's own.
         closing = events.mark()
@@ -257,7 +302,7 @@ def run_editor(pyatspi, program, part):
         xdotool("mousemove", "--sync", "1", "1000")
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[-1]}), 30),
               "an icon opens")
-        if part == "sprite":
+        if part == "editor":
             made = bridge.ok("sprite_create", {"paths": icons[:2], "name": "Strip", "force": True})
             check(made.get("entry_count") == 2, "a sprite of 2 icons opens: %s" % made)
             check(wait_until(lambda: find(pyatspi, frame, "tool bar", SPRITE_BAR) is not None, 20),
@@ -292,7 +337,7 @@ def run_editor(pyatspi, program, part):
 
 
 def main():
-    parts = ["batch/%d" % i for i in range(BATCH_PARTS)] + ["sprite"]
+    parts = ["batch/%d" % i for i in range(BATCH_PARTS)] + ["editor"]
     if len(sys.argv) == 3 and sys.argv[2] not in parts:
         print(__doc__)
         return 2
