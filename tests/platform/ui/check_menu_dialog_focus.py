@@ -54,6 +54,9 @@ PALETTE_MENU = "Palette Menu"
 # The palette menu's items that open a window while no palette is chosen.
 PALETTE_ITEMS = ["Add Palette", "Load Palette..."]
 BATCH_PARTS = 3
+# The part's own prefix on its screenshots: the entries run side by side
+# into one folder.
+SHOTS = ["menu_dialog_focus"]
 
 
 def rows(part):
@@ -73,16 +76,22 @@ def rows(part):
 
 class WindowFocusEvents(FocusEvents):
     """FocusEvents that also keep the top-level window of each event's
-    source: (type, detail, role, name, window)."""
+    source and its role and name: (type, detail, role, name, window,
+    title)."""
 
     def hear(self, event):
         try:
             source = event.source
             role, name = source.getRoleName(), source.name or ""
         except Exception:  # noqa: BLE001 - a source that went away before it was read
-            self.heard.append((event.type, event.detail1, "", "", None))
+            self.heard.append((event.type, event.detail1, "", "", None, ""))
             return
-        self.heard.append((event.type, event.detail1, role, name, top_window(source)))
+        window = top_window(source)
+        try:
+            title = "%s %s" % (window.getRoleName(), window.name or "")
+        except Exception:  # noqa: BLE001 - a window that went away before it was read
+            title = ""
+        self.heard.append((event.type, event.detail1, role, name, window, title))
 
 
 def top_window(node):
@@ -172,7 +181,7 @@ def check_mark_is_seen(pyatspi, bar, tool, what):
     last = [0.0]
 
     def shown():
-        shot = screenshot("menu_dialog_focus_mark_" + re.sub(r"[^a-z0-9]+", "_", tool.lower()).strip("_"))
+        shot = screenshot(SHOTS[0] + "_mark_" + re.sub(r"[^a-z0-9]+", "_", tool.lower()).strip("_"))
         last[0] = keyboard_mark(load(shot), place(pyatspi, node))
         return last[0] >= MARK_SHARE
     check(wait_until(shown, 10), "%s: the bar draws its mark on %s while it holds the keys (%.2f of the ring)"
@@ -241,14 +250,14 @@ def run_rows(pyatspi, app, frame, events, table):
         dialog = shown[0]
         title = dialog.name or ""
 
-        def in_dialog(kind, detail, role, name, window):
+        def in_dialog(kind, detail, role, name, window, title):
             return kind == "object:state-changed:focused" and detail == 1 and window == dialog
         check(events.wait_for(mark, lambda *event: in_dialog(*event), 10),
               "%s: a control of its window is heard taking the keys" % what)
         # From the window's first event on, while it is up.
         heard = events.since(mark)
         start = next((i for i, event in enumerate(heard) if event[4] == dialog), len(heard))
-        shot = screenshot("menu_dialog_focus_" + re.sub(r"[^a-z0-9]+", "_", what.lower()).strip("_"))
+        shot = screenshot(SHOTS[0] + "_" + re.sub(r"[^a-z0-9]+", "_", what.lower()).strip("_"))
         covered = place(pyatspi, dialog)
         check(marked_tool(pyatspi, bar) is None, "%s: %s names no item focused while its window is up: %s"
               % (what, bar_name, marked_tool(pyatspi, bar)))
@@ -262,7 +271,7 @@ def run_rows(pyatspi, app, frame, events, table):
         during = events.heard[mark + start:closing]
         xdotool("key", "--clearmodifiers", "Escape")
         check(wait_until(lambda: not new_window(pyatspi, app, frame, before), 15), "%s: Escape closes it" % what)
-        elsewhere = [event[:4] + (getattr(event[4], "name", None),) for event in during
+        elsewhere = [event[:4] + event[5:] for event in during
                      if event[0] == "object:state-changed:focused" and event[1] == 1 and event[4] != dialog]
         check(not elsewhere, "%s: no object of another window takes the focus while it is up: %s"
               % (what, elsewhere))
@@ -272,6 +281,7 @@ def run_rows(pyatspi, app, frame, events, table):
 
 
 def run_editor(pyatspi, program, part):
+    SHOTS[0] = "menu_dialog_focus_" + part.replace("/", "_")
     events = WindowFocusEvents(pyatspi)
     scratch = tempfile.mkdtemp(prefix="sw-menu-dialog-focus-")
     config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
