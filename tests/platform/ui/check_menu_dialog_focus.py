@@ -249,14 +249,17 @@ def run_rows(pyatspi, app, frame, events, table):
             continue
         dialog = shown[0]
         title = dialog.name or ""
+        # A window is known by its role and name: the client may hand out
+        # another wrapper of the same object for an event's source.
+        own = "%s %s" % (dialog.getRoleName(), title)
 
-        def in_dialog(kind, detail, role, name, window, title):
-            return kind == "object:state-changed:focused" and detail == 1 and window == dialog
+        def in_dialog(kind, detail, role, name, window, heard_in):
+            return kind == "object:state-changed:focused" and detail == 1 and heard_in == own
         check(events.wait_for(mark, lambda *event: in_dialog(*event), 10),
               "%s: a control of its window is heard taking the keys" % what)
         # From the window's first event on, while it is up.
         heard = events.since(mark)
-        start = next((i for i, event in enumerate(heard) if event[4] == dialog), len(heard))
+        start = next((i for i, event in enumerate(heard) if event[5] == own), len(heard))
         shot = screenshot(SHOTS[0] + "_" + re.sub(r"[^a-z0-9]+", "_", what.lower()).strip("_"))
         covered = place(pyatspi, dialog)
         check(marked_tool(pyatspi, bar) is None, "%s: %s names no item focused while its window is up: %s"
@@ -272,7 +275,7 @@ def run_rows(pyatspi, app, frame, events, table):
         xdotool("key", "--clearmodifiers", "Escape")
         check(wait_until(lambda: not new_window(pyatspi, app, frame, before), 15), "%s: Escape closes it" % what)
         elsewhere = [event[:4] + event[5:] for event in during
-                     if event[0] == "object:state-changed:focused" and event[1] == 1 and event[4] != dialog]
+                     if event[0] == "object:state-changed:focused" and event[1] == 1 and event[5] != own]
         check(not elsewhere, "%s: no object of another window takes the focus while it is up: %s"
               % (what, elsewhere))
         print("%s: %d focus events while it was up, its window %s" %
