@@ -4,20 +4,20 @@ and on the screen.
 
 Usage: check_menu_dialog_focus.py EDITOR PART, run under tests/gui-run.sh
 --window-manager; PART is batch/0, batch/1 or batch/2 (a third each of the
-Explorer bar's Batch Processing items) or editor (the items of the sprite
-bar's More menu and of the palette bar's menu that open a window, on a
-sprite). Runs itself again inside a private
-session bus, where a client listens to the focus events of the whole
-application. Each row gives the bar the keys with the asking tool marked,
-opens the tool's menu by Space and chooses the item, and while the window
-it opens is up checks: no object of another window is heard taking the
-focus, the bar names no button focused, and on a screenshot no tool of the
-bar outside that window is drawn with the keyboard's mark. The item is
-chosen through the bus; the window is closed by Escape. Before the first
-row of a bar the same measure must find the mark on the marked tool, so
-that it is known to see one. Screenshots go to $SW_GUI_SHOTS. Exit 0 on
-success, 1 on a failed check, 77 when no display, session bus, pyatspi or
-PIL is there.
+Explorer bar's Batch Processing items; the first part also opens one from
+the grid's own menu, Shift+F10) or editor (the items of the sprite bar's
+More menu and of the palette bar's menu that open a window, on a sprite).
+Runs itself again inside a private session bus, where a client listens to
+the focus events of the whole application. Each row gives the bar the keys
+with the asking tool marked, opens the tool's menu by Space and chooses the
+item, and while the window it opens is up checks: no object of another
+window is heard taking the focus, the bar names no button focused, and on
+a screenshot no tool of the bar outside that window is drawn with the
+keyboard's mark. The item is chosen through the bus; the window is closed
+by Escape. Before the first row of a bar the same measure must find the
+mark on the marked tool, so that it is known to see one. Screenshots go to
+$SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77 when no display,
+session bus, pyatspi or PIL is there.
 """
 
 import os
