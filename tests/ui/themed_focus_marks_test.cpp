@@ -3,7 +3,7 @@
 // dialog opened from a pop-up menu has them (the toolkit's FindFocus() still
 // names the control that showed the menu then), nor while another window
 // does.
-#include "themed_test_support.h"
+#include "bitmaps_wx_app.h"
 
 #include "ui/FocusRing.h"
 #include "ui/ThemedItemControls.h"
@@ -15,9 +15,12 @@
 #include <initializer_list>
 #include <string>
 
+#include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
