@@ -6,7 +6,8 @@ Usage: check_menu_dialog_focus.py EDITOR PART, run under tests/gui-run.sh
 --window-manager; PART is batch/0, batch/1 or batch/2 (a third each of the
 Explorer bar's Batch Processing items; the first part also opens one from
 the grid's own menu, Shift+F10) or editor (the items of the sprite bar's
-More menu and of the palette bar's menu that open a window, on a sprite).
+More menu, the palette bar's and the style bar's menus that open a
+window, on a sprite).
 Runs itself again inside a private session bus, where a client listens to
 the focus events of the whole application. Each row gives the bar the keys
 with the asking tool marked, opens the tool's menu by Space and chooses the
@@ -33,7 +34,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, free_port, wait_until  # noqa: E402
 from check_tools import Bridge, make_icons, screenshot  # noqa: E402
-from check_every_control import (centre, check_no_toolkit_faults, find, run_on_a_bus, state,  # noqa: E402
+from check_every_control import (act, centre, check_no_toolkit_faults, find, run_on_a_bus, state,  # noqa: E402
                                  toolkit_faults, wait_application, xdotool)
 from check_keyboard_cycle import EXPLORER_BAR, MARK_CONTRAST, MARK_SHARE, FocusEvents, marked_tool  # noqa: E402
 from check_dialog_closing import (BATCH_ITEMS, click_menu_item, select_first_icon, showing_menu,  # noqa: E402
@@ -53,6 +54,10 @@ PALETTE_BAR = "Palette tools"
 PALETTE_MENU = "Palette Menu"
 # The palette menu's items that open a window while no palette is chosen.
 PALETTE_ITEMS = ["Add Palette", "Load Palette..."]
+STYLE_BAR = "Style tools"
+STYLE_MENU = "Style Library Menu"
+# The library menu's items that open a window, a saved style chosen.
+STYLE_ITEMS = ["Edit Style...", "Rename Style...", "New Library...", "Import Library..."]
 BATCH_PARTS = 3
 # The part's own prefix on its screenshots: the entries run side by side
 # into one folder.
@@ -63,7 +68,8 @@ def rows(part):
     """(what, page, bar, asking tool, menu item) of the part."""
     if part == "editor":
         return [("the sprite bar's " + item, "editor", SPRITE_BAR, SPRITE_MORE, item) for item in SPRITE_ITEMS] + \
-            [("the palette bar's " + item, "editor", PALETTE_BAR, PALETTE_MENU, item) for item in PALETTE_ITEMS]
+            [("the palette bar's " + item, "editor", PALETTE_BAR, PALETTE_MENU, item) for item in PALETTE_ITEMS] + \
+            [("the style bar's " + item, "editor", STYLE_BAR, STYLE_MENU, item) for item in STYLE_ITEMS]
     index = int(part.split("/")[1])
     table = [("Batch Processing's " + item, "explorer", EXPLORER_BAR, "Batch Processing", item)
              for i, item in enumerate(BATCH_ITEMS) if i % BATCH_PARTS == index]
@@ -215,11 +221,34 @@ def open_grid_menu_item(pyatspi, app, frame, path):
     xdotool("mousemove", "1", "1000")
 
 
+def show_saved_styles(pyatspi, frame):
+    """The Styles page of the pane shows, a saved style selected (the
+    library menu's style items act on it)."""
+    tab = find(pyatspi, frame, "page tab", "Styles")
+    check(tab is not None, "the Styles tab is on the bus")
+    if tab is None:
+        return
+    act(tab, "select")
+    gallery = []
+    check(wait_until(lambda: bool(gallery.__setitem__(slice(None), [find(pyatspi, frame, "list", "Saved styles")])
+                                  or (gallery[0] is not None and gallery[0].childCount > 0)), 10),
+          "the Styles page shows its saved styles")
+    if gallery and gallery[0] is not None and gallery[0].childCount > 0:
+        gallery[0].querySelection().selectChild(0)
+        check(wait_until(lambda: state(pyatspi, gallery[0][0], pyatspi.STATE_SELECTED), 10), "a style is selected")
+
+
+# What a bar's rows need shown first.
+PREPARE = {STYLE_BAR: show_saved_styles}
+
+
 def run_rows(pyatspi, app, frame, events, table):
     print("%d rows" % len(table), flush=True)
     seen_bars = set()
     for what, page, bar_name, tool, item in table:
         grid = bar_name == GRID
+        if bar_name not in seen_bars and bar_name in PREPARE:
+            PREPARE[bar_name](pyatspi, frame)
         asker = ask_from_grid if grid else ask_from_bar(tool, bar_name)
         if not asker(pyatspi, frame):
             check(False, "%s: %s takes the keys" % (what, bar_name))
