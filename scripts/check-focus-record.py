@@ -11,8 +11,8 @@ desktop's record) instead. Under src/ this refuses:
     ends in "focused" or "Focused") given a value that calls HasFocus() or
     FindFocus();
   - an `if` whose condition calls HasFocus() or FindFocus() and whose
-    statement draws a focus mark or sets a focus state, or whose statement
-    returns before the rest of its block does;
+    statement draws a focus mark or sets a focus state, or is a return
+    before the rest of its block does so;
   - ShouldDrawFocus().
 Other uses (where the keys go next, whether to move them) are the toolkit's
 business and stay.
@@ -36,8 +36,9 @@ def strip_comment(line):
 
 
 def controlled(lines, at):
-    """The text of the `if` starting on line `at`: its condition and the
-    statement it controls (a braced block or one statement)."""
+    """The `if` starting on line `at`: its condition, and (the statement it
+    controls, a braced block or one statement; the rest of the block that
+    holds it)."""
     text, depth, i, started = "", 0, at, False
     # The condition, up to its closing parenthesis.
     while i < len(lines):
