@@ -537,6 +537,11 @@ function(sw_add_test_programs)
       $<TARGET_FILE:ShapewrightCli> "${CMAKE_BINARY_DIR}/content" "${PROJECT_SOURCE_DIR}")
     set_tests_properties(installer/content PROPERTIES TIMEOUT 60)
   endif()
+  # No focus mark or focus state asks the toolkit's focus record, which a
+  # pop-up menu's call holds back; and the rule against its faulty forms.
+  add_test(NAME platform/ui/focus-record COMMAND python3 "${PROJECT_SOURCE_DIR}/scripts/check-focus-record.py")
+  add_test(NAME platform/ui/focus-record-check COMMAND python3
+    "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_focus_record_test.py")
   # The catalogues hold every text of the installer's windows.
   add_test(NAME installer/catalogues COMMAND python3 "${PROJECT_SOURCE_DIR}/tests/installer/check_catalogues.py"
     "${PROJECT_SOURCE_DIR}")
@@ -1012,6 +1017,16 @@ function(sw_add_test_programs)
           --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_told_once" /usr/bin/python3
           "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_told_once.py" $<TARGET_FILE:Shapewright> ${part})
         set_tests_properties(platform/ui/told-once/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
+          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      endforeach()
+      # One focus while a dialog opened from a tool bar's menu is up: on the
+      # bus and on a screenshot, the Batch Processing items in three entries,
+      # the sprite bar's and the palette bar's in one.
+      foreach(part IN ITEMS batch/0 batch/1 batch/2 editor)
+        add_test(NAME platform/ui/menu-dialog-focus/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
+          --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_menu_dialog_focus" /usr/bin/python3
+          "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_menu_dialog_focus.py" $<TARGET_FILE:Shapewright> ${part})
+        set_tests_properties(platform/ui/menu-dialog-focus/${part} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77
           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
       # The window from the keyboard alone: one Tab cycle, each stop

@@ -166,7 +166,7 @@ void ReleaseCaptureOf(wxWindow* window)
 
 void DrawFocusMark(wxWindow& window, wxDC& dc)
 {
-    if (wxWindow::FindFocus() != &window)
+    if (!HoldsKeyboardFocus(window))
         return;
     const wxSize size = window.GetClientSize();
     const int inset = ScaleForDpi(2);

@@ -214,6 +214,9 @@ void ThemedComboBase::FinishThemedCombo()
         m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<ComboAnswers>(*this));
     m_ownerMaySetColours = true;
     ApplyThemedFieldColours();
+    // The ring and the highlight also go when the window loses the
+    // keyboard without the box hearing of it.
+    RepaintWhenFocusMoves(*this);
     // The ring round an editable box follows the focus of its text field.
     if (m_text) {
         const auto repaint = [this](wxFocusEvent& event) {
@@ -329,8 +332,11 @@ void ThemedComboBase::PaintThemedCombo(wxDC& dc, const wxSize& size)
     const wxRect field(2, 2, std::max(0, button.x - 3), std::max(0, size.y - 4));
     if (field.IsEmpty())
         return;
+    // The field is highlighted while the keys are on the closed box. The
+    // toolkit's own test asks FindFocus(), which still names the box while
+    // a dialog opened from a pop-up menu holds the keys.
     int flags = wxODCB_PAINTING_CONTROL;
-    if (ShouldDrawFocus())
+    if (focused && IsPopupWindowState(Hidden))
         flags |= wxODCB_PAINTING_SELECTED;
     const int selection = GetSelection();
     dc.SetFont(GetFont());
@@ -706,6 +712,9 @@ qvThemedListBox::qvThemedListBox(wxWindow* parent, wxWindowID id, const wxSize& 
         event.Skip();
         ApplyCharHeight();
     });
+    // The focus rectangle follows the keys, which also go when the window
+    // loses the keyboard without the list hearing of it.
+    sw::RepaintWhenFocusMoves(*this);
     m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, std::make_unique<sw::ListBoxAnswers>(*this));
     // A pick with the keys or the mouse moves the focus item and the
     // selection; the bus hears both.

@@ -126,6 +126,10 @@ GradientPreview::GradientPreview(wxWindow* parent, GradientData* gradient) : cho
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, wxID_ANY, wxDefaultPosition, wxSize(ScaleForDpi(350), ScaleForDpi(48)),
            wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+    // Out of the Tab order, yet a request for the keys (a screen reader's)
+    // gives it them: a window the toolkit may not focus takes the request
+    // and leaves the keys where they were.
+    SetCanFocus(true);
     Bind(wxEVT_PAINT, &GradientPreview::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &GradientPreview::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &GradientPreview::OnLeftDClick, this);

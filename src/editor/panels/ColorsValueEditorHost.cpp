@@ -7,6 +7,8 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include "ui/FocusRing.h"
+
 namespace sw {
 
 wxRect PlaceValueEditor(int width, int height, int dip, int editorHeight)
@@ -56,7 +58,7 @@ void ColorsValueEditorHost::OnPaint(wxPaintEvent&)
     int flags = 0;
     if (!IsEnabled())
         flags |= wxCONTROL_DISABLED;
-    if (FindFocus() == m_editor)
+    if (HoldsKeyboardFocus(*m_editor))
         flags |= wxCONTROL_FOCUSED;
     wxRendererNative::Get().DrawTextCtrl(this, dc, client, flags);
     const wxRect inside = wxRect(client).Deflate(FromDIP(1));

@@ -9,6 +9,7 @@
 #include "common/text/TextConversion.h"
 #include "explorer/ui/ExplorerGridRules.h"
 #include "explorer/ui/IconExplorerThumbnailGrid.h"
+#include "ui/FocusRing.h"
 
 namespace sw {
 
@@ -119,7 +120,7 @@ ExplorerAccessResult IconExplorerGridAccessible::GetRole(int child, ExplorerAcce
 ExplorerAccessResult IconExplorerGridAccessible::GetState(int child, ExplorerAccessState& state)
 {
     state = ExplorerAccessState();
-    const bool focus = m_grid.m_hasFocus;
+    const bool focus = HoldsKeyboardFocus(m_grid);
     if (child == 0) {
         state.multiSelectable = true;
         state.extendedSelectable = true;
@@ -222,7 +223,7 @@ ExplorerAccessResult IconExplorerGridAccessible::Select(int child, std::uint8_t 
 ExplorerAccessResult IconExplorerGridAccessible::GetFocus(int& child)
 {
     child = 0;
-    if (!m_grid.m_hasFocus)
+    if (!HoldsKeyboardFocus(m_grid))
         return ExplorerAccessResult::False;
     if (!m_grid.m_current)
         return ExplorerAccessResult::Ok;

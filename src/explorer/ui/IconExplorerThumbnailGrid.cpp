@@ -14,6 +14,7 @@
 #include <wx/translation.h>
 
 #include "common/text/TextConversion.h"
+#include "ui/FocusRing.h"
 #include "ui/InterfacePalette.h"
 
 namespace sw {
@@ -84,6 +85,9 @@ IconExplorerThumbnailGrid::IconExplorerThumbnailGrid(wxWindow* parent)
     Bind(wxEVT_LEAVE_WINDOW, &IconExplorerThumbnailGrid::OnLeave, this);
     Bind(wxEVT_SET_FOCUS, &IconExplorerThumbnailGrid::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &IconExplorerThumbnailGrid::OnKillFocus, this);
+    // The marks follow the keys, which also go when a dialog opened from a
+    // pop-up menu takes them without the grid hearing of it.
+    RepaintWhenFocusMoves(*this);
     Bind(wxEVT_CHAR_HOOK, &IconExplorerThumbnailGrid::OnCharHook, this);
     m_screenReader = std::make_unique<swplatform::AccessibleWindow>(*this, MakeGridScreenReaderAnswers(m_accessible));
 

@@ -224,7 +224,6 @@ private:
     int m_wheelStep = 0;
     std::optional<IconExplorerEntryId> m_pendingClick;
     bool m_activating = false;
-    bool m_hasFocus = false;
     bool m_dark = false;
     bool m_listed = false;
     std::uint64_t m_listingNumber = 0;

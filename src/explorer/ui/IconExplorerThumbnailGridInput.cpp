@@ -228,7 +228,6 @@ void IconExplorerThumbnailGrid::OnLeave(wxMouseEvent& event)
 
 void IconExplorerThumbnailGrid::OnFocus(wxFocusEvent& event)
 {
-    m_hasFocus = true;
     if (!CurrentEntry() && m_anchor && PositionOf(*m_anchor))
         m_current = m_anchor;
     Refresh(false);
@@ -237,7 +236,6 @@ void IconExplorerThumbnailGrid::OnFocus(wxFocusEvent& event)
 
 void IconExplorerThumbnailGrid::OnKillFocus(wxFocusEvent& event)
 {
-    m_hasFocus = false;
     Refresh(false);
     event.Skip();
 }

@@ -171,7 +171,7 @@ void IconExplorerThumbnailGrid::DrawCell(wxDC& dc, std::uint64_t position, const
     const bool selected = m_selectionSet.count(entry.id) != 0;
     const bool isAnchor = m_anchor && *m_anchor == entry.id;
     const bool isCurrent = m_current && *m_current == entry.id;
-    const bool focusMark = isCurrent && m_hasFocus;
+    const bool focusMark = isCurrent && HoldsKeyboardFocus(*this);
     const int inset = FromDIP(8);
     const int t = FromDIP(m_thumbnailSize);
     const wxRect thumb(cell.x + inset, cell.y + inset, t, t);
@@ -337,7 +337,7 @@ void IconExplorerThumbnailGrid::OnPaint(wxPaintEvent&)
     dc.SetBackground(wxBrush(m_colours.window));
     dc.Clear();
     dc.SetFont(GetFont());
-    if (m_hasFocus && !CurrentEntry())
+    if (HoldsKeyboardFocus(*this) && !CurrentEntry())
         DrawFocusRing(*this, dc, wxRect(client).Deflate(std::max(FromDIP(2), 1)), m_colours.window);
     dc.SetTextForeground(m_colours.text);
     // With nothing but the way up listed, the text says why.

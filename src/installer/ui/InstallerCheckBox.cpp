@@ -13,6 +13,7 @@
 
 #include "installer/ui/InstallerTheme.h"
 #include "platform/ui/AccessibleWindow.h"
+#include "ui/FocusRing.h"
 
 namespace swinstall {
 
@@ -93,10 +94,9 @@ InstallerCheckBox::InstallerCheckBox(wxWindow* parent, wxWindowID id, const wxSt
         m_pointerOver = false;
         event.Skip();
     });
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
-        Refresh();
-        event.Skip();
-    });
+    // The ring follows the keys, which also go when the wizard loses the
+    // keyboard without the box hearing of it.
+    sw::RepaintWhenFocusMoves(*this);
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         m_spaceDown = false;
         Refresh();
@@ -185,7 +185,7 @@ void InstallerCheckBox::OnPaint(wxPaintEvent&) {
         dc.SetTextForeground(c.text);
     }
     dc.DrawText(m_text, x, y);
-    if (HasFocus()) {
+    if (sw::HoldsKeyboardFocus(*this)) {
         dc.SetPen(wxPen(c.text, 1, wxPENSTYLE_DOT));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(x - 1, y - 1, text.x + 2, text.y + 2);
