@@ -1,10 +1,13 @@
 #include "commands/core/ChangeSet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -189,6 +192,15 @@ public:
         ++m_size;
         return m_blocks[(m_size - 1) / kBlock].emplace_back();
     }
+    // Everything, leaving this list empty.
+    RecordList Take()
+    {
+        RecordList taken;
+        taken.m_blocks.swap(m_blocks);
+        taken.m_size = m_size;
+        m_size = 0;
+        return taken;
+    }
     void pop_back()
     {
         --m_size;
@@ -228,6 +240,27 @@ private:
     std::vector<std::vector<Record>> m_blocks;
     std::size_t m_size = 0;
 };
+
+// A record of a step over a whole large icon holds tens of thousands of
+// texts, geometries and node copies; freeing them is a walk through all of
+// that memory. From this many records on they are freed on a thread of
+// their own, so that dropping a step (a new edit after undo, closing the
+// document) costs the window's thread what it keeps, not what it lets go.
+// The records name nodes by serial and own what they hold: nothing else
+// points into them, and the geometry they share counts its holders
+// atomically.
+constexpr std::size_t kRecordsFreedApart = 512;
+std::atomic<std::uint64_t> g_recordsFreedApart{0};
+
+void FreeApart(RecordList&& records)
+{
+    g_recordsFreedApart.fetch_add(records.size(), std::memory_order_relaxed);
+    try {
+        std::thread([doomed = std::move(records)]() mutable { doomed = RecordList(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: freed here, as before.
+    }
+}
 
 template <class Container, class Predicate>
 bool AnyRecord(const Container& records, Predicate predicate)
@@ -838,9 +871,15 @@ ChangeSet::ChangeSet() : m_impl(std::make_unique<Impl>()) {}
 
 ChangeSet::~ChangeSet()
 {
-    if (m_impl && m_impl->recording)
+    if (!m_impl)
+        return;
+    if (m_impl->recording)
         End();
+    if (m_impl->records.size() >= kRecordsFreedApart)
+        FreeApart(m_impl->records.Take());
 }
+
+std::uint64_t ChangeSet::RecordsFreedApart() { return g_recordsFreedApart.load(std::memory_order_relaxed); }
 
 ChangeSet::ChangeSet(ChangeSet&&) noexcept = default;
 ChangeSet& ChangeSet::operator=(ChangeSet&&) noexcept = default;
