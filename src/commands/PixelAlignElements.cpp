@@ -11,6 +11,7 @@
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"
 #include "svg/model/Element.h"
+#include "svg/model/GeometryElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
 
@@ -275,8 +276,28 @@ bool AlignTightExtents(const std::string& data, swgfx::Rect& box)
     return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.w) && std::isfinite(box.h);
 }
 
-bool AlignPathElement(const ElementAttributeSnapshot& before, ElementAttributeSnapshot& after, bool stroked,
-                      double strokeWidth, const PixelAlignSettings& settings, PixelAlignItemReport& report)
+// The box of a path's data as it stands on the element: the element read
+// that very text already, and a text read whole reads the same however a
+// failure would be taken, so its geometry is not read again (an alignment
+// of a whole large icon reads every path's data otherwise).
+bool OwnTightExtents(const wxlunasvg::SVGElement* element, const std::string& data, swgfx::Rect& box)
+{
+    const auto* path = element && element->id() == wxlunasvg::ElementID::Path
+                           ? static_cast<const wxlunasvg::SVGPathElement*>(element)
+                           : nullptr;
+    const wxlunasvg::AttributeEntry* stored = path ? path->findAttribute(wxlunasvg::PropertyID::D) : nullptr;
+    if (!stored || stored->value != data || !path->pathDataParsed() || !path->pathData().data())
+        return AlignTightExtents(data, box);
+    const swgfx::Path& geometry = *path->pathData().data();
+    if (geometry.empty())
+        return false;
+    box = geometry.extents(true);
+    return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.w) && std::isfinite(box.h);
+}
+
+bool AlignPathElement(const wxlunasvg::SVGElement* element, const ElementAttributeSnapshot& before,
+                      ElementAttributeSnapshot& after, bool stroked, double strokeWidth,
+                      const PixelAlignSettings& settings, PixelAlignItemReport& report)
 {
     const std::string& d = before.d;
     const auto first = d.find_first_not_of(" \t\r\n\f");
@@ -317,7 +338,7 @@ bool AlignPathElement(const ElementAttributeSnapshot& before, ElementAttributeSn
     }
     swgfx::Rect oldBox, newBox;
     double shift = 0.0;
-    if (AlignTightExtents(d, oldBox) && AlignTightExtents(result, newBox))
+    if (OwnTightExtents(element, d, oldBox) && AlignTightExtents(result, newBox))
         shift = std::max({std::fabs(static_cast<double>(oldBox.x) - newBox.x),
                           std::fabs(static_cast<double>(oldBox.y) - newBox.y),
                           std::fabs(static_cast<double>(oldBox.x + oldBox.w) - (newBox.x + newBox.w)),
@@ -501,7 +522,7 @@ bool AlignElementToPixels(const wxlunasvg::SVGElement* element, const ElementAtt
         tryMove = !changed;
         break;
     case ElementID::Path:
-        changed = AlignPathElement(before, after, stroked, strokeWidth, settings, report);
+        changed = AlignPathElement(element, before, after, stroked, strokeWidth, settings, report);
         if (!changed) {
             // A failed path keeps its message but is not counted as skipped.
             report.status = PixelAlignStatus::Unchanged;

@@ -25,7 +25,8 @@ void PixelAlignSelectionCommand::Prepare()
         ElementAttributeSnapshot captured;
         if (element)
             captured.Capture(element);
-        ElementAttributeSnapshot aligned = captured;
+        // Filled from the capture by the alignment itself.
+        ElementAttributeSnapshot aligned;
         PixelAlignItemReport item;
         item.label = LabelForAlignTarget(element, i);
         ++analyzedCount;

@@ -634,12 +634,12 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         // Notes the nodes of a subtree that entered the tree.
         void Add(SVGNode* top)
         {
-            NodesBySerial nodes;
-            Walk(top, nodes);
-            for (const auto& [serial, node] : nodes) {
-                m_added.emplace_back(serial, node);
-                m_addedIndex[serial] = node;
-            }
+            // Straight into the list: an undo that puts back thousands of
+            // removed paths would build a list for each otherwise.
+            const std::size_t from = m_added.size();
+            Walk(top, m_added);
+            for (std::size_t i = from; i < m_added.size(); ++i)
+                m_addedIndex[m_added[i].first] = m_added[i].second;
         }
         SVGNode* Find(int serial) const
         {

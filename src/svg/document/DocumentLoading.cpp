@@ -205,7 +205,9 @@ bool RewritePathData(SVGPathElement* element, bool* fixed = nullptr)
         // the specificity.
         if (stored)
             return false;
-        element->setAttribute(kSpecificityProgram, PropertyID::D, data);
+        // The element read this very text already: its geometry is shared,
+        // not read again (a paste of a whole large icon comes this way).
+        element->setPathData(kSpecificityProgram, data, element->pathData(), element->pathDataParsed());
         return true;
     }
     const int before = SubpathCount(element->pathData(), element->pathDataParsed());
