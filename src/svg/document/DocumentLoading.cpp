@@ -778,6 +778,24 @@ void qvSvgDocument::NoteRecordedEdit(std::uint64_t before, std::uint64_t after, 
         indexCache->at = after;
 }
 
+void qvSvgDocument::NoteCountMovedAside(std::uint64_t before, std::uint64_t after) const
+{
+    if (!document || after == before)
+        return;
+    // Copies one after the other make one run.
+    if (asideFrom != asideTo && asideTo == before)
+        asideTo = after;
+    else {
+        asideFrom = before;
+        asideTo = after;
+    }
+    if (indexedModel != document.get() || indexedAt != before)
+        return;
+    indexedAt = after;
+    if (indexCache && indexCache->model == document.get() && indexCache->at == before)
+        indexCache->at = after;
+}
+
 namespace {
 
 // One element whose children a step's index update goes through: its old

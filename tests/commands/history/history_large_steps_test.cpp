@@ -108,3 +108,37 @@ TEST(HistoryLargeSteps, EveryPathsStepUndoesAndRedoesToTheExactText)
         EXPECT_EQ(LargeSaved(doc), loaded);
     }
 }
+
+// Building a copy of the tree (the copy the editor keeps of every unsaved
+// change) moves the process-wide change count, yet the tree stays as it
+// was: the next step is checked by what it changed, with no walk of the
+// whole tree, and the index follows the step alone. A change elsewhere
+// that is not such a copy (another document loaded) still has the next
+// step walk the tree once.
+TEST(HistoryLargeSteps, ACopyOfTheTreeBetweenStepsLeavesTheNextStepCheckedByWhatItChanged)
+{
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 512 512\">" + LargeIconBody(200) + "</svg>";
+    HostedDocument doc(svg.c_str(), true);
+    sw::CommandHistory history;
+    std::vector<std::string> log;
+    const auto step = [&](const char* fill) {
+        history.Submit(std::make_unique<historytest::WriteAttributeCommand>(doc, "w", log, "first", "fill", fill));
+    };
+    step("#010101");
+    step("#020202");
+    const unsigned long long printsBefore = sw::WholeTreePrintCount();
+    const std::unique_ptr<qvSvgDocument> copy = doc.document.CopyForSaveText();
+    ASSERT_TRUE(copy);
+    step("#030303");
+    EXPECT_EQ(sw::WholeTreePrintCount(), printsBefore);
+    history.Undo();
+    EXPECT_EQ(sw::WholeTreePrintCount(), printsBefore);
+    EXPECT_EQ(doc.Attribute("first", "fill"), "#020202");
+
+    const std::unique_ptr<wxlunasvg::Document> elsewhere =
+        wxlunasvg::Document::loadFromData("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\"/></svg>");
+    ASSERT_TRUE(elsewhere);
+    step("#040404");
+    EXPECT_EQ(sw::WholeTreePrintCount(), printsBefore + 1);
+}
