@@ -139,6 +139,14 @@ void RegisterIds(wxlunasvg::SVGRootElement* root, SVGNode* node)
 {
     if (!root || !node->isElement())
         return;
+    // Mostly a shape of its own (an undo that puts back thousands of paths
+    // would build a list for each otherwise).
+    if (auto* leaf = static_cast<SVGElement*>(node); !leaf->firstChild()) {
+        const std::string& id = IdOf(*leaf);
+        if (!id.empty() && !root->findElementById(id))
+            root->addElementById(id, leaf);
+        return;
+    }
     std::vector<SVGElement*> stack{static_cast<SVGElement*>(node)};
     while (!stack.empty()) {
         SVGElement* e = stack.back();
@@ -1054,15 +1062,26 @@ std::vector<SVGElement*> ChangeSet::ChangedParents() const
 std::vector<SVGElement*> ChangeSet::PlacedTops(bool undone) const
 {
     std::vector<SVGElement*> tops;
-    std::unordered_set<const SVGNode*> seen;
     for (const Record& record : m_impl->records) {
         if (record.kind != (undone ? RecordKind::Remove : RecordKind::Insert))
             continue;
         SVGNode* found = FindBySerial(m_impl->whereabouts, record.serial);
-        if (found && found->isElement() && seen.insert(found).second)
+        if (found && found->isElement())
             tops.push_back(static_cast<SVGElement*>(found));
     }
-    return tops;
+    // A node placed twice (moved within the run) is listed once, where it
+    // came first; mostly there is none, which a sorted copy tells without
+    // a hash table of every top.
+    std::vector<SVGElement*> sorted = tops;
+    SortByIntegerKey(sorted, AddressKey);
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+        return tops;
+    std::unordered_set<const SVGNode*> seen;
+    std::vector<SVGElement*> unique;
+    for (SVGElement* top : tops)
+        if (seen.insert(top).second)
+            unique.push_back(top);
+    return unique;
 }
 
 std::vector<std::uint32_t> ChangeSet::ChangedSerials() const

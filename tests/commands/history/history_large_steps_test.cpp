@@ -3,6 +3,7 @@
 // dropped from the history lets its record go to a thread of its own.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
