@@ -8,7 +8,8 @@
 // segments each, as the selection response benchmark writes them), opens it
 // in a main window and, for each command, selects everything, sends the
 // command as its menu does (its dialog answered OK with what it proposes)
-// and then its Undo. The time of a step runs until its event is handled and
+// and then its Undo (Paste of everything and Make Compound Path also their
+// Redo, then Undo again). Paste of everything copies everything first. The time of a step runs until its event is handled and
 // the events it queued are handled too; the window thread's own processor
 // time over the same span is given beside it, which other work on a shared
 // machine does not inflate. A command worked on a worker behind a progress
@@ -164,12 +165,15 @@ int main(int argc, char** argv)
         struct Case {
             const char* label;
             int id;
+            // Its redo is timed after its undo (then undone again).
+            bool redo = false;
         };
         const Case cases[] = {
             {"cut", sw::kCommandCut},
             {"copy", sw::kCommandCopy},
             {"copy minified", sw::kCommandCopyMinified},
             {"paste", sw::kCommandPaste},
+            {"paste of everything", sw::kCommandPaste, true},
             {"duplicate", sw::kCommandDuplicate},
             {"select all", sw::kCommandSelectAll},
             {"delete", sw::kCommandClear},
@@ -212,7 +216,7 @@ int main(int argc, char** argv)
             {"send down", sw::kCommandSendDown},
             {"send to bottom", sw::kCommandSendToBottom},
             {"group", sw::kCommandGroup},
-            {"make compound path", sw::kCommandMakeCompoundPath},
+            {"make compound path", sw::kCommandMakeCompoundPath, true},
             {"fill rule non-zero", sw::kCommandFillRuleNonZero},
             {"fill rule even-odd", sw::kCommandFillRuleEvenOdd},
             {"outline stroke", sw::kCommandOutlineStroke},
@@ -319,12 +323,23 @@ int main(int argc, char** argv)
                 frame->RefreshSelectionInfo();
                 sw_bench::Settle();
             }
+            if (std::string(c.label) == "paste of everything") {
+                // What is pasted is everything, copied just before.
+                command(sw::kCommandCopy);
+                sw_bench::Settle();
+            }
             const std::int32_t before = frame->ActiveDocument()->GetChangeCount();
             const double ms = timed([&] { command(c.id); });
             report(c.label, ms, timer.lastCpuMs);
             if (frame->ActiveDocument()->GetChangeCount() != before) {
                 const double undo = timed([&] { command(sw::kCommandUndo); });
                 report(std::string(c.label) + "'s undo", undo, timer.lastCpuMs);
+                if (c.redo) {
+                    const double redo = timed([&] { command(sw::kCommandRedo); });
+                    report(std::string(c.label) + "'s redo", redo, timer.lastCpuMs);
+                    command(sw::kCommandUndo);
+                    sw_bench::Settle();
+                }
             }
         }
         closer.Stop();

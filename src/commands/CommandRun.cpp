@@ -43,6 +43,7 @@ namespace sw {
 namespace {
 
 unsigned long long g_sourceSerialisations = 0;
+unsigned long long g_wholeTreePrints = 0;
 
 // One element as the writer sees it: its serial and a hash of its kind, its
 // attribute entries, its text children and the serials of its element
@@ -547,8 +548,11 @@ void CheckActiveSource(qvSvgDocument& document)
     // No element tree changed since the proven print, and the styling is
     // the one proven with it: the text is the proven one.
     const std::uint64_t modelChanges = wxlunasvg::modelChangeCount();
-    if (IsProvenDocument(document) && ProvenSource().compared && ProvenSource().modelChanges == modelChanges)
+    if (IsProvenDocument(document) && ProvenSource().compared &&
+        document.TreeStandsBetween(ProvenSource().modelChanges, modelChanges)) {
+        ProvenSource().modelChanges = modelChanges;
         return;
+    }
     // Asked only where needed: on an automatic sheet it derives the sheet.
     std::optional<bool> byElement;
     const auto plain = [&] {
@@ -580,7 +584,8 @@ void CheckActiveSource(qvSvgDocument& document)
             styles && !note.replayed && IsProvenDocument(document) && note.after == modelChanges)
             KeepCanonicalAcrossGeometry(*styles, note);
         if (IsProvenDocument(document) && ProvenSource().compared && farFromLimits &&
-            note.model == document.GetElementModel() && ProvenSource().modelChanges == note.before &&
+            note.model == document.GetElementModel() &&
+            document.TreeStandsBetween(ProvenSource().modelChanges, note.before) &&
             note.after == modelChanges && (replayedStyled || plain())) {
             ProvenSource().valid = false;
             if (!note.replayed)
@@ -592,6 +597,7 @@ void CheckActiveSource(qvSvgDocument& document)
         }
     }
     std::vector<const wxlunasvg::SVGElement*> elements;
+    ++g_wholeTreePrints;
     TreePrint print =
         PrintTree(document.GetElementModel()->rootElement(), elements, ProvenSource().elements.size() + 16);
     if (!IsProvenDocument(document) || IsNearLimits(print) || !plain() ||
@@ -681,6 +687,8 @@ void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std
 }
 
 unsigned long long SourceSerialisationCount() { return g_sourceSerialisations; }
+
+unsigned long long WholeTreePrintCount() { return g_wholeTreePrints; }
 
 void RunCommand(Command& command, bool undoOnAnyFailure)
 {

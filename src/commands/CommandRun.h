@@ -65,5 +65,7 @@ void NoteStepChanges(const wxlunasvg::Document* model, std::uint64_t before, std
 void ForgetProvenSource();
 // How many whole-document serialisations the checks ran (benchmarks).
 unsigned long long SourceSerialisationCount();
+// How many times the checks walked the whole tree for its print (tests).
+unsigned long long WholeTreePrintCount();
 
 }  // namespace sw

@@ -1,8 +1,13 @@
 #include "commands/PixelAlignElements.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "common/settings/Settings.h"
 #include "geometry/LivarotPathData.h"
@@ -11,6 +16,7 @@
 #include "graphics/Parsers.h"
 #include "graphics/Path.h"
 #include "svg/model/Element.h"
+#include "svg/model/GeometryElements.h"
 #include "svg/model/wxlunasvg.h"
 #include "svg/writer/ValueText.h"
 
@@ -275,8 +281,124 @@ bool AlignTightExtents(const std::string& data, swgfx::Rect& box)
     return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.w) && std::isfinite(box.h);
 }
 
-bool AlignPathElement(const ElementAttributeSnapshot& before, ElementAttributeSnapshot& after, bool stroked,
-                      double strokeWidth, const PixelAlignSettings& settings, PixelAlignItemReport& report)
+}  // namespace
+
+struct PixelAlignPathWork::Impl {
+    enum class Failure : std::uint8_t { None, Described, Unknown };
+    struct Item {
+        // The snapshot's data, which outlives the work.
+        const std::string* data = nullptr;
+        double strokeWidth = 0.0;
+        PixelAlignOptions options;
+        std::string result;
+        Failure failure = Failure::None;
+        std::string error;
+        bool boxRead = false;
+        swgfx::Rect box;
+    };
+    bool collecting = true;
+    std::vector<Item> items;
+    std::size_t next = 0;
+
+    static void WorkOne(Item& item)
+    {
+        try {
+            item.result = AlignPathDataToPixels(*item.data, item.strokeWidth, item.options).pathData;
+        } catch (const std::exception& error) {
+            item.failure = Failure::Described;
+            item.error = error.what();
+            return;
+        } catch (...) {
+            item.failure = Failure::Unknown;
+            return;
+        }
+        if (!item.result.empty() && item.result != *item.data)
+            item.boxRead = AlignTightExtents(item.result, item.box);
+    }
+
+    // The answer asked for by the alignment of this data at this width, in
+    // the order asked; null when the passes do not line up (the caller then
+    // works it itself).
+    Item* Take(const std::string& data, double strokeWidth)
+    {
+        if (next >= items.size())
+            return nullptr;
+        Item& item = items[next];
+        if (item.data != &data || item.strokeWidth != strokeWidth)
+            return nullptr;
+        ++next;
+        return &item;
+    }
+};
+
+PixelAlignPathWork::PixelAlignPathWork() : impl(std::make_unique<Impl>()) {}
+
+PixelAlignPathWork::~PixelAlignPathWork() = default;
+
+bool PixelAlignPathWork::Collecting() const { return impl->collecting; }
+
+void PixelAlignPathWork::StopCollecting()
+{
+    impl->collecting = false;
+    impl->next = 0;
+}
+
+std::size_t PixelAlignPathWork::Count() const { return impl->items.size(); }
+
+void PixelAlignPathWork::Work(unsigned threads)
+{
+    std::vector<Impl::Item>& items = impl->items;
+    // Taken in runs: a path's alignment is short, a shared counter's
+    // traffic would be a good part of it.
+    constexpr std::size_t kRun = 32;
+    std::atomic<std::size_t> taken{0};
+    const auto run = [&items, &taken] {
+        for (std::size_t from = taken.fetch_add(kRun); from < items.size(); from = taken.fetch_add(kRun))
+            for (std::size_t i = from; i < std::min(items.size(), from + kRun); ++i)
+                Impl::WorkOne(items[i]);
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t wanted = std::min<std::size_t>(threads, (items.size() + kRun - 1) / kRun);
+    for (std::size_t t = 1; t < wanted; ++t) {
+        try {
+            helpers.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    run();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+namespace {
+
+// The box of a path's data as it stands on the element: the element read
+// that very text already, and a text read whole reads the same however a
+// failure would be taken, so its geometry is not read again (an alignment
+// of a whole large icon reads every path's data otherwise).
+bool OwnTightExtents(const wxlunasvg::SVGElement* element, const std::string& data, swgfx::Rect& box)
+{
+    const auto* path = element && element->id() == wxlunasvg::ElementID::Path
+                           ? static_cast<const wxlunasvg::SVGPathElement*>(element)
+                           : nullptr;
+    const wxlunasvg::AttributeEntry* stored = path ? path->findAttribute(wxlunasvg::PropertyID::D) : nullptr;
+    if (!stored || stored->value != data || !path->pathDataParsed() || !path->pathData().data())
+        return AlignTightExtents(data, box);
+    const swgfx::Path& geometry = *path->pathData().data();
+    if (geometry.empty())
+        return false;
+    box = geometry.extents(true);
+    return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.w) && std::isfinite(box.h);
+}
+
+bool AlignPathElementWith(const wxlunasvg::SVGElement* element, const ElementAttributeSnapshot& before,
+                          ElementAttributeSnapshot& after, bool stroked, PixelAlignPathWork::Impl::Item& worked,
+                          PixelAlignItemReport& report);
+
+bool AlignPathElement(const wxlunasvg::SVGElement* element, const ElementAttributeSnapshot& before,
+                      ElementAttributeSnapshot& after, bool stroked, double strokeWidth,
+                      const PixelAlignSettings& settings, PixelAlignItemReport& report, PixelAlignPathWork* work)
 {
     const std::string& d = before.d;
     const auto first = d.find_first_not_of(" \t\r\n\f");
@@ -293,18 +415,45 @@ bool AlignPathElement(const ElementAttributeSnapshot& before, ElementAttributeSn
     options.moveControlPoints = settings.moveControlPoints;
     options.closeOpenSubpaths = true;
     options.useBoundingBoxes = true;
-    std::string result;
-    try {
-        result = AlignPathDataToPixels(d, stroked ? strokeWidth : 0.0, options).pathData;
-    } catch (const std::exception& error) {
-        report.status = PixelAlignStatus::Skipped;
-        report.messages.push_back(std::string("Path alignment failed: ") + error.what());
+    const double width = stroked ? strokeWidth : 0.0;
+    if (work && work->Collecting()) {
+        PixelAlignPathWork::Impl::Item asked;
+        asked.data = &d;
+        asked.strokeWidth = width;
+        asked.options = options;
+        work->impl->items.push_back(std::move(asked));
         return false;
-    } catch (...) {
+    }
+    PixelAlignPathWork::Impl::Item* answer = work ? work->impl->Take(d, width) : nullptr;
+    if (!answer) {
+        PixelAlignPathWork::Impl::Item own;
+        own.data = &d;
+        own.strokeWidth = width;
+        own.options = options;
+        PixelAlignPathWork::Impl::WorkOne(own);
+        return AlignPathElementWith(element, before, after, stroked, own, report);
+    }
+    return AlignPathElementWith(element, before, after, stroked, *answer, report);
+}
+
+// The rest of a path's alignment, with the alignment of its data done.
+bool AlignPathElementWith(const wxlunasvg::SVGElement* element, const ElementAttributeSnapshot& before,
+                          ElementAttributeSnapshot& after, bool stroked, PixelAlignPathWork::Impl::Item& worked,
+                          PixelAlignItemReport& report)
+{
+    const std::string& d = before.d;
+    using Failure = PixelAlignPathWork::Impl::Failure;
+    if (worked.failure == Failure::Described) {
+        report.status = PixelAlignStatus::Skipped;
+        report.messages.push_back(std::string("Path alignment failed: ") + worked.error);
+        return false;
+    }
+    if (worked.failure == Failure::Unknown) {
         report.status = PixelAlignStatus::Skipped;
         report.messages.push_back("Path alignment failed.");
         return false;
     }
+    std::string result = std::move(worked.result);
     if (result.empty()) {
         report.status = PixelAlignStatus::Skipped;
         report.messages.push_back("Pixel path alignment returned empty data.");
@@ -315,14 +464,15 @@ bool AlignPathElement(const ElementAttributeSnapshot& before, ElementAttributeSn
         report.maxShift = report.meanShift = 0.0;
         return false;
     }
-    swgfx::Rect oldBox, newBox;
+    swgfx::Rect oldBox;
+    const swgfx::Rect& newBox = worked.box;
     double shift = 0.0;
-    if (AlignTightExtents(d, oldBox) && AlignTightExtents(result, newBox))
+    if (worked.boxRead && OwnTightExtents(element, d, oldBox))
         shift = std::max({std::fabs(static_cast<double>(oldBox.x) - newBox.x),
                           std::fabs(static_cast<double>(oldBox.y) - newBox.y),
                           std::fabs(static_cast<double>(oldBox.x + oldBox.w) - (newBox.x + newBox.w)),
                           std::fabs(static_cast<double>(oldBox.y + oldBox.h) - (newBox.y + newBox.h))});
-    after.d = result;
+    after.d = std::move(result);
     report.maxShift = report.meanShift = shift;
     report.status = stroked ? PixelAlignStatus::SnappedToStroke : PixelAlignStatus::Reshaped;
     report.changed = true;
@@ -440,7 +590,7 @@ std::string LabelForAlignTarget(const wxlunasvg::SVGElement* element, std::size_
 
 bool AlignElementToPixels(const wxlunasvg::SVGElement* element, const ElementAttributeSnapshot& before,
                           ElementAttributeSnapshot& after, const PixelAlignSettings& settings,
-                          PixelAlignItemReport& report)
+                          PixelAlignItemReport& report, PixelAlignPathWork* work)
 {
     after = before;
     if (!element) {
@@ -501,7 +651,7 @@ bool AlignElementToPixels(const wxlunasvg::SVGElement* element, const ElementAtt
         tryMove = !changed;
         break;
     case ElementID::Path:
-        changed = AlignPathElement(before, after, stroked, strokeWidth, settings, report);
+        changed = AlignPathElement(element, before, after, stroked, strokeWidth, settings, report, work);
         if (!changed) {
             // A failed path keeps its message but is not counted as skipped.
             report.status = PixelAlignStatus::Unchanged;

@@ -1,11 +1,13 @@
 #include "commands/PixelAlignSelectionCommand.h"
 
 #include <algorithm>
+#include <thread>
 
 #include <wx/intl.h>
 
 #include "commands/EditorSelection.h"
 #include "commands/GeometryRefresh.h"
+#include "svg/model/Element.h"
 
 namespace sw {
 
@@ -17,27 +19,41 @@ void PixelAlignSelectionCommand::Prepare()
     analyzedCount = changedCount = skippedCount = 0;
     largestShift = 0.0;
     anyChanged = false;
-    before.reserve(targets.size());
-    after.reserve(targets.size());
+    before.resize(targets.size());
+    after.resize(targets.size());
     reports.reserve(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (targets[i])
+            before[i].Capture(targets[i]);
+    // The paths' data is aligned first, all of it, on several threads: on a
+    // large icon that is most of the time the window would wait.
+    PixelAlignPathWork work;
+    std::size_t paths = 0;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (!targets[i] || targets[i]->id() != wxlunasvg::ElementID::Path)
+            continue;
+        ++paths;
+        ElementAttributeSnapshot unused;
+        PixelAlignItemReport unusedReport;
+        (void)AlignElementToPixels(targets[i], before[i], unused, settings, unusedReport, &work);
+    }
+    work.StopCollecting();
+    // A few paths are aligned faster than threads start.
+    constexpr std::size_t kPathsWorthThreads = 256;
+    constexpr unsigned kMostThreads = 4;
+    work.Work(paths >= kPathsWorthThreads ? std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads) : 1u);
     for (std::size_t i = 0; i < targets.size(); ++i) {
         wxlunasvg::SVGElement* element = targets[i];
-        ElementAttributeSnapshot captured;
-        if (element)
-            captured.Capture(element);
-        ElementAttributeSnapshot aligned = captured;
         PixelAlignItemReport item;
         item.label = LabelForAlignTarget(element, i);
         ++analyzedCount;
-        if (AlignElementToPixels(element, captured, aligned, settings, item)) {
+        if (AlignElementToPixels(element, before[i], after[i], settings, item, &work)) {
             ++changedCount;
             largestShift = std::max(largestShift, item.maxShift);
             anyChanged = true;
         } else if (item.status == PixelAlignStatus::Skipped) {
             ++skippedCount;
         }
-        before.push_back(std::move(captured));
-        after.push_back(std::move(aligned));
         reports.push_back(std::move(item));
     }
 }

@@ -172,4 +172,63 @@ TEST(PixelAlignSelection, CountsReportsAndUndoesExactly)
     EXPECT_FALSE(called);
 }
 
+// Over enough paths that their data is aligned on several threads, the
+// selection's command gives each target what the element's own alignment
+// gives it: the same result, status, shift and messages, in the targets'
+// order, paths of every outcome mixed with other kinds.
+TEST(PixelAlignSelection, PathsAlignedTogetherGiveEachElementsOwnResult)
+{
+    std::string body;
+    for (int i = 0; i < 600; ++i) {
+        const std::string at = std::to_string(i % 40) + "." + std::to_string(i % 10) + " " + std::to_string(i / 40) +
+                               ".3" + std::to_string(i % 7);
+        switch (i % 6) {
+        case 0:  // stroked
+            body += "<path stroke='#000' stroke-width='" + std::to_string(1 + i % 3) + "' d='M" + at +
+                    "h4.3v3.7h-4.3z'/>";
+            break;
+        case 1:  // already on the grid
+            body += "<path d='M" + std::to_string(i % 40) + " " + std::to_string(i / 40) + "h4v4h-4z'/>";
+            break;
+        case 2:  // not starting with a move
+            body += "<path d='L" + at + "h4z'/>";
+            break;
+        case 3:
+            body += "<rect x='" + std::to_string(i % 40) + ".4' y='2' width='3' height='3'/>";
+            break;
+        default:
+            body += "<path d='M" + at + "l4.3 0.4l-1.2 3.7zm1.1 1.2h0.5v0.5z'/>";
+            break;
+        }
+    }
+    auto document = LoadIcon(body);
+    document->updateLayout();
+    sw::PixelAlignSelectionCommand command;
+    for (wxlunasvg::SVGNode* c = document->rootElement()->firstChild(); c; c = c->nextSibling())
+        if (c->isElement())
+            command.targets.push_back(static_cast<wxlunasvg::SVGElement*>(c));
+    ASSERT_EQ(command.targets.size(), 600u);
+    command.Prepare();
+    ASSERT_EQ(command.reports.size(), command.targets.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < command.targets.size(); ++i) {
+        SCOPED_TRACE(i);
+        sw::ElementAttributeSnapshot before, after;
+        before.Capture(command.targets[i]);
+        sw::PixelAlignItemReport own;
+        const bool ownChanged =
+            sw::AlignElementToPixels(command.targets[i], before, after, command.settings, own);
+        changed += ownChanged ? 1 : 0;
+        const sw::PixelAlignItemReport& together = command.reports[i];
+        EXPECT_EQ(together.changed, ownChanged);
+        EXPECT_EQ(together.status, own.status);
+        EXPECT_EQ(together.maxShift, own.maxShift);
+        EXPECT_EQ(together.messages, own.messages);
+        EXPECT_EQ(command.after[i].d, after.d);
+        EXPECT_EQ(command.before[i].d, before.d);
+    }
+    EXPECT_EQ(command.changedCount, changed);
+    EXPECT_GT(changed, 200);
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 #include "commands/core/ChangeSet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -136,6 +139,14 @@ void RegisterIds(wxlunasvg::SVGRootElement* root, SVGNode* node)
 {
     if (!root || !node->isElement())
         return;
+    // Mostly a shape of its own (an undo that puts back thousands of paths
+    // would build a list for each otherwise).
+    if (auto* leaf = static_cast<SVGElement*>(node); !leaf->firstChild()) {
+        const std::string& id = IdOf(*leaf);
+        if (!id.empty() && !root->findElementById(id))
+            root->addElementById(id, leaf);
+        return;
+    }
     std::vector<SVGElement*> stack{static_cast<SVGElement*>(node)};
     while (!stack.empty()) {
         SVGElement* e = stack.back();
@@ -189,6 +200,15 @@ public:
         ++m_size;
         return m_blocks[(m_size - 1) / kBlock].emplace_back();
     }
+    // Everything, leaving this list empty.
+    RecordList Take()
+    {
+        RecordList taken;
+        taken.m_blocks.swap(m_blocks);
+        taken.m_size = m_size;
+        m_size = 0;
+        return taken;
+    }
     void pop_back()
     {
         --m_size;
@@ -228,6 +248,27 @@ private:
     std::vector<std::vector<Record>> m_blocks;
     std::size_t m_size = 0;
 };
+
+// A record of a step over a whole large icon holds tens of thousands of
+// texts, geometries and node copies; freeing them is a walk through all of
+// that memory. From this many records on they are freed on a thread of
+// their own, so that dropping a step (a new edit after undo, closing the
+// document) costs the window's thread what it keeps, not what it lets go.
+// The records name nodes by serial and own what they hold: nothing else
+// points into them, and the geometry they share counts its holders
+// atomically.
+constexpr std::size_t kRecordsFreedApart = 512;
+std::atomic<std::uint64_t> g_recordsFreedApart{0};
+
+void FreeApart(RecordList&& records)
+{
+    g_recordsFreedApart.fetch_add(records.size(), std::memory_order_relaxed);
+    try {
+        std::thread([doomed = std::move(records)]() mutable { doomed = RecordList(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: freed here, as before.
+    }
+}
 
 template <class Container, class Predicate>
 bool AnyRecord(const Container& records, Predicate predicate)
@@ -601,12 +642,12 @@ struct ChangeSet::Impl final : wxlunasvg::ModelChangeObserver {
         // Notes the nodes of a subtree that entered the tree.
         void Add(SVGNode* top)
         {
-            NodesBySerial nodes;
-            Walk(top, nodes);
-            for (const auto& [serial, node] : nodes) {
-                m_added.emplace_back(serial, node);
-                m_addedIndex[serial] = node;
-            }
+            // Straight into the list: an undo that puts back thousands of
+            // removed paths would build a list for each otherwise.
+            const std::size_t from = m_added.size();
+            Walk(top, m_added);
+            for (std::size_t i = from; i < m_added.size(); ++i)
+                m_addedIndex[m_added[i].first] = m_added[i].second;
         }
         SVGNode* Find(int serial) const
         {
@@ -838,9 +879,15 @@ ChangeSet::ChangeSet() : m_impl(std::make_unique<Impl>()) {}
 
 ChangeSet::~ChangeSet()
 {
-    if (m_impl && m_impl->recording)
+    if (!m_impl)
+        return;
+    if (m_impl->recording)
         End();
+    if (m_impl->records.size() >= kRecordsFreedApart)
+        FreeApart(m_impl->records.Take());
 }
+
+std::uint64_t ChangeSet::RecordsFreedApart() { return g_recordsFreedApart.load(std::memory_order_relaxed); }
 
 ChangeSet::ChangeSet(ChangeSet&&) noexcept = default;
 ChangeSet& ChangeSet::operator=(ChangeSet&&) noexcept = default;
@@ -1015,15 +1062,26 @@ std::vector<SVGElement*> ChangeSet::ChangedParents() const
 std::vector<SVGElement*> ChangeSet::PlacedTops(bool undone) const
 {
     std::vector<SVGElement*> tops;
-    std::unordered_set<const SVGNode*> seen;
     for (const Record& record : m_impl->records) {
         if (record.kind != (undone ? RecordKind::Remove : RecordKind::Insert))
             continue;
         SVGNode* found = FindBySerial(m_impl->whereabouts, record.serial);
-        if (found && found->isElement() && seen.insert(found).second)
+        if (found && found->isElement())
             tops.push_back(static_cast<SVGElement*>(found));
     }
-    return tops;
+    // A node placed twice (moved within the run) is listed once, where it
+    // came first; mostly there is none, which a sorted copy tells without
+    // a hash table of every top.
+    std::vector<SVGElement*> sorted = tops;
+    SortByIntegerKey(sorted, AddressKey);
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+        return tops;
+    std::unordered_set<const SVGNode*> seen;
+    std::vector<SVGElement*> unique;
+    for (SVGElement* top : tops)
+        if (seen.insert(top).second)
+            unique.push_back(top);
+    return unique;
 }
 
 std::vector<std::uint32_t> ChangeSet::ChangedSerials() const

@@ -55,6 +55,10 @@ public:
     // document's whole element model, say).
     void MarkUnplayable();
     std::size_t RecordCount() const;
+    // Records handed to a thread of their own to be freed, since the
+    // process began (see the destructor): a large step's record is not
+    // freed by the thread that drops it.
+    static std::uint64_t RecordsFreedApart();
     // Whether the record inserts or removes any node.
     bool ChangesStructure() const;
     // Whether it writes an id, or inserts or removes a subtree holding one.

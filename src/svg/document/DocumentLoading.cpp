@@ -205,7 +205,9 @@ bool RewritePathData(SVGPathElement* element, bool* fixed = nullptr)
         // the specificity.
         if (stored)
             return false;
-        element->setAttribute(kSpecificityProgram, PropertyID::D, data);
+        // The element read this very text already: its geometry is shared,
+        // not read again (a paste of a whole large icon comes this way).
+        element->setPathData(kSpecificityProgram, data, element->pathData(), element->pathDataParsed());
         return true;
     }
     const int before = SubpathCount(element->pathData(), element->pathDataParsed());
@@ -772,6 +774,24 @@ void qvSvgDocument::NoteRecordedEdit(std::uint64_t before, std::uint64_t after, 
     indexedAt = after;
     // The colours stand for the same tree: without this the next step would
     // find them out of date and list the whole tree again.
+    if (indexCache && indexCache->model == document.get() && indexCache->at == before)
+        indexCache->at = after;
+}
+
+void qvSvgDocument::NoteCountMovedAside(std::uint64_t before, std::uint64_t after) const
+{
+    if (!document || after == before)
+        return;
+    // Copies one after the other make one run.
+    if (asideFrom != asideTo && asideTo == before)
+        asideTo = after;
+    else {
+        asideFrom = before;
+        asideTo = after;
+    }
+    if (indexedModel != document.get() || indexedAt != before)
+        return;
+    indexedAt = after;
     if (indexCache && indexCache->model == document.get() && indexCache->at == before)
         indexCache->at = after;
 }

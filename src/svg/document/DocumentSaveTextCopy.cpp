@@ -52,7 +52,12 @@ std::unique_ptr<qvSvgDocument> qvSvgDocument::CopyForSaveText() const
         !std::isfinite(GetWidth()) || !std::isfinite(GetHeight()))
         return nullptr;
     auto copy = std::make_unique<qvSvgDocument>();
+    // Building the copy counts as changes to the copy's tree; this one's
+    // stays as it was, and what the index and the editor's checks know of
+    // it still holds (a copy is made after every step on a large icon).
+    const std::uint64_t countBefore = wxlunasvg::modelChangeCount();
     copy->document = swsvg::CopyDocumentModel(*document);
+    NoteCountMovedAside(countBefore, wxlunasvg::modelChangeCount());
     if (!copy->document || !copy->document->rootElement())
         return nullptr;
     if (!circleOrigins.empty() && !RememberCirclesOfCopy(document->rootElement(), copy->document->rootElement(),

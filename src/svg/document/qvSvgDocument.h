@@ -261,6 +261,18 @@ public:
     // or removed, no fill or stroke written): an index built at `before`
     // stands for `after` too, and the next UpdateAfterEdit has nothing to do.
     void NoteRecordedEdit(std::uint64_t before, std::uint64_t after, bool indexChanges);
+    // The process-wide change count moved from `before` to `after` while
+    // this document's tree stayed as it was (a copy of it was built, which
+    // counts as changes to the copy's tree): what was known of the tree at
+    // `before` holds at `after`, the index included.
+    void NoteCountMovedAside(std::uint64_t before, std::uint64_t after) const;
+    // Whether the tree at change count `later` (the count now) is the one
+    // it was at `earlier`, as far as the counts tell: the same count, or one
+    // that moved only aside since (NoteCountMovedAside).
+    bool TreeStandsBetween(std::uint64_t earlier, std::uint64_t later) const
+    {
+        return earlier == later || (earlier == asideFrom && later == asideTo && asideFrom != asideTo);
+    }
     // The index after a recorded step that moved the element model's change
     // count from `before` to `after`: `edited` are the elements (in the tree
     // now) whose attributes it wrote or that it inserted, `parents` those
@@ -426,7 +438,11 @@ private:
     void NormalizeOne(wxlunasvg::SVGElement* element, int precision);
     // The element model and its change count the index was built for.
     const void* indexedModel = nullptr;
-    std::uint64_t indexedAt = 0;
+    // Moved on, without a change of the index, by a copy of the tree.
+    mutable std::uint64_t indexedAt = 0;
+    // The last run of counts that moved aside (see NoteCountMovedAside).
+    mutable std::uint64_t asideFrom = 0;
+    mutable std::uint64_t asideTo = 0;
     // What the index keeps beside the element list so that a step's update
     // need not read every element again.
     struct IndexCache;
