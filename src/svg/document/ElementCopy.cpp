@@ -16,6 +16,12 @@ using wxlunasvg::SVGNode;
 namespace {
 
 thread_local std::uint64_t t_copyChanges = 0;
+thread_local std::uint64_t t_wholeCopies = 0;
+
+// Asked between the nodes of a copy: whether to give it up.
+using StopAsked = bool (*)(const void* context);
+
+bool NeverStop(const void*) { return false; }
 
 // The attributes of `from` on `into` (both of one kind), in their storage
 // order. A path's data is not read again: the copy takes a copy of the
@@ -45,14 +51,17 @@ void CopyAttributes(const SVGElement* from, SVGElement* into)
 }
 
 // The children of `source`, copied below `copy` (whose nodes belong to
-// `target`), all the way down.
-void CopyChildrenInto(const SVGElement* source, SVGElement* copy, wxlunasvg::Document* target)
+// `target`), all the way down; false when `stop` said to give up.
+bool CopyChildrenInto(const SVGElement* source, SVGElement* copy, wxlunasvg::Document* target,
+                      StopAsked stop = NeverStop, const void* context = nullptr)
 {
     std::vector<std::pair<const SVGElement*, SVGElement*>> work{{source, copy}};
     while (!work.empty()) {
         auto [from, into] = work.back();
         work.pop_back();
         for (SVGNode* child = from->firstChild(); child; child = child->nextSibling()) {
+            if (stop(context))
+                return false;
             if (child->isTextNode()) {
                 into->appendChild(std::make_unique<wxlunasvg::SVGTextNode>(
                     target, static_cast<const wxlunasvg::SVGTextNode*>(child)->data()));
@@ -69,6 +78,37 @@ void CopyChildrenInto(const SVGElement* source, SVGElement* copy, wxlunasvg::Doc
             work.emplace_back(element, static_cast<SVGElement*>(placed));
         }
     }
+    return true;
+}
+
+// The document CopyDocumentModel makes, or null when `stop` said to give up.
+std::unique_ptr<wxlunasvg::Document> CopyWholeModel(const wxlunasvg::Document& source, StopAsked stop,
+                                                    const void* context)
+{
+    const wxlunasvg::SVGRootElement* sourceRoot = source.rootElement();
+    if (!sourceRoot)
+        return nullptr;
+    const std::uint64_t before = wxlunasvg::threadModelChangeCount();
+    struct CountCopyChanges {
+        std::uint64_t before;
+        ~CountCopyChanges() { t_copyChanges += wxlunasvg::threadModelChangeCount() - before; }
+    } counted{before};
+    std::unique_ptr<wxlunasvg::Document> copy =
+        wxlunasvg::Document::loadFromData("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    if (!copy)
+        return nullptr;
+    ++t_wholeCopies;
+    auto root = std::make_unique<wxlunasvg::SVGRootElement>(copy.get());
+    root->setAttributes(sourceRoot->attributes());
+    if (!CopyChildrenInto(sourceRoot, root.get(), copy.get(), stop, context))
+        return nullptr;
+    wxlunasvg::SVGRootElement* placed = root.get();
+    copy->setRootElement(std::move(root));
+    // The ids as a parse of the same tree registers them: the first holder
+    // of each, so that references resolve as they do in the source.
+    placed->rebuildIdMap();
+    copy->setBaseFolder(source.baseFolder());
+    return copy;
 }
 
 }  // namespace
@@ -87,29 +127,46 @@ std::unique_ptr<SVGElement> CopyElementIntoDocument(const SVGElement* source, wx
 
 std::unique_ptr<wxlunasvg::Document> CopyDocumentModel(const wxlunasvg::Document& source)
 {
-    const wxlunasvg::SVGRootElement* sourceRoot = source.rootElement();
-    if (!sourceRoot)
+    return CopyWholeModel(source, NeverStop, nullptr);
+}
+
+ModelCopy::ModelCopy(const wxlunasvg::Document& source, std::shared_ptr<wxlunasvg::TreeReading> reading)
+    : m_source(&source), m_reading(std::move(reading))
+{
+}
+
+ModelCopy::~ModelCopy() = default;
+
+std::unique_ptr<wxlunasvg::Document> ModelCopy::Take()
+{
+    if (m_taken || !m_reading)
         return nullptr;
-    const std::uint64_t before = wxlunasvg::threadModelChangeCount();
-    struct CountCopyChanges {
-        std::uint64_t before;
-        ~CountCopyChanges() { t_copyChanges += wxlunasvg::threadModelChangeCount() - before; }
-    } counted{before};
-    std::unique_ptr<wxlunasvg::Document> copy =
-        wxlunasvg::Document::loadFromData("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
-    if (!copy)
+    m_taken = true;
+    // The tree changed before the worker came to it: the source is not
+    // touched (it may be gone).
+    if (!m_reading->begin()) {
+        m_stopped = true;
         return nullptr;
-    auto root = std::make_unique<wxlunasvg::SVGRootElement>(copy.get());
-    root->setAttributes(sourceRoot->attributes());
-    CopyChildrenInto(sourceRoot, root.get(), copy.get());
-    wxlunasvg::SVGRootElement* placed = root.get();
-    copy->setRootElement(std::move(root));
-    // The ids as a parse of the same tree registers them: the first holder
-    // of each, so that references resolve as they do in the source.
-    placed->rebuildIdMap();
-    copy->setBaseFolder(source.baseFolder());
+    }
+    const auto stopAsked = [](const void* reading) {
+        return static_cast<const wxlunasvg::TreeReading*>(reading)->stopAsked();
+    };
+    std::unique_ptr<wxlunasvg::Document> copy = CopyWholeModel(*m_source, stopAsked, m_reading.get());
+    // A copy that came to its end shows the tree as it was begun, even if
+    // the window waits to change it now.
+    if (!copy && m_reading->stopAsked())
+        m_stopped = true;
+    m_reading->end();
+    m_reading.reset();
     return copy;
 }
+
+std::shared_ptr<ModelCopy> BeginModelCopy(wxlunasvg::Document& source)
+{
+    return std::make_shared<ModelCopy>(source, source.openTreeReading());
+}
+
+std::uint64_t WholeModelCopiesOnThisThread() { return t_wholeCopies; }
 
 std::uint64_t EditedModelChangeCount() { return wxlunasvg::threadModelChangeCount() - t_copyChanges; }
 
