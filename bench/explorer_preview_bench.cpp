@@ -56,6 +56,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/controllers/documents/DocumentController.h"
 #include "editor/controllers/explorer/ExplorerPreviewController.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -186,6 +187,14 @@ int RunEditStarts(int argc, char** argv)
         settle();
         std::fprintf(stderr, "explorer_preview_bench: %d paths, costly %d\n", paths,
                      canvas->PicturePredictedCostly() ? 1 : 0);
+        {
+            // What one whole copy of the tree costs the thread that makes it.
+            const double cpuStart = sw_bench::ThreadCpuMilliseconds();
+            const auto start = Clock::now();
+            std::unique_ptr<wxlunasvg::Document> copy = swsvg::CopyDocumentModel(*model);
+            std::fprintf(stderr, "explorer_preview_bench: one copy of the tree: %.2f ms (thread %.2f ms)\n",
+                         Seconds(start) * 1000.0, sw_bench::ThreadCpuMilliseconds() - cpuStart);
+        }
         char colour[16];
         for (int round = 0; round < rounds; ++round) {
             wxlunasvg::SVGElement* shape = shapes[static_cast<std::size_t>(round) % shapes.size()];

@@ -1,5 +1,6 @@
 #include "svg/document/ElementCopy.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -81,35 +82,54 @@ bool CopyChildrenInto(const SVGElement* source, SVGElement* copy, wxlunasvg::Doc
     return true;
 }
 
-// The document CopyDocumentModel makes, or null when `stop` said to give up.
-std::unique_ptr<wxlunasvg::Document> CopyWholeModel(const wxlunasvg::Document& source, StopAsked stop,
-                                                    const void* context)
-{
-    const wxlunasvg::SVGRootElement* sourceRoot = source.rootElement();
-    if (!sourceRoot)
-        return nullptr;
-    const std::uint64_t before = wxlunasvg::threadModelChangeCount();
-    struct CountCopyChanges {
-        std::uint64_t before;
-        ~CountCopyChanges() { t_copyChanges += wxlunasvg::threadModelChangeCount() - before; }
-    } counted{before};
-    std::unique_ptr<wxlunasvg::Document> copy =
-        wxlunasvg::Document::loadFromData("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
-    if (!copy)
-        return nullptr;
-    ++t_wholeCopies;
-    auto root = std::make_unique<wxlunasvg::SVGRootElement>(copy.get());
-    root->setAttributes(sourceRoot->attributes());
-    if (!CopyChildrenInto(sourceRoot, root.get(), copy.get(), stop, context))
-        return nullptr;
-    wxlunasvg::SVGRootElement* placed = root.get();
-    copy->setRootElement(std::move(root));
-    // The ids as a parse of the same tree registers them: the first holder
-    // of each, so that references resolve as they do in the source.
-    placed->rebuildIdMap();
-    copy->setBaseFolder(source.baseFolder());
-    return copy;
-}
+// While it stands, what this thread changes in trees is a copy's making,
+// no edit (EditedModelChangeCount).
+struct CountedAsCopy {
+    std::uint64_t before = wxlunasvg::threadModelChangeCount();
+    CountedAsCopy() = default;
+    CountedAsCopy(const CountedAsCopy&) = delete;
+    CountedAsCopy& operator=(const CountedAsCopy&) = delete;
+    ~CountedAsCopy() { t_copyChanges += wxlunasvg::threadModelChangeCount() - before; }
+};
+
+// A copy of a whole tree on its way: the source is read while it is built
+// (Read), not after it is finished (Finish), so that a reading of the tree
+// ends before the copy is laid out or, when given up, freed.
+struct WholeCopy {
+    std::unique_ptr<wxlunasvg::Document> document;
+    std::unique_ptr<wxlunasvg::SVGRootElement> root;
+    std::string baseFolder;
+
+    // False when the source has no root or `stop` said to give up.
+    bool Read(const wxlunasvg::Document& source, StopAsked stop, const void* context)
+    {
+        const wxlunasvg::SVGRootElement* sourceRoot = source.rootElement();
+        if (!sourceRoot)
+            return false;
+        const CountedAsCopy counted;
+        document = wxlunasvg::Document::loadFromData("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+        if (!document)
+            return false;
+        ++t_wholeCopies;
+        baseFolder = source.baseFolder();
+        root = std::make_unique<wxlunasvg::SVGRootElement>(document.get());
+        root->setAttributes(sourceRoot->attributes());
+        return CopyChildrenInto(sourceRoot, root.get(), document.get(), stop, context);
+    }
+
+    std::unique_ptr<wxlunasvg::Document> Finish()
+    {
+        const CountedAsCopy counted;
+        wxlunasvg::SVGRootElement* placed = root.get();
+        document->setRootElement(std::move(root));
+        // The ids as a parse of the same tree registers them: the first
+        // holder of each, so that references resolve as they do in the
+        // source.
+        placed->rebuildIdMap();
+        document->setBaseFolder(baseFolder);
+        return std::move(document);
+    }
+};
 
 }  // namespace
 
@@ -127,7 +147,10 @@ std::unique_ptr<SVGElement> CopyElementIntoDocument(const SVGElement* source, wx
 
 std::unique_ptr<wxlunasvg::Document> CopyDocumentModel(const wxlunasvg::Document& source)
 {
-    return CopyWholeModel(source, NeverStop, nullptr);
+    WholeCopy copy;
+    if (!copy.Read(source, NeverStop, nullptr))
+        return nullptr;
+    return copy.Finish();
 }
 
 ModelCopy::ModelCopy(const wxlunasvg::Document& source, std::shared_ptr<wxlunasvg::TreeReading> reading)
@@ -151,14 +174,17 @@ std::unique_ptr<wxlunasvg::Document> ModelCopy::Take()
     const auto stopAsked = [](const void* reading) {
         return static_cast<const wxlunasvg::TreeReading*>(reading)->stopAsked();
     };
-    std::unique_ptr<wxlunasvg::Document> copy = CopyWholeModel(*m_source, stopAsked, m_reading.get());
-    // A copy that came to its end shows the tree as it was begun, even if
-    // the window waits to change it now.
-    if (!copy && m_reading->stopAsked())
+    WholeCopy copy;
+    const bool read = copy.Read(*m_source, stopAsked, m_reading.get());
+    // A copy read to its end shows the tree as it was begun, even if the
+    // window waits to change it now.
+    if (!read && m_reading->stopAsked())
         m_stopped = true;
+    // The window waits for no more than the reading: the copy is finished,
+    // or what was built of it freed, after.
     m_reading->end();
     m_reading.reset();
-    return copy;
+    return read ? copy.Finish() : nullptr;
 }
 
 std::shared_ptr<ModelCopy> BeginModelCopy(wxlunasvg::Document& source)

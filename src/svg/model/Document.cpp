@@ -164,13 +164,20 @@ void TreeReading::end()
     m_ended.notify_all();
 }
 
-void TreeReading::close()
+void TreeReading::askToStop()
 {
     int expected = Open;
     if (m_phase.compare_exchange_strong(expected, Closed, std::memory_order_acq_rel) || expected == Closed)
         return;
     // Under way: the reader stops after the step it is in.
     m_stop.store(true, std::memory_order_release);
+}
+
+void TreeReading::close()
+{
+    askToStop();
+    if (m_phase.load(std::memory_order_acquire) == Closed)
+        return;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_ended.wait(lock, [this] { return m_phase.load(std::memory_order_acquire) == Closed; });
 }
@@ -188,6 +195,9 @@ void Document::closeTreeReadingsNow()
 {
     std::vector<std::shared_ptr<TreeReading>> readings;
     readings.swap(m_treeReadings);
+    // Every reader is asked first, so that they stop side by side.
+    for (const std::shared_ptr<TreeReading>& reading : readings)
+        reading->askToStop();
     for (const std::shared_ptr<TreeReading>& reading : readings)
         reading->close();
 }

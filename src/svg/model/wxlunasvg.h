@@ -178,6 +178,9 @@ public:
     // not touched after this.
     void end();
 
+    // On the editing thread: a reading not begun never begins, and one
+    // under way is asked to stop.
+    void askToStop();
     // On the editing thread: no reading of the tree runs from here on.
     void close();
 
