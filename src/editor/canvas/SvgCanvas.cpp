@@ -897,17 +897,15 @@ void SvgCanvas::StartFullRender(FullRenderRequest request)
     }
     m_fullRenderBusy = true;
     std::thread([mailbox = m_fullRenderMailbox, request = std::move(request)]() mutable {
+        // The window's thread comes first: on a machine with one processor
+        // free, the next key is answered before this picture is finished.
+        // An edit of the window waits only for the node the copy is at.
+        (void)swplatform::LowerCurrentThreadPriority();
         // The worker's own copy of the document, made here: after it nothing
-        // touches the window or the model the window edits. It is made at
-        // the window's priority, as an edit of the window waits for the
-        // node it is at, and a lowered thread on a busy processor would
-        // keep it waiting.
+        // touches the window or the model the window edits.
         std::unique_ptr<wxlunasvg::Document> model = request.copy->Take();
         const bool copyStopped = request.copy->Stopped();
         request.copy.reset();
-        // The window's thread comes first: on a machine with one processor
-        // free, the next key is answered before this picture is finished.
-        (void)swplatform::LowerCurrentThreadPriority();
         wxlunasvg::Bitmap bitmap(request.key.width, request.key.height);
         bool simplified = true;
         const auto renderStart = std::chrono::steady_clock::now();

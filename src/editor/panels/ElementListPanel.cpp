@@ -440,12 +440,11 @@ void ElementListPanel::OnThumbnailCatchUp(wxTimerEvent&)
     std::thread([mailbox = m_thumbnailMailbox, copy = std::move(copy), wanted = std::move(wanted), atChanges, size,
                  dark]() mutable {
         // Below the window's thread: the list's pictures can come a little
-        // later, the next key cannot.
-        // The copy first, at the window's priority: an edit of the window
-        // waits for the node it is at.
+        // later, the next key cannot (an edit waits only for the node the
+        // copy is at).
+        (void)swplatform::LowerCurrentThreadPriority();
         std::unique_ptr<wxlunasvg::Document> tree = copy->Take();
         copy.reset();
-        (void)swplatform::LowerCurrentThreadPriority();
         // No copy: the pictures are of no state the rows show, and they ask again.
         const std::uint64_t shownAt = tree ? atChanges : ~std::uint64_t(0);
         std::vector<DrawnThumbnail> drawn;

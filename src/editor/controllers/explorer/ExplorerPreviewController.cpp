@@ -293,14 +293,14 @@ bool ExplorerPreviewController::StartWorker(WorkerRequest request) const
     m_workerBusy = true;
     m_workerRunning = request;
     std::thread([mailbox = m_mailbox, request, copy = std::move(copy)]() mutable {
-        // The worker's own copy of the icon, made here at the window's
-        // priority (an edit of the window waits for the node it is at): it
-        // is laid out and its colour set for the picture here, and nothing
-        // the window reads is touched.
+        // The worker's own copy of the icon, made here (an edit of the
+        // window waits only for the node it is at): it is laid out and its
+        // colour set for the picture here, and nothing the window reads is
+        // touched.
+        (void)swplatform::LowerCurrentThreadPriority();
         std::unique_ptr<wxlunasvg::Document> model = copy->Take();
         const bool copyStopped = copy->Stopped();
         copy.reset();
-        (void)swplatform::LowerCurrentThreadPriority();
         wxlunasvg::Bitmap pixels;
         if (model) {
             model->updateLayout();
