@@ -20,6 +20,17 @@
 // and with the few icons selected, and how many such passes ran while the
 // export and the first preview ran.
 // Last line: "files N, selected S, first preview F s, settled preview P s".
+//
+// Also: explorer_preview_bench --edits [paths, default 15000] [rounds, default 20]
+// opens an icon of that many random closed paths in the main window and, per
+// round, edits one path's fill and times on the window's thread what starts
+// the two workers of a costly icon: the canvas's paint (its render worker)
+// and the preview pane's picture (its worker), wall time and the window
+// thread's own processor time; then a second edit right after (what the
+// window waits for a worker that reads the tree meanwhile). Each round then
+// waits, untimed, until both workers' pictures are in.
+// Last line: "edits R at N paths: start both workers mean W ms (window thread
+// C ms), max M ms; the next edit mean E ms, max X ms".
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -36,10 +47,20 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
 #include <wx/init.h>
 #include <wx/textctrl.h>
 
 #include "support/BenchSupport.h"
+#include "support/WindowBench.h"
+#include "editor/canvas/SvgCanvas.h"
+#include "editor/controllers/documents/DocumentController.h"
+#include "editor/controllers/explorer/ExplorerPreviewController.h"
+#include "svg/document/ElementCopy.h"
+#include "svg/document/qvSvgDocument.h"
+#include "svg/model/Element.h"
+#include "svg/model/StructureElements.h"
+#include "svg/model/wxlunasvg.h"
 #include "editor/actions/ActionIds.h"
 #include "editor/controllers/explorer/ExplorerBatchController.h"
 #include "editor/controllers/explorer/ExplorerController.h"
@@ -116,10 +137,106 @@ double UpdatePassMilliseconds(wxWindow& window, int rounds)
     return Seconds(start) * 1000.0 / rounds;
 }
 
+// The --edits run (see the top).
+int RunEditStarts(int argc, char** argv)
+{
+    const int paths = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15000;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
+    int toolkitArgc = 1;
+    if (!sw_bench::StartWindowToolkit(toolkitArgc, argv, "explorer_preview_bench"))
+        return 1;
+    double startSum = 0, startCpuSum = 0, startMax = 0, nextSum = 0, nextMax = 0;
+    {
+        swsvg::InstallDocumentServices(std::make_unique<AnsweringServices>("explorer_preview_bench", wxOK));
+        sw::MainFrameOptions options;
+        options.newDocumentAtStartup = false;
+        auto* frame = new sw::MainFrame(wxS("explorer_preview_bench"), options);
+        if (!sw_bench::ShowWithIcon(*frame, "explorer_preview_bench",
+                                    sw_bench::RandomClosedPathsIcon(paths, 11, sw_bench::DrawOrder::YFirst))) {
+            std::fprintf(stderr, "explorer_preview_bench: the icon did not open\n");
+            return 1;
+        }
+        sw::SvgCanvas* canvas = frame->GetCanvas();
+        sw::ExplorerPreviewController& preview = frame->ExplorerPreview();
+        wxlunasvg::Document* model = frame->ActiveDocument()->GetElementModel();
+        std::vector<wxlunasvg::SVGElement*> shapes;
+        for (wxlunasvg::SVGNode* node = model->rootElement()->firstChild(); node; node = node->nextSibling())
+            if (node->isElement())
+                shapes.push_back(static_cast<wxlunasvg::SVGElement*>(node));
+        const wxSize client = canvas->GetClientSize();
+        wxBitmap target(client.x, client.y, 24);
+        int viewX = 0, viewY = 0;
+        canvas->GetViewStart(&viewX, &viewY);
+        const auto paint = [&] {
+            wxMemoryDC dc(target);
+            canvas->PaintArea(dc, {viewX, viewY, client.x, client.y});
+            dc.SelectObject(wxNullBitmap);
+        };
+        const auto settle = [&] {
+            const auto since = Clock::now();
+            while ((canvas->FullRenderPending() || canvas->RenderStale() || preview.PictureInWorks()) &&
+                   Seconds(since) < 120) {
+                sw_bench::Settle();
+                paint();
+                (void)preview.RenderBitmap();
+                wxMilliSleep(1);
+            }
+        };
+        paint();
+        (void)preview.RenderBitmap();
+        settle();
+        std::fprintf(stderr, "explorer_preview_bench: %d paths, costly %d\n", paths,
+                     canvas->PicturePredictedCostly() ? 1 : 0);
+        {
+            // What one whole copy of the tree costs the thread that makes it.
+            const double cpuStart = sw_bench::ThreadCpuMilliseconds();
+            const auto start = Clock::now();
+            std::unique_ptr<wxlunasvg::Document> copy = swsvg::CopyDocumentModel(*model);
+            std::fprintf(stderr, "explorer_preview_bench: one copy of the tree: %.2f ms (thread %.2f ms)\n",
+                         Seconds(start) * 1000.0, sw_bench::ThreadCpuMilliseconds() - cpuStart);
+        }
+        char colour[16];
+        for (int round = 0; round < rounds; ++round) {
+            wxlunasvg::SVGElement* shape = shapes[static_cast<std::size_t>(round) % shapes.size()];
+            std::snprintf(colour, sizeof colour, "#%02x20%02x", (round * 37) & 0xFF, (round * 91) & 0xFF);
+            shape->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Fill, colour);
+            canvas->DocumentChanged();
+            const double cpuStart = sw_bench::ThreadCpuMilliseconds();
+            const auto start = Clock::now();
+            paint();
+            (void)preview.RenderBitmap();
+            const double startMs = Seconds(start) * 1000.0;
+            const double cpuMs = sw_bench::ThreadCpuMilliseconds() - cpuStart;
+            // The window edits again while the workers have just started.
+            const auto next = Clock::now();
+            shape->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Stroke, colour);
+            const double nextMs = Seconds(next) * 1000.0;
+            canvas->DocumentChanged();
+            settle();
+            std::fprintf(stderr, "explorer_preview_bench: round %d: start %.2f ms (window thread %.2f ms), next edit %.3f ms\n",
+                         round, startMs, cpuMs, nextMs);
+            startSum += startMs;
+            startCpuSum += cpuMs;
+            startMax = std::max(startMax, startMs);
+            nextSum += nextMs;
+            nextMax = std::max(nextMax, nextMs);
+        }
+        frame->Destroy();
+        Pump(20);
+    }
+    wxEntryCleanup();
+    std::printf("edits %d at %d paths: start both workers mean %.2f ms (window thread %.2f ms), max %.2f ms; "
+                "the next edit mean %.3f ms, max %.3f ms\n",
+                rounds, paths, startSum / rounds, startCpuSum / rounds, startMax, nextSum / rounds, nextMax);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--edits")
+        return RunEditStarts(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: explorer_preview_bench <folder> [icons] [selected]\n");
         return 2;

@@ -886,10 +886,11 @@ void SvgCanvas::RequestFullRender(const RenderKey& key)
 
 void SvgCanvas::StartFullRender(FullRenderRequest request)
 {
-    const wxlunasvg::Document* source = m_document ? m_document->GetElementModel() : nullptr;
+    wxlunasvg::Document* source = m_document ? m_document->GetElementModel() : nullptr;
     if (!source || request.key.document != m_document.get())
         return;
-    request.model = swsvg::CopyDocumentModel(*source);
+    // The worker copies the tree: the window's thread only opens the copy.
+    request.copy = swsvg::BeginModelCopy(*source);
     if (!m_fullRenderMailbox) {
         m_fullRenderMailbox = std::make_shared<FullRenderMailbox>();
         m_fullRenderMailbox->canvas = this;
@@ -898,12 +899,15 @@ void SvgCanvas::StartFullRender(FullRenderRequest request)
     std::thread([mailbox = m_fullRenderMailbox, request = std::move(request)]() mutable {
         // The window's thread comes first: on a machine with one processor
         // free, the next key is answered before this picture is finished.
+        // An edit of the window waits only for the node the copy is at.
         (void)swplatform::LowerCurrentThreadPriority();
-        // The worker's own copy of the document: nothing here touches the
-        // window or the model the window edits.
+        // The worker's own copy of the document, made here: after it nothing
+        // touches the window or the model the window edits.
+        std::unique_ptr<wxlunasvg::Document> model = request.copy->Take();
+        const bool copyStopped = request.copy->Stopped();
+        request.copy.reset();
         wxlunasvg::Bitmap bitmap(request.key.width, request.key.height);
         bool simplified = true;
-        std::unique_ptr<wxlunasvg::Document> model = std::move(request.model);
         const auto renderStart = std::chrono::steady_clock::now();
         if (model && !bitmap.isNull()) {
             model->updateLayout();
@@ -922,15 +926,15 @@ void SvgCanvas::StartFullRender(FullRenderRequest request)
         std::lock_guard<std::mutex> lock(mailbox->mutex);
         if (SvgCanvas* canvas = mailbox->canvas) {
             canvas->CallAfter([canvas, generation = request.generation, key = request.key,
-                               bitmap = std::move(bitmap), simplified, milliseconds]() mutable {
-                canvas->OnFullRenderDone(generation, key, std::move(bitmap), simplified, milliseconds);
+                               bitmap = std::move(bitmap), simplified, milliseconds, copyStopped]() mutable {
+                canvas->OnFullRenderDone(generation, key, std::move(bitmap), simplified, milliseconds, copyStopped);
             });
         }
     }).detach();
 }
 
 void SvgCanvas::OnFullRenderDone(std::uint64_t generation, const RenderKey& key, wxlunasvg::Bitmap bitmap,
-                                 bool simplified, double milliseconds)
+                                 bool simplified, double milliseconds, bool copyStopped)
 {
     m_fullRenderBusy = false;
     if (m_fullRenderQueued) {
@@ -940,7 +944,15 @@ void SvgCanvas::OnFullRenderDone(std::uint64_t generation, const RenderKey& key,
         // replaced needs no copy.
         if (next.generation == m_fullRenderGeneration)
             StartFullRender(std::move(next));
+    } else if (copyStopped && generation == m_fullRenderGeneration && m_renderValid && key == m_renderKey) {
+        // The tree changed while the worker copied it, and no paint asked
+        // for a newer picture (the change was put back, or nothing was
+        // painted since): the picture is made of the tree as it is now.
+        StartFullRender(FullRenderRequest{generation, key, nullptr});
+        return;
     }
+    if (copyStopped)
+        return;
     // A document or view changed since is drawn by a newer request, or needs none.
     if (generation != m_fullRenderGeneration || !m_renderValid || !(key == m_renderKey))
         return;

@@ -38,6 +38,10 @@ namespace swplatform {
 class AccessibleWindow;
 }
 
+namespace swsvg {
+class ModelCopy;
+}
+
 namespace wxlunasvg {
 class SVGElement;
 }
@@ -483,19 +487,21 @@ private:
     // (m_fullRenderGeneration) and that render still stands. One worker
     // runs at a time; a request made meanwhile waits, a newer one replaces
     // it.
-    // The worker's copy of the tree is made when the request starts: a
-    // request that waits behind a running one holds only its key, and a
-    // newer one takes its place.
+    // The worker copies the tree itself, of the tree as it stood when the
+    // request started (swsvg::ModelCopy): a request that waits behind a
+    // running one holds only its key, and a newer one takes its place. A
+    // copy stopped by an edit of the tree is started again unless a newer
+    // request stands.
     struct FullRenderRequest {
         std::uint64_t generation = 0;
         RenderKey key;
-        std::unique_ptr<wxlunasvg::Document> model;
+        std::shared_ptr<swsvg::ModelCopy> copy;
     };
     struct FullRenderMailbox;
     void RequestFullRender(const RenderKey& key);
     void StartFullRender(FullRenderRequest request);
     void OnFullRenderDone(std::uint64_t generation, const RenderKey& key, wxlunasvg::Bitmap bitmap, bool simplified,
-                          double milliseconds);
+                          double milliseconds, bool copyStopped);
     std::uint64_t m_fullRenderGeneration = 0;
     bool m_fullRenderBusy = false;
     // The request whose render stands finished: equal to

@@ -352,11 +352,11 @@ MainFrame::MainFrame(const wxString& title, const MainFrameOptions& options)
                                                qvSvgDocument* document = ActiveDocument();
                                                return document ? document->GetElementModel() : nullptr;
                                            },
-                                           [this]() -> std::unique_ptr<wxlunasvg::Document> {
+                                           [this]() -> std::shared_ptr<swsvg::ModelCopy> {
                                                qvSvgDocument* document = ActiveDocument();
                                                if (!document || !document->GetElementModel())
                                                    return nullptr;
-                                               return swsvg::CopyDocumentModel(*document->GetElementModel());
+                                               return swsvg::BeginModelCopy(*document->GetElementModel());
                                            },
                                            // The canvas's judgement from what the icon
                                            // holds: the same on a busy machine.

@@ -426,9 +426,9 @@ void ElementListPanel::OnThumbnailCatchUp(wxTimerEvent&)
     m_largeThumbnailsDue.clear();
     if (wanted.empty())
         return;
-    std::unique_ptr<wxlunasvg::Document> copy = swsvg::CopyDocumentModel(*model);
-    if (!copy)
-        return;
+    // The worker copies the tree as it stands now; an edit before it is
+    // done stops the copy, and the rows ask again.
+    std::shared_ptr<swsvg::ModelCopy> copy = swsvg::BeginModelCopy(*model);
     if (!m_thumbnailMailbox) {
         m_thumbnailMailbox = std::make_shared<ThumbnailMailbox>();
         m_thumbnailMailbox->owner = this;
@@ -440,19 +440,26 @@ void ElementListPanel::OnThumbnailCatchUp(wxTimerEvent&)
     std::thread([mailbox = m_thumbnailMailbox, copy = std::move(copy), wanted = std::move(wanted), atChanges, size,
                  dark]() mutable {
         // Below the window's thread: the list's pictures can come a little
-        // later, the next key cannot.
+        // later, the next key cannot (an edit waits only for the node the
+        // copy is at).
         (void)swplatform::LowerCurrentThreadPriority();
-        copy->updateLayout();
-        std::vector<DrawnThumbnail> drawn;
-        for (const auto& [serial, path] : wanted)
-            if (SVGElement* element = ElementAtChildPath(copy->rootElement(), path))
-                drawn.push_back({serial, RenderElementThumbnailPixels(element, size, dark)});
+        std::unique_ptr<wxlunasvg::Document> tree = copy->Take();
         copy.reset();
+        // No copy: the pictures are of no state the rows show, and they ask again.
+        const std::uint64_t shownAt = tree ? atChanges : ~std::uint64_t(0);
+        std::vector<DrawnThumbnail> drawn;
+        if (tree) {
+            tree->updateLayout();
+            for (const auto& [serial, path] : wanted)
+                if (SVGElement* element = ElementAtChildPath(tree->rootElement(), path))
+                    drawn.push_back({serial, RenderElementThumbnailPixels(element, size, dark)});
+            tree.reset();
+        }
         std::lock_guard<std::mutex> lock(mailbox->mutex);
         if (mailbox->owner && wxTheApp)
-            wxTheApp->CallAfter([mailbox, atChanges, size, dark, drawn = std::move(drawn)]() mutable {
+            wxTheApp->CallAfter([mailbox, shownAt, size, dark, drawn = std::move(drawn)]() mutable {
                 if (ElementListPanel* owner = mailbox->owner)
-                    owner->OnLargeThumbnailsDrawn(atChanges, size, dark, std::move(drawn));
+                    owner->OnLargeThumbnailsDrawn(shownAt, size, dark, std::move(drawn));
             });
     }).detach();
 }

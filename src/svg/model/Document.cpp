@@ -145,10 +145,66 @@ Bitmap Element::renderToBitmap(int width, int height, std::uint32_t backgroundCo
 
 Document::Document() = default;
 
-Document::~Document() { noteNodeDetached(); }
+Document::~Document()
+{
+    closeTreeReadings();
+    noteNodeDetached();
+}
+
+bool TreeReading::begin()
+{
+    int expected = Open;
+    return m_phase.compare_exchange_strong(expected, Reading, std::memory_order_acq_rel);
+}
+
+void TreeReading::end()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_phase.store(Closed, std::memory_order_release);
+    m_ended.notify_all();
+}
+
+void TreeReading::askToStop()
+{
+    int expected = Open;
+    if (m_phase.compare_exchange_strong(expected, Closed, std::memory_order_acq_rel) || expected == Closed)
+        return;
+    // Under way: the reader stops after the step it is in.
+    m_stop.store(true, std::memory_order_release);
+}
+
+void TreeReading::close()
+{
+    askToStop();
+    if (m_phase.load(std::memory_order_acquire) == Closed)
+        return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_ended.wait(lock, [this] { return m_phase.load(std::memory_order_acquire) == Closed; });
+}
+
+std::shared_ptr<TreeReading> Document::openTreeReading()
+{
+    // Readings already over take no room.
+    std::erase_if(m_treeReadings, [](const std::shared_ptr<TreeReading>& reading) { return reading.use_count() == 1; });
+    auto reading = std::make_shared<TreeReading>();
+    m_treeReadings.push_back(reading);
+    return reading;
+}
+
+void Document::closeTreeReadingsNow()
+{
+    std::vector<std::shared_ptr<TreeReading>> readings;
+    readings.swap(m_treeReadings);
+    // Every reader is asked first, so that they stop side by side.
+    for (const std::shared_ptr<TreeReading>& reading : readings)
+        reading->askToStop();
+    for (const std::shared_ptr<TreeReading>& reading : readings)
+        reading->close();
+}
 
 void Document::setRootElement(std::unique_ptr<SVGRootElement> root)
 {
+    closeTreeReadings();
     if (ModelChangeObserver* observer = modelChangeObserver())
         observer->rootWillBeReplaced(*this);
     // The elements whose paint waits for a reader go with the old root.
@@ -165,6 +221,7 @@ void Document::setRootElement(std::unique_ptr<SVGRootElement> root)
 
 void Document::setBaseFolder(std::string_view folder)
 {
+    closeTreeReadings();
     m_baseFolder.assign(folder);
     noteLayoutInvalid();
     noteModelChange();

@@ -233,10 +233,21 @@ void dropHeldMarkup(SVGElement& element)
     }
 }
 
+// Before a node of a document's tree changes: no other thread reads the
+// tree any more (Document::closeTreeReadings). A node outside the tree is
+// read by none.
+void closeReadingsOf(const SVGNode& node)
+{
+    if (node.isInDocumentTree())
+        if (Document* document = node.document())
+            document->closeTreeReadings();
+}
+
 class AttributeWrite {
 public:
     AttributeWrite(SVGElement& element, PropertyID id) : m_element(element), m_id(id), m_observer(t_observer)
     {
+        closeReadingsOf(element);
         if (id != PropertyID::Opaque_Markup)
             dropHeldMarkup(element);
         if (Document* document = element.document()) {
@@ -282,6 +293,7 @@ ModelChangeObserver* modelChangeObserver() { return t_observer; }
 
 void SVGTextNode::setData(std::string_view text)
 {
+    closeReadingsOf(*this);
     ModelChangeObserver* observer = t_observer;
     if (observer)
         observer->textWillChange(*this);
@@ -301,6 +313,7 @@ void SVGElement::touchAttributes()
 
 void SVGElement::parseAttribute(PropertyID id, std::string_view value)
 {
+    closeReadingsOf(*this);
     touchAttributes();
     // No parsed property is a paint property (the paint is read from the
     // texts when laid out): a colour write of a whole icon asks no list.
@@ -498,6 +511,7 @@ SVGElement* SVGElement::firstChildElement() const
 
 void SVGElement::linkChild(SVGNode* node, SVGNode* before)
 {
+    closeReadingsOf(*this);
     noteModelChange();
     node->m_parent = this;
     node->m_next = before;
@@ -525,6 +539,7 @@ void SVGElement::linkChild(SVGNode* node, SVGNode* before)
 
 void SVGElement::unlinkChild(SVGNode* node)
 {
+    closeReadingsOf(*this);
     if (t_observer)
         t_observer->childWillBeRemoved(*this, *node);
     // The subtree counts as outside the tree before the document hears of

@@ -7,10 +7,13 @@
 // layout.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -151,6 +154,44 @@ constexpr std::size_t kMaxUseCopyBytes = kMaxSvgSourceBytes;
 // does not parse gives the count up to where it stops making sense.
 std::size_t countSvgElements(std::string_view text);
 
+// One reading of a document's whole tree by a thread other than the one
+// that edits it (a worker copying the tree while the window goes on). The
+// editing thread opens it (Document::openTreeReading); every change of the
+// tree on that thread first closes the readings open: one not begun yet
+// never begins, and one under way is asked to stop and waited for, which
+// costs the reader's current step, not the rest of its reading. So the
+// reader sees the tree exactly as it stood when the reading was opened.
+class TreeReading {
+public:
+    TreeReading() = default;
+    TreeReading(const TreeReading&) = delete;
+    TreeReading& operator=(const TreeReading&) = delete;
+
+    // On the reading thread, once: false when the tree changed since the
+    // reading was opened (or the document is gone); the tree is not to be
+    // read then.
+    bool begin();
+    // On the reading thread, between its steps: the editing thread waits to
+    // change the tree, and the reader gives up (calls end) at once.
+    bool stopAsked() const { return m_stop.load(std::memory_order_acquire); }
+    // On the reading thread, once after a begin that succeeded: the tree is
+    // not touched after this.
+    void end();
+
+    // On the editing thread: a reading not begun never begins, and one
+    // under way is asked to stop.
+    void askToStop();
+    // On the editing thread: no reading of the tree runs from here on.
+    void close();
+
+private:
+    enum Phase : int { Open, Reading, Closed };
+    std::atomic<int> m_phase{Open};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+};
+
 class Document {
 public:
     // Parses SVG text into a new, laid-out document; null on failure (also
@@ -255,6 +296,19 @@ public:
     void noteReferencesWrite(const SVGElement& element, PropertyID id, bool written);
     void noteSubtreeReferences(SVGNode* top, bool entered);
 
+    // Opens a reading of the whole tree for another thread (see
+    // TreeReading); on the thread that edits the document.
+    std::shared_ptr<TreeReading> openTreeReading();
+    // Called by every change of the tree (an attribute, a text, a child
+    // link of a node in it, the root, the base folder) before it is made,
+    // and by the destructor: closes the readings open. Costs nothing when
+    // none is.
+    void closeTreeReadings()
+    {
+        if (!m_treeReadings.empty())
+            closeTreeReadingsNow();
+    }
+
     SVGRootElement* rootElement() const { return m_rootElement.get(); }
     const std::string& baseFolder() const { return m_baseFolder; }
     void setBaseFolder(std::string_view folder);
@@ -264,10 +318,12 @@ public:
 
 private:
     Document();
+    void closeTreeReadingsNow();
 
     std::unique_ptr<SVGRootElement> m_rootElement;
     mutable std::unique_ptr<TreeReferenceIndex> m_references;
     std::string m_baseFolder;
+    std::vector<std::shared_ptr<TreeReading>> m_treeReadings;
     bool m_laidOut = false;
     std::uint64_t m_laidOutAt = 0;  // the model change count the last layout began at
     // What changed since the last layout: the nodes whose subtrees are laid

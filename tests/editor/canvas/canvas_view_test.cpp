@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "editor/canvas/SvgCanvas.h"
 #include "editor/canvas/ZoomSteps.h"
 #include "ui/support/RealInput.h"
+#include "svg/document/ElementCopy.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/Element.h"
 #include "svg/model/StructureElements.h"
@@ -351,6 +353,72 @@ TEST(CanvasView, ALargeDocumentsFirstPictureComesFromTheWorker)
         EXPECT_EQ(PixelAt(PaintClient(*window.canvas, x, y, 400, 300), middle.x, middle.y), wxColour(32, 208, 32));
         EXPECT_EQ(window.canvas->RenderCount(), renders);
     }
+}
+
+// An icon of `paths` small squares in rows, red but for the first (blue).
+wxString ManySquares(int paths)
+{
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">";
+    for (int i = 0; i < paths; ++i) {
+        const int x = (i % 128) * 2, y = (i / 128) * 2;
+        text += "<path d=\"M" + std::to_string(x) + " " + std::to_string(y) + "h1.5v1.5h-1.5z\" fill=\"" +
+                (i == 0 ? "#2020d0" : "#d02020") + "\"/>";
+    }
+    return wxString::FromUTF8(text + "</svg>");
+}
+
+bool SameImage(const wxBitmap& a, const wxBitmap& b)
+{
+    const wxImage one = a.ConvertToImage(), two = b.ConvertToImage();
+    return one.GetWidth() == two.GetWidth() && one.GetHeight() == two.GetHeight() &&
+           std::equal(one.GetData(), one.GetData() + std::size_t(one.GetWidth()) * one.GetHeight() * 3,
+                      two.GetData());
+}
+
+// An edit of a large icon: the picture that follows is made by the worker
+// from a copy the worker makes itself (the window's thread copies no tree
+// and draws nothing), a second edit made while the worker works is in the
+// picture that ends it, and that picture is the one the window's thread
+// draws of the same tree.
+TEST(CanvasView, AnEditOfALargeIconIsCopiedAndDrawnByTheWorkerAlone)
+{
+    CanvasWindow window(400, 300);
+    ASSERT_TRUE(window.canvas->LoadSvgText(ManySquares(15000), wxString()));
+    window.canvas->SetGridVisible(false);
+    window.canvas->UpdateLayout(false);
+    ASSERT_TRUE(window.canvas->PicturePredictedCostly());
+    int x = 0, y = 0;
+    window.canvas->GetViewStart(&x, &y);
+    const auto settled = [&] {
+        return real_input::PumpUntil(
+            [&] { return !window.canvas->FullRenderPending() && !window.canvas->RenderStale(); }, 30000);
+    };
+    PaintClient(*window.canvas, x, y, 400, 300);
+    ASSERT_TRUE(settled());
+    const std::uint64_t renders = window.canvas->RenderCount();
+    const std::uint64_t copies = swsvg::WholeModelCopiesOnThisThread();
+
+    wxlunasvg::SVGElement* first = FirstShape(*window.canvas);
+    ASSERT_TRUE(first->setAttribute("fill", "#20d020"));
+    window.canvas->DocumentChanged();
+    PaintClient(*window.canvas, x, y, 400, 300);
+    EXPECT_TRUE(window.canvas->RenderStale()) << "the worker makes the picture";
+    auto* second = static_cast<wxlunasvg::SVGElement*>(first->nextSibling());
+    ASSERT_TRUE(second->setAttribute("fill", "#20d020"));
+    window.canvas->DocumentChanged();
+    PaintClient(*window.canvas, x, y, 400, 300);
+    ASSERT_TRUE(settled());
+    const wxBitmap fromWorker = PaintClient(*window.canvas, x, y, 400, 300);
+    EXPECT_EQ(window.canvas->RenderCount(), renders) << "the window's thread drew nothing";
+    EXPECT_EQ(swsvg::WholeModelCopiesOnThisThread(), copies) << "the window's thread copied no tree";
+
+    // The window's own picture of the same tree.
+    window.canvas->SetCostlyDrawWorkForTesting(std::numeric_limits<std::uint64_t>::max());
+    window.canvas->InvalidateRenderCaches();
+    const wxBitmap fromWindow = PaintClient(*window.canvas, x, y, 400, 300);
+    EXPECT_EQ(window.canvas->RenderCount(), renders + 1);
+    EXPECT_TRUE(SameImage(fromWorker, fromWindow)) << "the worker's picture is the window's";
+    canvas_test::KeepShot(fromWorker, wxS("large-edit-drawn-by-worker"));
 }
 
 // The pasteboard around the icon always gives the canvas more to scroll

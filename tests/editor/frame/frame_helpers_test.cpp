@@ -3,6 +3,7 @@
 // and the file manager started by argument vector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -369,11 +370,12 @@ TEST(PreviewRendererTest, CostlyPicturesComeFromAWorker)
     int ready = 0;
     int copies = 0;
     bool copyFails = false;
+    const std::uint64_t copiesHere = swsvg::WholeModelCopiesOnThisThread();
     sw::ExplorerPreviewController preview(sw::ExplorerPreviewController::Sources{
         [] { return false; }, [&] { return model.get(); },
-        [&]() -> std::unique_ptr<wxlunasvg::Document> {
+        [&]() -> std::shared_ptr<swsvg::ModelCopy> {
             ++copies;
-            return copyFails ? nullptr : swsvg::CopyDocumentModel(*model);
+            return copyFails ? nullptr : swsvg::BeginModelCopy(*model);
         },
         [] { return true; }, [&] { ++ready; }});
     const auto waitFor = [&](int count) {
@@ -417,10 +419,25 @@ TEST(PreviewRendererTest, CostlyPicturesComeFromAWorker)
     edit("#00ff00");
     EXPECT_EQ(pixel(4, 4), red);
     EXPECT_EQ(copies, 2);
-    waitFor(3);
+    // The copy under way when the edits came was either done (its picture
+    // comes) or stopped (none comes): the newest waiting one follows.
+    while (preview.PictureInWorks()) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+    }
     EXPECT_EQ(copies, 3);
     EXPECT_EQ(pixel(4, 4), green);
     EXPECT_FALSE(preview.PictureInWorks()) << "the copies themselves make no picture old";
+    EXPECT_EQ(swsvg::WholeModelCopiesOnThisThread(), copiesHere) << "the workers copied the tree, not this thread";
+    {
+        // The worker's picture is the one the window's thread draws.
+        const wxImage fromWorker = preview.RenderBitmap().ConvertToImage();
+        const wxImage fromWindow = sw::RenderPreviewPicture(model.get(), 8, 8).ConvertToImage();
+        ASSERT_TRUE(fromWorker.IsOk() && fromWindow.IsOk());
+        ASSERT_EQ(fromWorker.GetSize(), fromWindow.GetSize());
+        EXPECT_TRUE(std::equal(fromWorker.GetData(), fromWorker.GetData() + 8 * 8 * 3, fromWindow.GetData()));
+        EXPECT_EQ(swsvg::WholeModelCopiesOnThisThread(), copiesHere);
+    }
 
     edit("#0000ff");
     copyFails = true;

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <iterator>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,110 @@ TEST(DocumentModelCopy, TheCopyKeepsWhatTheTreeHeldWhenItWasMade)
     EXPECT_NE(CopyCasePixels(*model), before);
     copy->updateLayout();
     EXPECT_EQ(CopyCasePixels(*copy), before);
+}
+
+
+// An icon of `paths` small squares in rows, each filled red.
+std::string ManySquares(int paths)
+{
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 256 256\">";
+    for (int i = 0; i < paths; ++i) {
+        const int x = (i % 128) * 2, y = (i / 128) * 2;
+        text += "<path d=\"M" + std::to_string(x) + " " + std::to_string(y) + "h1.5v1.5h-1.5z\" fill=\"#d02020\"/>";
+    }
+    return text + "</svg>";
+}
+
+// The first path of the icon.
+wxlunasvg::SVGElement* FirstPath(wxlunasvg::Document& document)
+{
+    for (wxlunasvg::SVGNode* node = document.rootElement()->firstChild(); node; node = node->nextSibling())
+        if (node->isElement())
+            return static_cast<wxlunasvg::SVGElement*>(node);
+    return nullptr;
+}
+
+// A worker's copy is of the tree as it stood when the copy was begun: the
+// window's thread makes none (beginning one costs nothing that grows with
+// the tree), an edit or the document's end before the worker comes to it
+// stops it without the worker reading the tree, and an edit made while the
+// worker copies either waits for a copy that is done or stops it: never a
+// copy of a tree half changed.
+TEST(DocumentModelCopy, AWorkersCopyShowsTheTreeAsItWasBegun)
+{
+    std::unique_ptr<wxlunasvg::Document> model = wxlunasvg::Document::loadFromData(ManySquares(15000));
+    ASSERT_NE(model, nullptr);
+    model->updateLayout();
+    const std::vector<std::uint8_t> red = CopyCasePixels(*model);
+    // The copy taken by a thread of its own, which copied the tree when it
+    // gives one and did not begin to otherwise.
+    const auto takeOnAWorker = [](swsvg::ModelCopy& copy) {
+        std::unique_ptr<wxlunasvg::Document> taken;
+        std::uint64_t copiesThere = 0;
+        std::thread([&] {
+            taken = copy.Take();
+            copiesThere = swsvg::WholeModelCopiesOnThisThread();
+        }).join();
+        EXPECT_EQ(copiesThere, taken ? 1u : 0u);
+        return taken;
+    };
+    const std::uint64_t copiesHere = swsvg::WholeModelCopiesOnThisThread();
+
+    {
+        SCOPED_TRACE("no edit");
+        const std::shared_ptr<swsvg::ModelCopy> copy = swsvg::BeginModelCopy(*model);
+        std::unique_ptr<wxlunasvg::Document> taken = takeOnAWorker(*copy);
+        ASSERT_NE(taken, nullptr);
+        EXPECT_FALSE(copy->Stopped());
+        taken->updateLayout();
+        EXPECT_EQ(CopyCasePixels(*taken), red);
+        EXPECT_EQ(copy->Take(), nullptr) << "taken once";
+    }
+    {
+        SCOPED_TRACE("an edit before the worker came");
+        const std::shared_ptr<swsvg::ModelCopy> copy = swsvg::BeginModelCopy(*model);
+        FirstPath(*model)->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Fill, "#2020d0");
+        EXPECT_EQ(takeOnAWorker(*copy), nullptr);
+        EXPECT_TRUE(copy->Stopped());
+        FirstPath(*model)->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Fill, "#d02020");
+    }
+    {
+        SCOPED_TRACE("the document gone before the worker came");
+        std::unique_ptr<wxlunasvg::Document> gone = wxlunasvg::Document::loadFromData(ManySquares(4));
+        const std::shared_ptr<swsvg::ModelCopy> copy = swsvg::BeginModelCopy(*gone);
+        gone.reset();
+        EXPECT_EQ(takeOnAWorker(*copy), nullptr);
+        EXPECT_TRUE(copy->Stopped());
+    }
+    EXPECT_EQ(swsvg::WholeModelCopiesOnThisThread(), copiesHere) << "the window's thread copied nothing";
+
+    // Edits right after the worker starts: whichever of them finds the copy
+    // under way waits only for the node it is at.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::shared_ptr<swsvg::ModelCopy> copy = swsvg::BeginModelCopy(*model);
+        std::atomic<bool> started{false};
+        std::unique_ptr<wxlunasvg::Document> taken;
+        std::thread worker([&] {
+            started.store(true);
+            taken = copy->Take();
+        });
+        while (!started.load())
+            std::this_thread::yield();
+        wxlunasvg::SVGElement* first = FirstPath(*model);
+        first->setAttribute(wxlunasvg::kSpecificityProgram, wxlunasvg::PropertyID::Fill, "#2020d0");
+        model->rootElement()->removeChild(first);
+        worker.join();
+        if (taken) {
+            taken->updateLayout();
+            EXPECT_EQ(CopyCasePixels(*taken), red) << "the copy is of the tree before the edits";
+        } else {
+            EXPECT_TRUE(copy->Stopped());
+        }
+        // Back as it was for the next round.
+        model = wxlunasvg::Document::loadFromData(ManySquares(15000));
+        ASSERT_NE(model, nullptr);
+    }
 }
 
 }  // namespace

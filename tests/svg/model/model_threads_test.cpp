@@ -6,6 +6,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -116,4 +118,117 @@ TEST_F(ImageFolder, OnlyRegularFilesAreRead)
         ASSERT_TRUE(doc) << name;
         EXPECT_EQ(greenAt(doc->renderToBitmap()), 0) << name;
     }
+}
+
+namespace {
+
+const char* const kReadTree = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">
+    <g id="g"><path id="p" d="M0 0H4V4Z" fill="red"/><text id="t">Hi</text></g>
+    <use id="u" href="#p"/></svg>)svg";
+
+SVGElement* ById(Document& document, const char* id) { return document.rootElement()->findElementById(id); }
+
+}  // namespace
+
+// Every change of a document's tree, of whatever kind, first closes the
+// readings another thread may have of it: one not begun never begins. What
+// leaves the tree alone (a layout, a picture, a node outside the tree)
+// closes none.
+TEST(ModelThreads, EveryChangeOfATreeClosesItsReadingsFirst)
+{
+    struct Case {
+        const char* name;
+        bool closes;
+        std::function<void(std::unique_ptr<Document>&)> change;
+    };
+    const Case cases[] = {
+        {"attribute set", true,
+         [](auto& d) { ById(*d, "p")->setAttribute(kSpecificityProgram, PropertyID::Fill, "blue"); }},
+        {"attribute refused", true,
+         [](auto& d) { ById(*d, "p")->setAttribute(kSpecificityMarkup - 1, PropertyID::Fill, "blue"); }},
+        {"attribute taken", true,
+         [](auto& d) { ById(*d, "p")->takeAttribute(kSpecificityProgram, PropertyID::Fill, std::string("blue")); }},
+        {"attribute removed", true, [](auto& d) { ById(*d, "p")->removeAttribute(PropertyID::Fill); }},
+        {"attribute restored", true,
+         [](auto& d) {
+             const AttributeEntry entry{kSpecificityProgram, PropertyID::Fill, "blue"};
+             ById(*d, "p")->restoreAttribute(PropertyID::Fill, &entry, 0);
+         }},
+        {"path data", true,
+         [](auto& d) {
+             Path geometry;
+             geometry.moveTo(1, 1);
+             geometry.lineTo(2, 2);
+             static_cast<SVGPathElement*>(ById(*d, "p"))
+                 ->setPathData(kSpecificityProgram, "M1 1L2 2", std::move(geometry), true);
+         }},
+        {"text", true,
+         [](auto& d) { static_cast<SVGTextNode*>(ById(*d, "t")->firstChild())->setData("Ho"); }},
+        {"child appended", true,
+         [](auto& d) { ById(*d, "g")->appendChild(SVGElement::create(d.get(), ElementID::Rect)); }},
+        {"child removed", true, [](auto& d) { ById(*d, "g")->removeChild(ById(*d, "t")); }},
+        {"base folder", true, [](auto& d) { d->setBaseFolder("/tmp"); }},
+        {"root replaced", true,
+         [](auto& d) { d->setRootElement(std::make_unique<SVGRootElement>(d.get())); }},
+        {"document destroyed", true, [](auto& d) { d.reset(); }},
+        {"layout and picture", false,
+         [](auto& d) {
+             d->updateLayout();
+             (void)d->renderToBitmap(8, 8);
+         }},
+        {"node outside the tree", false,
+         [](auto& d) {
+             std::unique_ptr<SVGElement> loose = SVGElement::create(d.get(), ElementID::G);
+             loose->setAttribute(kSpecificityProgram, PropertyID::Fill, "blue");
+             loose->appendChild(SVGElement::create(d.get(), ElementID::Rect));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Document> document = Document::loadFromData(kReadTree);
+        ASSERT_NE(document, nullptr);
+        const std::shared_ptr<TreeReading> reading = document->openTreeReading();
+        c.change(document);
+        const bool began = reading->begin();
+        EXPECT_EQ(began, !c.closes);
+        if (began)
+            reading->end();
+    }
+}
+
+// A change made while another thread reads the tree waits until that
+// reader, asked to stop, has stopped: the reader never sees the tree
+// changed, and the change is made right after.
+TEST(ModelThreads, AChangeWaitsUntilAReadingUnderWayHasStopped)
+{
+    std::unique_ptr<Document> document = Document::loadFromData(kReadTree);
+    ASSERT_NE(document, nullptr);
+    SVGElement* path = ById(*document, "p");
+    const std::shared_ptr<TreeReading> reading = document->openTreeReading();
+    std::atomic<bool> reading_under_way{false};
+    std::string seenWhenAsked;
+    bool sawOnlyTheOldFill = true;
+    std::thread reader([&] {
+        const bool began = reading->begin();
+        EXPECT_TRUE(began);
+        reading_under_way.store(true);
+        if (!began)
+            return;
+        while (!reading->stopAsked())
+            sawOnlyTheOldFill = sawOnlyTheOldFill && path->getAttribute(PropertyID::Fill) == "red";
+        seenWhenAsked = path->getAttribute(PropertyID::Fill);
+        reading->end();
+    });
+    while (!reading_under_way.load())
+        std::this_thread::yield();
+    path->setAttribute(kSpecificityProgram, PropertyID::Fill, "blue");
+    // The write came back: the reader had stopped by then.
+    EXPECT_EQ(path->getAttribute(PropertyID::Fill), "blue");
+    reader.join();
+    EXPECT_TRUE(sawOnlyTheOldFill);
+    EXPECT_EQ(seenWhenAsked, "red");
+    EXPECT_FALSE(reading->begin()) << "a reading runs once";
+    // Later changes find no reading to wait for.
+    path->setAttribute(kSpecificityProgram, PropertyID::Fill, "green");
+    EXPECT_EQ(path->getAttribute(PropertyID::Fill), "green");
 }

@@ -281,8 +281,8 @@ bool ExplorerPreviewController::StartWorker(WorkerRequest request) const
     // A picture of a tree no longer shown is not made.
     if (!m_sources.iconModel || m_sources.iconModel() != request.document)
         return false;
-    std::unique_ptr<wxlunasvg::Document> model = m_sources.iconCopy();
-    if (!model)
+    std::shared_ptr<swsvg::ModelCopy> copy = m_sources.iconCopy();
+    if (!copy)
         return false;
     // The copy shows the tree as it is now.
     request.atChanges = swsvg::EditedModelChangeCount();
@@ -292,25 +292,34 @@ bool ExplorerPreviewController::StartWorker(WorkerRequest request) const
     }
     m_workerBusy = true;
     m_workerRunning = request;
-    std::thread([mailbox = m_mailbox, request, model = std::move(model)]() mutable {
-        // The worker's own copy of the icon: it is laid out and its colour
-        // set for the picture here, and nothing the window reads is touched.
+    std::thread([mailbox = m_mailbox, request, copy = std::move(copy)]() mutable {
+        // The worker's own copy of the icon, made here (an edit of the
+        // window waits only for the node it is at): it is laid out and its
+        // colour set for the picture here, and nothing the window reads is
+        // touched.
         (void)swplatform::LowerCurrentThreadPriority();
-        model->updateLayout();
-        wxlunasvg::Bitmap pixels = RenderPreviewPixels(model.get(), request.width, request.height,
-                                                       request.darkBackground);
-        model.reset();
+        std::unique_ptr<wxlunasvg::Document> model = copy->Take();
+        const bool copyStopped = copy->Stopped();
+        copy.reset();
+        wxlunasvg::Bitmap pixels;
+        if (model) {
+            model->updateLayout();
+            pixels = RenderPreviewPixels(model.get(), request.width, request.height, request.darkBackground);
+            model.reset();
+        }
         std::lock_guard<std::mutex> lock(mailbox->mutex);
         if (mailbox->owner && wxTheApp)
-            wxTheApp->CallAfter([mailbox, request, pixels]() {
+            wxTheApp->CallAfter([mailbox, request, pixels, copyStopped]() {
                 if (ExplorerPreviewController* owner = mailbox->owner)
-                    owner->OnWorkerPicture(request, pixels.valid() ? BitmapFromSvgBitmap(pixels) : wxBitmap());
+                    owner->OnWorkerPicture(request, pixels.valid() ? BitmapFromSvgBitmap(pixels) : wxBitmap(),
+                                           copyStopped);
             });
     }).detach();
     return true;
 }
 
-void ExplorerPreviewController::OnWorkerPicture(const WorkerRequest& request, wxBitmap bitmap) const
+void ExplorerPreviewController::OnWorkerPicture(const WorkerRequest& request, wxBitmap bitmap,
+                                                bool copyStopped) const
 {
     m_workerBusy = false;
     // The program is ending: no next picture, and none is shown.
@@ -320,7 +329,14 @@ void ExplorerPreviewController::OnWorkerPicture(const WorkerRequest& request, wx
         WorkerRequest next = std::move(*m_workerQueued);
         m_workerQueued.reset();
         StartWorker(std::move(next));
+    } else if (copyStopped) {
+        // The tree changed while the worker copied it and no newer picture
+        // was asked for: this one is made of the tree as it is now.
+        StartWorker(request);
     }
+    // Not a failure: the picture was not drawn, and another comes.
+    if (copyStopped)
+        return;
     if (!bitmap.IsOk()) {
         // The worker could not read or draw the text: the window's thread
         // draws this state of the icon itself when next asked.

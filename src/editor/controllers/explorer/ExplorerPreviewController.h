@@ -19,6 +19,10 @@ namespace wxlunasvg {
 class Document;
 }
 
+namespace swsvg {
+class ModelCopy;
+}
+
 namespace sw {
 
 // The Explorer's list as the preview sees it: the entry matching a selection
@@ -40,11 +44,12 @@ public:
     struct Sources {
         std::function<bool()> explorerInFront;
         std::function<wxlunasvg::Document*()> iconModel;
-        // A copy of the icon's tree of its own (null when none can be made),
-        // for a worker that draws a picture too costly for the window's
-        // thread; without it every picture is drawn at once. Asked once per
-        // picture the worker starts, never for one that waits behind it.
-        std::function<std::unique_ptr<wxlunasvg::Document>()> iconCopy;
+        // A copy of the icon's tree begun (null when none can be made), for
+        // a worker that takes it and draws a picture too costly for the
+        // window's thread; without it every picture is drawn at once. Asked
+        // once per picture the worker starts, never for one that waits
+        // behind it.
+        std::function<std::shared_ptr<swsvg::ModelCopy>()> iconCopy;
         // Whether the icon's pictures are too costly for the window's thread,
         // judged from what the icon holds; without it every picture is drawn
         // at once.
@@ -105,7 +110,7 @@ private:
     void KeepPicture(DrawnPicture picture) const;
     bool RequestWorkerPicture(const wxlunasvg::Document* document, int width, int height, bool dark) const;
     bool StartWorker(WorkerRequest request) const;
-    void OnWorkerPicture(const WorkerRequest& request, wxBitmap bitmap) const;
+    void OnWorkerPicture(const WorkerRequest& request, wxBitmap bitmap, bool copyStopped) const;
 
     Sources m_sources;
     ExplorerPreviewEntry m_entry;
