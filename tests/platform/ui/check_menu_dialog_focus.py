@@ -100,6 +100,19 @@ class WindowFocusEvents(FocusEvents):
         self.heard.append((event.type, event.detail1, role, name, window, title))
 
 
+def showing_menus(app):
+    """The application's windows that hold a pop-up menu."""
+    found = []
+    try:
+        for window in children(app):
+            if window is not None and (window.getRoleName() == "menu" or window.getRoleName() == "window" and any(
+                    child is not None and child.getRoleName() == "menu" for child in children(window))):
+                found.append(window)
+    except Exception:  # noqa: BLE001 - a window that went while it was read
+        pass
+    return found
+
+
 def top_window(node):
     """The window of the application that holds `node`."""
     try:
@@ -264,39 +277,60 @@ def run_rows(pyatspi, app, frame, events, table):
         else:
             xdotool("key", "--clearmodifiers", "space")
             click_menu_item(pyatspi, app, item, frame)
-        shown = []
+        shown = [None, ""]
+
+        def in_window(own):
+            return any(kind == "object:state-changed:focused" and detail == 1 and heard_in == own
+                       for kind, detail, role, name, window, heard_in in events.since(mark))
 
         def up():
-            shown[:] = [new_window(pyatspi, app, frame, before)]
+            # The item's window: the pop-up menu's own (named after the
+            # control that asked) may still show as it comes up, and a
+            # window the command shows on its way (a check of the files
+            # under way) may come and go before it: the window is the one
+            # active whose control is heard taking the keys.
+            window = new_window(pyatspi, app, frame, before + showing_menus(app))
             try:
-                return shown[0] is not None and state(pyatspi, shown[0], pyatspi.STATE_ACTIVE)
+                if window is None or not state(pyatspi, window, pyatspi.STATE_ACTIVE):
+                    return False
+                # A window is known by its role and name: the client may
+                # hand out another wrapper of the same object for an
+                # event's source.
+                own = "%s %s" % (window.getRoleName(), window.name or "")
             except Exception:  # noqa: BLE001 - it went while it was read
                 return False
-        check(wait_until(up, 15), "%s: its window opens and is active" % what)
-        if not shown or shown[0] is None:
+            if not in_window(own):
+                return False
+            shown[:] = [window, own]
+            return True
+        check(wait_until(up, 15), "%s: its window opens, is active and a control of it is heard taking the keys: %s"
+              % (what, [event[:4] + event[5:] for event in events.since(mark)]))
+        if shown[0] is None:
             xdotool("key", "--clearmodifiers", "Escape")
             continue
-        dialog = shown[0]
+        dialog, own = shown
         title = dialog.name or ""
-        # A window is known by its role and name: the client may hand out
-        # another wrapper of the same object for an event's source.
-        own = "%s %s" % (dialog.getRoleName(), title)
-
-        def in_dialog(kind, detail, role, name, window, heard_in):
-            return kind == "object:state-changed:focused" and detail == 1 and heard_in == own
-        check(events.wait_for(mark, lambda *event: in_dialog(*event), 10),
-              "%s: a control of its window is heard taking the keys" % what)
         # From the window's first event on, while it is up.
         heard = events.since(mark)
         start = next((i for i, event in enumerate(heard) if event[5] == own), len(heard))
-        shot = screenshot(SHOTS[0] + "_" + re.sub(r"[^a-z0-9]+", "_", what.lower()).strip("_"))
+        shot_name = SHOTS[0] + "_" + re.sub(r"[^a-z0-9]+", "_", what.lower()).strip("_")
+        shot = screenshot(shot_name)
         covered = place(pyatspi, dialog)
         check(marked_tool(pyatspi, bar) is None, "%s: %s names no item focused while its window is up: %s"
               % (what, bar_name, marked_tool(pyatspi, bar)))
         if not grid:
-            drawn = marked_tools_drawn(pyatspi, bar, shot, covered)
+            # The bar drops its mark when it next paints, which a loaded
+            # machine may do after the dialog's first focus is heard.
+            drawn = []
+            shot_now = [shot]
+
+            def unmarked():
+                shot_now[0] = screenshot(shot_name)
+                drawn[:] = marked_tools_drawn(pyatspi, bar, shot_now[0], covered)
+                return not drawn
+            wait_until(unmarked, 10)
             check(not drawn, "%s: no tool of %s outside its window is drawn with the keyboard's mark: %s (%s)"
-                  % (what, bar_name, drawn, shot))
+                  % (what, bar_name, drawn, shot_now[0]))
         # What was heard from the window's first event up to the closing
         # key, less the window's own.
         closing = events.mark()
