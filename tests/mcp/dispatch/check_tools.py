@@ -358,11 +358,12 @@ def group_screens_and_guards(bridge, second):
         print("note: no sprite document here:", created.get("error"))
 
 
-def start_editor(program, runtime, arguments=()):
-    """The editor on a port of its own; (process, its discovery record)."""
+def start_editor(program, runtime, arguments=(), stderr=None):
+    """The editor on a port of its own, its standard error to `stderr` (the
+    check's own when None); (process, its discovery record)."""
     port = free_port()
     env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
-    editor = subprocess.Popen([program, *arguments], env=env)
+    editor = subprocess.Popen([program, *arguments], env=env, stderr=stderr)
     records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else []) if n.endswith(".json")]
     check(wait_until(lambda: len(records()) == 1, 60), "the editor publishes its record")
     if not records():

@@ -17,6 +17,7 @@ Screenshots go to $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77
 when no display, session bus or pyatspi is there.
 """
 
+import contextlib
 import json
 import os
 import re
@@ -32,7 +33,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until as wait_as_long_as, FAILURES  # noqa: E402
-from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
+from check_tools import Bridge, make_icons, prepare_scratch, screenshot, start_editor  # noqa: E402
 from bus_nodes import children  # noqa: E402
 
 # When this check runs as its own entry (main sets it): the time by which
@@ -838,6 +839,61 @@ def run_on_a_bus(script, usage, arguments, walk):
         return 1
     print("all checks passed")
     return 0
+
+
+class EditorRun:
+    """What editor_on_bus started: the scratch folder, its folder of icons
+    and their paths, the editor's process, its bridge, its application on
+    the bus and that application's main frame; errors_path is the file its
+    standard error goes to, when that is kept."""
+
+    def __init__(self, scratch, folder, icons, errors_path):
+        self.scratch, self.folder, self.icons, self.errors_path = scratch, folder, icons, errors_path
+        self.editor = self.bridge = self.app = self.frame = None
+
+    def activate(self):
+        """The editor's window takes the keyboard, as a click on it would."""
+        xdotool("search", "--sync", "--pid", self.editor.pid, "--onlyvisible", "--name", "Shapewright",
+                "windowactivate", "--sync")
+
+
+@contextlib.contextmanager
+def editor_on_bus(pyatspi, program, prefix, icon_count, keep_errors=False):
+    """The editor started for a walk on the bus in a scratch folder of its
+    own (a profile that opens no new document, `icon_count` icons in its
+    icons folder): an EditorRun, or None when the editor's record or its
+    application never showed (a failed check says which). On leaving, the
+    editor ends and the scratch folder goes. With `keep_errors` the
+    editor's standard error goes to a file, and a toolkit warning or
+    critical in it is a failed check."""
+    scratch, runtime, _ = prepare_scratch(prefix, False)
+    folder = os.path.join(scratch, "icons")
+    os.makedirs(folder)
+    run = EditorRun(scratch, folder, make_icons("", folder, icon_count),
+                    os.path.join(scratch, "editor-stderr.txt") if keep_errors else None)
+    errors = open(run.errors_path, "w+", encoding="utf-8", errors="replace") if keep_errors else None
+    try:
+        run.editor, record = start_editor(program, runtime, stderr=errors)
+        if not record:
+            yield None
+            return
+        run.bridge = Bridge(record["actualPort"])
+        run.app = wait_application(pyatspi, run.editor.pid)
+        if run.app is None:
+            yield None
+            return
+        run.frame = run.app[0]
+        yield run
+    finally:
+        if run.editor is not None:
+            if run.editor.poll() is None:
+                run.editor.kill()
+            run.editor.wait()
+        if errors is not None:
+            errors.seek(0)
+            check_no_toolkit_faults(toolkit_faults(errors), "the editor")
+            errors.close()
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 # The entry's limit less the start of the display, the window manager and

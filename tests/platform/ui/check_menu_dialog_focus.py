@@ -21,21 +21,12 @@ $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77 when no display,
 session bus, pyatspi or PIL is there.
 """
 
-import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
-from check_bridge import check, free_port, wait_until  # noqa: E402
-from check_tools import Bridge, make_icons, screenshot  # noqa: E402
-from check_every_control import (act, centre, check_no_toolkit_faults, find, run_on_a_bus, state,  # noqa: E402
-                                 toolkit_faults, wait_application, xdotool)
+# check_every_control puts the bridge's check modules on the path.
+from check_every_control import (act, centre, check, editor_on_bus, find, run_on_a_bus, screenshot, state,
+                                 wait_until, xdotool)
 from check_keyboard_cycle import EXPLORER_BAR, MARK_CONTRAST, MARK_SHARE, FocusEvents, marked_tool  # noqa: E402
 from check_dialog_closing import (BATCH_ITEMS, click_menu_item, select_first_icon, showing_menu,  # noqa: E402
                                   showing_windows)
@@ -349,31 +340,10 @@ def run_rows(pyatspi, app, frame, events, table):
 def run_editor(pyatspi, program, part):
     SHOTS[0] = "menu_dialog_focus_" + part.replace("/", "_")
     events = WindowFocusEvents(pyatspi)
-    scratch = tempfile.mkdtemp(prefix="sw-menu-dialog-focus-")
-    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=0\n")
-    folder = os.path.join(scratch, "icons")
-    os.makedirs(folder)
-    icons = make_icons("", folder, 3)
-    runtime = os.path.join(scratch, "bridge")
-    port = free_port()
-    errors_path = os.path.join(scratch, "editor-stderr.txt")
-    errors = open(errors_path, "w+", encoding="utf-8", errors="replace")
-    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
-    editor = subprocess.Popen([program], env=env, stderr=errors)
-    try:
-        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else [])  # noqa: E731
-                           if n.endswith(".json")]
-        check(wait_until(lambda: len(records()) == 1, 60), "the editor publishes its record")
-        if not records():
+    with editor_on_bus(pyatspi, program, "sw-menu-dialog-focus-", 3, keep_errors=True) as run:
+        if run is None:
             return
-        bridge = Bridge(port)
-        app = wait_application(pyatspi, editor.pid)
-        if app is None:
-            return
-        frame = app[0]
+        editor, bridge, app, frame, folder, icons = run.editor, run.bridge, run.app, run.frame, run.folder, run.icons
         # The pointer rests off the bars: a tool under it is drawn hot.
         xdotool("mousemove", "--sync", "1", "1000")
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[-1]}), 30),
@@ -394,22 +364,13 @@ def run_editor(pyatspi, program, part):
             bridge.ok("app_set_workspace", {"workspace": page})
         check(wait_until(lambda: bridge.ok("app_get_workspace").get("workspace", "").lower() == page, 10),
               "the %s page shows" % page)
-        xdotool("search", "--sync", "--pid", editor.pid, "--onlyvisible", "--name", "Shapewright", "windowactivate",
-                "--sync")
+        run.activate()
         if page == "explorer":
             # A batch works on the selection.
             select_first_icon(pyatspi, frame)
         run_rows(pyatspi, app, frame, events, rows(part))
         alive = editor.poll() is None and "result" in bridge.call("app_ping", {})
         check(alive, "the editor lives on after the dialogs")
-    finally:
-        if editor.poll() is None:
-            editor.kill()
-        editor.wait()
-        errors.seek(0)
-        check_no_toolkit_faults(toolkit_faults(errors), "the editor")
-        errors.close()
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main():

@@ -24,16 +24,10 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
-from check_bridge import check, wait_until  # noqa: E402
-from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
-from check_every_control import act, find, run_on_a_bus, state, wait_application, walk, xdotool  # noqa: E402
-from check_every_control import wizard_home  # noqa: E402
+# check_every_control puts the bridge's check modules on the path.
+from check_every_control import (act, check, editor_on_bus, find, run_on_a_bus, screenshot, state,
+                                 wait_application, wait_until, walk, wizard_home, xdotool)
 from check_dialog_labels import menu_items, top_menu  # noqa: E402
 from check_dialog_closing import select_first_icon  # noqa: E402
 from check_closing_focus import ask_from_bar, ask_from_button, new_window  # noqa: E402
@@ -159,23 +153,10 @@ def names_table():
 
 def run_editor(pyatspi, program):
     events = FocusEvents(pyatspi)
-    scratch = tempfile.mkdtemp(prefix="sw-names-")
-    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=0\n")
-    folder = os.path.join(scratch, "icons")
-    os.makedirs(folder)
-    icons = make_icons("", folder, 3)
-    editor, record = start_editor(program, os.path.join(scratch, "bridge"))
-    try:
-        if not record:
+    with editor_on_bus(pyatspi, program, "sw-names-", 3) as run:
+        if run is None:
             return
-        bridge = Bridge(record["actualPort"])
-        app = wait_application(pyatspi, editor.pid)
-        if app is None:
-            return
-        frame = app[0]
+        editor, bridge, app, frame, folder, icons = run.editor, run.bridge, run.app, run.frame, run.folder, run.icons
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[-1]}), 30), "an icon opens")
         check(wait_until(lambda: find(pyatspi, frame, "canvas", CANVAS) is not None, 20),
               "the icon's canvas is on the bus")
@@ -183,8 +164,7 @@ def run_editor(pyatspi, program):
         check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
         check(wait_until(lambda: bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
               "the folder's listing completes")
-        xdotool("search", "--sync", "--pid", editor.pid, "--onlyvisible", "--name", "Shapewright", "windowactivate",
-                "--sync")
+        run.activate()
         for what, page, asker, opener, following, table in names_table():
             if bridge.ok("app_get_workspace").get("workspace", "").lower() != page:
                 bridge.ok("app_set_workspace", {"workspace": page})
@@ -242,10 +222,6 @@ def run_editor(pyatspi, program):
                 window = new_window(pyatspi, app, frame, before)
             check(wait_until(lambda: not new_window(pyatspi, app, frame, before), 15),
                   "%s: Escape closes what it opened" % what)
-    finally:
-        editor.kill()
-        editor.wait()
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def run_wizard(pyatspi, installer):

@@ -17,19 +17,12 @@ $SW_GUI_SHOTS. Exit 0 on success, 1 on a failed check, 77 when no display,
 session bus or pyatspi is there.
 """
 
-import os
 import re
-import shutil
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
-from check_bridge import check, wait_until  # noqa: E402
-from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
-from check_every_control import act, find, run_on_a_bus, state, wait_application, walk, xdotool  # noqa: E402
+# check_every_control puts the bridge's check modules on the path.
+from check_every_control import (act, check, editor_on_bus, find, run_on_a_bus, screenshot, state, wait_until,
+                                 walk, xdotool)
 from check_dialog_labels import menu_items, other_windows, top_menu  # noqa: E402
 from check_every_dialog import FILL_BUTTON, click_menu_item, wait_dialog  # noqa: E402
 
@@ -167,37 +160,20 @@ def run_dialogs(pyatspi, app, frame, heard):
 
 def run_editor(pyatspi, program, part):
     heard = Heard(pyatspi)
-    scratch = tempfile.mkdtemp(prefix="sw-told-once-")
-    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=0\n")
-    folder = os.path.join(scratch, "icons")
-    os.makedirs(folder)
-    icons = make_icons("", folder, 2)
-    editor, record = start_editor(program, os.path.join(scratch, "bridge"))
-    try:
-        if not record:
+    with editor_on_bus(pyatspi, program, "sw-told-once-", 2) as run:
+        if run is None:
             return
-        bridge = Bridge(record["actualPort"])
-        app = wait_application(pyatspi, editor.pid)
-        if app is None:
-            return
-        frame = app[0]
-        check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30), "an icon opens")
+        app, frame = run.app, run.frame
+        check(wait_until(lambda: "result" in run.bridge.call("document_open", {"path": run.icons[0]}), 30),
+              "an icon opens")
         check(wait_until(lambda: find(pyatspi, frame, "push button", FILL_BUTTON) is not None, 20),
               "the control bar is on the bus")
-        xdotool("search", "--sync", "--pid", editor.pid, "--onlyvisible", "--name", "Shapewright", "windowactivate",
-                "--sync")
+        run.activate()
         if part == "dialogs":
             run_dialogs(pyatspi, app, frame, heard)
         else:
             run_numbers(pyatspi, app, frame, heard)
-        check(editor.poll() is None, "the editor lives on")
-    finally:
-        editor.kill()
-        editor.wait()
-        shutil.rmtree(scratch, ignore_errors=True)
+        check(run.editor.poll() is None, "the editor lives on")
 
 
 def text_of(node):
