@@ -22,19 +22,16 @@ check, 77 when no display, session bus or pyatspi is there.
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
-from check_bridge import check, free_port, wait_until  # noqa: E402
-from check_tools import Bridge, make_icons, screenshot  # noqa: E402
-from check_every_control import (check_no_toolkit_faults, find, run_on_a_bus, state, toolkit_faults,  # noqa: E402
-                                 wait_application, walk, xdotool)
+from check_bridge import check, wait_until  # noqa: E402
+from check_tools import screenshot  # noqa: E402
+from check_every_control import editor_on_bus, find, run_on_a_bus, state, walk, xdotool  # noqa: E402
 from check_keyboard_cycle import EXPLORER_BAR, FocusEvents, marked_tool  # noqa: E402
 from check_dialog_closing import FILL_BUTTON, click_menu_item, select_first_icon, showing_windows  # noqa: E402
 from bus_nodes import children  # noqa: E402
@@ -256,31 +253,11 @@ def press_all(pyatspi, app, frame, before, first, pressed):
 def run_editor(pyatspi, program, parts):
     events = FocusEvents(pyatspi)
     lines = StatusLines(pyatspi)
-    scratch = tempfile.mkdtemp(prefix="sw-closing-focus-")
-    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=0\n")
-    folder = os.path.join(scratch, "icons")
-    os.makedirs(folder)
-    icons = make_icons("", folder, 3)
-    runtime = os.path.join(scratch, "bridge")
-    port = free_port()
-    errors_path = os.path.join(scratch, "editor-stderr.txt")
-    errors = open(errors_path, "w+", encoding="utf-8", errors="replace")
-    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
-    editor = subprocess.Popen([program], env=env, stderr=errors)
-    try:
-        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else [])  # noqa: E731
-                           if n.endswith(".json")]
-        check(wait_until(lambda: len(records()) == 1, 60), "the editor publishes its record")
-        if not records():
+    with editor_on_bus(pyatspi, program, "sw-closing-focus-", 3, keep_errors=True) as run:
+        if run is None:
             return
-        bridge = Bridge(port)
-        app = wait_application(pyatspi, editor.pid)
-        if app is None:
-            return
-        frame = app[0]
+        scratch, editor, bridge, app, frame = run.scratch, run.editor, run.bridge, run.app, run.frame
+        folder, icons = run.folder, run.icons
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[-1]}), 30),
               "an icon opens")
         check(wait_until(lambda: find(pyatspi, frame, "canvas", CANVAS) is not None, 20),
@@ -289,8 +266,7 @@ def run_editor(pyatspi, program, parts):
         check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
         check(wait_until(lambda: bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
               "the folder's listing completes")
-        xdotool("search", "--sync", "--pid", editor.pid, "--onlyvisible", "--name", "Shapewright", "windowactivate",
-                "--sync")
+        run.activate()
         sprite_made = False
         for what, page, asker, opener, closing, holder, acts in closing_table(bridge, scratch):
             if page not in parts and not (page == "sprite" and "editor" in parts):
@@ -350,14 +326,6 @@ def run_editor(pyatspi, program, parts):
               "only outcome lines of the status bar are told: %s" % lines.heard)
         alive = editor.poll() is None and "result" in bridge.call("app_ping", {})
         check(alive, "the editor lives on after the closings")
-    finally:
-        if editor.poll() is None:
-            editor.kill()
-        editor.wait()
-        errors.seek(0)
-        check_no_toolkit_faults(toolkit_faults(errors), "the editor")
-        errors.close()
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main():

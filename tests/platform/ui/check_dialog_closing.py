@@ -23,20 +23,18 @@ there.
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
-from check_bridge import check, free_port, wait_until  # noqa: E402
-from check_tools import Bridge, make_icons, screenshot  # noqa: E402
-from check_every_control import (act, centre, check_no_toolkit_faults, find, run_on_a_bus, state,  # noqa: E402
-                                 toolkit_faults, unnamed_controls, wait_application, xdotool)
+from check_bridge import check, wait_until  # noqa: E402
+from check_tools import screenshot  # noqa: E402
+from check_every_control import (act, centre, editor_on_bus, find, run_on_a_bus, state, toolkit_faults,  # noqa: E402
+                                 unnamed_controls, xdotool)
 from bus_nodes import child_names, children  # noqa: E402
 
 # Fill Color names itself by its paint.
@@ -296,39 +294,18 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
     heard = []
     listener = lambda event: heard.append(event.type)  # noqa: E731
     pyatspi.Registry.registerEventListener(listener, *EVENTS)
-    scratch = tempfile.mkdtemp(prefix="sw-closing-")
-    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=0\n")
-    folder = os.path.join(scratch, "icons")
-    os.makedirs(folder)
-    icons = make_icons("", folder, 3)
-    runtime = os.path.join(scratch, "bridge")
-    port = free_port()
-    errors_path = os.path.join(scratch, "editor-stderr.txt")
-    errors = open(errors_path, "w+", encoding="utf-8", errors="replace")
-    env = dict(os.environ, SHAPEWRIGHT_MCP_RUNTIME_DIR=runtime, SHAPEWRIGHT_MCP_PORT=str(port))
-    editor = subprocess.Popen([program], env=env, stderr=errors)
-    try:
-        records = lambda: [n for n in (os.listdir(runtime) if os.path.isdir(runtime) else [])  # noqa: E731
-                           if n.endswith(".json")]
-        check(wait_until(lambda: len(records()) == 1, 60), "the editor publishes its record")
-        if not records():
+    with editor_on_bus(pyatspi, program, "sw-closing-", 3, keep_errors=True) as run:
+        if run is None:
             return
-        bridge = Bridge(port)
-        app = wait_application(pyatspi, editor.pid)
-        if app is None:
-            return
-        frame = app[0]
+        editor, bridge, app, frame, folder, icons = run.editor, run.bridge, run.app, run.frame, run.folder, run.icons
+        errors_path = run.errors_path
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
               "the first icon opens")
         check(wait_until(lambda: find(pyatspi, frame, "push button", FILL_BUTTON) is not None, 20),
               "the editor's control bar is on the bus")
 
         def focus_editor():
-            xdotool("search", "--sync", "--pid", editor.pid, "--onlyvisible", "--name", "Shapewright",
-                    "windowactivate", "--sync")
+            run.activate()
 
         def show_page(name):
             def show():
@@ -420,14 +397,6 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
                 check(not left, "the new client lists no window of %s after it closed (round %d): %s"
                       % (what, turn + 1, left))
         check(bool(heard), "the client heard the editor's events")
-    finally:
-        if editor.poll() is None:
-            editor.kill()
-        editor.wait()
-        errors.seek(0)
-        check_no_toolkit_faults(toolkit_faults(errors), "the editor")
-        errors.close()
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main():

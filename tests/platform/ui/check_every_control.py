@@ -517,23 +517,10 @@ def run_question(pyatspi, program):
     box: on the bus an alert whose description is its heading and its
     question, read after its title, its buttons named by their words without
     the padding their labels carry; Cancel keeps the editor and the icon."""
-    scratch = tempfile.mkdtemp(prefix="sw-every-question-")
-    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=0\n")
-    folder = os.path.join(scratch, "icons")
-    os.makedirs(folder)
-    icons = make_icons("", folder, 1)
-    editor, record = start_editor(program, os.path.join(scratch, "bridge"))
-    try:
-        if not record:
+    with editor_on_bus(pyatspi, program, "sw-every-question-", 1) as run:
+        if run is None:
             return
-        bridge = Bridge(record["actualPort"])
-        app = wait_application(pyatspi, editor.pid)
-        if app is None:
-            return
-        frame = app[0]
+        editor, bridge, app, frame, icons = run.editor, run.bridge, run.app, run.frame, run.icons
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30), "the icon opens")
         # An edit by the keys: everything selected and deleted.
         canvas = None
@@ -581,10 +568,6 @@ def run_question(pyatspi, program):
         check(wait_until(lambda: shown_alert(pyatspi, app) is None, 10), "Cancel closes the alert")
         check(editor.poll() is None and "result" in bridge.call("document_getInfo", {}),
               "after Cancel the editor and its icon are still there")
-    finally:
-        editor.kill()
-        editor.wait()
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 WIZARD_PAGES = [

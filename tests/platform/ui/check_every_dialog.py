@@ -24,19 +24,17 @@ there.
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "dispatch"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "mcp", "server"))
 from check_bridge import check, wait_until  # noqa: E402
-from check_tools import Bridge, make_icons, screenshot, start_editor  # noqa: E402
+from check_tools import screenshot  # noqa: E402
 from check_every_control import (act, run_on_a_bus, check_all_named, check_number_range, check_table,  # noqa: E402
-                                 find, state, labelled_by, wait_application, xdotool)
+                                 editor_on_bus, find, state, labelled_by, xdotool)
 from check_dialog_labels import label_faults  # noqa: E402
 from bus_nodes import child_names, children  # noqa: E402
 
@@ -475,23 +473,10 @@ def check_preferences(pyatspi, app, frame):
 def run_editor(pyatspi, program):
     global PLACES
     PLACES = Places(pyatspi)
-    scratch = tempfile.mkdtemp(prefix="sw-dialogs-")
-    config = os.path.join(os.environ.get("XDG_CONFIG_HOME", os.path.join(scratch, "config")), "Shapewright")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "Shapewright.conf"), "w", encoding="utf-8") as f:
-        f.write("[Options]\nNewDocumentAtStartup=0\n")
-    folder = os.path.join(scratch, "icons")
-    os.makedirs(folder)
-    icons = make_icons("", folder, 3)
-    editor, record = start_editor(program, os.path.join(scratch, "bridge"))
-    try:
-        if not record:
+    with editor_on_bus(pyatspi, program, "sw-dialogs-", 3) as run:
+        if run is None:
             return
-        bridge = Bridge(record["actualPort"])
-        app = wait_application(pyatspi, editor.pid)
-        if app is None:
-            return
-        frame = app[0]
+        scratch, bridge, app, frame, folder, icons = run.scratch, run.bridge, run.app, run.frame, run.folder, run.icons
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
               "the first icon opens")
         check(wait_until(lambda: find(pyatspi, frame, "push button", FILL_BUTTON) is not None, 20),
@@ -509,10 +494,6 @@ def run_editor(pyatspi, program):
         print("%d caret and focus places heard" % len(PLACES.heard))
         check(PLACES.heard and not faults, "every caret and focus place heard while the dialogs opened is on the "
               "screen %s, or none: %s" % (PLACES.screen, faults[:8]))
-    finally:
-        editor.kill()
-        editor.wait()
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main():
