@@ -286,20 +286,29 @@ def write_mixed_icon(path, seed):
         out.write("</svg>\n")
 
 
-def write_icon(path, count, seed):
+def write_paths(path, count, seed, path_element):
+    """An icon of `count` paths on a square of 512, each path's element
+    made by path_element(rng, size) from the icon's one random sequence."""
     rng = random.Random(seed)
     size = 512
     with open(path, "w", encoding="ascii") as out:
         out.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
                   % (size, size, size, size))
-        for i in range(count):
-            cx, cy = rng.uniform(20, size - 20), rng.uniform(20, size - 20)
-            points = ["M%.2f %.2f" % (cx, cy)]
-            for _ in range(SEGMENTS):
-                points.append("L%.2f %.2f" % (min(size, max(0, cx + rng.uniform(-20, 20))),
-                                              min(size, max(0, cy + rng.uniform(-20, 20)))))
-            out.write('<path fill="#%06x" d="%s Z"/>\n' % (rng.randrange(1 << 24), " ".join(points)))
+        for _ in range(count):
+            out.write(path_element(rng, size))
         out.write("</svg>\n")
+
+
+def write_icon(path, count, seed):
+    """Filled paths of SEGMENTS corners, each round a point of its own."""
+    def star(rng, size):
+        cx, cy = rng.uniform(20, size - 20), rng.uniform(20, size - 20)
+        points = ["M%.2f %.2f" % (cx, cy)]
+        for _ in range(SEGMENTS):
+            points.append("L%.2f %.2f" % (min(size, max(0, cx + rng.uniform(-20, 20))),
+                                          min(size, max(0, cy + rng.uniform(-20, 20)))))
+        return '<path fill="#%06x" d="%s Z"/>\n' % (rng.randrange(1 << 24), " ".join(points))
+    write_paths(path, count, seed, star)
 
 
 # The direct-selection steps, everything selected first: (label, step) as
@@ -323,20 +332,15 @@ OPEN_ANSWER_TARGET_MS = 200.0
 
 def write_long_icon(path, count, segments, seed):
     """Paths of many straight segments, each wandering over the icon."""
-    rng = random.Random(seed)
-    size = 512
-    with open(path, "w", encoding="ascii") as out:
-        out.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
-                  % (size, size, size, size))
-        for _ in range(count):
-            x, y = rng.uniform(20, size - 20), rng.uniform(20, size - 20)
-            parts = ["M%.2f %.2f" % (x, y)]
-            for _ in range(segments):
-                x = min(size, max(0, x + rng.uniform(-4, 4)))
-                y = min(size, max(0, y + rng.uniform(-4, 4)))
-                parts.append("L%.2f %.2f" % (x, y))
-            out.write('<path fill="none" stroke="#%06x" d="%s"/>\n' % (rng.randrange(1 << 24), " ".join(parts)))
-        out.write("</svg>\n")
+    def wander(rng, size):
+        x, y = rng.uniform(20, size - 20), rng.uniform(20, size - 20)
+        parts = ["M%.2f %.2f" % (x, y)]
+        for _ in range(segments):
+            x = min(size, max(0, x + rng.uniform(-4, 4)))
+            y = min(size, max(0, y + rng.uniform(-4, 4)))
+            parts.append("L%.2f %.2f" % (x, y))
+        return '<path fill="none" stroke="#%06x" d="%s"/>\n' % (rng.randrange(1 << 24), " ".join(parts))
+    write_paths(path, count, seed, wander)
 
 
 class Display:
