@@ -899,6 +899,19 @@ def edit_step(d, editor, client, label, step, wait_s=KEY_WAIT_S):
     return ms if label else None
 
 
+def time_steps(d, editor, client, steps, times):
+    """Works the (label, step) steps in turn; each labelled one's
+    milliseconds go to `times`, and the editor's processor time for it, when
+    measured, under CPU."""
+    for label, step in steps:
+        editor.cpu_ms = None
+        ms = edit_step(d, editor, client, label, step)
+        if label:
+            times[label] = ms
+            if editor.cpu_ms is not None:
+                times.setdefault(CPU, {})[label] = editor.cpu_ms
+
+
 def peak_resident_mib(pid):
     """The process's peak resident size (VmHWM) in MiB, or None."""
     try:
@@ -948,13 +961,7 @@ def one_run(d, program, icon, env, keys=True):
                 wait_focus(d, client, editor.pid)
                 continue
             d.dismiss(found[0])
-        for label, step in EDITS:
-            editor.cpu_ms = None
-            ms = edit_step(d, editor, client, label, step)
-            if label:
-                times[label] = ms
-                if editor.cpu_ms is not None:
-                    times.setdefault(CPU, {})[label] = editor.cpu_ms
+        time_steps(d, editor, client, EDITS, times)
         editor.scratch = data.name
         for label, step in COMMANDS:
             bounded = label is not None and label.startswith("Exclude")
@@ -1045,13 +1052,7 @@ def direct_run(d, program, icon, env):
         times["longest wait during the open"] = worst
         if os.environ.get("SW_BENCH_TRACE"):
             print("  open: %.0f ms, longest wait %.0f ms" % (times["open"], worst), file=sys.stderr, flush=True)
-        for label, step in DIRECT:
-            editor.cpu_ms = None
-            ms = edit_step(d, editor, client, label, step)
-            if label:
-                times[label] = ms
-                if editor.cpu_ms is not None:
-                    times.setdefault(CPU, {})[label] = editor.cpu_ms
+        time_steps(d, editor, client, DIRECT, times)
         return times
     finally:
         editor.send_signal(signal.SIGKILL)

@@ -223,6 +223,22 @@ def closing_table(bridge, scratch):
     ]
 
 
+def ready_for_row(pyatspi, bridge, frame, what, page, asker):
+    """The row's page shows (on the Explorer's, its first icon selected)
+    and its asking control holds the keys; False when that control does
+    not take them (a failed check says so)."""
+    if bridge.ok("app_get_workspace").get("workspace", "").lower() != page:
+        bridge.ok("app_set_workspace", {"workspace": page})
+    check(wait_until(lambda: bridge.ok("app_get_workspace").get("workspace", "").lower() == page, 10),
+          "%s: the %s page shows" % (what, page))
+    if page == "explorer":
+        select_first_icon(pyatspi, frame)
+    if not asker(pyatspi, frame):
+        check(False, "%s: the asking control takes the keys" % what)
+        return False
+    return True
+
+
 def press_all(pyatspi, app, frame, before, first, pressed):
     """Presses the keys; at "next", waits for the window that follows the
     one shown before (a batch's confirmation after its options, its report
@@ -279,14 +295,7 @@ def run_editor(pyatspi, program, parts):
                     check(wait_until(lambda: find(pyatspi, frame, "tool bar", SPRITE_BAR) is not None, 20),
                           "the sprite's bar is on the bus")
                     sprite_made = True
-            if bridge.ok("app_get_workspace").get("workspace", "").lower() != page:
-                bridge.ok("app_set_workspace", {"workspace": page})
-            check(wait_until(lambda: bridge.ok("app_get_workspace").get("workspace", "").lower() == page, 10),
-                  "%s: the %s page shows" % (what, page))
-            if page == "explorer":
-                select_first_icon(pyatspi, frame)
-            if not asker(pyatspi, frame):
-                check(False, "%s: the asking control takes the keys" % what)
+            if not ready_for_row(pyatspi, bridge, frame, what, page, asker):
                 continue
             before = showing_windows(pyatspi, app, frame)
             opener(pyatspi, app, frame)

@@ -92,6 +92,19 @@ def showing_windows(pyatspi, app, frame):
     return found
 
 
+def open_submenus(pyatspi, app, submenus):
+    """Each submenu named opened in turn by the pointer resting on it: one
+    a client opens by its action has no input event to pop up with (the
+    toolkit warns)."""
+    for submenu in submenus:
+        found = []
+        check(wait_until(lambda: bool(found.__setitem__(slice(None), [showing_menu(pyatspi, app, submenu)])
+                                      or found[0] is not None), 10), "the submenu %s shows" % submenu)
+        if found and found[0] is not None:
+            x, y = centre(pyatspi, found[0])
+            xdotool("mousemove", x, y)
+
+
 def press_fill_menu(*path):
     """Fill Color's menu, then each submenu of the path opened and its last
     item clicked (an item of a submenu that is not open is not clicked)."""
@@ -101,16 +114,7 @@ def press_fill_menu(*path):
         if fill is None:
             return
         act(fill, "click")
-        for submenu in path[:-1]:
-            found = []
-            check(wait_until(lambda: bool(found.__setitem__(slice(None), [showing_menu(pyatspi, app, submenu)])
-                                          or found[0] is not None), 10), "the submenu %s shows" % submenu)
-            # The pointer resting on it opens the submenu: one a client
-            # opens by its action has no input event to pop up with (the
-            # toolkit warns).
-            if found and found[0] is not None:
-                x, y = centre(pyatspi, found[0])
-                xdotool("mousemove", x, y)
+        open_submenus(pyatspi, app, path[:-1])
         click_menu_item(pyatspi, app, path[-1])
     return opener
 

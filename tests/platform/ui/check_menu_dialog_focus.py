@@ -25,10 +25,10 @@ import re
 import sys
 
 # check_every_control puts the bridge's check modules on the path.
-from check_every_control import (act, centre, check, editor_on_bus, find, run_on_a_bus, screenshot, state,
+from check_every_control import (act, check, editor_on_bus, find, run_on_a_bus, screenshot, state,
                                  wait_until, xdotool)
 from check_keyboard_cycle import EXPLORER_BAR, MARK_CONTRAST, MARK_SHARE, FocusEvents, marked_tool  # noqa: E402
-from check_dialog_closing import (BATCH_ITEMS, click_menu_item, select_first_icon, showing_menu,  # noqa: E402
+from check_dialog_closing import (BATCH_ITEMS, click_menu_item, open_submenus, select_first_icon,  # noqa: E402
                                   showing_windows)
 from check_closing_focus import ask_from_bar, new_window  # noqa: E402
 from check_text_contrast import place, ratio  # noqa: E402
@@ -213,13 +213,7 @@ def open_grid_menu_item(pyatspi, app, frame, path):
     (the pointer resting on it, as the toolkit opens one) and its item
     chosen through the bus."""
     xdotool("key", "--clearmodifiers", "shift+F10")
-    for submenu in path[:-1]:
-        found = []
-        check(wait_until(lambda: bool(found.__setitem__(slice(None), [showing_menu(pyatspi, app, submenu)])
-                                      or found[0] is not None), 10), "the submenu %s shows" % submenu)
-        if found and found[0] is not None:
-            x, y = centre(pyatspi, found[0])
-            xdotool("mousemove", x, y)
+    open_submenus(pyatspi, app, path[:-1])
     click_menu_item(pyatspi, app, path[-1], frame)
     # Back off the window, where the pointer would draw a tile hot.
     xdotool("mousemove", "1", "1000")

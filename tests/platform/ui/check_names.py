@@ -29,8 +29,7 @@ import sys
 from check_every_control import (act, check, editor_on_bus, find, run_on_a_bus, screenshot, state,
                                  wait_application, wait_until, walk, wizard_home, xdotool)
 from check_dialog_labels import menu_items, top_menu  # noqa: E402
-from check_dialog_closing import select_first_icon  # noqa: E402
-from check_closing_focus import ask_from_bar, ask_from_button, new_window  # noqa: E402
+from check_closing_focus import ask_from_bar, ask_from_button, new_window, ready_for_row  # noqa: E402
 from check_every_dialog import FILL_BUTTON, click_menu_item  # noqa: E402
 from check_keyboard_cycle import FocusEvents  # noqa: E402
 from check_dialog_closing import showing_windows  # noqa: E402
@@ -166,14 +165,7 @@ def run_editor(pyatspi, program):
               "the folder's listing completes")
         run.activate()
         for what, page, asker, opener, following, table in names_table():
-            if bridge.ok("app_get_workspace").get("workspace", "").lower() != page:
-                bridge.ok("app_set_workspace", {"workspace": page})
-            check(wait_until(lambda: bridge.ok("app_get_workspace").get("workspace", "").lower() == page, 10),
-                  "%s: the %s page shows" % (what, page))
-            if page == "explorer":
-                select_first_icon(pyatspi, frame)
-            if not asker(pyatspi, frame):
-                check(False, "%s: the asking control takes the keys" % what)
+            if not ready_for_row(pyatspi, bridge, frame, what, page, asker):
                 continue
             before = showing_windows(pyatspi, app, frame)
             mark = events.mark()

@@ -25,24 +25,19 @@ from check_every_control import (act, check, editor_on_bus, find, run_on_a_bus, 
                                  walk, xdotool)
 from check_dialog_labels import menu_items, other_windows, top_menu  # noqa: E402
 from check_every_dialog import FILL_BUTTON, click_menu_item, wait_dialog  # noqa: E402
+from check_keyboard_cycle import FocusEvents  # noqa: E402
 
 CANVAS = re.compile(r"Canvas: .+")
 # The most stops a dialog's Tab cycle may have before it counts as a trap.
 MOST_STOPS = 40
 
 
-class Heard:
+class Heard(FocusEvents):
     """Every focus and text event of the program, as (type, detail, role,
     name, source) in the order the bus delivers them."""
 
     TYPES = ("object:state-changed:focused", "object:text-changed:insert", "object:text-changed:delete",
              "window:activate", "window:deactivate")
-
-    def __init__(self, pyatspi):
-        from gi.repository import GLib
-        self.context = GLib.MainContext.default()
-        self.heard = []
-        pyatspi.Registry.registerEventListener(self.hear, *self.TYPES)
 
     def hear(self, event):
         try:
@@ -50,18 +45,6 @@ class Heard:
         except Exception:  # a source that went away before it was read
             source = ("", "")
         self.heard.append((event.type, event.detail1) + source + (event.source,))
-
-    def turn(self):
-        while self.context.iteration(False):
-            pass
-
-    def mark(self):
-        self.turn()
-        return len(self.heard)
-
-    def since(self, mark):
-        self.turn()
-        return self.heard[mark:]
 
 
 def gains(events):
