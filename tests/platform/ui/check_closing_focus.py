@@ -273,15 +273,12 @@ def run_editor(pyatspi, program, parts):
         if run is None:
             return
         scratch, editor, bridge, app, frame = run.scratch, run.editor, run.bridge, run.app, run.frame
-        folder, icons = run.folder, run.icons
+        icons = run.icons
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[-1]}), 30),
               "an icon opens")
         check(wait_until(lambda: find(pyatspi, frame, "canvas", CANVAS) is not None, 20),
               "the icon's canvas is on the bus")
-        opened = bridge.ok("explorer_open_folder", {"path": folder})
-        check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
-        check(wait_until(lambda: bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
-              "the folder's listing completes")
+        run.open_folder()
         run.activate()
         sprite_made = False
         for what, page, asker, opener, closing, holder, acts in closing_table(bridge, scratch):

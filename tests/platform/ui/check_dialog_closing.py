@@ -301,7 +301,7 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
     with editor_on_bus(pyatspi, program, "sw-closing-", 3, keep_errors=True) as run:
         if run is None:
             return
-        editor, bridge, app, frame, folder, icons = run.editor, run.bridge, run.app, run.frame, run.folder, run.icons
+        editor, bridge, app, frame, icons = run.editor, run.bridge, run.app, run.frame, run.icons
         errors_path = run.errors_path
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[0]}), 30),
               "the first icon opens")
@@ -321,10 +321,7 @@ def run_editor(pyatspi, program, rounds, part=(0, 1)):
                       "the %s page shows" % wanted)
             return show
 
-        opened = bridge.ok("explorer_open_folder", {"path": folder})
-        check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
-        check(wait_until(lambda: bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
-              "the folder's listing completes")
+        run.open_folder()
         context = {"focus_editor": focus_editor, "show_explorer": show_page("explorer")}
         baseline, critical = second_client(editor.pid, errors_path)
         check(not critical and "windows" in baseline, "a client that connects first lists the editor's windows "

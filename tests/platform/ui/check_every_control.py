@@ -839,6 +839,13 @@ class EditorRun:
         xdotool("search", "--sync", "--pid", self.editor.pid, "--onlyvisible", "--name", "Shapewright",
                 "windowactivate", "--sync")
 
+    def open_folder(self):
+        """The Explorer opens the icons folder and lists it."""
+        opened = self.bridge.ok("explorer_open_folder", {"path": self.folder})
+        check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
+        check(wait_until(lambda: self.bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed",
+                         30), "the folder's listing completes")
+
 
 @contextlib.contextmanager
 def editor_on_bus(pyatspi, program, prefix, icon_count, keep_errors=False):

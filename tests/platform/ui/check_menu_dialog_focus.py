@@ -337,7 +337,7 @@ def run_editor(pyatspi, program, part):
     with editor_on_bus(pyatspi, program, "sw-menu-dialog-focus-", 3, keep_errors=True) as run:
         if run is None:
             return
-        editor, bridge, app, frame, folder, icons = run.editor, run.bridge, run.app, run.frame, run.folder, run.icons
+        editor, bridge, app, frame, icons = run.editor, run.bridge, run.app, run.frame, run.icons
         # The pointer rests off the bars: a tool under it is drawn hot.
         xdotool("mousemove", "--sync", "1", "1000")
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[-1]}), 30),
@@ -349,10 +349,7 @@ def run_editor(pyatspi, program, part):
                   "the sprite's bar is on the bus")
             page = "editor"
         else:
-            opened = bridge.ok("explorer_open_folder", {"path": folder})
-            check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
-            check(wait_until(lambda: bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed",
-                             30), "the folder's listing completes")
+            run.open_folder()
             page = "explorer"
         if bridge.ok("app_get_workspace").get("workspace", "").lower() != page:
             bridge.ok("app_set_workspace", {"workspace": page})

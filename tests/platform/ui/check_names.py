@@ -155,14 +155,11 @@ def run_editor(pyatspi, program):
     with editor_on_bus(pyatspi, program, "sw-names-", 3) as run:
         if run is None:
             return
-        editor, bridge, app, frame, folder, icons = run.editor, run.bridge, run.app, run.frame, run.folder, run.icons
+        editor, bridge, app, frame, icons = run.editor, run.bridge, run.app, run.frame, run.icons
         check(wait_until(lambda: "result" in bridge.call("document_open", {"path": icons[-1]}), 30), "an icon opens")
         check(wait_until(lambda: find(pyatspi, frame, "canvas", CANVAS) is not None, 20),
               "the icon's canvas is on the bus")
-        opened = bridge.ok("explorer_open_folder", {"path": folder})
-        check(opened.get("status") == "accepted", "the folder opens: %s" % opened)
-        check(wait_until(lambda: bridge.ok("explorer_get_state").get("refresh", {}).get("state") == "completed", 30),
-              "the folder's listing completes")
+        run.open_folder()
         run.activate()
         for what, page, asker, opener, following, table in names_table():
             if not ready_for_row(pyatspi, bridge, frame, what, page, asker):
