@@ -36,6 +36,48 @@
 
 namespace sw {
 
+BarToolBar::BarToolBar(wxWindow* parent, long style)
+    : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style)
+{
+    // Bound here, it is handled before the toolbar's own size handler, which
+    // it stands in for.
+    Bind(wxEVT_SIZE, &BarToolBar::OnBarSize, this);
+}
+
+void BarToolBar::OnBarSize(wxSizeEvent& /*event*/)
+{
+    // As the toolbar's own handler lays the tools out, but without painting
+    // at once: that paint would take every repaint pending in the window
+    // with it (the panes' frames, the lists, the fields), once per toolbar
+    // resized while the bar is fitted, and all of it again with the next
+    // frame. Here the toolbar is painted once, with the next frame.
+    int width = 0, height = 0;
+    GetClientSize(&width, &height);
+    const bool tooSmall = (width >= height && m_absoluteMinSize.x > width) ||
+                          (height > width && m_absoluteMinSize.y > height);
+    for (std::size_t i = 0; i < m_items.GetCount(); ++i) {
+        wxAuiToolBarItem& item = m_items.Item(i);
+        wxSizerItem* sizerItem = item.GetSizerItem();
+        if (!sizerItem || item.GetProportion() <= 0)
+            continue;
+        // Stretching tools give way first when the bar is too small.
+        if (tooSmall && sizerItem->IsShown()) {
+            sizerItem->Show(false);
+            sizerItem->SetProportion(0);
+        } else if (!tooSmall && !sizerItem->IsShown()) {
+            sizerItem->Show(true);
+            sizerItem->SetProportion(item.GetProportion());
+        }
+    }
+    if (m_sizer)
+        m_sizer->SetDimension(0, 0, width, height);
+    ++m_sizeHandled;
+    Refresh(false);
+    // The toolbar's idle handling follows a size change, as its own handler
+    // has it.
+    QueueEvent(new wxIdleEvent);
+}
+
 namespace {
 
 // A swatch button shows only its paint: a screen reader hears what it is for
@@ -189,8 +231,7 @@ void ControlBar::BuildControls()
     m_workspaceSwitch->Bind(wxEVT_BUTTON, &ControlBar::OnWorkspaceSwitch, this);
     sizer->Add(m_workspaceSwitch, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, ScaleForDpi(4));
 
-    m_iconNavigationBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                           wxAUI_TB_PLAIN_BACKGROUND | wxAUI_TB_HORIZONTAL);
+    m_iconNavigationBar = new BarToolBar(this, wxAUI_TB_PLAIN_BACKGROUND | wxAUI_TB_HORIZONTAL);
     m_iconNavigationBar->SetArtProvider(new QuorvelToolBarArtProvider);
     m_iconNavigationBar->SetLabel(_("Explorer icon navigation"));
     m_iconNavigationBar->SetName(wxS("Explorer icon navigation"));
@@ -395,8 +436,7 @@ void ControlBar::BuildControls()
     swplatform::ShowLeftToRight(*m_infoLabel);
     AddEditorWindow(m_infoLabel, 0);
 
-    m_viewToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                     wxAUI_TB_PLAIN_BACKGROUND | wxAUI_TB_HORIZONTAL | wxAUI_TB_TEXT);
+    m_viewToolBar = new BarToolBar(this, wxAUI_TB_PLAIN_BACKGROUND | wxAUI_TB_HORIZONTAL | wxAUI_TB_TEXT);
     m_viewToolBar->SetArtProvider(new QuorvelToolBarArtProvider);
     m_viewToolBar->SetToolTextOrientation(wxAUI_TBTOOL_TEXT_RIGHT);
     const struct {
@@ -431,9 +471,8 @@ void ControlBar::BuildControls()
     // The Explorer half is made on the first switch to the Explorer: a
     // start in the Editor never shows it.
 
-    m_feedbackToolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                         static_cast<long>(wxBORDER_NONE) | wxAUI_TB_PLAIN_BACKGROUND |
-                                             wxAUI_TB_HORIZONTAL | wxAUI_TB_TEXT);
+    m_feedbackToolBar = new BarToolBar(this, static_cast<long>(wxBORDER_NONE) | wxAUI_TB_PLAIN_BACKGROUND |
+                                                 wxAUI_TB_HORIZONTAL | wxAUI_TB_TEXT);
     m_feedbackToolBar->SetArtProvider(new QuorvelToolBarArtProvider);
     m_feedbackToolBar->SetToolTextOrientation(wxAUI_TBTOOL_TEXT_RIGHT);
     m_feedbackToolBar->AddTool(kControlBarSuggestTool, _("Suggest"), ToolBundle(SuggestToolGlyphSvg(), false),

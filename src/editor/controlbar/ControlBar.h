@@ -71,6 +71,19 @@ public:
 };
 
 
+// A tool bar of the control bar. A change of its size lays its tools out and
+// asks for its paint with the next frame, never painting at once.
+class BarToolBar : public wxAuiToolBar {
+public:
+    BarToolBar(wxWindow* parent, long style);
+    // How many size changes it has laid its tools out for.
+    int SizeHandledCount() const { return m_sizeHandled; }
+
+private:
+    void OnBarSize(wxSizeEvent& event);
+    int m_sizeHandled = 0;
+};
+
 class ControlBar : public wxPanel {
 public:
     ControlBar(wxWindow* parent, wxWindowID id, SvgCanvas* canvas);

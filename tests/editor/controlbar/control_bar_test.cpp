@@ -525,3 +525,36 @@ TEST(ControlBarLook, ScreenshotsLightAndDark)
 }
 
 }  // namespace
+
+// A fit that takes the tool texts away and gives them back lays the tool
+// bars out at once but paints them with the next frame: a paint inside the
+// fit takes every repaint pending in the window with it.
+TEST_F(ControlBarTest, AFitLaysTheToolBarsOutAndPaintsThemWithTheNextFrame)
+{
+    int paints = 0;
+    for (wxAuiToolBar* toolBar : {bar->GetViewToolBar(), bar->GetFeedbackToolBar()})
+        toolBar->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+            ++paints;
+            event.Skip();
+        });
+    const auto laidOut = [&] {
+        return static_cast<sw::BarToolBar*>(bar->GetViewToolBar())->SizeHandledCount() +
+               static_cast<sw::BarToolBar*>(bar->GetFeedbackToolBar())->SizeHandledCount();
+    };
+    const auto codeText = [&] { return bar->GetViewToolBar()->GetToolLabel(sw::kControlBarCodeTool); };
+    wxString fullCode;
+    for (const int width : {2400, 1000, 2400}) {
+        frame->SetSize(wxSize(width, 120));
+        frame->Layout();
+        const int before = laidOut();
+        paints = 0;
+        bar->FitEditorControls();
+        EXPECT_EQ(codeText().empty(), width < 2000) << width;
+        if (fullCode.empty())
+            fullCode = codeText();
+        EXPECT_GT(laidOut(), before) << width << ": the tool bars were not laid out";
+        EXPECT_EQ(paints, 0) << width << ": a tool bar was painted inside the fit";
+        EXPECT_TRUE(real_input::PumpUntil([&] { return paints > 0; }, 5000)) << width << ": never painted";
+    }
+    EXPECT_EQ(codeText(), fullCode);
+}

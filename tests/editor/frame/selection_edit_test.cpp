@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/fileconf.h>
 #include <wx/textctrl.h>
@@ -308,6 +309,8 @@ TEST_F(SelectionEditTest, UndoFromTheMenuWithoutADocumentDoesNothing)
     frame->ActiveDocument()->MarkSaved();
     Command(sw::kCommandClose);
     ASSERT_EQ(frame->ActiveDocument(), nullptr);
+    // The canvas shows the closed icon's end with the next frame.
+    Settle(5);
     const int paints = frame->Documents().CanvasPaintCount();
     sw::CommandHistory& history = frame->Tools().History();
     const std::size_t steps = history.UndoCount();
@@ -1346,3 +1349,39 @@ TEST_F(SelectionPathOpsTest, CtrlAltRShowsTheDialogAndRounds)
 }
 
 }  // namespace
+
+// A history step between one path and many refits the bar to its new
+// selection text; the bar's tool bars are painted with the next frame, not
+// inside the step, and show what they showed before the step.
+TEST_F(SelectionEditTest, AStepBetweenOnePathAndManyPaintsTheBarsToolBarsWithTheNextFrame)
+{
+    sw::ControlBar& bar = *frame->ControlBarControls().Bar();
+    int toolBarPaints = 0;
+    for (wxAuiToolBar* toolBar : {bar.GetViewToolBar(), bar.GetFeedbackToolBar()})
+        toolBar->Bind(wxEVT_PAINT, [&toolBarPaints](wxPaintEvent& event) {
+            ++toolBarPaints;
+            event.Skip();
+        });
+    Select({"c1", "c2", "s1"});
+    real_input::Drain();
+    const wxString manyShown = bar.GetSelectionText();
+    const wxString codeShown = bar.GetViewToolBar()->GetToolLabel(sw::kControlBarCodeTool);
+    Command(sw::kCommandMakeCompoundPath);
+    ASSERT_EQ(Steps(), 1u);
+    ASSERT_EQ(frame->Layers().Selection().size(), 1u);
+    const wxString oneShown = bar.GetSelectionText();
+    ASSERT_NE(oneShown, manyShown);
+
+    // Undo goes back from one path to three, redo from three to one.
+    for (const int step : {sw::kCommandUndo, sw::kCommandRedo, sw::kCommandUndo}) {
+        toolBarPaints = 0;
+        wxCommandEvent event(wxEVT_MENU, step);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(toolBarPaints, 0) << step << ": a tool bar was painted inside the step";
+        EXPECT_EQ(bar.GetSelectionText(), step == sw::kCommandRedo ? oneShown : manyShown) << step;
+        real_input::Drain();
+    }
+    EXPECT_EQ(frame->Layers().Selection().size(), 3u);
+    EXPECT_EQ(bar.GetViewToolBar()->GetToolLabel(sw::kControlBarCodeTool), codeShown);
+}
