@@ -293,14 +293,30 @@ bool ReadIconCanvasMap(const wxlunasvg::Document* document, float width, float h
     return std::isfinite(map.sx) && std::isfinite(map.sy) && std::isfinite(map.dx) && std::isfinite(map.dy);
 }
 
-bool QualifyIconResize(const wxlunasvg::Document* document, float width, float height, std::string& message,
-                       TextNote* note)
+namespace {
+
+// The last judgement that let a resize pass, on this thread: the editor
+// asks before its step (to refuse in the command line's words) and the step
+// asks again as it runs, with nothing changed between. Any change of a tree
+// on this thread moves its change count, so an equal count means the same
+// tree (a new document at the same address is parsed, which moves it too).
+struct PassedResize {
+    const wxlunasvg::Document* document = nullptr;
+    std::uint64_t changeCount = 0;
+    float width = 0.f;
+    float height = 0.f;
+    int precision = 0;
+
+    bool operator==(const PassedResize&) const = default;
+};
+
+thread_local PassedResize t_passedResize;
+
+// The command line's resize judges the icon's text, then the mapping's
+// own limits.
+bool JudgeIconResize(const wxlunasvg::Document* document, float width, float height, std::string& message,
+                     TextNote* note)
 {
-    message.clear();
-    if (note)
-        *note = TextNote();
-    if (!document || !document->rootElement())
-        return true;
     try {
         const std::string text = swsvg::SvgDomSerializer(document, wxlunasvg::Element(document->rootElement()), nullptr,
                                                          false, sw::CurrentSettings().decimalPrecision);
@@ -360,6 +376,30 @@ bool QualifyIconResize(const wxlunasvg::Document* document, float width, float h
             }
     return true;
 }
+
+}  // namespace
+
+bool QualifyIconResize(const wxlunasvg::Document* document, float width, float height, std::string& message,
+                       TextNote* note)
+{
+    message.clear();
+    if (note)
+        *note = TextNote();
+    if (!document || !document->rootElement())
+        return true;
+    const PassedResize asked{document, wxlunasvg::threadModelChangeCount(), width, height,
+                             sw::CurrentSettings().decimalPrecision};
+    if (asked == t_passedResize)
+        return true;
+    t_passedResize = PassedResize();
+    if (!JudgeIconResize(document, width, height, message, note))
+        return false;
+    // Judging reads the tree only; the count it stands at is the tree's.
+    t_passedResize = asked;
+    t_passedResize.changeCount = wxlunasvg::threadModelChangeCount();
+    return true;
+}
+
 
 void MapIconArtwork(wxlunasvg::Document* document, const IconCanvasMap& map,
                     const std::function<bool(const SVGElement*)>& keepsCircular)

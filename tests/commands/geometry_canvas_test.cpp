@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "commands/CanvasResizeCommands.h"
+#include "commands/IconArtworkResize.h"
 #include "support/GeometryCommandFixtures.h"
 #include "svg/document/qvSvgDocument.h"
 #include "svg/model/StructureElements.h"
@@ -123,6 +124,28 @@ TEST(GeometryCanvas, IconResizeThatFailsLeavesTheCanvas)
     sw::ResizeIconCommand resize(document.get(), {ById(*document, "q")}, 48, 48);
     EXPECT_THROW(resize.execute(), std::runtime_error);
     EXPECT_EQ(AttributeDump(Root(*document)), root);
+}
+
+TEST(GeometryCanvas, AResizeThatPassedIsJudgedAgainOnceTheTreeOrTheSizeChanges)
+{
+    // The editor judges before its step and the step again as it runs; the
+    // second answer may come from the first only while nothing changed.
+    auto document = LoadIcon("<rect id=\"r\" width=\"4\" height=\"4\" transform=\"rotate(30)\"/>"
+                             "<polygon id=\"q\" points=\"0,0 10,0 10,10\"/>",
+                             "width=\"24\" height=\"24\"");
+    std::string message;
+    EXPECT_TRUE(sw::QualifyIconResize(document.get(), 48, 48, message)) << message;
+    EXPECT_TRUE(sw::QualifyIconResize(document.get(), 48, 48, message)) << message;
+    // Another size: a rotation cannot take different factors.
+    EXPECT_FALSE(sw::QualifyIconResize(document.get(), 48, 24, message));
+    EXPECT_FALSE(message.empty());
+    EXPECT_TRUE(sw::QualifyIconResize(document.get(), 48, 48, message)) << message;
+    // The tree changed after it passed: judged again, and refused.
+    ASSERT_TRUE(ById(*document, "q")->setAttribute("points", "0,0 1"));
+    EXPECT_FALSE(sw::QualifyIconResize(document.get(), 48, 48, message));
+    EXPECT_FALSE(message.empty());
+    sw::ResizeIconCommand resize(document.get(), {ById(*document, "q")}, 48, 48);
+    EXPECT_THROW(resize.execute(), std::runtime_error);
 }
 
 TEST(GeometryCanvas, RefreshFitsAndCentresTheNewCanvas)
