@@ -1001,7 +1001,7 @@ function(sw_add_test_programs)
       if(TARGET Install)
         # The controls that had no name, read by a fresh client: the pop-up
         # menus, units, the review's pictures, What's New, the wizard's bar.
-        foreach(part IN ITEMS editor wizard)
+        foreach(part IN ITEMS editor/menus editor/windows wizard)
           add_test(NAME platform/ui/names/${part} COMMAND bash "${PROJECT_SOURCE_DIR}/tests/gui-run.sh"
             --window-manager "${CMAKE_CURRENT_BINARY_DIR}/gui-shots/platform_ui_names" /usr/bin/python3
             "${PROJECT_SOURCE_DIR}/tests/platform/ui/check_names.py" $<TARGET_FILE:Shapewright>

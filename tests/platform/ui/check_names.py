@@ -4,7 +4,7 @@ menus, the number fields with a unit beside them, the batch review's
 pictures, What's New's first focus and the wizard's progress bar.
 
 Usage: check_names.py EDITOR INSTALLER PART, run under tests/gui-run.sh
---window-manager; PART is "editor" or "wizard". Runs itself again inside a
+--window-manager; PART is "editor/menus", "editor/windows" or "wizard". Runs itself again inside a
 private session bus. Each row of the table opens its window as a person
 would (real keys, or a menu item through the bus), then a fresh client,
 connecting as a screen reader started then would, reads the window's
@@ -150,7 +150,12 @@ def names_table():
     ]
 
 
-def run_editor(pyatspi, program):
+# The editor's rows in entries of their own, each with its own editor: the
+# pop-up menus and Export to Bitmap, then the review and What's New.
+EDITOR_PARTS = {"editor/menus": slice(0, 3), "editor/windows": slice(3, None)}
+
+
+def run_editor(pyatspi, program, rows):
     events = FocusEvents(pyatspi)
     with editor_on_bus(pyatspi, program, "sw-names-", 3) as run:
         if run is None:
@@ -161,7 +166,7 @@ def run_editor(pyatspi, program):
               "the icon's canvas is on the bus")
         run.open_folder()
         run.activate()
-        for what, page, asker, opener, following, table in names_table():
+        for what, page, asker, opener, following, table in names_table()[rows]:
             if not ready_for_row(pyatspi, bridge, frame, what, page, asker):
                 continue
             before = showing_windows(pyatspi, app, frame)
@@ -186,7 +191,8 @@ def run_editor(pyatspi, program):
             window = shown[0]
             # What the row asks for is there for a client that already
             # listens before the fresh one reads it.
-            if FIRST_FOCUS in table:
+            heard_first = FIRST_FOCUS in table
+            if heard_first:
                 gained = lambda: [e for e in events.since(mark)  # noqa: E731
                                   if e[0] == "object:state-changed:focused" and e[1] == 1]
                 check(wait_until(lambda: bool(gained()), 10), "%s: a control takes the focus" % what)
@@ -194,7 +200,10 @@ def run_editor(pyatspi, program):
                 check(bool(first[3]), "%s: the first control to take the focus says what it is: %s" %
                       (what, first))
                 table = [row for row in table if row != FIRST_FOCUS]
-            for role, name, _, focused in table:
+            # A row whose first focus was heard is up already: the client
+            # listening here may not walk into a web view's own objects,
+            # which the fresh client reads.
+            for role, name, _, focused in ([] if heard_first else table):
                 wait_until(lambda: any((role is None or r == role) and like(name, n) and (focused is None or
                                                                          state(pyatspi, node, pyatspi.STATE_FOCUSED))
                                        for node, r, n, _ in walk(pyatspi, window)), 10)
@@ -238,12 +247,12 @@ def main():
     part = sys.argv[3] if len(sys.argv) == 4 else ""
 
     def walk_part(pyatspi):
-        if part == "editor":
-            run_editor(pyatspi, sys.argv[1])
+        if part in EDITOR_PARTS:
+            run_editor(pyatspi, sys.argv[1], EDITOR_PARTS[part])
         elif part == "wizard":
             run_wizard(pyatspi, sys.argv[2])
         else:
-            check(False, "the part is editor or wizard: %r" % part)
+            check(False, "the part is editor/menus, editor/windows or wizard: %r" % part)
     return run_on_a_bus(__file__, __doc__, 3, walk_part)
 
 
