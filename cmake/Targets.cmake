@@ -212,7 +212,7 @@ include(GoogleTest)
 # GUI test programs run in several shards: "<folder>=<count>".
 set(SW_GUI_TEST_SHARDS
   editor/frame=44 editor/panels=6 editor/dialogs=8 styles/ui=4 app=6 editor/tools=5 ui=2 explorer/ui=8 sprites/ui=2
-  editor/documents=2)
+  editor/documents=4)
 function(sw_add_test_programs)
   # librsvg's pictures in process, as rsvg-convert draws them, for the tests
   # and scripts that compare against it over whole icon sets.
